@@ -1,0 +1,149 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace fp::app {
+
+namespace {
+
+// One row per flag: its name, its argument's name (empty for a switch), its help line and what
+// it does with the argument. A handler returns an error message, or "" when the value is good.
+struct Flag {
+  const char* name;
+  const char* arg;
+  const char* help;
+  std::function<std::string(Options&, const std::string&)> apply;
+};
+
+bool ParseLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--help", "", "print this help and exit", [](Options& o, const std::string&) { o.help = true; return ""; }},
+      {"--version", "", "print the version and exit",
+       [](Options& o, const std::string&) { o.version = true; return ""; }},
+      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows",
+       [](Options& o, const std::string&) { o.headless = true; return ""; }},
+      {"--scene", "NAME", "start in scene NAME instead of the game's first scene",
+       [](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a scene name";
+         o.scene = v;
+         return "";
+       }},
+      {"--frames", "N", "run N frames, then exit (N >= 0)",
+       [](Options& o, const std::string& v) -> std::string {
+         long n = 0;
+         if (!ParseLong(v, n) || n < 0) return "needs a whole number of frames >= 0, not '" + v + "'";
+         o.frames = n;
+         return "";
+       }},
+      {"--seconds", "S", "run S seconds of game time, then exit (S >= 0)",
+       [](Options& o, const std::string& v) -> std::string {
+         double s = 0;
+         if (!ParseDouble(v, s) || s < 0) return "needs a number of seconds >= 0, not '" + v + "'";
+         o.seconds = s;
+         return "";
+       }},
+      {"--frame-time", "S", "headless frame time in seconds (default 0.016667, that is 1/60)",
+       [](Options& o, const std::string& v) -> std::string {
+         double s = 0;
+         if (!ParseDouble(v, s) || s <= 0 || s > 1) return "needs a frame time in (0, 1] seconds, not '" + v + "'";
+         o.frameTime = s;
+         return "";
+       }},
+      {"--data-dir", "DIR",
+       "keep stored data (preferences, leaderboards, screenshots) in DIR instead of "
+       "$XDG_DATA_HOME/footplate",
+       [](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a folder";
+         o.dataDir = v;
+         return "";
+       }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inlineValue = false;
+    // Both "--flag value" and "--flag=value".
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (name == f.name) flag = &f;
+    if (!flag) {
+      r.error = name.rfind("-", 0) == 0 ? "unknown flag " + name + " (see --help)"
+                                        : "unexpected argument '" + name + "' (see --help)";
+      return r;
+    }
+    if (*flag->arg) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) {
+          r.error = name + " " + flag->arg + ": missing value";
+          return r;
+        }
+        value = args[++i];
+      }
+    } else if (inlineValue) {
+      r.error = name + " takes no value";
+      return r;
+    }
+    if (std::string e = flag->apply(r.options, value); !e.empty()) {
+      r.error = name + ": " + e;
+      return r;
+    }
+  }
+  if (r.options.frames && r.options.seconds) r.error = "--frames and --seconds: give one, not both";
+  return r;
+}
+
+std::string HelpText() {
+  std::string s =
+      "Usage: footplate [options]\n"
+      "Footplate, a train-driving game. Without options it opens a window at the game's first scene.\n\n"
+      "Options:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (*f.arg ? std::string(" ") + f.arg : "");
+    if (left.size() < 22) left.resize(22, ' ');
+    else left += "\n" + std::string(22, ' ');
+    s += left + f.help + "\n";
+  }
+  s +=
+      "\nEnvironment:\n"
+      "  FOOTPLATE_DATA      folder of the game's shipped data (levels, roster, languages)\n"
+      "  XDG_DATA_HOME       stored data goes to $XDG_DATA_HOME/footplate unless --data-dir is given\n"
+      "\nExit codes: 0 success, 1 failure while running, 2 bad command line or missing display.\n";
+  return s;
+}
+
+}  // namespace fp::app

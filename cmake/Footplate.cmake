@@ -1,0 +1,44 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Warnings for our own code; errors so that nothing creeps in.
+set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+
+# footplate_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
+# One library target per folder. DEPS are our own targets (public), SYSTEM_DEPS are
+# third-party targets kept private so that their headers do not leak upward.
+function(footplate_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${FOOTPLATE_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# footplate_test(NAME SOURCES ... DEPS ...)
+# A GoogleTest suite; its cases are discovered when ctest runs, so that ctest -j spreads them.
+function(footplate_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${FOOTPLATE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    FOOTPLATE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+    FOOTPLATE_SOURCE_DATA_DIR="${FOOTPLATE_SOURCE_DATA_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "FOOTPLATE_DATA=${FOOTPLATE_SOURCE_DATA_DIR}")
+endfunction()
+
+# footplate_bench(NAME SOURCES ... DEPS ...)
+function(footplate_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${FOOTPLATE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+include(Subdirs)

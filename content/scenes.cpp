@@ -1,0 +1,36 @@
+#include "content/scenes.h"
+
+#include "platform/core/core.h"
+
+namespace fp::content {
+
+namespace {
+
+// Turns its object slowly; the sandbox's sign of life.
+class Turntable : public Behaviour {
+ public:
+  FP_COMPONENT(Turntable)
+  float degreesPerSecond = 30.0f;
+  void Update() override { transform()->Rotate(Vector3{0, degreesPerSecond * Time::deltaTime(), 0}); }
+};
+
+// A small test ground: a floor, a camera and a few turning blocks.
+void BuildSandbox(World& world) {
+  GameObject* ground = world.CreateGameObject("Ground");
+  ground->transform()->SetLocalScale({200, 1, 200});
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->transform()->SetPosition({0, 5, -15});
+  camera->transform()->LookAt(Vector3{0, 1, 0});
+  for (int i = 0; i < 5; ++i) {
+    GameObject* block = world.CreateGameObject("Block" + std::to_string(i));
+    block->transform()->SetPosition({-8.0f + 4.0f * static_cast<float>(i), 1, 0});
+    block->AddComponent<Turntable>()->degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
+  }
+}
+
+}  // namespace
+
+void RegisterScenes(World& world) { world.scenes().Register("Sandbox", BuildSandbox); }
+
+}  // namespace fp::content

@@ -1,0 +1,42 @@
+// Time: the clocks of the current world, read by game rules.
+#pragma once
+
+#include <cstdint>
+
+namespace fp {
+
+// The world's clock state; World advances it, Time reads it.
+struct Clock {
+  float deltaTime = 0.0f;          // game time of this frame (scaled, capped)
+  float unscaledDeltaTime = 0.0f;  // wall time of this frame
+  float fixedDeltaTime = 0.02f;    // game time of one fixed step
+  float timeScale = 1.0f;          // multiplies frame and fixed time; 0 pauses the game
+  float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame counts as this long (no spiral)
+  double time = 0.0;               // game time since the world started
+  double fixedTime = 0.0;          // game time of the last fixed step
+  double sceneStartTime = 0.0;     // game time when the active scene was loaded
+  double realtime = 0.0;           // unscaled time since the world started
+  double fixedAccumulator = 0.0;   // game time not yet consumed by fixed steps
+  uint64_t frameCount = 0;         // frames begun so far
+  bool inFixedStep = false;        // true while FixedUpdate and the physics step run
+};
+
+// Time: static views of the current world's clock.
+class Time {
+ public:
+  // Seconds of game time of the current frame; inside a fixed step, the fixed step.
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float fixedDeltaTime();
+  static void SetFixedDeltaTime(float seconds);
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  // Game time since start (during a fixed step: the time of that step).
+  static float time();
+  // Game time since the active scene was loaded.
+  static float timeSinceLevelLoad();
+  static float realtimeSinceStartup();
+  static uint64_t frameCount();
+};
+
+}  // namespace fp
