@@ -1,0 +1,96 @@
+// Mesh: geometry made at run time (track, terrain, procedural models), shared by the renderer,
+// physics (collider sizes) and content builders.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector.h"
+
+namespace fp {
+
+// An axis-aligned box.
+struct Bounds {
+  Vector3 center{};
+  Vector3 extents{};  // half the size
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+  Vector3 size() const { return extents * 2.0f; }
+  // Grows to contain p.
+  void Encapsulate(Vector3 p) {
+    const Vector3 lo = Vector3::Min(min(), p), hi = Vector3::Max(max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+  }
+};
+
+// Per-vertex skinning weights: up to four bones.
+struct BoneWeight {
+  int boneIndex[4] = {0, 0, 0, 0};
+  float weight[4] = {0, 0, 0, 0};
+};
+
+class Mesh {
+ public:
+  std::string name;
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uv;
+  std::vector<Color32> colors;
+  std::vector<uint32_t> triangles;  // three indices a triangle, clockwise seen from the front
+  std::vector<BoneWeight> boneWeights;
+  std::vector<Matrix4x4> bindposes;
+
+  // Bounds of the vertices (zero box when empty); kept by RecalculateBounds.
+  Bounds bounds{};
+  // Bumped by every change a renderer must upload again.
+  uint64_t version = 0;
+
+  void Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
+    boneWeights.clear();
+    bindposes.clear();
+    bounds = {};
+    ++version;
+  }
+  void RecalculateBounds() {
+    if (vertices.empty()) {
+      bounds = {};
+    } else {
+      Vector3 lo = vertices[0], hi = vertices[0];
+      for (const Vector3& v : vertices) {
+        lo = Vector3::Min(lo, v);
+        hi = Vector3::Max(hi, v);
+      }
+      bounds.center = (lo + hi) * 0.5f;
+      bounds.extents = (hi - lo) * 0.5f;
+    }
+    ++version;
+  }
+  // Smooth normals from the triangles (area weighted).
+  void RecalculateNormals() {
+    normals.assign(vertices.size(), Vector3::zero());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+      if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+      // Clockwise winding in a left-handed frame: (b - a) x (c - a) points out of the front.
+      const Vector3 n = Vector3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+      normals[a] += n;
+      normals[b] += n;
+      normals[c] += n;
+    }
+    for (Vector3& n : normals) n = n.normalized();
+    ++version;
+  }
+  // Marks the mesh changed after its arrays were edited in place.
+  void MarkChanged() { ++version; }
+};
+
+}  // namespace fp
