@@ -1,0 +1,292 @@
+// The OpenAL Soft mixer. The only file of the game that includes an AL header.
+//
+// Our frame is left-handed with Z forward, OpenAL's is right-handed with -Z forward: the two
+// agree once z is negated, for positions and for the listener's at/up vectors alike.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/log.h"
+
+namespace fp {
+
+namespace {
+
+ALfloat Z(float z) { return -z; }
+
+class OpenALBackend final : public AudioBackend {
+ public:
+  OpenALBackend(ALCdevice* device, ALCcontext* context, int voices) : device_(device), context_(context) {
+    Bind();
+    floatFormats_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alGetError();
+    // A device may give fewer sources than we ask for; the pool is whatever it gave.
+    for (int i = 0; i < voices; ++i) {
+      ALuint s = 0;
+      alGenSources(1, &s);
+      if (alGetError() != AL_NO_ERROR) break;
+      slots_.push_back({s, false, false});
+    }
+    const char* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    Log::Info(std::string("AudioSystem opened OpenAL device '") + (name ? name : "?") + "' with " +
+              std::to_string(slots_.size()) + " voices");
+  }
+
+  ~OpenALBackend() override {
+    Bind();
+    for (Slot& s : slots_) {
+      alSourceStop(s.source);
+      alSourcei(s.source, AL_BUFFER, 0);
+      alDeleteSources(1, &s.source);
+    }
+    for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+    for (ALuint b : retired_) alDeleteBuffers(1, &b);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context_);
+    alcCloseDevice(device_);
+  }
+
+  const char* Name() const override { return "OpenAL"; }
+  int VoiceCount() const override { return static_cast<int>(slots_.size()); }
+
+  int AcquireVoice() override {
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i].inUse) {
+        slots_[i].inUse = true;
+        slots_[i].paused = false;
+        return static_cast<int>(i);
+      }
+    return -1;
+  }
+
+  void ReleaseVoice(int voice) override {
+    Slot* s = At(voice);
+    if (!s) return;
+    Bind();
+    alSourceStop(s->source);
+    // Detach so that the clip's buffer can be deleted once nobody holds the clip.
+    alSourcei(s->source, AL_BUFFER, 0);
+    s->inUse = false;
+    s->paused = false;
+  }
+
+  void StartVoice(int voice, const std::shared_ptr<AudioClip>& clip, double offsetSeconds,
+                  const VoiceParams& params) override {
+    Slot* s = At(voice);
+    if (!s || !clip) return;
+    Bind();
+    const ALuint buffer = BufferFor(clip);
+    alSourceStop(s->source);
+    alSourcei(s->source, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(s->source, params);
+    if (offsetSeconds > 0.0) alSourcef(s->source, AL_SEC_OFFSET, static_cast<ALfloat>(offsetSeconds));
+    alSourcePlay(s->source);
+    s->paused = false;
+    if (params.paused) {
+      alSourcePause(s->source);
+      s->paused = true;
+    }
+    if (const ALenum err = alGetError(); err != AL_NO_ERROR)
+      Log::Warning("AudioSystem could not start clip '" + clip->name + "' (OpenAL error " + std::to_string(err) + ")");
+  }
+
+  void UpdateVoice(int voice, const VoiceParams& params) override {
+    Slot* s = At(voice);
+    if (!s) return;
+    Bind();
+    Apply(s->source, params);
+    if (params.paused != s->paused) {
+      if (params.paused)
+        alSourcePause(s->source);
+      else
+        alSourcePlay(s->source);  // resumes a paused source where it was
+      s->paused = params.paused;
+    }
+  }
+
+  bool VoiceEnded(int voice, bool modelEnded) override {
+    Slot* s = At(voice);
+    if (!s) return modelEnded;
+    Bind();
+    ALint state = AL_STOPPED;
+    alGetSourcei(s->source, AL_SOURCE_STATE, &state);
+    return state == AL_STOPPED || (state == AL_INITIAL && modelEnded);
+  }
+
+  void SetListener(Vector3 p, const Quaternion& rotation, float gain) override {
+    Bind();
+    const Vector3 f = rotation * Vector3::forward();
+    const Vector3 u = rotation * Vector3::up();
+    const ALfloat orientation[6] = {f.x, f.y, Z(f.z), u.x, u.y, Z(u.z)};
+    alListener3f(AL_POSITION, p.x, p.y, Z(p.z));
+    alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, std::max(gain, 0.0f));
+  }
+
+  void ReleaseUnusedClips() override {
+    Bind();
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+      if (it->second.clip.expired()) {
+        alDeleteBuffers(1, &it->second.buffer);
+        it = buffers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    // Buffers replaced while a source still played them; a source still attached refuses.
+    std::erase_if(retired_, [](ALuint b) {
+      alGetError();
+      alDeleteBuffers(1, &b);
+      return alGetError() == AL_NO_ERROR;
+    });
+  }
+
+  VoiceDebugInfo DebugVoice(int voice) const override {
+    VoiceDebugInfo info;
+    const Slot* s = voice >= 0 && voice < VoiceCount() ? &slots_[static_cast<std::size_t>(voice)] : nullptr;
+    if (!s) return info;
+    Bind();
+    ALint state = AL_INITIAL, buffer = 0, looping = 0, relative = 0;
+    alGetSourcei(s->source, AL_SOURCE_STATE, &state);
+    alGetSourcei(s->source, AL_BUFFER, &buffer);
+    alGetSourcei(s->source, AL_LOOPING, &looping);
+    alGetSourcei(s->source, AL_SOURCE_RELATIVE, &relative);
+    alGetSourcef(s->source, AL_GAIN, &info.gain);
+    alGetSourcef(s->source, AL_PITCH, &info.pitch);
+    ALfloat x = 0, y = 0, z = 0;
+    alGetSource3f(s->source, AL_POSITION, &x, &y, &z);
+    info.position = {x, y, Z(z)};
+    info.looping = looping == AL_TRUE;
+    info.spatial = relative == AL_FALSE;
+    switch (state) {
+      case AL_PLAYING: info.state = VoiceState::Playing; break;
+      case AL_PAUSED: info.state = VoiceState::Paused; break;
+      case AL_STOPPED: info.state = VoiceState::Stopped; break;
+      default: info.state = VoiceState::Initial; break;
+    }
+    for (const auto& [key, b] : buffers_)
+      if (static_cast<ALint>(b.buffer) == buffer) info.clipName = b.name;
+    return info;
+  }
+
+  ListenerDebugInfo DebugListener() const override {
+    Bind();
+    ListenerDebugInfo info;
+    ALfloat x = 0, y = 0, z = 0, o[6] = {0, 0, -1, 0, 1, 0};
+    alGetListenerf(AL_GAIN, &info.gain);
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    alGetListenerfv(AL_ORIENTATION, o);
+    info.position = {x, y, Z(z)};
+    info.forward = {o[0], o[1], Z(o[2])};
+    return info;
+  }
+
+ private:
+  struct Slot {
+    ALuint source;
+    bool inUse;
+    bool paused;
+  };
+  struct Buffer {
+    std::weak_ptr<AudioClip> clip;
+    ALuint buffer = 0;
+    uint64_t version = 0;
+    std::string name;
+  };
+
+  // Two backends (two worlds in one test process) share the process-wide current context.
+  void Bind() const {
+    if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
+  }
+  Slot* At(int voice) {
+    return voice >= 0 && voice < VoiceCount() ? &slots_[static_cast<std::size_t>(voice)] : nullptr;
+  }
+
+  static void Apply(ALuint src, const VoiceParams& p) {
+    alSourcef(src, AL_GAIN, std::max(p.gain, 0.0f));
+    alSourcef(src, AL_PITCH, std::max(p.pitch, 0.0f));
+    alSourcei(src, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (p.spatial) {
+      alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
+      alSource3f(src, AL_POSITION, p.position.x, p.position.y, Z(p.position.z));
+      alSourcef(src, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
+      alSourcef(src, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
+      alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
+    } else {
+      // Glued to the listener: no distance, no panning.
+      alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
+      alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
+      alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+    }
+  }
+
+  // The clip's buffer, uploaded on first use and again whenever its samples changed.
+  ALuint BufferFor(const std::shared_ptr<AudioClip>& clip) {
+    Buffer& b = buffers_[clip.get()];
+    const bool sameClip = !b.clip.expired() && b.clip.lock() == clip;
+    if (b.buffer && sameClip && b.version == clip->version()) return b.buffer;
+    if (b.buffer) {
+      alGetError();
+      alDeleteBuffers(1, &b.buffer);
+      if (alGetError() != AL_NO_ERROR) retired_.push_back(b.buffer);  // still attached somewhere
+      b.buffer = 0;
+    }
+    alGenBuffers(1, &b.buffer);
+    Upload(b.buffer, *clip);
+    b.clip = clip;
+    b.version = clip->version();
+    b.name = clip->name;
+    return b.buffer;
+  }
+
+  void Upload(ALuint buffer, const AudioClip& clip) {
+    const bool stereo = clip.channels() == 2;
+    if (clip.format() == SampleFormat::Int16 || floatFormats_) {
+      const ALenum format = clip.format() == SampleFormat::Int16
+                                ? (stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16)
+                                : (stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32);
+      alBufferData(buffer, format, clip.data(), static_cast<ALsizei>(clip.byteSize()), clip.frequency());
+    } else {
+      std::vector<int16_t> pcm(static_cast<std::size_t>(clip.samples() * clip.channels()));
+      for (int i = 0; i < clip.samples(); ++i)
+        for (int c = 0; c < clip.channels(); ++c)
+          pcm[static_cast<std::size_t>(i * clip.channels() + c)] =
+              static_cast<int16_t>(clip.Sample(i, c) * 32767.0f);
+      alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                   static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
+    }
+    if (const ALenum err = alGetError(); err != AL_NO_ERROR)
+      Log::Warning("AudioSystem could not upload clip '" + clip.name + "' (OpenAL error " + std::to_string(err) + ")");
+  }
+
+  ALCdevice* device_;
+  ALCcontext* context_;
+  bool floatFormats_ = false;
+  std::vector<Slot> slots_;
+  std::unordered_map<const AudioClip*, Buffer> buffers_;
+  std::vector<ALuint> retired_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(int voices) {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) return nullptr;
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context) {
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  alcMakeContextCurrent(context);
+  return std::make_unique<OpenALBackend>(device, context, voices > 0 ? voices : 1);
+}
+
+}  // namespace fp
