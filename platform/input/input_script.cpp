@@ -1,0 +1,290 @@
+#include "platform/input/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace fp {
+
+namespace {
+
+// Splits a line into tokens; double quotes group, `#` outside quotes ends the line.
+bool Tokenize(std::string_view line, std::vector<std::string>& out, std::string& error) {
+  std::string current;
+  bool inQuotes = false, inToken = false;
+  for (char c : line) {
+    if (inQuotes) {
+      if (c == '"') inQuotes = false; else current += c;
+      continue;
+    }
+    if (c == '#') break;
+    if (c == '"') {
+      inQuotes = inToken = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (inToken) out.push_back(std::move(current));
+      current.clear();
+      inToken = false;
+    } else {
+      current += c;
+      inToken = true;
+    }
+  }
+  if (inQuotes) {
+    error = "unclosed quote";
+    return false;
+  }
+  if (inToken) out.push_back(std::move(current));
+  return true;
+}
+
+bool ParseNumber(const std::string& token, double& value) {
+  const char* end = token.data() + token.size();
+  auto [ptr, ec] = std::from_chars(token.data(), end, value);
+  return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool ParseInt(const std::string& token, int& value) {
+  const char* end = token.data() + token.size();
+  auto [ptr, ec] = std::from_chars(token.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+std::string Join(const std::vector<std::string>& tokens, size_t from, size_t to) {
+  std::string out;
+  for (size_t i = from; i < to; ++i) out += (i > from ? " " : "") + tokens[i];
+  return out;
+}
+
+// The body of one line after its time; fills e or says what is wrong.
+bool ParseAction(const std::vector<std::string>& t, const InputMap& map, ScriptEvent& e, std::string& error) {
+  const std::string action = AsciiLower(t[1]);
+  const size_t argc = t.size() - 2;
+  auto expect = [&](size_t n, const char* usage) {
+    if (argc == n) return true;
+    error = std::string("expected `") + usage + "`";
+    return false;
+  };
+  auto key = [&](ScriptAction a, const char* usage) {
+    if (!expect(1, usage)) return false;
+    auto k = ParseKeyName(t[2]);
+    if (!k) {
+      error = "unknown key \"" + t[2] + "\"";
+      return false;
+    }
+    e.Action = a;
+    e.Key = *k;
+    return true;
+  };
+  auto position = [&](size_t at, const char* usage) {
+    double x, y;
+    if (!ParseNumber(t[at], x) || !ParseNumber(t[at + 1], y)) {
+      error = std::string("bad position \"") + t[at] + " " + t[at + 1] + "\" in `" + usage + "`";
+      return false;
+    }
+    e.Position = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+  };
+
+  if (action == "key") return key(ScriptAction::Key, "key NAME");
+  if (action == "keydown") return key(ScriptAction::KeyDown, "keydown NAME");
+  if (action == "keyup") return key(ScriptAction::KeyUp, "keyup NAME");
+
+  if (action == "button") {
+    if (argc < 2) return expect(2, "button NAME down|up");
+    const std::string stage = AsciiLower(t.back());
+    if (stage != "down" && stage != "up") {
+      error = "button needs down or up, got \"" + t.back() + "\"";
+      return false;
+    }
+    e.Action = ScriptAction::Button;
+    e.Name = Join(t, 2, t.size() - 1);
+    e.Down = stage == "down";
+    if (!map.Button(e.Name)) {
+      error = "unknown button \"" + e.Name + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (action == "axis") {
+    if (argc < 2) return expect(2, "axis NAME VALUE");
+    double v;
+    if (!ParseNumber(t.back(), v)) {
+      error = "bad axis value \"" + t.back() + "\"";
+      return false;
+    }
+    e.Action = ScriptAction::Axis;
+    e.Name = Join(t, 2, t.size() - 1);
+    e.Value = static_cast<float>(v);
+    if (!map.Axis(e.Name)) {
+      error = "unknown axis \"" + e.Name + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (action == "pointer") {
+    if (argc != 3 && argc != 4) return expect(3, "pointer down|move|up X Y [BUTTON]");
+    const std::string stage = AsciiLower(t[2]);
+    if (stage == "down") e.Stage = ScriptStage::Down;
+    else if (stage == "move") e.Stage = ScriptStage::Move;
+    else if (stage == "up") e.Stage = ScriptStage::Up;
+    else {
+      error = "pointer needs down, move or up, got \"" + t[2] + "\"";
+      return false;
+    }
+    if (!position(3, "pointer down|move|up X Y [BUTTON]")) return false;
+    e.Id = 0;
+    if (argc == 4 && (!ParseInt(t[5], e.Id) || e.Id < 0 || e.Id >= InputState::kMouseButtons)) {
+      error = "pointer button must be 0, 1 or 2, got \"" + t[5] + "\"";
+      return false;
+    }
+    e.Action = ScriptAction::Pointer;
+    return true;
+  }
+  if (action == "touch") {
+    if (!expect(4, "touch begin|move|end ID X Y")) return false;
+    const std::string stage = AsciiLower(t[2]);
+    if (stage == "begin") e.Stage = ScriptStage::Down;
+    else if (stage == "move") e.Stage = ScriptStage::Move;
+    else if (stage == "end") e.Stage = ScriptStage::Up;
+    else {
+      error = "touch needs begin, move or end, got \"" + t[2] + "\"";
+      return false;
+    }
+    if (!ParseInt(t[3], e.Id) || e.Id < 0) {
+      error = "touch id must be a whole number 0 or more, got \"" + t[3] + "\"";
+      return false;
+    }
+    if (!position(4, "touch begin|move|end ID X Y")) return false;
+    e.Action = ScriptAction::Touch;
+    return true;
+  }
+  if (action == "click") {
+    if (!expect(1, "click OBJECTNAME (quote a name with spaces)")) return false;
+    e.Action = ScriptAction::Click;
+    e.Name = t[2];
+    return true;
+  }
+  if (action == "set") {
+    if (!expect(2, "set OBJECTNAME VALUE (quote a name or value with spaces)")) return false;
+    e.Action = ScriptAction::Set;
+    e.Name = t[2];
+    e.Text = t[3];
+    return true;
+  }
+  error = "unknown action \"" + t[1] + "\"";
+  return false;
+}
+
+}  // namespace
+
+bool ParseInputScript(std::string_view text, std::string_view fileName, InputScript& out, std::string& error,
+                      const InputMap& map) {
+  InputScript script;
+  script.File = std::string(fileName);
+  int lineNumber = 0;
+  double lastTime = 0.0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    auto fail = [&](const std::string& message) {
+      error = script.File + ":" + std::to_string(lineNumber) + ": " + message;
+      return false;
+    };
+
+    std::vector<std::string> tokens;
+    std::string problem;
+    if (!Tokenize(line, tokens, problem)) return fail(problem);
+    if (tokens.empty()) continue;
+    ScriptEvent e;
+    e.Line = lineNumber;
+    if (!ParseNumber(tokens[0], e.Time) || e.Time < 0.0)
+      return fail("expected a time in seconds (0 or more) first, got \"" + tokens[0] + "\"");
+    if (e.Time < lastTime) {
+      std::ostringstream s;
+      s << "time " << tokens[0] << " is earlier than the line before (" << lastTime << ")";
+      return fail(s.str());
+    }
+    if (tokens.size() < 2) return fail("expected an action after the time");
+    if (!ParseAction(tokens, map, e, problem)) return fail(problem);
+    lastTime = e.Time;
+    script.Events.push_back(std::move(e));
+  }
+  out = std::move(script);
+  return true;
+}
+
+bool LoadInputScript(const std::filesystem::path& file, InputScript& out, std::string& error, const InputMap& map) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot read the input script";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), file.string(), out, error, map);
+}
+
+// =============================================================================================
+// InputScriptPlayer
+
+InputScriptPlayer::InputScriptPlayer(World& world, InputScript script, InputState& target, ScriptUiTarget* ui)
+    : world_(world), script_(std::move(script)), target_(target), ui_(ui) {}
+
+void InputScriptPlayer::BeginFrame() {
+  // The world has already added this frame's time; the slack absorbs float steps (60 × 1/60).
+  const double now = world_.clock().time + 1e-6;
+  while (next_ < script_.Events.size() && script_.Events[next_].Time <= now) Play(script_.Events[next_++]);
+}
+
+std::string InputScriptPlayer::Where(const ScriptEvent& e) const {
+  return script_.File + ":" + std::to_string(e.Line);
+}
+
+void InputScriptPlayer::Play(const ScriptEvent& e) {
+  switch (e.Action) {
+    case ScriptAction::Key:
+      // Both at once: the input state holds the release for the next frame.
+      target_.KeyDown(e.Key);
+      target_.KeyUp(e.Key);
+      break;
+    case ScriptAction::KeyDown: target_.KeyDown(e.Key); break;
+    case ScriptAction::KeyUp: target_.KeyUp(e.Key); break;
+    case ScriptAction::Button:
+      if (e.Down) target_.NamedButtonDown(e.Name); else target_.NamedButtonUp(e.Name);
+      break;
+    case ScriptAction::Axis: target_.SetNamedAxis(e.Name, e.Value); break;
+    case ScriptAction::Pointer:
+      target_.PointerMove(e.Position);
+      if (e.Stage == ScriptStage::Down) target_.PointerDown(e.Id);
+      if (e.Stage == ScriptStage::Up) target_.PointerUp(e.Id);
+      break;
+    case ScriptAction::Touch:
+      if (e.Stage == ScriptStage::Down) target_.TouchBegin(e.Id, e.Position);
+      else if (e.Stage == ScriptStage::Move) target_.TouchMove(e.Id, e.Position);
+      else target_.TouchEnd(e.Id, e.Position);
+      break;
+    case ScriptAction::Click:
+    case ScriptAction::Set: {
+      const char* verb = e.Action == ScriptAction::Click ? "click" : "set";
+      if (!ui_) {
+        Log::Warning(Where(e) + ": " + verb + " \"" + e.Name + "\" found no interface to act on");
+        break;
+      }
+      std::string error;
+      const bool ok = e.Action == ScriptAction::Click ? ui_->Click(e.Name, error) : ui_->Set(e.Name, e.Text, error);
+      if (!ok)
+        Log::Warning(Where(e) + ": " + verb + " \"" + e.Name + "\" failed: " +
+                     (error.empty() ? std::string("no such interface object") : error));
+      break;
+    }
+  }
+}
+
+}  // namespace fp
