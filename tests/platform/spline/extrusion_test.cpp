@@ -1,0 +1,109 @@
+// The track mesh: well-formed geometry, the gauge and rebuilds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/platform/spline/track_fixture.h"
+
+namespace fp {
+namespace {
+
+using testing::MakeCircle;
+using testing::MakeStraight;
+using testing::Near;
+using testing::WorldTest;
+
+class ExtrusionTest : public WorldTest {};
+
+// Every index in range, one normal and uv per vertex, and every triangle wound so that its
+// face (clockwise seen from the front) points the way its normals say.
+void ExpectWellFormed(const Mesh& m) {
+  ASSERT_FALSE(m.vertices.empty());
+  ASSERT_EQ(m.normals.size(), m.vertices.size());
+  ASSERT_EQ(m.uv.size(), m.vertices.size());
+  ASSERT_EQ(m.triangles.size() % 3, 0u);
+  int upward = 0;
+  for (size_t t = 0; t < m.triangles.size(); t += 3) {
+    const uint32_t a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
+    ASSERT_LT(std::max({a, b, c}), m.vertices.size());
+    const Vector3 face = Vector3::Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+    ASSERT_GT(face.magnitude(), 0.0f) << "degenerate triangle " << t / 3;
+    ASSERT_GT(Vector3::Dot(face.normalized(), m.normals[a]), 0.9f) << "triangle " << t / 3 << " is wound backwards";
+    if (m.normals[a].y > 0.9f) ++upward;
+  }
+  EXPECT_GT(upward, 0) << "rail and sleeper tops face up";
+  const Vector3 lo = m.bounds.min() - Vector3::one() * 1e-3f, hi = m.bounds.max() + Vector3::one() * 1e-3f;
+  for (const Vector3& v : m.vertices) {
+    ASSERT_TRUE(Vector3::Min(v, lo) == lo && Vector3::Max(v, hi) == hi) << "vertex outside the bounds";
+  }
+}
+
+TEST_F(ExtrusionTest, BuildsWellFormedTrackAlongACurve) {
+  Spline* s = MakeCircle(world, "Loop", 40.0f, 8);
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  const Mesh& m = e->mesh();
+  ExpectWellFormed(m);
+  // The track stays on the line: no vertex further from it than half a sleeper.
+  const float half = e->SleeperLength * 0.5f + 0.01f;
+  EXPECT_NEAR(m.bounds.extents.x, 40.0f + half, 0.5f);
+  EXPECT_NEAR(m.bounds.extents.z, 40.0f + half, 0.5f);
+  EXPECT_NEAR(m.bounds.max().y, e->SleeperHeight + e->RailHeight, 1e-4f);
+}
+
+TEST_F(ExtrusionTest, RailsSitAtTheGaugeTimesTheSideScale) {
+  Spline* s = MakeStraight(world, "Line", 3, 20.0f);  // along +z
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  for (float scale : {1.0f, 0.7f, 1.2f}) {
+    e->SetSideScale(scale);
+    EXPECT_FLOAT_EQ(e->SideScale(), scale);
+    const Mesh& m = e->mesh();
+    ExpectWellFormed(m);
+    const float railTop = e->SleeperHeight + e->RailHeight;
+    int railTopVertices = 0;
+    for (const Vector3& v : m.vertices) {
+      if (std::fabs(v.y - railTop) > 1e-4f) continue;
+      ++railTopVertices;
+      EXPECT_NEAR(std::fabs(v.x), e->Gauge * 0.5f * scale, e->RailWidth * 0.5f * scale + 1e-4f);
+    }
+    EXPECT_GT(railTopVertices, 0);
+    EXPECT_NEAR(m.bounds.extents.x, e->SleeperLength * 0.5f * scale, 1e-4f);
+  }
+  // Sleepers every SleeperSpacing along the 40 units of track.
+  const Mesh& m = e->mesh();
+  int sleeperTops = 0;
+  for (size_t t = 0; t < m.triangles.size(); t += 6)
+    if (std::fabs(m.vertices[m.triangles[t]].y - e->SleeperHeight) < 1e-4f && m.normals[m.triangles[t]].y > 0.9f)
+      ++sleeperTops;
+  EXPECT_EQ(sleeperTops, static_cast<int>(40.0f / e->SleeperSpacing));
+}
+
+TEST_F(ExtrusionTest, MovingAControlPointReshapesTheTrack) {
+  Spline* s = MakeStraight(world, "Line", 3, 20.0f);
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  const uint64_t before = e->mesh().version;
+  EXPECT_NEAR(e->mesh().bounds.max().z, 40.0f, 0.2f);
+  s->SetControlPointPosition(2, {0, 0, 70});
+  EXPECT_NEAR(e->mesh().bounds.max().z, 70.0f, 0.2f) << "the mesh follows at once";
+  EXPECT_GT(e->mesh().version, before);
+
+  s->SetControlPointPosition(2, {0, 0, 95});
+  EXPECT_TRUE(e->stale());
+  Frames(1);  // rebuilt before the frame is drawn, without anyone asking
+  EXPECT_FALSE(e->stale());
+  EXPECT_NEAR(e->mesh().bounds.max().z, 95.0f, 0.2f);
+}
+
+TEST_F(ExtrusionTest, WaitsForItsSpline) {
+  GameObject* go = Make("Track");
+  auto* e = go->AddComponent<TrackExtrusion>();
+  EXPECT_TRUE(e->mesh().vertices.empty());
+  EXPECT_EQ(Log::Count("TrackExtrusion on Track found null Spline"), 1u);
+  Spline* s = go->AddComponent<Spline>();
+  s->AddControlPoint("A", {0, 0, 0});
+  EXPECT_TRUE(e->mesh().vertices.empty()) << "one point is no track yet";
+  s->AddControlPoint("B", {0, 0, 10});
+  ExpectWellFormed(e->mesh());
+}
+
+}  // namespace
+}  // namespace fp
