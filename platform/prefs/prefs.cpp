@@ -1,0 +1,324 @@
+#include "platform/prefs/prefs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+#include "platform/prefs/prefs_file.h"
+
+namespace fp {
+
+// ---------------------------------------------------------------------------------------------
+// Value types and text forms
+
+const char* PrefTypeName(PrefType type) {
+  switch (type) {
+    case PrefType::Int: return "int";
+    case PrefType::Float: return "float";
+    case PrefType::String: return "string";
+  }
+  return "?";
+}
+
+std::optional<PrefType> ParsePrefType(std::string_view name) {
+  if (name == "int") return PrefType::Int;
+  if (name == "float") return PrefType::Float;
+  if (name == "string") return PrefType::String;
+  return std::nullopt;
+}
+
+std::string FormatPrefFloat(float value) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+std::optional<float> ParsePrefFloat(std::string_view text) {
+  float value = 0.0f;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> ParsePrefInt(std::string_view text) {
+  std::int32_t value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::string FormatPrefValue(const PrefValue& value) {
+  switch (static_cast<PrefType>(value.index())) {
+    case PrefType::Int: return std::to_string(std::get<std::int32_t>(value));
+    case PrefType::Float: return FormatPrefFloat(std::get<float>(value));
+    case PrefType::String: return std::get<std::string>(value);
+  }
+  return {};
+}
+
+namespace {
+
+std::optional<Vector3> ParseVector3(std::string_view text) {
+  const std::size_t a = text.find(',');
+  const std::size_t b = a == std::string_view::npos ? a : text.find(',', a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  const auto x = ParsePrefFloat(text.substr(0, a));
+  const auto y = ParsePrefFloat(text.substr(a + 1, b - a - 1));
+  const auto z = ParsePrefFloat(text.substr(b + 1));  // a fourth part fails here
+  if (!x || !y || !z) return std::nullopt;
+  return Vector3(*x, *y, *z);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PrefStore
+
+PrefStore::PrefStore() = default;
+
+PrefStore::~PrefStore() {
+  if (file_ && HasUnsavedChanges()) Save();
+}
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore); }
+
+std::unique_ptr<PrefStore> PrefStore::OpenDefault() { return OpenFile(Paths::UserDataDir() / FileName); }
+
+std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFile) {
+  std::unique_ptr<PrefStore> store(new PrefStore);
+  File::Rows rows;
+  File::Status status = File::Status::Ok;
+  std::string reason;
+  auto file = File::Open(dbFile, rows, status, reason);
+
+  if (status == File::Status::Damaged) {
+    file.reset();
+    std::string error;
+    const auto aside = File::SetAside(dbFile, error);
+    if (aside.empty()) {
+      store->problem_ = "preferences file " + dbFile.string() + " is damaged (" + reason + ") and " + error +
+                        "; running without saved preferences, nothing will be saved";
+      store->fellBack_ = true;
+      Log::Error("PrefStore: " + store->problem_);
+      return store;
+    }
+    store->problem_ = "preferences file " + dbFile.string() + " is damaged (" + reason + "); set aside as " +
+                      aside.string() + ", starting with empty preferences";
+    Log::Error("PrefStore: " + store->problem_);
+    std::string again;
+    file = File::Open(dbFile, rows, status, again);
+    if (!file) reason = again;
+  }
+  if (!file) {
+    const std::string why = "cannot use preferences file " + dbFile.string() + " (" + reason +
+                            "); running with preferences in memory, nothing will be saved";
+    store->problem_ = store->problem_.empty() ? why : store->problem_ + "; then " + why;
+    store->fellBack_ = true;
+    Log::Error("PrefStore: " + why);
+    return store;
+  }
+
+  store->values_.reserve(rows.size());
+  for (auto& [key, value] : rows) store->values_.try_emplace(std::move(key), Slot{std::move(value)});
+  store->liveCount_ = store->values_.size();
+  store->file_ = std::move(file);
+  store->path_ = dbFile;
+  return store;
+}
+
+const PrefValue* PrefStore::Find(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it != values_.end() && it->second.live ? &it->second.value : nullptr;
+}
+
+PrefStore::Slot& PrefStore::Touch(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.try_emplace(std::string(key)).first;
+    ++liveCount_;
+  } else if (!it->second.live) {
+    it->second.live = true;
+    ++liveCount_;
+    --tombstones_;
+  }
+  if (file_ && !it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(&*it);
+  }
+  return it->second;
+}
+
+void PrefStore::SetInt(std::string_view key, std::int32_t value) { Touch(key).value = value; }
+
+void PrefStore::SetFloat(std::string_view key, float value) { Touch(key).value = value; }
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  PrefValue& v = Touch(key).value;
+  // Reuse the old string's buffer: settings rewritten every frame then cost no allocation.
+  if (auto* s = std::get_if<std::string>(&v))
+    s->assign(value);
+  else
+    v.emplace<std::string>(value);
+}
+
+std::int32_t PrefStore::GetInt(std::string_view key, std::int32_t def) const {
+  const PrefValue* v = Find(key);
+  if (!v) return def;
+  if (const auto* i = std::get_if<std::int32_t>(v)) return *i;
+  if (const auto* f = std::get_if<float>(v)) {
+    // Truncation towards zero; what has no int answers the default rather than undefined behaviour.
+    if (*f > -2147483904.0f && *f < 2147483648.0f) return static_cast<std::int32_t>(*f);
+  }
+  return def;
+}
+
+float PrefStore::GetFloat(std::string_view key, float def) const {
+  const PrefValue* v = Find(key);
+  if (!v) return def;
+  if (const auto* f = std::get_if<float>(v)) return *f;
+  if (const auto* i = std::get_if<std::int32_t>(v)) return static_cast<float>(*i);
+  return def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  const PrefValue* v = Find(key);
+  const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+void PrefStore::SetBool(std::string_view key, bool value) { SetString(key, value ? "True" : "False"); }
+
+bool PrefStore::GetBool(std::string_view key, bool def) const {
+  const PrefValue* v = Find(key);
+  const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s == "True" : def;
+}
+
+void PrefStore::SetVector3(std::string_view key, Vector3 value) {
+  SetString(key, FormatPrefFloat(value.x) + "," + FormatPrefFloat(value.y) + "," + FormatPrefFloat(value.z));
+}
+
+Vector3 PrefStore::GetVector3(std::string_view key, Vector3 def) const {
+  const PrefValue* v = Find(key);
+  const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  if (!s) return def;
+  return ParseVector3(*s).value_or(def);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+std::optional<PrefType> PrefStore::TypeOf(std::string_view key) const {
+  const PrefValue* v = Find(key);
+  return v ? std::optional<PrefType>(static_cast<PrefType>(v->index())) : std::nullopt;
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it == values_.end() || !it->second.live) return;
+  --liveCount_;
+  if (!file_) {
+    values_.erase(it);
+    return;
+  }
+  // Keep a tombstone until the save, so the row's removal is one more pending change.
+  it->second.live = false;
+  ++tombstones_;
+  if (!it->second.dirty) {
+    it->second.dirty = true;
+    dirty_.push_back(&*it);
+  }
+}
+
+void PrefStore::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  liveCount_ = 0;
+  tombstones_ = 0;
+  if (file_) clearAll_ = true;
+}
+
+bool PrefStore::Save() {
+  if (!file_) return !fellBack_;
+  if (dirty_.empty() && !clearAll_) return true;
+
+  if (!clearAll_ && tombstones_ > liveCount_) {
+    // When most rows go (the terrain painter's reset), emptying the table and writing what is
+    // left is far cheaper than deleting row by row; it is also a state a failed save can keep.
+    dirty_.clear();
+    for (auto it = values_.begin(); it != values_.end();) {
+      if (!it->second.live) {
+        it = values_.erase(it);
+        continue;
+      }
+      it->second.dirty = true;
+      dirty_.push_back(&*it);
+      ++it;
+    }
+    clearAll_ = true;
+    tombstones_ = 0;
+  }
+  std::vector<File::Change> changes;
+  changes.reserve(dirty_.size());
+  for (const auto* entry : dirty_)
+    changes.push_back({entry->first, entry->second.live ? &entry->second.value : nullptr});
+  // In key order every B-tree page is visited once, instead of once per key in hash order.
+  std::sort(changes.begin(), changes.end(), [](const File::Change& a, const File::Change& b) { return a.Key < b.Key; });
+  std::string error;
+  if (!file_->Commit(clearAll_, changes, error)) {
+    if (!saveFailing_)
+      Log::Error("PrefStore: cannot save preferences to " + path_.string() + " (" + error +
+                 "); the changes are kept and saving will be retried");
+    saveFailing_ = true;
+    return false;
+  }
+  if (saveFailing_) Log::Info("PrefStore: preferences saved to " + path_.string() + " again");
+  saveFailing_ = false;
+  clearAll_ = false;
+  for (auto* entry : dirty_) {
+    if (entry->second.live)
+      entry->second.dirty = false;
+    else
+      values_.erase(values_.find(std::string_view(entry->first)));
+  }
+  dirty_.clear();
+  tombstones_ = 0;
+  return true;
+}
+
+std::vector<PrefEntry> PrefStore::Entries() const {
+  std::vector<PrefEntry> out;
+  out.reserve(liveCount_);
+  for (const auto& [key, slot] : values_)
+    if (slot.live) out.push_back({key, static_cast<PrefType>(slot.value.index()), FormatPrefValue(slot.value)});
+  std::sort(out.begin(), out.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.Key < b.Key; });
+  return out;
+}
+
+std::size_t PrefStore::Count() const { return liveCount_; }
+
+bool PrefStore::HasUnsavedChanges() const { return file_ && (!dirty_.empty() || clearAll_); }
+
+// ---------------------------------------------------------------------------------------------
+// Prefs
+
+namespace {
+PrefStore* gCurrent = nullptr;
+
+PrefStore& ProcessStore() {
+  static const std::unique_ptr<PrefStore> store = PrefStore::InMemory();
+  return *store;
+}
+}  // namespace
+
+void Prefs::Use(PrefStore* store) { gCurrent = store; }
+
+PrefStore& Prefs::Current() { return gCurrent ? *gCurrent : ProcessStore(); }
+
+}  // namespace fp

@@ -1,0 +1,335 @@
+#include "platform/prefs/prefs_file.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace fp {
+
+namespace {
+
+// Bumped whenever the table changes shape; a file of another version is set aside, not guessed at.
+constexpr int SchemaVersion = 1;
+
+// Owns one prepared statement for the span of a query.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  bool Ok() const { return rc_ == SQLITE_OK; }
+  int Code() const { return rc_; }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return rc_ = sqlite3_step(stmt_); }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_;
+};
+
+// A broken file answers NOTADB or CORRUPT; everything else (permissions, locks, a full disk)
+// says nothing about the file's contents, so it must never be set aside for it.
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (sqlite error " + std::to_string(rc) + ")";
+}
+
+std::string_view ColumnText(sqlite3_stmt* s, int col) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string_view();
+}
+
+// Reads one row's value; hand edits in the sqlite3 shell may store numbers as text or as
+// another numeric class, which is fine as long as the value itself is readable.
+std::optional<PrefValue> ReadValue(sqlite3_stmt* s, PrefType type) {
+  const int cls = sqlite3_column_type(s, 2);
+  if (cls == SQLITE_NULL) return std::nullopt;
+  switch (type) {
+    case PrefType::Int: {
+      if (cls == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+          return std::nullopt;
+        return PrefValue(static_cast<std::int32_t>(v));
+      }
+      if (cls != SQLITE_TEXT) return std::nullopt;
+      if (auto v = ParsePrefInt(ColumnText(s, 2))) return PrefValue(*v);
+      return std::nullopt;
+    }
+    case PrefType::Float: {
+      if (cls == SQLITE_TEXT) {
+        if (auto v = ParsePrefFloat(ColumnText(s, 2))) return PrefValue(*v);
+        return std::nullopt;
+      }
+      if (cls != SQLITE_INTEGER && cls != SQLITE_FLOAT) return std::nullopt;
+      const double d = sqlite3_column_double(s, 2);
+      if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max())) return std::nullopt;
+      return PrefValue(static_cast<float>(d));
+    }
+    case PrefType::String:
+      if (cls == SQLITE_BLOB) return std::nullopt;
+      return PrefValue(std::string(ColumnText(s, 2)));
+  }
+  return std::nullopt;
+}
+
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t Longest = 60;
+  std::string out = "'";
+  out += text.substr(0, Longest);
+  if (text.size() > Longest) out += "...";
+  return out + "'";
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows,
+                                                       Status& status, std::string& reason) {
+  rows.clear();
+  status = Status::Failed;
+  std::error_code ec;
+  if (const auto dir = path.parent_path(); !dir.empty()) {
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      reason = "cannot create the folder " + dir.string() + ": " + ec.message();
+      return nullptr;
+    }
+  }
+
+  std::unique_ptr<File> f(new File);
+  int rc = sqlite3_open_v2(path.c_str(), &f->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    status = IsDamage(rc) ? Status::Damaged : Status::Failed;
+    reason = "cannot open it: " + Describe(f->db_, rc);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(f->db_, 2000);  // another copy of the game saving at the same moment
+  if (sqlite3_db_readonly(f->db_, "main") == 1) {
+    reason = "it is read-only";
+    return nullptr;
+  }
+  auto failWith = [&](int code, const std::string& what) -> std::unique_ptr<File> {
+    status = IsDamage(code) ? Status::Damaged : Status::Failed;
+    reason = what + ": " + Describe(f->db_, code);
+    return nullptr;
+  };
+
+  // What is in the file decides between a fresh one, ours, and someone else's.
+  int version = 0;
+  {
+    Statement q(f->db_, "PRAGMA user_version");
+    if (!q.Ok() || q.Step() != SQLITE_ROW) return failWith(q.Code(), "cannot read it");
+    version = sqlite3_column_int(q.get(), 0);
+  }
+  std::vector<std::string> objects;
+  {
+    Statement q(f->db_, "SELECT type || ' ' || name FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' ORDER BY name");
+    if (!q.Ok()) return failWith(q.Code(), "cannot read its tables");
+    while (q.Step() == SQLITE_ROW) objects.emplace_back(ColumnText(q.get(), 0));
+    if (q.Code() != SQLITE_DONE) return failWith(q.Code(), "cannot read its tables");
+  }
+
+  if (version == 0 && objects.empty()) {
+    // A new (or empty) file: give it our table.
+    std::string error;
+    if (!f->Exec("BEGIN IMMEDIATE;"
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID;"
+                 "PRAGMA user_version = 1;"
+                 "COMMIT",
+                 error)) {
+      status = Status::Failed;
+      reason = "cannot create its table: " + error;
+      return nullptr;
+    }
+  } else {
+    std::vector<std::string> columns;
+    if (objects.size() == 1 && objects[0] == "table prefs") {
+      Statement q(f->db_, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid");
+      if (!q.Ok()) return failWith(q.Code(), "cannot read its columns");
+      while (q.Step() == SQLITE_ROW) columns.emplace_back(ColumnText(q.get(), 0));
+    }
+    if (version != SchemaVersion || columns != std::vector<std::string>{"key", "type", "value"}) {
+      std::string list;
+      for (const auto& o : objects) list += (list.empty() ? "" : ", ") + o;
+      status = Status::Damaged;
+      reason = "unknown layout (version " + std::to_string(version) + ", " + (list.empty() ? "no tables" : list) + ")";
+      return nullptr;
+    }
+  }
+
+  {
+    Statement q(f->db_, "SELECT key, type, value FROM prefs");
+    if (!q.Ok()) return failWith(q.Code(), "cannot read its rows");
+    while (q.Step() == SQLITE_ROW) {
+      sqlite3_stmt* s = q.get();
+      if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+        status = Status::Damaged;
+        reason = "a row whose key is not text";
+        rows.clear();
+        return nullptr;
+      }
+      std::string key(ColumnText(s, 0));
+      const std::string_view typeName = ColumnText(s, 1);
+      const auto type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? ParsePrefType(typeName) : std::nullopt;
+      if (!type) {
+        status = Status::Damaged;
+        reason = "row " + Quoted(key) + " has the unknown type " + Quoted(typeName);
+        rows.clear();
+        return nullptr;
+      }
+      auto value = ReadValue(s, *type);
+      if (!value) {
+        status = Status::Damaged;
+        reason = "row " + Quoted(key) + " has an unreadable " + PrefTypeName(*type) + " value " +
+                 (sqlite3_column_type(s, 2) == SQLITE_NULL ? "NULL" : Quoted(ColumnText(s, 2)));
+        rows.clear();
+        return nullptr;
+      }
+      rows.emplace_back(std::move(key), std::move(*value));
+    }
+    if (q.Code() != SQLITE_DONE) {
+      rows.clear();
+      return failWith(q.Code(), "cannot read its rows");
+    }
+  }
+
+  // Only now that every row has been read may the file be written: a damaged file is set aside
+  // exactly as it was found. WAL keeps the previous save whole whatever happens mid-save; NORMAL
+  // syncs at checkpoints, so a killed game never loses a committed save (only a power cut can
+  // lose the newest one).
+  std::string error;
+  // Debian's SQLite zeroes every freed page by default, which doubles the cost of the terrain
+  // painter's reset; FAST only scrubs what costs no extra writes (settings are not secrets).
+  if (!f->Exec("PRAGMA journal_mode=WAL", error) || !f->Exec("PRAGMA synchronous=NORMAL", error) ||
+      !f->Exec("PRAGMA secure_delete=FAST", error)) {
+    rows.clear();
+    status = Status::Failed;
+    reason = "cannot use it: " + error;
+    return nullptr;
+  }
+  rc = sqlite3_prepare_v3(f->db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                          SQLITE_PREPARE_PERSISTENT, &f->upsert_, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v3(f->db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &f->erase_,
+                            nullptr);
+  if (rc != SQLITE_OK) {
+    rows.clear();
+    return failWith(rc, "cannot prepare its statements");
+  }
+  status = Status::Ok;
+  reason.clear();
+  return f;
+}
+
+PrefStore::File::~File() {
+  sqlite3_finalize(upsert_);
+  sqlite3_finalize(erase_);
+  sqlite3_close_v2(db_);
+}
+
+bool PrefStore::File::Exec(const char* sql, std::string& error) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  error = std::string(message ? message : sqlite3_errstr(rc)) + " (sqlite error " + std::to_string(rc) + ")";
+  sqlite3_free(message);
+  return false;
+}
+
+bool PrefStore::File::Commit(bool clearAll, const std::vector<Change>& changes, std::string& error) {
+  if (!Exec("BEGIN IMMEDIATE", error)) return false;
+  auto rollBack = [&](int rc) {
+    error = Describe(db_, rc);
+    std::string ignored;
+    Exec("ROLLBACK", ignored);
+    return false;
+  };
+  if (clearAll && !Exec("DELETE FROM prefs", error)) {
+    std::string ignored;
+    Exec("ROLLBACK", ignored);
+    return false;
+  }
+  for (const Change& c : changes) {
+    sqlite3_stmt* s = nullptr;
+    if (c.Value) {
+      s = upsert_;
+      const auto type = static_cast<PrefType>(c.Value->index());
+      sqlite3_bind_text(s, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, PrefTypeName(type), -1, SQLITE_STATIC);
+      switch (type) {
+        case PrefType::Int: sqlite3_bind_int(s, 3, std::get<std::int32_t>(*c.Value)); break;
+        case PrefType::Float: {
+          const std::string text = FormatPrefFloat(std::get<float>(*c.Value));
+          sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        case PrefType::String: {
+          const std::string& text = std::get<std::string>(*c.Value);
+          sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+          break;
+        }
+      }
+    } else if (!clearAll) {
+      s = erase_;
+      sqlite3_bind_text(s, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
+    } else {
+      continue;  // every row is already gone
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) return rollBack(rc);
+  }
+  if (!Exec("COMMIT", error)) {
+    std::string ignored;
+    Exec("ROLLBACK", ignored);
+    return false;
+  }
+  return true;
+}
+
+std::filesystem::path PrefStore::File::SetAside(const std::filesystem::path& path, std::string& error) {
+  std::array<char, 32> stamp{};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
+
+  std::error_code ec;
+  const std::string base = path.string() + ".damaged-" + stamp.data();
+  std::filesystem::path target = base;
+  for (int n = 2; std::filesystem::exists(target, ec) || std::filesystem::exists(target.string() + "-wal", ec); ++n)
+    target = base + "-" + std::to_string(n);
+
+  std::filesystem::rename(path, target, ec);
+  if (ec) {
+    error = "cannot rename it to " + target.string() + ": " + ec.message();
+    return {};
+  }
+  // A journal left beside the damaged file belongs to it; left behind, SQLite would replay it
+  // into the fresh file.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::filesystem::path from = path.string() + suffix;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::rename(from, target.string() + suffix, ec);
+    if (ec) {
+      error = "set it aside as " + target.string() + " but cannot move " + from.string() + ": " + ec.message();
+      return {};
+    }
+  }
+  return target;
+}
+
+}  // namespace fp
