@@ -1,0 +1,217 @@
+#include "game/train/roster.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "game/train/consist_tables.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+
+namespace fp {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one field of an entry, falling back to the defaults row; a value of the wrong type is a
+// problem of that entry.
+template <class T>
+bool Field(const Json& entry, const Json& defaults, const char* key, T& out, std::string& problem) {
+  const Json* v = nullptr;
+  if (entry.contains(key))
+    v = &entry[key];
+  else if (defaults.contains(key))
+    v = &defaults[key];
+  if (!v) return true;  // the row's own default stands
+  try {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!v->is_boolean()) throw std::runtime_error("not true or false");
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      if (!v->is_number()) throw std::runtime_error("not a number");
+    } else {
+      if (!v->is_string()) throw std::runtime_error("not a text");
+    }
+    out = v->get<T>();
+    return true;
+  } catch (const std::exception& e) {
+    problem = std::string(key) + " is " + e.what();
+    return false;
+  }
+}
+
+std::string EntryName(const Json& entry, size_t position) {
+  std::string name = "entry " + std::to_string(position);
+  if (entry.is_object()) {
+    if (entry.contains("Index") && entry["Index"].is_number_integer())
+      name += " (index " + std::to_string(entry["Index"].get<long long>()) + ")";
+    if (entry.contains("Id") && entry["Id"].is_string()) name += " " + entry["Id"].get<std::string>();
+  }
+  return name;
+}
+
+bool ReadRow(const Json& entry, const Json& defaults, RosterRow& row, std::string& problem) {
+  if (!entry.is_object()) {
+    problem = "is not an object";
+    return false;
+  }
+  if (!entry.contains("Index") || !entry["Index"].is_number_integer()) {
+    problem = "has no whole-number Index";
+    return false;
+  }
+  row.Index = static_cast<int>(entry["Index"].get<long long>());
+  bool ok = Field(entry, defaults, "Id", row.Id, problem) &&
+            Field(entry, defaults, "EngineName", row.EngineName, problem) &&
+            Field(entry, defaults, "Builder", row.Builder, problem) &&
+            Field(entry, defaults, "BuildDate", row.BuildDate, problem) &&
+            Field(entry, defaults, "Produced", row.Produced, problem) &&
+            Field(entry, defaults, "TopSpeed", row.TopSpeed, problem) &&
+            Field(entry, defaults, "Wheel", row.Wheel, problem) &&
+            Field(entry, defaults, "Guage", row.Guage, problem) &&
+            Field(entry, defaults, "Length", row.Length, problem) &&
+            Field(entry, defaults, "Height", row.Height, problem) &&
+            Field(entry, defaults, "Width", row.Width, problem) &&
+            Field(entry, defaults, "Weight", row.Weight, problem) &&
+            Field(entry, defaults, "Cylinders", row.Cylinders, problem) &&
+            Field(entry, defaults, "Power", row.Power, problem) &&
+            Field(entry, defaults, "Operated", row.Operated, problem) &&
+            Field(entry, defaults, "Current", row.Current, problem) &&
+            Field(entry, defaults, "AltNames", row.AltNames, problem) &&
+            Field(entry, defaults, "BendyTopSpeed", row.BendyTopSpeed, problem) &&
+            Field(entry, defaults, "SizeOffset", row.SizeOffset, problem) &&
+            Field(entry, defaults, "TrackWidth", row.TrackWidth, problem) &&
+            Field(entry, defaults, "Steam", row.Steam, problem) &&
+            Field(entry, defaults, "Electric", row.Electric, problem) &&
+            Field(entry, defaults, "Diesel", row.Diesel, problem) &&
+            Field(entry, defaults, "Kids", row.Kids, problem) &&
+            Field(entry, defaults, "BackCoupleDistance", row.BackCoupleDistance, problem) &&
+            Field(entry, defaults, "Firebox", row.Firebox, problem) &&
+            Field(entry, defaults, "FastBreaking", row.FastBreaking, problem) &&
+            Field(entry, defaults, "DriverIndex", row.DriverIndex, problem) &&
+            Field(entry, defaults, "FrontCouplingDistance", row.FrontCouplingDistance, problem) &&
+            Field(entry, defaults, "BendyRadiusOffset", row.BendyRadiusOffset, problem) &&
+            Field(entry, defaults, "ElectricWiresOffset", row.ElectricWiresOffset, problem) &&
+            Field(entry, defaults, "HasPantograph", row.HasPantograph, problem);
+  if (!ok) return false;
+  // Values the driving rules cannot live with: a speed limit below zero would flip the bounds
+  // of the speed steps, and a gauge of zero would squash every car.
+  if (row.Index < 0 || row.Index >= train::kRosterSize) problem = "has an Index outside 0..69";
+  else if (!std::isfinite(row.BendyTopSpeed) || row.BendyTopSpeed < 0.0f) problem = "has a negative BendyTopSpeed";
+  else if (!std::isfinite(row.TrackWidth) || row.TrackWidth <= 0.0f) problem = "has a TrackWidth that is not above 0";
+  else if (row.DriverIndex < 0 || row.DriverIndex > 2) problem = "has a DriverIndex outside 0..2";
+  else if (row.EngineName.empty()) problem = "has no EngineName";
+  return problem.empty();
+}
+
+}  // namespace
+
+RosterLoad ParseRoster(const std::string& text, const std::string& source) {
+  RosterLoad load;
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const std::exception& e) {
+    load.problems.push_back(source + ": not valid JSON: " + e.what());
+    return load;
+  }
+  if (!doc.is_object() || !doc.contains("engines") || !doc["engines"].is_array()) {
+    load.problems.push_back(source + ": no \"engines\" list");
+    return load;
+  }
+  const Json defaults = doc.contains("defaults") && doc["defaults"].is_object() ? doc["defaults"] : Json::object();
+  std::vector<RosterRow> byIndex(train::kRosterSize);
+  std::vector<bool> seen(train::kRosterSize, false);
+  const Json& engines = doc["engines"];
+  for (size_t i = 0; i < engines.size(); ++i) {
+    RosterRow row;
+    std::string problem;
+    if (!ReadRow(engines[i], defaults, row, problem)) {
+      load.problems.push_back(source + ": " + EntryName(engines[i], i) + " " + problem);
+      continue;
+    }
+    if (seen[static_cast<size_t>(row.Index)]) {
+      load.problems.push_back(source + ": " + EntryName(engines[i], i) + " repeats index " + std::to_string(row.Index));
+      continue;
+    }
+    seen[static_cast<size_t>(row.Index)] = true;
+    byIndex[static_cast<size_t>(row.Index)] = std::move(row);
+  }
+  // Every per-engine table is keyed by the index, so a gap would fault lookups far away from here.
+  for (int i = 0; i < train::kRosterSize; ++i)
+    if (!seen[static_cast<size_t>(i)]) load.problems.push_back(source + ": no entry for index " + std::to_string(i));
+  if (load.problems.empty()) load.rows = std::move(byIndex);
+  return load;
+}
+
+RosterLoad LoadRosterFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    RosterLoad load;
+    load.problems.push_back(file.string() + ": cannot be read");
+    return load;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseRoster(text.str(), file.string());
+}
+
+RosterLoad LoadShippedRoster() {
+  const auto dir = Paths::AssetDir();
+  RosterLoad load;
+  if (dir.empty())
+    load.problems.push_back(Paths::AssetDirProblem());
+  else
+    load = LoadRosterFile(dir / "roster.json");
+  for (const auto& p : load.problems) Log::Error("Roster: " + p);
+  return load;
+}
+
+void ApplyRosterRow(const RosterRow& row, EngineInfo& info) {
+  info.EngineName = row.EngineName;
+  info.Builder = row.Builder;
+  info.BuildDate = row.BuildDate;
+  info.Produced = row.Produced;
+  info.TopSpeed = row.TopSpeed;
+  info.Wheel = row.Wheel;
+  info.Guage = row.Guage;
+  info.Length = row.Length;
+  info.Height = row.Height;
+  info.Width = row.Width;
+  info.Weight = row.Weight;
+  info.Cylinders = row.Cylinders;
+  info.Power = row.Power;
+  info.Operated = row.Operated;
+  info.Current = row.Current;
+  info.AltNames = row.AltNames;
+  info.BendyTopSpeed = row.BendyTopSpeed;
+  info.SizeOffset = row.SizeOffset;
+  info.TrackWidth = row.TrackWidth;
+  info.Steam = row.Steam;
+  info.Electric = row.Electric;
+  info.Diesel = row.Diesel;
+  info.Kids = row.Kids;
+  info.BackCoupleDistance = row.BackCoupleDistance;
+  info.Firebox = row.Firebox;
+  info.FastBreaking = row.FastBreaking;
+  info.DriverIndex = row.DriverIndex;
+  info.FrontCouplingDistance = row.FrontCouplingDistance;
+  info.BendyRadiusOffset = row.BendyRadiusOffset;
+  info.ElectricWiresOffset = row.ElectricWiresOffset;
+  info.HasPantograph = row.HasPantograph;
+}
+
+std::vector<Handle<EngineInfo>> BuildRosterObjects(const std::vector<RosterRow>& rows, Transform* parent) {
+  std::vector<Handle<EngineInfo>> out;
+  out.reserve(rows.size());
+  for (const RosterRow& row : rows) {
+    GameObject* go = GameObject::Create("EngineInfo" + row.Id, parent);
+    auto* info = go->AddComponent<EngineInfo>();
+    ApplyRosterRow(row, *info);
+    out.emplace_back(info);
+  }
+  return out;
+}
+
+}  // namespace fp

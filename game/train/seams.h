@@ -1,0 +1,126 @@
+// The places where the train reaches into subsystems that are built after it.
+//
+// Each later subsystem owns exactly one of these structs and fills in its hooks when it is set
+// up. An empty hook means "not there yet": the call does nothing and answers false, zero or
+// none, so the train drives on its own from the first day and nobody has to touch the train's
+// code when the rest arrives.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fp {
+
+class Component;
+class EngineInfo;
+class GameObject;
+class TrainController;
+
+// Achievements registry: earning by title, the counters the train raises, per-engine flags.
+struct AchievementsSeam {
+  // Builds the registry if it is not built yet.
+  std::function<void()> EnsureBuilt;
+  // Earns the achievement with this exact title (and saves the registry).
+  std::function<void(std::string_view title)> EarnAchievements;
+  // True when the achievement with this exact title is earned.
+  std::function<bool(std::string_view title)> isAchievementEarned;
+  // The title of an achievement row whose title the registry chooses ("" when unknown).
+  std::function<std::string(int row)> TitleOfRow;
+  // One more stop with open doors in the subway.
+  std::function<void()> IncrementSubwayStationCount;
+  // Writes an engine's set progress flags to the store.
+  std::function<void(EngineInfo&)> SaveEngineInfo;
+  // Reads an engine's progress flags back from the store.
+  std::function<void(EngineInfo&)> LoadEngineInfo;
+};
+
+// Cab and camera views.
+struct ViewsSeam {
+  // Returns every view object to its outside state.
+  std::function<void(TrainController&)> HideCabs;
+  // Lengthens the cameras' far distance for the level.
+  std::function<void(TrainController&)> IncreaseViewDistance;
+  // Switches to the inside view of a subway unit that was just shown (roster index).
+  std::function<void(TrainController&, int rosterIndex)> ShowSubwayInside;
+};
+
+// Engine sound and animation. rosterIndex picks the engine's sound manager.
+struct SoundSeam {
+  std::function<void(TrainController&)> PlayEngineSound;         // engine sound for the speed band
+  std::function<void(TrainController&)> AdjustAnimationSpeed;    // wheels and rods follow the speed
+  std::function<void(TrainController&)> RegulateBottomSteam;     // low steam on or off
+  std::function<void(TrainController&)> StartTrainAnimations;    // animated parts run
+  std::function<void(TrainController&)> StopTrainAnimations;     // animated parts stop
+  std::function<void(TrainController&)> StopWheelAnimations;     // wheels stop turning
+  std::function<void(TrainController&, int rosterIndex)> PlayHorn;   // horn of that engine
+  std::function<void(TrainController&, int rosterIndex)> PlayBell;   // bell of that engine
+  std::function<void(TrainController&, int rosterIndex)> PlayBrake;  // brake squeal of that engine
+};
+
+// The on-screen driving interface.
+struct InterfaceSeam {
+  // Clears the interface's brake flag (a speed step up ends braking).
+  std::function<void(TrainController&)> ClearBrakeFlag;
+};
+
+// The persistent scene loader and its interstitials.
+struct SceneLoadingSeam {
+  // Asks the loader object (tagged "AdController") to preload an interstitial; may throw.
+  std::function<void(GameObject& adController)> PreloadInterstitial;
+  // Shows an interstitial and then loads the scene stored under "LevelRequested". Answers false
+  // when there is no loader to do it.
+  std::function<bool(TrainController&)> ShowInterstitialAndLeave;
+};
+
+// Car spacing: the spacing component of a car-set entry and the loose cars of the yard.
+struct SpacingSeam {
+  // The car-spacing component on a car-set entry, or nullptr.
+  std::function<Component*(GameObject& entry)> CartSpacerOf;
+  // The couple-status component on a car-set entry, or nullptr.
+  std::function<Component*(GameObject& entry)> CarCoupleStatusOf;
+  // A shunting car whose flexible spacer is front coupled (reference and flag) with its own
+  // spacer flag clear: such a car is let go when the car set changes.
+  std::function<bool(GameObject& shuntingCar)> IsHeldLooseCar;
+  // Clears the front and back coupled references and flags of that car.
+  std::function<void(GameObject& shuntingCar)> ReleaseLooseCar;
+};
+
+// Coupling of the engine to its cars.
+struct CouplingSeam {
+  // Sets the engine object's coupling state; lockCoupling is applied only when it is set.
+  std::function<void(GameObject& engine, bool frontCoupled, bool backCoupled, const bool* lockCoupling)>
+      SetEngineCoupling;
+};
+
+// The camera pacer that keeps its markers on the first and last vehicle.
+struct PacerSeam {
+  // Points the pacer at a car's spacing component (nullptr clears it).
+  std::function<void(TrainController&, Component* carSpacer)> SetPacerCar;
+};
+
+// Graffiti on the train.
+struct GraffitiSeam {
+  // Tells the graffiti component that the train's engine changed.
+  std::function<void(TrainController&)> TrainChanged;
+};
+
+// Every hook of the train into later subsystems; one process-wide set.
+struct TrainSeams {
+  AchievementsSeam achievements;  // progress registry
+  ViewsSeam views;                // cab and camera views
+  SoundSeam sound;                // engine sound and animation
+  InterfaceSeam interface;        // driving interface
+  SceneLoadingSeam sceneLoading;  // scene loader and interstitials
+  SpacingSeam spacing;            // car spacing and the yard's loose cars
+  CouplingSeam coupling;          // engine coupling state
+  PacerSeam pacer;                // trackside camera pacer
+  GraffitiSeam graffiti;          // graffiti livery
+
+  // The process-wide hooks.
+  static TrainSeams& Get();
+  // Empties every hook (tests start from nothing).
+  static void Reset();
+};
+
+}  // namespace fp

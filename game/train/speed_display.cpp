@@ -1,0 +1,21 @@
+#include "game/train/speed_display.h"
+
+#include <cstdint>
+
+namespace fp {
+
+SpeedReadout MakeSpeedReadout(float currentSpeed, bool metric, const std::string& speedWord) {
+  SpeedReadout out;
+  out.Measure = metric ? "kph" : "mph";
+  if (currentSpeed == 0.0f) {
+    out.Line = " " + speedWord + " 0 " + out.Measure;
+    return out;
+  }
+  const int32_t kmh = static_cast<int32_t>(currentSpeed * 6.0f);
+  // Miles come from the already truncated km/h, in single precision, as players have always seen them.
+  out.Number = metric ? kmh : static_cast<int32_t>(static_cast<float>(kmh) * 0.621371f);
+  out.Line = " " + speedWord + " " + std::to_string(out.Number) + " " + out.Measure;
+  return out;
+}
+
+}  // namespace fp

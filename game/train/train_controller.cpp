@@ -1,0 +1,640 @@
+#include "game/train/train_controller.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "game/train/engine_info.h"
+#include "game/train/seams.h"
+#include "game/train/start_level_event.h"
+#include "game/train/train_info.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
+
+namespace fp {
+
+float TrainController::Score = 0.0f;
+float TrainController::DistanceTraveled = 0.0f;
+int32_t TrainController::Crashes = 0;
+bool TrainController::GotPassengerScore = false;
+bool TrainController::Crashed = false;
+ChangedCars TrainController::OnChangedCars;
+ChangedEngine TrainController::OnChangedEngine;
+
+namespace {
+
+// 1/3600 as the totals have always been written: six significant digits, then single precision.
+// Replacing it with the exact quotient would shift every stored total in its last bits.
+constexpr float kHoursPerSecond = 0.000277778f;
+// One speed unit shows as 6 km/h.
+constexpr float kKmhPerUnit = 6.0f;
+constexpr float kSpeedStep = 0.5f;
+constexpr float kDefaultTopSpeed = 40.0f;
+constexpr float kStandingSpeed = 0.1f;
+constexpr float kPlayerStationRadius = 80.0f;
+constexpr float kLapSeconds = 60.0f;
+constexpr float kLapStartDistance = 50.0f;
+constexpr float kLooseCarPushBack = 160.0f;
+constexpr int kHandCar = 62;
+constexpr int kRocket = 60;
+constexpr int kFirstToy = 32;
+constexpr int kLastToy = 40;
+constexpr int kTenderStaysOnItsSpline = 30;
+
+// The level achievements that together earn the all-levels title.
+constexpr std::array<std::string_view, 11> kAllLevelTitles{
+    "玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ", "城市   ",
+    "大师    ", "农场    ", "茶叶  ",   "沙漠   ", "日本    ",
+};
+
+AchievementsSeam& Achievements() { return TrainSeams::Get().achievements; }
+SoundSeam& Sound() { return TrainSeams::Get().sound; }
+
+void Earn(std::string_view title) {
+  if (auto& earn = Achievements().EarnAchievements) earn(title);
+}
+bool IsEarned(std::string_view title) {
+  auto& ask = Achievements().isAchievementEarned;
+  return ask && ask(title);
+}
+
+bool ActiveInHierarchy(const Handle<GameObject>& go) { return go && go->activeInHierarchy(); }
+void SetActive(const Handle<GameObject>& go, bool active) {
+  if (go) go->SetActive(active);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Roster access
+
+EngineInfo* TrainController::EntryAt(int index) const {
+  if (!TrainInformation || index < 0) return nullptr;
+  const auto& roster = TrainInformation->TrainInformation;
+  if (static_cast<size_t>(index) >= roster.size()) return nullptr;
+  return roster[static_cast<size_t>(index)].get();
+}
+
+EngineInfo* TrainController::SelectedEntry() const { return EntryAt(SelectedEngine); }
+
+float TrainController::TopSpeedNow() const {
+  if (RealSpeed)
+    if (const EngineInfo* entry = SelectedEntry()) return entry->BendyTopSpeed;
+  return kDefaultTopSpeed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TrainController::Start() {
+  Cleanup();
+  CurrentLevelName = World::Current().scenes().activeSceneName();
+
+  if (auto& build = Achievements().EnsureBuilt) build();
+  bool allLevels = true;
+  for (std::string_view title : kAllLevelTitles) allLevels = allLevels && IsEarned(title);
+  if (allLevels) Earn(train::kAllLevelsTitle);
+
+  if (Prefs::HasKey("StartStopped") && !IsOppositeTrain && Prefs::GetString("StartStopped") == "True")
+    StartStopped();
+
+  if (IsOppositeTrain && Prefs::GetString("OppositeTrain") != "True") {
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (isPlayerTrain()) SendStartLevelEvent(CurrentLevelName);
+
+  // Every level begins in daylight without rain.
+  Prefs::SetString("Night", "False");
+  Prefs::SetString("Rain", "False");
+  Prefs::Save();
+
+  if (Prefs::HasKey("SelectedEngine")) {
+    SelectedEngine = Prefs::GetInt("SelectedEngine");
+    ChangeEngines();
+  } else if (CurrentLevelName == "EnglishCountry") {
+    SelectedEngine = 11;
+    ChangeEngines();
+  }
+  PlayEngineSound();
+
+  RealSpeed = false;
+  FindStationTriggers();
+  if (GameObject* player = GameObject::FindWithTag("Player")) OppositeEngine = player->GetComponent<TrainController>();
+
+  if (isPlayerTrain()) {
+    if (Prefs::HasKey("RealSpeed") && Prefs::GetString("RealSpeed") == "True") {
+      RealSpeed = true;
+    } else if (TrainInformation) {
+      for (auto& entry : TrainInformation->TrainInformation)
+        if (entry) entry->BendyTopSpeed = kDefaultTopSpeed;
+    }
+  }
+
+  if (CurrentLevelName == "KidsScene") {
+    SelectedEngine = kFirstToy - 1;
+    ChangeEngines();
+  }
+
+  if (CurrentLevelName == "Subway") {
+    Subway = true;
+    Prefs::SetString("Night", "True");
+    Prefs::Save();
+    if (isPlayerTrain()) {
+      SetActive(CameraMain, false);
+      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, 13);
+    }
+  } else {
+    Subway = false;
+  }
+
+  IncreaseViewDistance();
+
+  Score = static_cast<float>(Prefs::GetInt("Score", 0));
+  Crashes = Prefs::GetInt("Crashes", 0);
+  DistanceTraveled = static_cast<float>(Prefs::GetInt("DistanceTraveled", 0));
+
+  try {
+    GameObject* loader = GameObject::FindWithTag("AdController");
+    AdController = loader;
+    if (!loader) throw std::runtime_error("TrainController.Start found null AdController");
+    if (auto& preload = TrainSeams::Get().sceneLoading.PreloadInterstitial) preload(*loader);
+  } catch (const std::exception& e) {
+    Log::Warning(e.what());
+  }
+
+  if (SplineWalkerNew) CurrentSpeed = SplineWalkerNew->speed();
+  GoFaster();
+
+  if (CurrentLevelName == "ShuntingYard") {
+    CarIndex = 27;
+    ChangeCars();
+  }
+}
+
+void TrainController::Cleanup() { World::Current().ReleaseUnusedAssets(); }
+
+void TrainController::FindStationTriggers() {
+  std::vector<Handle<GameObject>> found;
+  for (GameObject* go : GameObject::FindGameObjectsWithTag("StationSpawnTrigger")) found.emplace_back(go);
+  StationTriggers = std::move(found);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame and physics step
+
+void TrainController::Update() {
+  if (isPlayerTrain()) {
+    if (CurrentLevelName == "KidsScene") Earn(train::kKidsSceneTitle);
+    CheckLap();
+  }
+  AdjustAnimationSpeed();
+
+  if (IsOppositeTrain) {
+    if (!OppositeEngine)
+      if (GameObject* player = GameObject::FindWithTag("Player")) OppositeEngine = player->GetComponent<TrainController>();
+    if (OppositeEngine && OppositeEngine->SelectedEngine != SelectedEngine) {
+      SelectedEngine = OppositeEngine->SelectedEngine - 1;
+      ChangeEngines();
+      if (SplineWalkerNew) SplineWalkerNew->SetSpeed(10.0f);
+      CurrentSpeed = 10.0f;
+    }
+  } else {
+    ToggleInterfaceButtons();
+  }
+
+  if (const EngineInfo* entry = SelectedEntry())
+    if (SplineWalkerNew) SplineWalkerNew->RadiusOffset = entry->BendyRadiusOffset;
+}
+
+void TrainController::CheckLap() {
+  if (Time::timeSinceLevelLoad() <= kLapSeconds || !SplineWalkerNew) return;
+  const SplineFollower& walker = *SplineWalkerNew;
+  const Spline* spline = walker.spline();
+  if (!spline || spline->splineName() != "MainSpline") return;
+  if (walker.position() >= kLapStartDistance || walker.direction() != SplineDirection::Forward) return;
+
+  if (IsEarned(train::kFirstLapTitle)) {
+    for (const auto& row : train::kLevelLapAchievements)
+      if (row.level == CurrentLevelName) Earn(row.title);
+  } else if (CurrentLevelName != "CustomEnvironment") {
+    Earn(train::kFirstLapTitle);
+    if (EngineInfo* entry = SelectedEntry()) entry->LoopCompleted = true;
+  }
+}
+
+void TrainController::FixedUpdate() {
+  if (!SplineWalkerNew) {
+    // Logged when the follower goes missing, not fifty times a second while it stays missing.
+    if (!warnedNoFollower_) Log::Warning("TrainController.FixedUpdate found null SplineWalkerNew");
+    warnedNoFollower_ = true;
+    return;
+  }
+  warnedNoFollower_ = false;
+  const float d = Time::fixedDeltaTime();
+  const float v = SplineWalkerNew->speed();
+  // Left to right in single precision, as the stored totals were always made.
+  const float increment = d * kHoursPerSecond * v * kKmhPerUnit;
+  Score += increment;
+  DistanceTraveled += increment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed
+
+void TrainController::GoFaster() {
+  if (CurrentSpeed > TopSpeedNow()) return;
+  CurrentSpeed += kSpeedStep;
+  if (isPlayerTrain())
+    if (auto& clear = TrainSeams::Get().interface.ClearBrakeFlag) clear(*this);
+  ApplySpeedToFollowers();
+  PlayEngineSound();
+  RegulateBottomSteam();
+}
+
+void TrainController::GoSlower() {
+  if (CurrentSpeed < -TopSpeedNow()) return;
+  CurrentSpeed -= kSpeedStep;
+  ApplySpeedToFollowers();
+  PlayEngineSound();
+  RegulateBottomSteam();
+}
+
+void TrainController::ApplySpeedToFollowers() {
+  if (!SplineWalkerNew) return;
+  SplineFollower& walker = *SplineWalkerNew;
+  walker.SetDirection(CurrentSpeed < 0.0f ? SplineDirection::Backward : SplineDirection::Forward);
+  walker.SetSpeed(CurrentSpeed);
+  if (TenderController) {
+    TenderController->SetDirection(walker.direction());
+    TenderController->SetSpeed(walker.speed());
+  }
+  CopySpeedToCarts();
+}
+
+void TrainController::CopySpeedToCarts() {
+  if (!SplineWalkerNew) return;
+  const float speed = SplineWalkerNew->speed();
+  const SplineDirection direction = SplineWalkerNew->direction();
+  for (auto& cart : Carts) {
+    if (!cart) continue;
+    cart->SetSpeed(speed);
+    cart->SetDirection(direction);
+  }
+}
+
+void TrainController::StartStopped() {
+  if (SplineWalkerNew) SplineWalkerNew->SetSpeed(0.0f);
+  if (TenderController) TenderController->SetSpeed(0.0f);
+  for (auto& cart : Carts)
+    if (cart) cart->SetSpeed(0.0f);
+  CurrentSpeed = 0.0f;
+  StopTrainAnimations();
+}
+
+int32_t TrainController::GetSpeed() const { return static_cast<int32_t>(CurrentSpeed); }
+
+// ---------------------------------------------------------------------------------------------
+// Braking
+
+void TrainController::StopTrain() {
+  if (BreakesAdjusted) return;
+  BreakesAdjusted = true;
+  StopSpeed = static_cast<int>(CurrentSpeed);
+  if (!OppositeEngine)
+    if (auto& brake = Sound().PlayBrake) brake(*this, SelectedEngine);
+  if (CurrentSpeed > 0.0f)
+    StartCoroutine(SlowerBreaksWait());
+  else if (CurrentSpeed < 0.0f)
+    StartCoroutine(FasterWait());
+  BreakesAdjusted = false;
+}
+
+void TrainController::StartTrain() {
+  if (BreakesAdjusted) return;
+  BreakesAdjusted = true;
+  if (StopSpeed > 0)
+    StartCoroutine(FasterWait());
+  else if (StopSpeed < 0)
+    StartCoroutine(SlowerWait());
+  BreakesAdjusted = false;
+}
+
+Routine TrainController::SlowerBreaksWait() {
+  while (CurrentSpeed > 0.0f) {
+    co_await WaitForSeconds(0.2f);
+    GoSlower();
+  }
+}
+
+Routine TrainController::SlowerWait() {
+  while (CurrentSpeed > 0.0f) {
+    co_await WaitForSeconds(0.25f);
+    GoSlower();
+  }
+}
+
+Routine TrainController::FasterWait() {
+  while (CurrentSpeed < 0.0f) {
+    co_await WaitForSeconds(0.25f);
+    GoFaster();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Doors and stations
+
+void TrainController::SetDoorSprites(bool doorsOpen) {
+  // The button offers the opposite of what the doors are doing.
+  const auto& face = doorsOpen ? DoorCloseSprite : DoorOpenSprite;
+  for (const Handle<Button>* button : {&DoorOpenButton, &DoorOpenButtonOld})
+    if (*button)
+      if (ui::Image* image = (*button)->GetComponent<ui::Image>()) image->sprite = face;
+}
+
+void TrainController::ShowDoorButtons(bool shown) {
+  for (const Handle<Button>* button : {&DoorOpenButton, &DoorOpenButtonOld})
+    if (*button && (*button)->gameObject()->activeSelf() != shown) (*button)->gameObject()->SetActive(shown);
+}
+
+void TrainController::ToggleDoorOpen() {
+  if (isPlayerTrain() && DoorOpenCloseSource && DoorOpenCloseClip)
+    DoorOpenCloseSource->PlayOneShot(DoorOpenCloseClip, 0.3f);
+  DoorOpen = !DoorOpen;
+  SetDoorSprites(DoorOpen);
+}
+
+void TrainController::ToggleInterfaceButtons() {
+  if (!IsPassengerTrain()) {
+    ShowDoorButtons(false);
+    return;
+  }
+  if (std::fabs(CurrentSpeed) < kStandingSpeed) {
+    ShowDoorButtons(true);
+    return;
+  }
+  DoorOpen = false;
+  SetDoorSprites(false);
+  ShowDoorButtons(false);
+}
+
+bool TrainController::StationWithin(float radius, const char* missingListWarning) {
+  if (!StationTriggers) {
+    Log::Warning(missingListWarning);
+    return false;
+  }
+  const Vector3 here = transform()->position();
+  const float radiusSquared = radius * radius;
+  for (const auto& trigger : *StationTriggers) {
+    if (!trigger) continue;
+    const Vector3 delta = trigger->transform()->position() - here;
+    if (delta.x * delta.x + delta.y * delta.y + delta.z * delta.z <= radiusSquared) return true;
+  }
+  return false;
+}
+
+bool TrainController::SpawnPassenger() {
+  if (isPlayerTrain() && std::fabs(CurrentSpeed) > kStandingSpeed) return false;
+  if (!IsPassengerTrain()) return false;
+  float radius = kPlayerStationRadius;
+  if (isPlayerTrain()) {
+    if (!DoorOpen) return false;
+    if (CurrentLevelName == "Subway")
+      if (auto& count = Achievements().IncrementSubwayStationCount) count();
+  } else if (CurrentLevelName.empty()) {
+    Log::Warning("TrainController.SpawnPassenger found null CurrentLevelName");
+  } else {
+    radius = train::RadiusFor(train::kSpawnPassengerRadius, CurrentLevelName);
+  }
+  return StationWithin(radius, "Train Controller.SpawnPassenger Found null StationTriggers");
+}
+
+bool TrainController::SpawnPassengerOpposite() {
+  float radius = kPlayerStationRadius;
+  if (IsOppositeTrain) {
+    if (CurrentLevelName.empty())
+      Log::Warning("TrainController.SpawnPassengerOpposite found null CurrentLevelName");
+    else
+      radius = train::RadiusFor(train::kSpawnPassengerOppositeRadius, CurrentLevelName);
+  }
+  return StationWithin(radius, "Train Controller.SpawnPassengerOpposite Found null StationTriggers");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+void TrainController::BackToMenu() {
+  Prefs::SetInt("Score", static_cast<int32_t>(Score));
+  Prefs::SetInt("DistanceTraveled", static_cast<int32_t>(DistanceTraveled));
+  Prefs::SetInt("Crashes", Crashes);
+  Prefs::SetString("LevelRequested", "Menu3d");
+  Prefs::Save();
+  auto& leave = TrainSeams::Get().sceneLoading.ShowInterstitialAndLeave;
+  if (leave && leave(*this)) return;
+  // Without the loader the player would be stuck in the level; go straight to the menu.
+  SceneManager& scenes = World::Current().scenes();
+  if (scenes.Has("Menu3d")) scenes.LoadScene("Menu3d");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound, animation and views
+
+void TrainController::PlayHorn() {
+  if (SelectedEngine == kHandCar) return;
+  if (auto& horn = Sound().PlayHorn) horn(*this, SelectedEngine);
+}
+void TrainController::PlayBell() {
+  if (auto& bell = Sound().PlayBell) bell(*this, SelectedEngine);
+}
+void TrainController::PlayEngineSound() {
+  if (auto& f = Sound().PlayEngineSound) f(*this);
+}
+void TrainController::AdjustAnimationSpeed() {
+  if (auto& f = Sound().AdjustAnimationSpeed) f(*this);
+}
+void TrainController::RegulateBottomSteam() {
+  if (auto& f = Sound().RegulateBottomSteam) f(*this);
+}
+void TrainController::StartTrainAnimations() {
+  if (auto& f = Sound().StartTrainAnimations) f(*this);
+}
+void TrainController::StopTrainAnimations() {
+  if (auto& f = Sound().StopTrainAnimations) f(*this);
+}
+void TrainController::StopWheelAnimations() {
+  if (auto& f = Sound().StopWheelAnimations) f(*this);
+}
+void TrainController::HideCabs() {
+  if (auto& f = TrainSeams::Get().views.HideCabs) f(*this);
+}
+void TrainController::IncreaseViewDistance() {
+  if (auto& f = TrainSeams::Get().views.IncreaseViewDistance) f(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Consist
+
+void TrainController::ChangeEngines() {
+  for (auto& engine : Engines)
+    if (ActiveInHierarchy(engine)) engine->SetActive(false);
+  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (isPlayerTrain()) {
+    SetActive(StationCamera1, false);
+    SetActive(FrontCamera, false);
+  }
+  for (auto& tender : Tenders) SetActive(tender, false);
+
+  ++SelectedEngine;
+  if (CurrentLevelName == "KidsScene") {
+    if (SelectedEngine > kLastToy) SelectedEngine = kFirstToy;
+    else if (SelectedEngine >= 38 && SelectedEngine <= kLastToy) SelectedEngine = kLastToy;
+  } else if (SelectedEngine > static_cast<int>(Engines.size()) - 1) {
+    SelectedEngine = 0;
+    if (!EngineScoreEarned) {
+      EngineScoreEarned = true;
+      Score += 1.0f;
+    }
+  } else if (SelectedEngine >= kFirstToy && SelectedEngine <= 38) {
+    SelectedEngine = 38;
+  } else if (SelectedEngine == kLastToy) {
+    SelectedEngine = 41;
+  }
+
+  EngineInfo* entry = SelectedEntry();
+  SplineFollower* walker = SplineWalkerNew.get();
+  if (entry && walker && walker->speed() >= entry->BendyTopSpeed) walker->SetSpeed(entry->BendyTopSpeed - 4.0f);
+
+  const bool inTable = SelectedEngine >= 0 && SelectedEngine < train::kRosterSize;
+  if (inTable) {
+    const train::EngineConsistRow& row = train::kEngineConsist[static_cast<size_t>(SelectedEngine)];
+    if (row.tender != train::kNone) {
+      const Handle<GameObject>& tender = Tenders[static_cast<size_t>(row.tender)];
+      SetActive(tender, true);
+      if (SelectedEngine != kTenderStaysOnItsSpline && TenderController && walker)
+        TenderController->SetSpline(walker->spline());
+    }
+    // A preset of 99 runs past the last set, so the car step wraps to set 0.
+    if (row.carPreset != train::kNone) CarIndex = row.carPreset;
+    if ((SelectedEngine == kRocket || SelectedEngine == kHandCar) && RealSpeed) {
+      if (walker) walker->SetSpeed(2.0f);
+      CurrentSpeed = 2.0f;
+    }
+  }
+  if (CurrentLevelName == "ShuntingYard") CarIndex = 27;
+
+  if (SelectedEngine >= 0 && static_cast<size_t>(SelectedEngine) < Engines.size() && Engines[static_cast<size_t>(SelectedEngine)])
+    Engines[static_cast<size_t>(SelectedEngine)]->SetActive(true);
+  else
+    Log::Warning("TrainController.ChangeEngines found null Engines[" + std::to_string(SelectedEngine) + "]");
+
+  ChangeCars();
+  if (entry) entry->Driven = true;
+  if (isPlayerTrain() && entry && walker && walker->speed() > entry->BendyTopSpeed) walker->SetSpeed(entry->BendyTopSpeed);
+
+  PlayEngineSound();
+  RegulateBottomSteam();
+  if (walker && walker->speed() < kStandingSpeed) StopTrainAnimations();
+
+  if (isPlayerTrain())
+    if (auto& couple = TrainSeams::Get().coupling.SetEngineCoupling) couple(*gameObject(), true, false, nullptr);
+  if (auto& graffiti = TrainSeams::Get().graffiti.TrainChanged) graffiti(*this);
+  if (isPlayerTrain()) OnChangedEngine.Invoke();
+  CopySpeedToCarts();
+}
+
+void TrainController::ChangeCars() {
+  const int before = CarIndex;
+  ++CarIndex;
+  if (before == 25) {
+    // Only the RegioPanter takes its own set out of the toy crane.
+    CarIndex = SelectedEngine == 38 ? 26 : 27;
+  } else if (CarIndex > train::kCarSetCount - 1) {
+    CarIndex = 0;
+    if (!CarScoreEarned) {
+      CarScoreEarned = true;
+      Score += 1.0f;
+    }
+  }
+  if (CurrentLevelName == "KidsScene") {
+    if (CarIndex != 24 && CarIndex != 25) CarIndex = 24;
+  } else if (CarIndex == 24 || CarIndex == 25) {
+    CarIndex = 26;
+  }
+
+  for (const auto& set : CarSets) HideCars(set);
+  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (CarIndex >= 0 && CarIndex < train::kCarSetCount) ShowCars(CarSets[static_cast<size_t>(CarIndex)]);
+
+  if (isPlayerTrain()) {
+    const bool lock = true;
+    if (auto& couple = TrainSeams::Get().coupling.SetEngineCoupling) couple(*gameObject(), true, false, &lock);
+  }
+  ReleaseLooseShuntingCars();
+  OnChangedCars.Invoke();
+}
+
+void TrainController::ReleaseLooseShuntingCars() {
+  SpacingSeam& spacing = TrainSeams::Get().spacing;
+  if (!spacing.IsHeldLooseCar) return;
+  for (GameObject* car : GameObject::FindGameObjectsWithTag("ShuntingCar")) {
+    if (!spacing.IsHeldLooseCar(*car)) continue;
+    SplineFollower* follower = car->GetComponentInChildren<SplineFollower>();
+    if (!follower || follower->speed() <= kStandingSpeed) continue;
+    if (spacing.ReleaseLooseCar) spacing.ReleaseLooseCar(*car);
+    follower->SetSpeed(0.0f);
+    const float position = follower->position();
+    const float length = follower->spline() ? follower->spline()->length() : 0.0f;
+    follower->SetPosition(position < kLooseCarPushBack ? length - (kLooseCarPushBack - position)
+                                                       : position - kLooseCarPushBack);
+  }
+}
+
+void TrainController::HideCars(const std::vector<Handle<GameObject>>& cars) {
+  for (const auto& car : cars)
+    if (ActiveInHierarchy(car)) car->SetActive(false);
+}
+
+void TrainController::ShowCars(const std::vector<Handle<GameObject>>& cars) {
+  auto& setPacer = TrainSeams::Get().pacer.SetPacerCar;
+  if (isPlayerTrain() && setPacer) setPacer(*this, nullptr);
+  SpacingSeam& spacing = TrainSeams::Get().spacing;
+  Spline* track = SplineWalkerNew ? SplineWalkerNew->spline() : nullptr;
+  for (const auto& car : cars) {
+    if (!car || car->activeInHierarchy()) continue;
+    car->SetActive(true);
+    Component* spacer = spacing.CartSpacerOf ? spacing.CartSpacerOf(*car) : nullptr;
+    if (isPlayerTrain() && setPacer) setPacer(*this, spacer);
+    if (SplineWalkerNew)
+      for (SplineFollower* follower : car->GetComponentsInChildren<SplineFollower>(true)) follower->SetSpline(track);
+    CurrentCartSpacer = spacer;
+    CurrentCarCoupleStatus = spacing.CarCoupleStatusOf ? spacing.CarCoupleStatusOf(*car) : nullptr;
+  }
+}
+
+void TrainController::ChangeEnginesSubway() {
+  for (const auto& step : train::kSubwaySteps) {
+    if (step.current != SelectedEngine) continue;
+    SelectedEngine = step.stored;
+    ChangeEngines();
+    if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, SelectedEngine);
+    return;
+  }
+}
+
+bool TrainController::IsPassengerTrain() const {
+  for (int set : train::kFreightTestOrder) {
+    const auto& cars = CarSets[static_cast<size_t>(set)];
+    if (!cars.empty() && ActiveInHierarchy(cars.front())) return false;
+  }
+  return true;
+}
+
+bool TrainController::GetTenderActive() const {
+  for (const auto& tender : Tenders)
+    if (ActiveInHierarchy(tender)) return true;
+  return false;
+}
+
+}  // namespace fp

@@ -1,0 +1,108 @@
+#include "game/train/train_info.h"
+
+#include "game/train/descriptions.h"
+#include "game/train/seams.h"
+#include "game/train/train_controller.h"
+#include "platform/i18n/i18n.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+
+namespace fp {
+
+namespace {
+
+void Earn(std::string_view title) {
+  if (auto& earn = TrainSeams::Get().achievements.EarnAchievements) earn(title);
+}
+
+// The roster-wide achievement whose title the registry keeps for itself.
+constexpr int kAllEnginesCrashedRow = 30;
+
+}  // namespace
+
+void TrainInfo::Start() {
+  thisLanguageManager = I18n::CurrentLanguage();
+  speedWord_ = I18n::Text("MobileGUI.Speed");
+  if (Prefs::HasKey("Metric")) Metric = Prefs::GetString("Metric") == "True";
+  for (auto& entry : TrainInformation)
+    if (entry) entry->LoadEngineInfo();
+}
+
+RosterCounts TrainInfo::CountRoster() const {
+  RosterCounts n;
+  for (const auto& handle : TrainInformation) {
+    const EngineInfo* e = handle.get();
+    if (!e) continue;
+    if (e->Inside) ++n.Inside;
+    if (e->Crashed) {
+      ++n.CrashedAll;
+      if (e->Steam) ++n.CrashedSteam;
+      if (e->Electric) ++n.CrashedElectric;
+      if (e->Diesel) ++n.CrashedDiesel;
+    }
+    if (e->Driven && e->Kids) ++n.KidsDriven;
+    if (!e->LoopCompleted && !e->Kids) {
+      if (e->Steam) ++n.SteamLeft;
+      if (e->Diesel) ++n.DieselLeft;
+      if (e->Electric) ++n.ElectricLeft;
+    }
+  }
+  return n;
+}
+
+void TrainInfo::EarnRosterAchievements(const RosterCounts& n) const {
+  if (n.Inside >= 20) {
+    Earn("老乘客  ");
+    if (n.Inside > 48) Earn("老司机   ");
+  }
+  if (n.CrashedAll > 48)
+    if (auto& titleOf = TrainSeams::Get().achievements.TitleOfRow) {
+      const std::string title = titleOf(kAllEnginesCrashedRow);
+      if (!title.empty()) Earn(title);
+    }
+  if (n.CrashedSteam >= 20) Earn("蒸汽大师 ");
+  if (n.CrashedDiesel >= 20) Earn("柴油大师  ");
+  if (n.CrashedElectric >= 20) Earn("电动破碎机 ");
+  if (n.KidsDriven > 6) Earn("玩具达人    ");
+  if (n.DieselLeft == 0) Earn("柴油机     ");
+  if (n.SteamLeft == 0) Earn("蒸汽爱好者  ");
+  if (n.ElectricLeft == 0) Earn("电机          ");
+}
+
+void TrainInfo::Show(const Handle<Text>& label, const std::string& text) {
+  // Labels are set every frame; only a change is passed on, so the interface re-lays out text
+  // only when it differs.
+  if (label && label->text != text) label->text = text;
+}
+
+void TrainInfo::Update() {
+  if (!Engine || Engine->IsOppositeTrain) return;
+  if (Input::GetKeyDown(KeyCode::I)) ToggleEngineInfo();
+
+  EarnRosterAchievements(CountRoster());
+
+  const TrainController& train = *Engine;
+  const SpeedReadout readout = MakeSpeedReadout(train.CurrentSpeed, Metric, speedWord_);
+  const int index = train.SelectedEngine;
+  if (index >= 0 && static_cast<size_t>(index) < TrainInformation.size() && TrainInformation[static_cast<size_t>(index)]) {
+    const std::string& name = TrainInformation[static_cast<size_t>(index)]->EngineName;
+    Show(NameText, name);
+    Show(NewNameText, name);
+  }
+  Show(SpeedText, readout.Line);
+  Show(NewSpeedText, std::to_string(readout.Number));
+  Show(NewSpeedMeasure, readout.Measure);
+}
+
+void TrainInfo::ToggleEngineInfo() {
+  if (TrainInfoPanel) TrainInfoPanel->SetActive(!TrainInfoPanel->activeSelf());
+  const int index = Engine ? Engine->SelectedEngine : -1;
+  Show(TrainInfoText, TrainDescription(index).value_or(""));
+}
+
+std::optional<std::string> TrainInfo::TrainDescription(int index) const {
+  const TrainDescriptions& table = Descriptions ? *Descriptions : TrainDescriptions::Shipped();
+  return table.Find(index);
+}
+
+}  // namespace fp
