@@ -13,10 +13,18 @@ namespace {
 // it does with the argument. A handler returns an error message, or "" when the value is good.
 struct Flag {
   const char* name;
-  const char* arg;
+  const char* arg;  // the argument names as --help shows them; empty for a switch
   const char* help;
-  std::function<std::string(Options&, const std::string&)> apply;
+  std::function<std::string(Options&, const std::vector<std::string>&)> apply;
+  int argc = -1;  // number of arguments; -1: one when arg is set, else none
+  int count() const { return argc >= 0 ? argc : (*arg ? 1 : 0); }
 };
+
+// Adapts a one-argument handler.
+template <class F>
+std::function<std::string(Options&, const std::vector<std::string>&)> One(F f) {
+  return [f](Options& o, const std::vector<std::string>& v) -> std::string { return f(o, v.empty() ? std::string() : v[0]); };
+}
 
 bool ParseLong(const std::string& s, long& out) {
   if (s.empty()) return false;
@@ -40,46 +48,78 @@ bool ParseDouble(const std::string& s, double& out) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--help", "", "print this help and exit", [](Options& o, const std::string&) { o.help = true; return ""; }},
+      {"--help", "", "print this help and exit", One([](Options& o, const std::string&) { o.help = true; return ""; })},
       {"--version", "", "print the version and exit",
-       [](Options& o, const std::string&) { o.version = true; return ""; }},
+       One([](Options& o, const std::string&) { o.version = true; return ""; })},
       {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows",
-       [](Options& o, const std::string&) { o.headless = true; return ""; }},
+       One([](Options& o, const std::string&) { o.headless = true; return ""; })},
       {"--scene", "NAME", "start in scene NAME instead of the game's first scene",
-       [](Options& o, const std::string& v) -> std::string {
+       One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a scene name";
          o.scene = v;
          return "";
-       }},
+       })},
       {"--frames", "N", "run N frames, then exit (N >= 0)",
-       [](Options& o, const std::string& v) -> std::string {
+       One([](Options& o, const std::string& v) -> std::string {
          long n = 0;
          if (!ParseLong(v, n) || n < 0) return "needs a whole number of frames >= 0, not '" + v + "'";
          o.frames = n;
          return "";
-       }},
+       })},
       {"--seconds", "S", "run S seconds of game time, then exit (S >= 0)",
-       [](Options& o, const std::string& v) -> std::string {
+       One([](Options& o, const std::string& v) -> std::string {
          double s = 0;
          if (!ParseDouble(v, s) || s < 0) return "needs a number of seconds >= 0, not '" + v + "'";
          o.seconds = s;
          return "";
-       }},
+       })},
       {"--frame-time", "S", "headless frame time in seconds (default 0.016667, that is 1/60)",
-       [](Options& o, const std::string& v) -> std::string {
+       One([](Options& o, const std::string& v) -> std::string {
          double s = 0;
          if (!ParseDouble(v, s) || s <= 0 || s > 1) return "needs a frame time in (0, 1] seconds, not '" + v + "'";
          o.frameTime = s;
          return "";
-       }},
+       })},
       {"--data-dir", "DIR",
        "keep stored data (preferences, leaderboards, screenshots) in DIR instead of "
        "$XDG_DATA_HOME/footplate",
-       [](Options& o, const std::string& v) -> std::string {
+       One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a folder";
          o.dataDir = v;
          return "";
-       }},
+       })},
+      {"--script", "FILE",
+       "play timed input from FILE (one event a line: TIME ACTION ARGS; see the README)",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.scriptFile = v;
+         return "";
+       })},
+      {"--dump-state", "FILE", "write the game's state as JSON to FILE when the run ends",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.dumpStateFile = v;
+         return "";
+       })},
+      {"--print-prefs", "", "print every stored preference as key<TAB>type<TAB>value, sorted, and exit",
+       One([](Options& o, const std::string&) { o.printPrefs = true; return ""; })},
+      {"--set-pref", "KEY TYPE VALUE",
+       "store a preference (TYPE int, float or string) before the run starts; repeatable",
+       [](Options& o, const std::vector<std::string>& v) -> std::string {
+         o.setPrefs.push_back({v[0], v[1], v[2]});
+         return "";
+       },
+       3},
+      {"--screenshot", "T:FILE", "write a PNG of the frame at game time T seconds to FILE; repeatable",
+       One([](Options& o, const std::string& v) -> std::string {
+         const size_t colon = v.find(':');
+         double t = 0;
+         if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), t) || t < 0)
+           return "needs TIME:FILE with a time >= 0, not '" + v + "'";
+         if (colon + 1 >= v.size()) return "needs a file after the time in '" + v + "'";
+         o.screenshots.push_back({t, v.substr(colon + 1)});
+         return "";
+       })},
   };
   return flags;
 }
@@ -106,19 +146,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                                         : "unexpected argument '" + name + "' (see --help)";
       return r;
     }
-    if (*flag->arg) {
-      if (!inlineValue) {
+    std::vector<std::string> values;
+    if (flag->count() == 1 && inlineValue) {
+      values.push_back(value);
+    } else if (inlineValue) {
+      r.error = name + (flag->count() == 0 ? " takes no value" : " takes its values as separate arguments");
+      return r;
+    } else {
+      for (int k = 0; k < flag->count(); ++k) {
         if (i + 1 >= args.size()) {
           r.error = name + " " + flag->arg + ": missing value";
           return r;
         }
-        value = args[++i];
+        values.push_back(args[++i]);
       }
-    } else if (inlineValue) {
-      r.error = name + " takes no value";
-      return r;
     }
-    if (std::string e = flag->apply(r.options, value); !e.empty()) {
+    if (std::string e = flag->apply(r.options, values); !e.empty()) {
       r.error = name + ": " + e;
       return r;
     }

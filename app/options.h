@@ -17,6 +17,20 @@ struct Options {
   std::optional<double> seconds;     // run this much game time, then exit
   double frameTime = 1.0 / 60.0;     // headless fixed frame time
   std::string dataDir;               // where stored data lives
+  std::string scriptFile;            // timed input to play (headless automation)
+  std::string dumpStateFile;         // JSON of the game's state written at the end of the run
+  bool printPrefs = false;           // print the stored preferences and exit
+  // Keys to store before the run: key, type (int, float, string), value.
+  struct SetPref {
+    std::string key, type, value;
+  };
+  std::vector<SetPref> setPrefs;
+  // Screenshots to take: at game time `time`, into `file`.
+  struct Screenshot {
+    double time;
+    std::string file;
+  };
+  std::vector<Screenshot> screenshots;
 };
 
 // The outcome of parsing: options, or a one-line error naming the flag.

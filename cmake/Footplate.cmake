@@ -1,7 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
 # Warnings for our own code; errors so that nothing creeps in.
-set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+# -Wrestrict is off: g++ 12 reports false positives on std::string concatenation at -O2 and up.
+set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations -Wno-restrict)
 
 # footplate_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # One library target per folder. DEPS are our own targets (public), SYSTEM_DEPS are

@@ -1,0 +1,90 @@
+#include "app/state_dump.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/progress/achievement_status.h"
+#include "game/train/train_controller.h"
+#include "platform/core/core.h"
+#include "platform/spline/spline.h"
+
+namespace fp::app {
+
+namespace {
+
+using nlohmann::json;
+
+json FollowerState(const SplineFollower* f) {
+  json j;
+  if (!f) return j;
+  j["Spline"] = f->spline() ? json(f->spline()->splineName()) : json(nullptr);
+  j["Position"] = f->position();
+  j["Speed"] = f->speed();
+  j["Direction"] = f->direction() == SplineDirection::Forward ? "Forward" : "Backward";
+  return j;
+}
+
+json TrainState(World& world) {
+  // The player's train is the one on the object tagged "Player".
+  TrainController* train = nullptr;
+  if (GameObject* player = world.FindWithTag("Player")) train = player->GetComponent<TrainController>();
+  if (!train) train = world.FindObjectOfType<TrainController>();
+  if (!train) return nullptr;
+  json t;
+  t["SelectedEngine"] = train->SelectedEngine;
+  t["CarIndex"] = train->CarIndex;
+  t["CurrentSpeed"] = train->CurrentSpeed;
+  t["DoorOpen"] = train->DoorOpen;
+  t["CurrentLevelName"] = train->CurrentLevelName;
+  if (SplineFollower* f = train->SplineWalkerNew.get()) {
+    const json fs = FollowerState(f);
+    t["Spline"] = fs["Spline"];
+    t["Position"] = fs["Position"];
+    t["Direction"] = fs["Direction"];
+  }
+  json cars = json::array();
+  for (const auto& car : train->Carts)
+    if (car) cars.push_back(FollowerState(car.get()));
+  t["Cars"] = cars;
+  return t;
+}
+
+json AchievementsState() {
+  json a;
+  a["TotalPoints"] = AchievementStatus::Initiated ? AchievementStatus::TotalPoints : 0;
+  json earned = json::array();
+  for (const Achievement& row : AchievementStatus::AchievementList)
+    if (row.Earned) earned.push_back(row.AchievementTitle);
+  a["Earned"] = earned;
+  return a;
+}
+
+}  // namespace
+
+std::string DumpState(World& world) {
+  json j;
+  j["scene"] = world.scenes().activeSceneName();
+  j["time"] = world.clock().time;
+  j["frame"] = world.clock().frameCount;
+  j["train"] = TrainState(world);
+  j["totals"] = {{"Score", TrainController::Score},
+                 {"DistanceTraveled", TrainController::DistanceTraveled},
+                 {"Crashes", TrainController::Crashes}};
+  j["achievements"] = AchievementsState();
+  json cameras = json::array();
+  for (GameObject* go : world.FindGameObjectsWithTag("MainCamera")) cameras.push_back(go->name);
+  j["cameras"] = cameras;
+  j["log"] = Log::Last(20);
+  return j.dump(2);
+}
+
+std::string WriteStateDump(World& world, const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return "--dump-state: cannot write " + file.string();
+  out << DumpState(world) << '\n';
+  out.close();
+  if (!out) return "--dump-state: writing " + file.string() + " failed";
+  return "";
+}
+
+}  // namespace fp::app
