@@ -1,0 +1,376 @@
+#include "platform/ui/imgui_painter.h"
+
+#include <cfloat>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include "platform/ui/text_chars.h"
+
+namespace fp {
+
+namespace {
+ImU32 Col(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// A rectangle in ImGui's top-left frame.
+struct Box {
+  ImVec2 min, max;
+  float width() const { return max.x - min.x; }
+  float height() const { return max.y - min.y; }
+};
+}  // namespace
+
+struct ImGuiPainter::Impl {
+  explicit Impl(UiSystem& u) : ui(u) {}
+
+  struct Texture {
+    std::weak_ptr<const Picture> picture;
+    GLuint id = 0;
+    uint32_t version = 0;
+  };
+
+  UiSystem& ui;
+  UiFontAtlas fonts;
+  ImGuiContext* context = nullptr;
+  bool glReady = false;
+  float screenH = 0.0f;
+  std::unordered_map<const Picture*, Texture> textures;
+  std::set<char32_t> asked;    // characters looked at for missing glyphs
+  std::set<char32_t> missing;  // to bake at the next Paint
+
+  ImFont* font() const { return static_cast<ImFontAtlas*>(fonts.native())->Fonts[0]; }
+
+  // Bottom-left screen rectangle to ImGui's frame.
+  Box FromScreen(const Rect& r) const { return {{r.x, screenH - r.yMax()}, {r.xMax(), screenH - r.y}}; }
+  static Box FromTopLeft(const Rect& r) { return {{r.x, r.y}, {r.xMax(), r.yMax()}}; }
+
+  ImTextureID TextureOf(const std::shared_ptr<const Picture>& p) {
+    if (!p || p->width <= 0 || p->height <= 0 ||
+        p->pixels.size() < static_cast<size_t>(p->width) * static_cast<size_t>(p->height))
+      return nullptr;
+    Texture& t = textures[p.get()];
+    if (t.id == 0 || t.version != p->version || t.picture.expired()) {
+      GLint bound = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+      if (t.id == 0) glGenTextures(1, &t.id);
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p->pixels.data());
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+      t.picture = p;
+      t.version = p->version;
+    }
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t.id));
+  }
+
+  void DropUnusedTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.picture.expired()) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void NoteGlyphs(std::string_view text) {
+    for (char32_t c : DecodeUtf8(text)) {
+      if (c < 0x80 || !asked.insert(c).second) continue;
+      if (!fonts.HasGlyph(c)) missing.insert(c);
+    }
+  }
+
+  // Text laid out in a box: lines broken at '\n' and, with wrap, at the box's width.
+  void DrawText(ImDrawList* dl, std::string_view text, float size, const Box& box, TextAnchor anchor, bool wrap,
+                const Color& color) {
+    if (text.empty() || size <= 0.0f) return;
+    NoteGlyphs(text);
+    ImFont* f = font();
+    const float scale = size / f->FontSize;
+    struct Line {
+      const char* begin;
+      const char* end;
+      float width;
+    };
+    std::vector<Line> lines;
+    const char* p = text.data();
+    const char* end = text.data() + text.size();
+    while (p <= end) {
+      const char* nl = p;
+      while (nl < end && *nl != '\n') ++nl;
+      const char* s = p;
+      do {
+        const char* e = nl;
+        if (wrap && box.width() > 0.0f) {
+          e = f->CalcWordWrapPositionA(scale, s, nl, box.width());
+          if (e == s && s < nl) ++e;  // a word wider than the box still moves on
+        }
+        const char* lineEnd = e;
+        while (lineEnd > s && lineEnd[-1] == ' ') --lineEnd;
+        lines.push_back({s, lineEnd, f->CalcTextSizeA(size, FLT_MAX, 0.0f, s, lineEnd).x});
+        s = e;
+        while (s < nl && *s == ' ') ++s;
+      } while (s < nl);
+      p = nl + 1;
+    }
+    const float total = size * static_cast<float>(lines.size());
+    float y = box.min.y + (box.height() - total) * VerticalFraction(anchor);
+    const ImU32 col = Col(color);
+    for (const Line& l : lines) {
+      const float x = box.min.x + (box.width() - l.width) * HorizontalFraction(anchor);
+      dl->AddText(f, size, ImVec2(x, y), col, l.begin, l.end);
+      y += size;
+    }
+  }
+
+  void DrawImage(ImDrawList* dl, const ui::Image& image, const Box& b, const Color& color) {
+    Box box = b;
+    ImVec2 uv0(0, 0), uv1(1, 1);
+    const float fill = Mathf::Clamp01(image.fillAmount);
+    if (fill <= 0.0f) return;
+    if (image.fillVertical) {
+      box.min.y = box.max.y - box.height() * fill;  // fills from the bottom up
+      uv0.y = 1.0f - fill;
+    } else {
+      box.max.x = box.min.x + box.width() * fill;
+      uv1.x = fill;
+    }
+    if (ImTextureID tex = TextureOf(image.sprite)) {
+      if (image.mirroredX()) std::swap(uv0.x, uv1.x);
+      if (image.mirroredY()) std::swap(uv0.y, uv1.y);
+      dl->AddImage(tex, box.min, box.max, uv0, uv1, Col(color));
+    } else {
+      dl->AddRectFilled(box.min, box.max, Col(color));
+    }
+  }
+
+  void DrawNode(ImDrawList* dl, const UiNode& n) {
+    const Box box = FromScreen(n.rect);
+    const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
+    Component* c = n.element;
+    if (auto* image = dynamic_cast<ui::Image*>(c)) {
+      DrawImage(dl, *image, box, image->color * n.tint);
+    } else if (auto* text = dynamic_cast<Text*>(c)) {
+      DrawText(dl, text->text, text->fontSize * scale, box, text->alignment, text->wrap, text->color * n.tint);
+    } else if (auto* slider = dynamic_cast<Slider*>(c)) {
+      DrawSlider(dl, *slider, n.rect);
+    } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
+      if (!toggle->graphic) DrawToggle(dl, *toggle, n.rect);
+    } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
+      DrawDropdown(dl, *dropdown, box, scale);
+    } else if (auto* button = dynamic_cast<Button*>(c)) {
+      if (!button->target()) {
+        const Color tint = button->currentTint();
+        dl->AddRectFilled(box.min, box.max, Col(Color(0.92f, 0.92f, 0.92f, 1.0f) * tint), 4.0f);
+        dl->AddRect(box.min, box.max, Col(Color(0.4f, 0.4f, 0.4f, tint.a)), 4.0f);
+      }
+    }
+  }
+
+  void DrawSlider(ImDrawList* dl, const Slider& s, const Rect& r) {
+    const Color tint = s.currentTint();
+    // The track is a bar through the middle, a third of the slider's thickness.
+    Rect track = r;
+    Rect fill = s.FillRect(r);
+    if (s.vertical()) {
+      const float w = r.width / 3.0f;
+      track.x = fill.x = r.x + (r.width - w) * 0.5f;
+      track.width = fill.width = w;
+    } else {
+      const float h = r.height / 3.0f;
+      track.y = fill.y = r.y + (r.height - h) * 0.5f;
+      track.height = fill.height = h;
+    }
+    const Box t = FromScreen(track), f = FromScreen(fill), h = FromScreen(s.HandleRect(r));
+    dl->AddRectFilled(t.min, t.max, Col(s.trackColor), 3.0f);
+    dl->AddRectFilled(f.min, f.max, Col(s.fillColor * tint), 3.0f);
+    const ImVec2 centre((h.min.x + h.max.x) * 0.5f, (h.min.y + h.max.y) * 0.5f);
+    dl->AddCircleFilled(centre, h.width() * 0.5f, Col(s.handleColor * tint), 24);
+    dl->AddCircle(centre, h.width() * 0.5f, Col(Color(0.3f, 0.3f, 0.3f, tint.a)), 24, 1.5f);
+  }
+
+  void DrawToggle(ImDrawList* dl, const Toggle& t, const Rect& r) {
+    const Box b = FromScreen(t.BoxRect(r));
+    dl->AddRectFilled(b.min, b.max, Col(t.boxColor * t.currentTint()), 3.0f);
+    if (!t.isOn) return;
+    const float w = b.width();
+    const ImVec2 pts[3] = {{b.min.x + w * 0.2f, b.min.y + w * 0.55f},
+                           {b.min.x + w * 0.42f, b.min.y + w * 0.75f},
+                           {b.min.x + w * 0.8f, b.min.y + w * 0.28f}};
+    dl->AddPolyline(pts, 3, Col(t.checkColor), 0, std::max(2.0f, w * 0.12f));
+  }
+
+  void DrawDropdown(ImDrawList* dl, const Dropdown& d, const Box& b, float scale) {
+    dl->AddRectFilled(b.min, b.max, Col(d.boxColor * d.currentTint()), 3.0f);
+    dl->AddRect(b.min, b.max, Col(Color(0.5f, 0.5f, 0.5f, 1.0f)), 3.0f);
+    const float pad = 8.0f * scale;
+    const float arrow = b.height() * 0.25f;
+    const ImVec2 c(b.max.x - pad - arrow, (b.min.y + b.max.y) * 0.5f);
+    dl->AddTriangleFilled({c.x - arrow, c.y - arrow * 0.5f}, {c.x + arrow, c.y - arrow * 0.5f},
+                          {c.x, c.y + arrow * 0.6f}, Col(d.textColor));
+    if (!d.captionText) {
+      const Box text{{b.min.x + pad, b.min.y}, {b.max.x - pad * 2.0f - arrow * 2.0f, b.max.y}};
+      DrawText(dl, d.shownText(), d.fontSize * scale, text, TextAnchor::MiddleLeft, false, d.textColor);
+    }
+  }
+
+  void DrawDropdownList(ImDrawList* dl, const Dropdown& d, const Rect& r, float scale) {
+    const float pad = 8.0f * scale;
+    for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
+      const Box item = FromScreen(d.ItemRect(r, i));
+      const bool chosen = i == d.value;
+      dl->AddRectFilled(item.min, item.max, Col(chosen ? Scaled(d.listColor, 0.85f) : d.listColor));
+      const Box text{{item.min.x + pad, item.min.y}, {item.max.x - pad, item.max.y}};
+      DrawText(dl, d.options[static_cast<size_t>(i)], d.fontSize * scale, text, TextAnchor::MiddleLeft, false,
+               d.textColor);
+    }
+    const Box all = FromScreen(d.ItemRect(r, 0));
+    const Box last = FromScreen(d.ItemRect(r, static_cast<int>(d.options.size()) - 1));
+    dl->AddRect({all.min.x, std::min(all.min.y, last.min.y)}, {all.max.x, std::max(all.max.y, last.max.y)},
+                Col(Color(0.5f, 0.5f, 0.5f, 1.0f)));
+  }
+
+  void DrawGuiItem(ImDrawList* dl, const GuiItem& item) {
+    const Box b = FromTopLeft(item.rect);
+    const GUIStyle& st = item.style;
+    const Box inner{{b.min.x + st.padding, b.min.y + st.padding}, {b.max.x - st.padding, b.max.y - st.padding}};
+    const Color text = st.textColor * item.color;
+    auto buttonFace = [&](const Box& box, bool hot, bool hover, bool on) {
+      const float shade = hot ? 0.15f : (on ? 0.45f : (hover ? 0.35f : 0.25f));
+      dl->AddRectFilled(box.min, box.max, Col(Color(shade, shade, shade, 0.85f) * item.color), 3.0f);
+      dl->AddRect(box.min, box.max, Col(Color(0.6f, 0.6f, 0.6f, 0.9f) * item.color), 3.0f);
+    };
+    switch (item.kind) {
+      case GuiItemKind::Label:
+        DrawText(dl, item.text, st.fontSizePx(), inner, st.alignment, st.wordWrap, text);
+        break;
+      case GuiItemKind::Box:
+        dl->AddRectFilled(b.min, b.max, Col(Color(0.0f, 0.0f, 0.0f, 0.5f) * item.color), 3.0f);
+        dl->AddRect(b.min, b.max, Col(Color(0.6f, 0.6f, 0.6f, 0.6f) * item.color), 3.0f);
+        DrawText(dl, item.text, st.fontSizePx(), inner, st.alignment, st.wordWrap, text);
+        break;
+      case GuiItemKind::Button:
+        buttonFace(b, item.hot, item.hover, false);
+        DrawText(dl, item.text, st.fontSizePx(), inner, st.alignment, st.wordWrap, text);
+        break;
+      case GuiItemKind::Texture:
+        if (ImTextureID tex = TextureOf(item.picture)) dl->AddImage(tex, b.min, b.max, {0, 0}, {1, 1}, Col(item.color));
+        break;
+      case GuiItemKind::Toolbar: {
+        const float cell = b.width() / static_cast<float>(std::max<size_t>(1, item.options.size()));
+        for (size_t i = 0; i < item.options.size(); ++i) {
+          const Box c{{b.min.x + cell * static_cast<float>(i), b.min.y}, {b.min.x + cell * static_cast<float>(i + 1), b.max.y}};
+          buttonFace(c, false, false, static_cast<int>(i) == item.selected);
+          const Box t{{c.min.x + st.padding, c.min.y + st.padding}, {c.max.x - st.padding, c.max.y - st.padding}};
+          DrawText(dl, item.options[i], st.fontSizePx(), t, st.alignment, false, text);
+        }
+        break;
+      }
+      case GuiItemKind::VerticalSlider: {
+        const float w = b.width();
+        const float thumb = std::min(w, b.height());
+        const Box track{{b.min.x + w * 0.35f, b.min.y}, {b.max.x - w * 0.35f, b.max.y}};
+        dl->AddRectFilled(track.min, track.max, Col(Color(0.2f, 0.2f, 0.2f, 0.8f) * item.color), 3.0f);
+        const float t = item.top == item.bottom ? 0.0f : Mathf::InverseLerp(item.top, item.bottom, item.value);
+        const float y = b.min.y + (b.height() - thumb) * t;
+        buttonFace({{b.min.x, y}, {b.max.x, y + thumb}}, item.hot, item.hover, false);
+        break;
+      }
+    }
+  }
+};
+
+ImGuiPainter::ImGuiPainter(UiSystem& ui) : impl_(std::make_unique<Impl>(ui)) {}
+
+ImGuiPainter::~ImGuiPainter() { Shutdown(); }
+
+const UiFontAtlas& ImGuiPainter::fonts() const { return impl_->fonts; }
+
+bool ImGuiPainter::Init(std::string& error, const char* glslVersion) {
+  Impl& m = *impl_;
+  UiFontAtlas::Sources sources;
+  if (!UiFontAtlas::FindFonts(sources, error)) return false;
+  std::set<char32_t> chars;
+  std::string problem;
+  if (!CollectTextCharacters(ShippedTextFolders(), chars, problem))
+    Log::Warning("ImGuiPainter could not read every text table: " + problem);
+  if (!m.fonts.Build(sources, chars, error)) return false;
+
+  m.context = ImGui::CreateContext(static_cast<ImFontAtlas*>(m.fonts.native()));
+  ImGui::SetCurrentContext(m.context);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the game
+  io.LogFilename = nullptr;
+  if (!ImGui_ImplOpenGL3_Init(glslVersion)) {
+    error = "the interface's GL objects could not be set up";
+    ImGui::DestroyContext(m.context);
+    m.context = nullptr;
+    return false;
+  }
+  m.glReady = true;
+  ImFont* f = m.font();
+  m.ui.SetTextMeasure([f](std::string_view text, float size) {
+    const ImVec2 s = f->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return Vector2{s.x, s.y};
+  });
+  return true;
+}
+
+void ImGuiPainter::Shutdown() {
+  Impl& m = *impl_;
+  if (!m.context) return;
+  ImGui::SetCurrentContext(m.context);
+  for (auto& [picture, t] : m.textures) glDeleteTextures(1, &t.id);
+  m.textures.clear();
+  if (m.glReady) ImGui_ImplOpenGL3_Shutdown();
+  m.glReady = false;
+  m.ui.SetTextMeasure(nullptr);
+  ImGui::DestroyContext(m.context);
+  m.context = nullptr;
+}
+
+void ImGuiPainter::Paint(int widthPx, int heightPx) {
+  Impl& m = *impl_;
+  if (!m.context || widthPx <= 0 || heightPx <= 0) return;
+  ImGui::SetCurrentContext(m.context);
+  if (!m.missing.empty()) {
+    // A text no table held: bake its characters in (once each) rather than show boxes.
+    std::string error;
+    if (m.fonts.Rebuild(m.missing, error)) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    } else {
+      Log::Warning("ImGuiPainter could not add glyphs: " + error);
+    }
+    m.missing.clear();
+  }
+  m.screenH = static_cast<float>(heightPx);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(widthPx), static_cast<float>(heightPx));
+  io.DeltaTime = 1.0f / 60.0f;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+
+  const std::vector<UiNode> nodes = m.ui.Collect();
+  for (const UiNode& n : nodes) m.DrawNode(dl, n);
+  // Open lists lie over every canvas.
+  for (const UiNode& n : nodes)
+    if (auto* d = dynamic_cast<Dropdown*>(n.element); d && d->isExpanded() && !d->options.empty())
+      m.DrawDropdownList(dl, *d, n.rect, n.canvas ? n.canvas->scaleFactor() : 1.0f);
+  for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
+
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  m.DropUnusedTextures();
+}
+
+}  // namespace fp

@@ -1,0 +1,28 @@
+#include "platform/ui/ui_state_json.h"
+
+#include <cstdlib>
+
+namespace fp {
+
+nlohmann::json UiStateToJson(const std::vector<UiStateEntry>& entries) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const UiStateEntry& e : entries) {
+    nlohmann::json j;
+    j["object"] = e.objectName;
+    j["kind"] = e.kind;
+    if (e.kind == "slider" || e.kind == "gui-vertical-slider")
+      j["value"] = std::strtod(e.value.c_str(), nullptr);
+    else if (e.kind == "dropdown" || e.kind == "gui-toolbar")
+      j["value"] = std::atoi(e.value.c_str());
+    else if (e.kind == "canvas" || e.kind == "toggle")
+      j["value"] = e.value == "on";
+    else
+      j["value"] = e.value;
+    if (!e.caption.empty()) j["caption"] = e.caption;
+    j["visible"] = e.visible;
+    out.push_back(std::move(j));
+  }
+  return out;
+}
+
+}  // namespace fp

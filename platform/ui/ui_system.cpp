@@ -1,0 +1,536 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/input/input.h"
+#include "platform/input/input_state.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/text_chars.h"
+
+namespace fp {
+
+UiSystem::UiSystem(World& world) : world_(world) {}
+UiSystem::~UiSystem() = default;
+
+Vector2 UiSystem::screenSize() const {
+  if (!followScreen_) return screen_;
+  return {static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+}
+
+bool UiSystem::PointerTaken(const World& world) {
+  const UiSystem* ui = Of(world);
+  return ui && ui->pointerOverUi();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Elements
+
+bool UiSystem::Visible(const Component* element) {
+  if (!element || !element->isActiveAndEnabled()) return false;
+  const Canvas* canvas = CanvasOf(element->gameObject());
+  return canvas && canvas->isVisible();
+}
+
+void UiSystem::CollectCanvas(Canvas* canvas, GameObject* object, std::vector<UiNode>& out) const {
+  if (!object->activeInHierarchy() || object->destroyQueued()) return;
+  // A nested canvas is drawn in its own turn, by its own sorting order.
+  if (Canvas* own = object->GetComponent<Canvas>(); own && own != canvas) return;
+  bool haveRect = false;
+  Rect rect;
+  for (const auto& owned : object->components()) {
+    Component* c = owned.get();
+    if (!c->isActiveAndEnabled()) continue;
+    if (!dynamic_cast<Graphic*>(c) && !dynamic_cast<Selectable*>(c)) continue;
+    if (!haveRect) {
+      rect = ScreenRectOf(object);
+      haveRect = true;
+    }
+    out.push_back({c, canvas, rect, Color::white()});
+  }
+  for (Transform* child : object->transform()->children()) CollectCanvas(canvas, child->gameObject(), out);
+}
+
+std::vector<UiNode> UiSystem::Collect() const {
+  std::vector<Canvas*> canvases = world_.FindObjectsOfType<Canvas>();
+  std::erase_if(canvases, [](Canvas* c) { return !c->isVisible(); });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<UiNode> out;
+  for (Canvas* c : canvases) CollectCanvas(c, c->gameObject(), out);
+
+  // Controls tint their target graphics; a toggle's check mark shows only while it is on.
+  std::unordered_map<const Component*, size_t> index;
+  for (size_t i = 0; i < out.size(); ++i) index.emplace(out[i].element, i);
+  std::vector<const Component*> hidden;
+  for (const UiNode& n : out) {
+    auto* s = dynamic_cast<Selectable*>(n.element);
+    if (!s) continue;
+    if (Graphic* g = s->target()) {
+      if (auto it = index.find(g); it != index.end()) out[it->second].tint = s->currentTint();
+    }
+    if (auto* t = dynamic_cast<Toggle*>(s); t && !t->isOn && t->graphic) hidden.push_back(t->graphic.get());
+  }
+  if (!hidden.empty())
+    std::erase_if(out, [&](const UiNode& n) { return std::find(hidden.begin(), hidden.end(), n.element) != hidden.end(); });
+  return out;
+}
+
+Selectable* UiSystem::HandlerOf(const UiNode& node) const {
+  const GameObject* stop = node.canvas ? node.canvas->gameObject() : nullptr;
+  for (const GameObject* o = node.element->gameObject(); o;) {
+    for (Selectable* s : o->GetComponents<Selectable>())
+      if (s->isActiveAndEnabled()) return s;
+    if (o == stop) break;
+    const Transform* up = o->transform()->parent();
+    o = up ? up->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+namespace {
+bool TakesPointer(const Component* c) {
+  if (dynamic_cast<const Selectable*>(c)) return true;
+  const auto* g = dynamic_cast<const Graphic*>(c);
+  return g && g->raycastTarget;
+}
+}  // namespace
+
+Selectable* UiSystem::ControlAt(Vector2 position) const {
+  const std::vector<UiNode> nodes = Collect();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if (TakesPointer(it->element) && it->rect.Contains(position)) return HandlerOf(*it);
+  return nullptr;
+}
+
+bool UiSystem::DropdownItemAt(Vector2 position, Dropdown*& owner, int& item) const {
+  for (Dropdown* d : world_.FindObjectsOfType<Dropdown>()) {
+    if (!d->isExpanded() || !Visible(d)) continue;
+    const Rect r = ScreenRectOf(d->gameObject());
+    for (int i = 0; i < static_cast<int>(d->options.size()); ++i)
+      if (d->ItemRect(r, i).Contains(position)) {
+        owner = d;
+        item = i;
+        return true;
+      }
+  }
+  return false;
+}
+
+void UiSystem::CloseDropdowns(Dropdown* except) {
+  for (Dropdown* d : world_.FindObjectsOfType<Dropdown>(true))
+    if (d != except) d->Hide();
+}
+
+namespace {
+bool AnyDropdownOpen(const World& world) {
+  for (Dropdown* d : world.FindObjectsOfType<Dropdown>())
+    if (d->isExpanded() && d->isActiveAndEnabled()) return true;
+  return false;
+}
+}  // namespace
+
+bool UiSystem::OverGui(Vector2 position) const {
+  const Vector2 topLeft{position.x, screenSize().y - position.y};
+  for (const GuiItem& item : guiDone_) {
+    if (item.kind == GuiItemKind::Label || item.kind == GuiItemKind::Texture) continue;
+    if (item.rect.Contains(topLeft)) return true;
+  }
+  return false;
+}
+
+bool UiSystem::IsOverUi(Vector2 position) const {
+  if (OverGui(position) || AnyDropdownOpen(world_)) return true;
+  const std::vector<UiNode> nodes = Collect();
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [&](const UiNode& n) { return TakesPointer(n.element) && n.rect.Contains(position); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer routing
+
+UiSystem::Pointer& UiSystem::PointerFor(int id) {
+  for (Pointer& p : pointers_)
+    if (p.id == id) return p;
+  pointers_.push_back({});
+  pointers_.back().id = id;
+  return pointers_.back();
+}
+
+void UiSystem::SetHovered(Pointer& p, Selectable* s) {
+  Selectable* old = p.hovered.get();
+  if (old == s) return;
+  if (old) --old->hoverCount_;
+  p.hovered = s;
+  if (s) ++s->hoverCount_;
+}
+
+void UiSystem::PointerEvent(Vector2 position, PointerPhase phase, int pointerId) {
+  Deliver(position, phase, pointerId, true, pointerId == kMousePointer);
+}
+
+void UiSystem::Deliver(Vector2 position, PointerPhase phase, int pointerId, bool toCanvas, bool toGui) {
+  if (toGui) {
+    const Vector2 topLeft{position.x, screenSize().y - position.y};
+    guiPointer_ = topLeft;
+    if (phase == PointerPhase::Down) guiHeld_ = true;
+    if (phase == PointerPhase::Up || phase == PointerPhase::Cancel) guiHeld_ = false;
+    if (phase != PointerPhase::Move || guiHeld_) guiEvents_.push_back({phase, topLeft});
+  }
+  if (!toCanvas) return;
+
+  Pointer& p = PointerFor(pointerId);
+  p.position = position;
+  p.tracked = true;
+  switch (phase) {
+    case PointerPhase::Down: {
+      if (p.held) break;
+      p.held = true;
+      Dropdown* owner = nullptr;
+      int item = -1;
+      if (OverGui(position)) {
+        p.pressedUi = true;
+      } else if (DropdownItemAt(position, owner, item)) {
+        p.pressedUi = true;
+        p.listOwner = owner;
+        p.listItem = item;
+      } else if (AnyDropdownOpen(world_)) {
+        // A press beside an open list only closes it, as a modal list should.
+        CloseDropdowns();
+        p.pressedUi = true;
+      } else {
+        const std::vector<UiNode> nodes = Collect();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+          if (!TakesPointer(it->element) || !it->rect.Contains(position)) continue;
+          p.pressedUi = true;
+          if (Selectable* s = HandlerOf(*it)) {
+            p.pressed = s;
+            ++s->pressCount_;
+            SetHovered(p, s);
+            if (s->interactable) s->PointerDown(position);
+          }
+          break;
+        }
+      }
+      if (p.pressedUi) overUi_ = true;
+      break;
+    }
+    case PointerPhase::Move:
+      if (p.held) {
+        if (Selectable* s = p.pressed.get()) s->PointerDrag(position);
+      }
+      // Fingers do not hover; only the mouse (or a finger that is down) lights controls up.
+      if (pointerId == kMousePointer || p.held) SetHovered(p, ControlAt(position));
+      break;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
+      Release(p, position, phase == PointerPhase::Cancel);
+      break;
+  }
+  UpdateOverUi();
+}
+
+void UiSystem::Release(Pointer& p, Vector2 position, bool cancel) {
+  if (!p.held) return;
+  p.held = false;
+  if (p.pressedUi) overUi_ = true;
+  if (Dropdown* owner = p.listOwner.get(); owner && !cancel) {
+    Dropdown* at = nullptr;
+    int item = -1;
+    if (DropdownItemAt(position, at, item) && at == owner && item == p.listItem) {
+      owner->SetValue(item);
+      owner->Hide();
+    }
+  }
+  if (Selectable* s = p.pressed.get()) {
+    --s->pressCount_;
+    if (!cancel) s->PointerUp(position, ControlAt(position) == s);
+  }
+  p.pressed.reset();
+  p.listOwner.reset();
+  p.listItem = -1;
+  p.pressedUi = false;
+  if (p.id != kMousePointer) {
+    SetHovered(p, nullptr);
+    const int id = p.id;
+    std::erase_if(pointers_, [id](const Pointer& q) { return q.id == id; });
+  }
+}
+
+void UiSystem::UpdateOverUi() {
+  for (const Pointer& p : pointers_) {
+    if (p.held && p.pressedUi) overUi_ = true;
+    else if (p.tracked && (p.held || p.id == kMousePointer) && IsOverUi(p.position)) overUi_ = true;
+    if (overUi_) return;
+  }
+}
+
+void UiSystem::ReadInput() {
+  if (!readInput || !InputState::Current()) return;
+  const int touches = Input::touchCount();
+  std::vector<int> seen;
+  for (int i = 0; i < touches; ++i) {
+    const Touch t = Input::GetTouch(i);
+    seen.push_back(t.fingerId);
+    switch (t.phase) {
+      case TouchPhase::Began: Deliver(t.position, PointerPhase::Down, t.fingerId, true, false); break;
+      case TouchPhase::Moved: Deliver(t.position, PointerPhase::Move, t.fingerId, true, false); break;
+      case TouchPhase::Stationary: break;
+      case TouchPhase::Ended: Deliver(t.position, PointerPhase::Up, t.fingerId, true, false); break;
+      case TouchPhase::Canceled: Deliver(t.position, PointerPhase::Cancel, t.fingerId, true, false); break;
+    }
+  }
+  // A finger that vanished without an end (the state was reset) lets go without a click.
+  std::vector<int> lost;
+  for (const Pointer& p : pointers_)
+    if (p.id != kMousePointer && std::find(seen.begin(), seen.end(), p.id) == seen.end()) lost.push_back(p.id);
+  for (int id : lost) Release(PointerFor(id), PointerFor(id).position, true);
+
+  // The mouse facade follows the first finger, which is how the GUI pass sees touches; the
+  // canvases take fingers one by one above, so they hear the mouse only when no finger is down.
+  const bool mouseToCanvas = touches == 0;
+  const Vector2 at = Input::mousePosition();
+  if (!mouseSeen_ || at != lastMouse_) {
+    Deliver(at, PointerPhase::Move, kMousePointer, mouseToCanvas, true);
+    mouseSeen_ = true;
+    lastMouse_ = at;
+  }
+  if (!mouseToCanvas) SetHovered(PointerFor(kMousePointer), nullptr);
+  if (Input::GetMouseButtonDown(0)) Deliver(at, PointerPhase::Down, kMousePointer, mouseToCanvas, true);
+  if (Input::GetMouseButtonUp(0)) Deliver(at, PointerPhase::Up, kMousePointer, mouseToCanvas || PointerFor(kMousePointer).held, true);
+}
+
+void UiSystem::BeforeUpdate() {
+  overUi_ = false;
+  ReadInput();
+  UpdateOverUi();
+}
+
+void UiSystem::SceneUnloading() {
+  for (Pointer& p : pointers_) {
+    if (Selectable* s = p.pressed.get()) --s->pressCount_;
+    SetHovered(p, nullptr);
+  }
+  pointers_.clear();
+  guiDone_.clear();
+  guiEvents_.clear();
+  guiHot_ = 0;
+  guiHotCell_ = -1;
+  overUi_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GUI pass
+
+void UiSystem::BeforeGUI() { GUI::BeginPass(this); }
+void UiSystem::AfterGUI() { GUI::EndPass(); }
+
+void UiSystem::SetTextMeasure(std::function<Vector2(std::string_view, float)> measure) { measure_ = std::move(measure); }
+
+Vector2 UiSystem::MeasureText(std::string_view text, float fontSizePx) const {
+  if (measure_) return measure_(text, fontSizePx);
+  // Headless: half an em per character, a line and a quarter per line.
+  float widest = 0.0f;
+  int lines = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    widest = std::max(widest, static_cast<float>(CountCodepoints(line)) * fontSizePx * 0.5f);
+    ++lines;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return {widest, static_cast<float>(lines) * fontSizePx * 1.25f};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script target
+
+Selectable* UiSystem::FindControl(std::string_view objectName, const std::function<bool(Selectable*)>& accept) const {
+  Selectable* fallback = nullptr;
+  auto consider = [&](GameObject* o) -> Selectable* {
+    for (Selectable* s : o->GetComponents<Selectable>()) {
+      if (!accept(s)) continue;
+      if (Visible(s)) return s;
+      if (!fallback) fallback = s;
+    }
+    return nullptr;
+  };
+  if (objectName.find('/') != std::string_view::npos) {
+    if (GameObject* o = world_.Find(objectName))
+      if (Selectable* s = consider(o)) return s;
+    return fallback;
+  }
+  for (GameObject* o : world_.AllObjects()) {
+    if (o->destroyQueued() || o->name != objectName) continue;
+    if (Selectable* s = consider(o)) return s;
+  }
+  return fallback;
+}
+
+namespace {
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool CheckUsable(const Selectable* s, std::string_view name, std::string& error) {
+  if (!s->isActiveAndEnabled() || !CanvasOf(s->gameObject()) || !CanvasOf(s->gameObject())->isVisible()) {
+    error = Quoted(name) + " is not shown (inactive, disabled, or on a canvas that is off)";
+    return false;
+  }
+  if (!s->interactable) {
+    error = Quoted(name) + " is not interactable";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool UiSystem::Click(std::string_view objectName, std::string& error) {
+  Selectable* s = FindControl(objectName, [](Selectable*) { return true; });
+  if (!s) {
+    error = "no interface control named " + Quoted(objectName);
+    return false;
+  }
+  if (!CheckUsable(s, objectName, error)) return false;
+  // A real click beside an open list would only close it; a script means the control it names.
+  CloseDropdowns(dynamic_cast<Dropdown*>(s));
+  const Vector2 at = ScreenRectOf(s->gameObject()).center();
+  Handle<Selectable> keep(s);
+  ++s->pressCount_;
+  s->PointerDown(at);
+  if (!keep) return true;  // a press handler destroyed it
+  --s->pressCount_;
+  s->PointerUp(at, true);
+  return true;
+}
+
+bool UiSystem::Set(std::string_view objectName, std::string_view value, std::string& error) {
+  Selectable* s = FindControl(objectName, [](Selectable* c) {
+    return dynamic_cast<Slider*>(c) || dynamic_cast<Toggle*>(c) || dynamic_cast<Dropdown*>(c);
+  });
+  if (!s) {
+    error = "no slider, toggle or dropdown named " + Quoted(objectName);
+    return false;
+  }
+  if (!CheckUsable(s, objectName, error)) return false;
+
+  if (auto* slider = dynamic_cast<Slider*>(s)) {
+    float v = 0.0f;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (ec != std::errc() || end != value.data() + value.size() || !std::isfinite(v)) {
+      error = Quoted(objectName) + " is a slider; " + Quoted(value) + " is not a number";
+      return false;
+    }
+    const float lo = std::min(slider->minValue, slider->maxValue), hi = std::max(slider->minValue, slider->maxValue);
+    if (v < lo || v > hi) {
+      char range[96];
+      std::snprintf(range, sizeof range, "%g to %g", lo, hi);
+      error = Quoted(objectName) + " takes " + range + ", not " + std::string(value);
+      return false;
+    }
+    slider->SetValue(v);
+    return true;
+  }
+  if (auto* toggle = dynamic_cast<Toggle*>(s)) {
+    if (value == "on" || value == "true" || value == "1") {
+      toggle->SetIsOn(true);
+    } else if (value == "off" || value == "false" || value == "0") {
+      toggle->SetIsOn(false);
+    } else {
+      error = Quoted(objectName) + " is a toggle; use on or off, not " + Quoted(value);
+      return false;
+    }
+    return true;
+  }
+  auto* dropdown = dynamic_cast<Dropdown*>(s);
+  int index = -1;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
+  if (ec == std::errc() && end == value.data() + value.size()) {
+    if (index < 0 || index >= static_cast<int>(dropdown->options.size())) {
+      error = Quoted(objectName) + " has " + std::to_string(dropdown->options.size()) + " entries; no entry " +
+              std::string(value);
+      return false;
+    }
+  } else {
+    auto it = std::find(dropdown->options.begin(), dropdown->options.end(), value);
+    if (it == dropdown->options.end()) {
+      std::string list;
+      for (const std::string& o : dropdown->options) list += (list.empty() ? "" : ", ") + Quoted(o);
+      error = Quoted(objectName) + " has no entry " + Quoted(value) + " (entries: " + list + ")";
+      return false;
+    }
+    index = static_cast<int>(it - dropdown->options.begin());
+  }
+  dropdown->Hide();
+  dropdown->SetValue(index);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+namespace {
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+}  // namespace
+
+std::vector<UiStateEntry> UiSystem::Snapshot() const {
+  std::vector<UiStateEntry> out;
+  for (GameObject* o : world_.AllObjects()) {
+    if (o->destroyQueued()) continue;
+    for (const auto& owned : o->components()) {
+      Component* c = owned.get();
+      UiStateEntry e;
+      e.objectName = o->name;
+      e.visible = Visible(c);
+      if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        e.kind = "canvas";
+        e.visible = canvas->isVisible();
+        e.value = e.visible ? "on" : "off";
+      } else if (auto* text = dynamic_cast<Text*>(c)) {
+        e.kind = "text";
+        e.value = text->text;
+      } else if (auto* image = dynamic_cast<ui::Image*>(c)) {
+        e.kind = "image";
+        e.value = image->sprite ? image->sprite->name : "";
+      } else if (auto* slider = dynamic_cast<Slider*>(c)) {
+        e.kind = "slider";
+        e.value = Number(slider->value);
+      } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
+        e.kind = "toggle";
+        e.value = toggle->isOn ? "on" : "off";
+      } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
+        e.kind = "dropdown";
+        e.value = std::to_string(dropdown->value);
+        e.caption = dropdown->shownText();
+      } else if (auto* button = dynamic_cast<Button*>(c)) {
+        e.kind = "button";
+        e.value = button->interactable ? "interactable" : "not interactable";
+      } else {
+        continue;
+      }
+      out.push_back(std::move(e));
+    }
+  }
+  for (const GuiItem& item : guiDone_) {
+    UiStateEntry e;
+    e.kind = std::string("gui-") + GuiItemKindName(item.kind);
+    e.visible = true;
+    e.value = item.kind == GuiItemKind::VerticalSlider ? Number(item.value)
+              : item.kind == GuiItemKind::Toolbar       ? std::to_string(item.selected)
+              : item.kind == GuiItemKind::Texture       ? (item.picture ? item.picture->name : "")
+                                                        : item.text;
+    if (item.kind == GuiItemKind::Toolbar && item.selected >= 0 && item.selected < static_cast<int>(item.options.size()))
+      e.caption = item.options[static_cast<size_t>(item.selected)];
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+}  // namespace fp

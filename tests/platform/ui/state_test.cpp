@@ -1,0 +1,98 @@
+// What the interface shows, as tests and the state dump read it; text decoding.
+#include <gtest/gtest.h>
+
+#include "platform/ui/text_chars.h"
+#include "platform/ui/ui_state_json.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace fp::testing {
+namespace {
+
+const UiStateEntry* Entry(const std::vector<UiStateEntry>& all, const std::string& name, const std::string& kind) {
+  for (const UiStateEntry& e : all)
+    if (e.objectName == name && e.kind == kind) return &e;
+  return nullptr;
+}
+
+TEST_F(UiTest, SnapshotListsCanvasesLabelsAndControls) {
+  Canvas* hud = MakeCanvas("Hud");
+  Canvas* pause = MakeCanvas("Pause");
+  pause->SetEnabled(false);
+  MakeAt<Text>("Speed", hud, {0, 0, 100, 40})->text = "42 km/h";
+  MakeAt<Slider>("Throttle", hud, {0, 100, 400, 40})->SetValueWithoutNotify(0.25f);
+  MakeAt<Toggle>("Metric", hud, {0, 200, 100, 40})->isOn = true;
+  auto* quality = MakeAt<Dropdown>("Quality", hud, {0, 300, 100, 40});
+  quality->options = {"Low", "High"};
+  quality->SetValueWithoutNotify(1);
+  MakeAt<Text>("Title", pause, {0, 0, 100, 40})->text = "Paused";
+  auto* gui = Make("Gui")->AddComponent<GuiProbe>();
+  gui->body = [] { GUI::Label({0, 0, 100, 20}, "Distance 3 km"); };
+  Frames(1);
+
+  const std::vector<UiStateEntry> state = ui->Snapshot();
+  struct Want {
+    const char* name;
+    const char* kind;
+    const char* value;
+    bool visible;
+  };
+  for (const Want& w : {Want{"Hud", "canvas", "on", true}, Want{"Pause", "canvas", "off", false},
+                        Want{"Speed", "text", "42 km/h", true}, Want{"Throttle", "slider", "0.25", true},
+                        Want{"Metric", "toggle", "on", true}, Want{"Quality", "dropdown", "1", true},
+                        Want{"Title", "text", "Paused", false}, Want{"", "gui-label", "Distance 3 km", true}}) {
+    const UiStateEntry* e = Entry(state, w.name, w.kind);
+    ASSERT_NE(e, nullptr) << w.name << " " << w.kind;
+    EXPECT_EQ(e->value, w.value) << w.name;
+    EXPECT_EQ(e->visible, w.visible) << w.name;
+  }
+  EXPECT_EQ(Entry(state, "Quality", "dropdown")->caption, "High");
+
+  const nlohmann::json j = UiStateToJson(state);
+  ASSERT_TRUE(j.is_array());
+  bool sawSlider = false, sawCanvas = false;
+  for (const auto& item : j) {
+    if (item["object"] == "Throttle") {
+      sawSlider = true;
+      EXPECT_DOUBLE_EQ(item["value"].get<double>(), 0.25);
+    }
+    if (item["object"] == "Pause") {
+      sawCanvas = true;
+      EXPECT_EQ(item["value"], false);
+    }
+  }
+  EXPECT_TRUE(sawSlider && sawCanvas);
+}
+
+struct Utf8Case {
+  const char* what;
+  std::string bytes;
+  std::u32string expected;
+};
+
+TEST(TextChars, DecodesUtf8AndReplacesMalformedBytes) {
+  const Utf8Case cases[] = {
+      {"ascii", "Go", U"Go"},
+      {"polish", "Łódź", U"Łódź"},
+      {"cyrillic", "Поезд", U"Поезд"},
+      {"chinese", "火车", U"火车"},
+      {"four bytes", "\xF0\x9F\x9A\x82", U"\U0001F682"},
+      {"lone continuation", "a\x80z", U"a\uFFFDz"},
+      {"truncated sequence", "\xE7\x81", U"\uFFFD\uFFFD"},
+      {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+  };
+  for (const Utf8Case& c : cases) EXPECT_EQ(DecodeUtf8(c.bytes), c.expected) << c.what;
+  EXPECT_EQ(CountCodepoints("Łódź"), 4u);
+}
+
+TEST(TextChars, CollectsEveryStringOfADocument) {
+  std::set<char32_t> chars;
+  std::string error;
+  ASSERT_TRUE(CollectJsonCharacters(R"({"texts": {"a": "Ок", "b": ["火", {"c": "ż"}]}, "format": 1})", chars, error));
+  EXPECT_EQ(chars, (std::set<char32_t>{U'О', U'к', U'火', U'ż'}));
+  EXPECT_FALSE(CollectJsonCharacters("{not json", chars, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace fp::testing
