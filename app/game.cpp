@@ -7,6 +7,7 @@
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
 #include "content/scenes.h"
+#include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
@@ -15,6 +16,7 @@
 #include "platform/input/input_state.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp::app {
 
@@ -84,13 +86,13 @@ int RunGame(const Options& o) {
   // Headless runs never reach for the network, whatever the machine's routes say.
   Device::SetNetworkReachable(false);
   InstallAchievementHooks();
+  InstallConsistSeams();
 
   World world;
   auto* input = world.AddSubsystem<InputSubsystem>();
-  InputScriptPlayer* player = nullptr;
+  auto* ui = world.AddSubsystem<UiSystem>(world);
   const double scriptDuration = script.Events.empty() ? 0.0 : script.Events.back().Time;
-  if (!script.Events.empty()) player = world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state());
-  (void)player;
+  if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
   world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
 
   content::RegisterScenes(world);

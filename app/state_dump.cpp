@@ -7,6 +7,8 @@
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
 #include "platform/spline/spline.h"
+#include "platform/ui/ui_state_json.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp::app {
 
@@ -74,6 +76,7 @@ std::string DumpState(World& world) {
   json cameras = json::array();
   for (GameObject* go : world.FindGameObjectsWithTag("MainCamera")) cameras.push_back(go->name);
   j["cameras"] = cameras;
+  if (UiSystem* ui = world.GetSubsystem<UiSystem>()) j["interface"] = UiStateToJson(ui->Snapshot());
   j["log"] = Log::Last(20);
   return j.dump(2);
 }
