@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/pointer_bridge.h"
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
 #include "content/scenes.h"
@@ -14,6 +15,7 @@
 #include "platform/i18n/i18n.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
+#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui_system.h"
@@ -91,6 +93,9 @@ int RunGame(const Options& o) {
   World world;
   auto* input = world.AddSubsystem<InputSubsystem>();
   auto* ui = world.AddSubsystem<UiSystem>(world);
+  world.AddSubsystem<PhysicsWorld>(world);
+  auto* picker = world.AddSubsystem<PointerPicker>(world);
+  world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);
   const double scriptDuration = script.Events.empty() ? 0.0 : script.Events.back().Time;
   if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
   world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));

@@ -5,4 +5,5 @@
 #include "platform/math/noise.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/random.h"
+#include "platform/math/ray.h"
 #include "platform/math/vector.h"

@@ -6,5 +6,5 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/pointer_picker.h"
-#include "platform/physics/ray.h"
+#include "platform/math/ray.h"
 #include "platform/physics/rigidbody.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
-#include "platform/physics/ray.h"
+#include "platform/math/ray.h"
 
 namespace fp {
 

@@ -13,7 +13,7 @@
 
 #include "platform/core/core.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/ray.h"
+#include "platform/math/ray.h"
 
 namespace fp {
 

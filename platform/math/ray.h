@@ -1,4 +1,4 @@
-// Ray: a half-line in the world, as pointer picking and line-of-sight tests cast it.
+// Ray: a half-line in the world, as cameras make them and pointer picking casts them.
 #pragma once
 
 #include "platform/math/vector.h"
