@@ -33,6 +33,12 @@ struct BoneWeight {
   float weight[4] = {0, 0, 0, 0};
 };
 
+// A run of the triangle list drawn with one material (renderer material i draws sub-mesh i).
+struct SubMesh {
+  uint32_t indexStart = 0;  // first index into triangles
+  uint32_t indexCount = 0;  // number of indices, a multiple of three
+};
+
 class Mesh {
  public:
   std::string name;
@@ -43,6 +49,8 @@ class Mesh {
   std::vector<uint32_t> triangles;  // three indices a triangle, clockwise seen from the front
   std::vector<BoneWeight> boneWeights;
   std::vector<Matrix4x4> bindposes;
+  // Material runs of the triangle list; empty means the whole list is one run.
+  std::vector<SubMesh> subMeshes;
 
   // Bounds of the vertices (zero box when empty); kept by RecalculateBounds.
   Bounds bounds{};
@@ -57,6 +65,7 @@ class Mesh {
     triangles.clear();
     boneWeights.clear();
     bindposes.clear();
+    subMeshes.clear();
     bounds = {};
     ++version;
   }
@@ -88,6 +97,13 @@ class Mesh {
     }
     for (Vector3& n : normals) n = n.normalized();
     ++version;
+  }
+  // Number of material runs (at least one once there are triangles).
+  int subMeshCount() const { return subMeshes.empty() ? (triangles.empty() ? 0 : 1) : static_cast<int>(subMeshes.size()); }
+  // The run drawn with material i; the whole list when there are no explicit runs.
+  SubMesh GetSubMesh(int i) const {
+    if (subMeshes.empty()) return {0, static_cast<uint32_t>(triangles.size())};
+    return subMeshes[static_cast<size_t>(i)];
   }
   // Marks the mesh changed after its arrays were edited in place.
   void MarkChanged() { ++version; }

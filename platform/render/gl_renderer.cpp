@@ -1,0 +1,994 @@
+// The OpenGL backend. Every camera draws into an off-screen target (multisampled when the
+// quality level asks), overlays paint into the same target, and the finished frame is copied to
+// the window: captures then read exactly what the player sees, hidden windows included.
+//
+// Sections: shaders · GPU resources · GlRenderer · factory
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/render/particles.h"
+
+namespace fp {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders. Written once for GLSL 330 core and GLSL ES 300: only the version line differs.
+
+constexpr const char* kSurfaceVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vShadow = uShadowMatrix * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Variants are compiled per use (LIT, TEXTURED, SHADOWS 0/1/2, LIGHTS, DECAL) rather than
+// branching on uniforms: software rasterisers run both sides of a branch, so a skipped shadow
+// lookup or light loop would still be paid for by every pixel.
+constexpr const char* kSurfaceFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPos[4];    // position, range
+uniform vec4 uLightColor[4];  // colour times intensity, 2 for a spot
+uniform vec4 uLightSpot[4];   // direction, cosine of the half angle
+uniform vec3 uCameraPos;
+uniform vec4 uFog;            // colour, 1 when on
+uniform vec2 uFogRange;
+uniform highp sampler2D uShadowMap;
+uniform vec2 uShadowParams;   // texel size, depth bias
+#if DECAL
+uniform mat4 uWorldToDecal;
+uniform vec3 uDecalDir;
+#endif
+
+#if SHADOWS
+float Lit(vec2 uv, float depth) { return depth <= texture(uShadowMap, uv).r ? 1.0 : 0.0; }
+
+float ShadowTerm(float ndl) {
+  vec3 p = vShadow.xyz / vShadow.w;
+  float depth = p.z - uShadowParams.y * (1.0 + 3.0 * (1.0 - ndl));
+#if SHADOWS == 1
+  float lit = Lit(p.xy, depth);
+#else
+  float t = uShadowParams.x * 0.75;
+  float lit = 0.25 * (Lit(p.xy + vec2(-t, -t), depth) + Lit(p.xy + vec2(t, -t), depth) +
+                      Lit(p.xy + vec2(-t, t), depth) + Lit(p.xy + vec2(t, t), depth));
+#endif
+  // Outside the map nothing is known to be in shadow.
+  bool outside = p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0;
+  return outside ? 1.0 : lit;
+}
+#endif
+
+void main() {
+#if DECAL
+  vec3 d = (uWorldToDecal * vec4(vWorld, 1.0)).xyz;
+  if (any(greaterThan(abs(d), vec3(0.5)))) discard;
+  // Surfaces turned away from the projector show nothing (no smear down the far side).
+  if (dot(normalize(vNormal), uDecalDir) >= 0.0) discard;
+  vec4 albedo = texture(uTexture, d.xy + 0.5) * uColor;
+#elif TEXTURED
+  vec4 albedo = texture(uTexture, vUv) * uColor * vColor;
+#else
+  vec4 albedo = uColor * vColor;
+#endif
+  vec3 rgb = albedo.rgb;
+#if LIT
+  vec3 n = normalize(vNormal);
+  float ndl = max(dot(n, -uSunDir), 0.0);
+#if SHADOWS
+  vec3 light = uAmbient + uSunColor * ndl * ShadowTerm(ndl);
+#else
+  vec3 light = uAmbient + uSunColor * ndl;
+#endif
+#if LIGHTS
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 toLight = uLightPos[i].xyz - vWorld;
+    float dist = length(toLight);
+    vec3 l = toLight / max(dist, 1e-4);
+    float fall = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+    fall *= fall;
+    if (uLightColor[i].w > 1.5) fall *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-l, uLightSpot[i].xyz));
+    light += uLightColor[i].rgb * max(dot(n, l), 0.0) * fall;
+  }
+#endif
+  rgb *= light;
+#endif
+  rgb += uEmission;
+  float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  rgb = mix(rgb, uFog.rgb, f * uFog.w);
+  fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+constexpr const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+constexpr const char* kDepthFs = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// The sky is a 16 x 16 grid over the screen, coloured at its corners: the gradient changes
+// slowly enough to interpolate, and the pixels then cost nothing but a write.
+constexpr int kSkyGrid = 16;
+constexpr const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExponent;
+out vec3 vColor;
+const int kGrid = 16;
+void main() {
+  int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
+  // Two triangles a cell: corners (0,0) (0,1) (1,1) and (0,0) (1,1) (1,0).
+  int cx = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int cy = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  vec2 p = vec2(float(cell - (cell / kGrid) * kGrid + cx), float(cell / kGrid + cy)) / float(kGrid) * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  float h = clamp(normalize(b.xyz / b.w - a.xyz / a.w).y, -1.0, 1.0);
+  float t = 1.0 - pow(1.0 - abs(h), uExponent);
+  vColor = mix(uHorizon, h >= 0.0 ? uTop : uBottom, t);
+  // On the far plane, drawn after the opaque surfaces: only uncovered pixels are filled.
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(
+in vec3 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
+)";
+
+constexpr const char* kOutlineVs = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uCenter;   // the mesh's bounds
+uniform vec3 uExtents;
+uniform float uWidth;
+void main() {
+  // The shell is the mesh grown by uWidth on every side of its box, which keeps the rim whole
+  // around hard edges where pushing along face normals would split it at the corners.
+  vec3 grow = vec3(1.0) + vec3(uWidth) / max(uExtents, vec3(0.01));
+  vec3 p = uCenter + (aPosition - uCenter) * grow;
+  gl_Position = uViewProj * (uModel * vec4(p, 1.0));
+}
+)";
+
+constexpr const char* kOutlineFs = R"(
+layout(location = 0) out vec4 fragColor;
+uniform vec4 uColor;
+void main() { fragColor = uColor; }
+)";
+
+constexpr const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kParticleFs = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+uniform vec2 uFogRange;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  if (uFog.w > 0.5) {
+    float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFog.rgb, f);
+  }
+  fragColor = c;
+}
+)";
+
+// ---------------------------------------------------------------------------------------------
+// GPU resources.
+
+struct GpuVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+static_assert(sizeof(GpuVertex) == 36, "vertex layout the attribute pointers describe");
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> owner;  // tells a live mesh from a new one at a reused address
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<const Texture2D> owner;
+  uint64_t version = 0;
+  GLuint id = 0;
+};
+
+// Bits of a surface variant's key.
+namespace variant {
+constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32;
+}
+
+// A linked program and the uniform locations the draw loops set every item.
+struct Program {
+  GLuint id = 0;
+  uint64_t frameStamp = 0;  // the camera whose frame uniforms it holds
+  std::unordered_map<std::string, GLint> locations;
+  GLint Loc(const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    const GLint l = glGetUniformLocation(id, name);
+    locations.emplace(name, l);
+    return l;
+  }
+};
+
+void SetAttribs() {
+  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+}
+
+void Uniform(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
+void Uniform(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void Uniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+void Uniform4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+
+// The inverse transpose of the upper 3x3, so that normals stay square to stretched surfaces.
+void UniformNormalMatrix(GLint loc, const Matrix4x4& model) {
+  const Matrix4x4 n = model.inverse().transpose();
+  const float m3[9] = {n.m[0][0], n.m[0][1], n.m[0][2], n.m[1][0], n.m[1][1], n.m[1][2], n.m[2][0], n.m[2][1], n.m[2][2]};
+  glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
+}
+
+// ---------------------------------------------------------------------------------------------
+class GlRenderer : public RenderBackend {
+ public:
+  explicit GlRenderer(RenderSurface& surface) : surface_(surface) {}
+  ~GlRenderer() override;
+
+  bool Init(std::string* error);
+  void DrawFrame(const RenderFrame& frame) override;
+  void BeginOverlay() override;
+  bool ReadFrame(Image& out) override;
+  void Present() override;
+  std::string deviceName() const override { return device_; }
+
+ private:
+  bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
+  void EnsureTargets(int w, int h, int samples);
+  void EnsureShadowMap(int size);
+  void Resolve();
+  const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
+  GLuint TextureOf(const std::shared_ptr<Texture2D>& tex);
+  void BindMesh(const GpuMesh* g);
+  void DrawRange(const DrawItem& it);
+  void DrawShadowMap(const ShadowPass& s);
+  void DrawCamera(const CameraFrame& c, const ShadowPass& s);
+  Program* SurfaceVariant(int key);
+  void SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowPass& s);
+  void SetMaterial(Program& p, const Material& m);
+  // Draws surface items, choosing each one's shader variant; a decal draws them with its picture.
+  void DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
+                 const DecalDraw* decal = nullptr);
+  void DrawParticles(const CameraFrame& c);
+  void CollectGarbage();
+
+  RenderSurface& surface_;
+  std::string device_;
+  std::string buildError_;
+  bool gles_ = false;
+  Program depthProg_, skyProg_, outlineProg_, particleProg_;
+  std::unordered_map<int, Program> surfaces_;  // by variant key
+  uint64_t cameraStamp_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture2D*, GpuTexture> textures_;
+  GLuint white_ = 0, blob_ = 0, emptyVao_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+  size_t particleCapacity_ = 0;  // quads the index buffer holds
+  std::vector<GpuVertex> particleVerts_;
+  // Off-screen frame: scene (maybe multisampled) and its single-sample resolve.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+  int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 0;
+  bool resolved_ = false;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  const GpuMesh* boundMesh_ = nullptr;
+  uint64_t frames_ = 0;
+  int frameW_ = 0, frameH_ = 0;
+};
+
+GlRenderer::~GlRenderer() {
+  for (auto& [_, g] : meshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
+  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_})
+    if (p->id) glDeleteProgram(p->id);
+  for (auto& [_, p] : surfaces_)
+    if (p.id) glDeleteProgram(p.id);
+  const GLuint textures[] = {white_, blob_, shadowTex_};
+  glDeleteTextures(3, textures);
+  const GLuint vaos[] = {emptyVao_, particleVao_};
+  glDeleteVertexArrays(2, vaos);
+  const GLuint buffers[] = {particleVbo_, particleIbo_};
+  glDeleteBuffers(2, buffers);
+  const GLuint fbos[] = {sceneFbo_, resolveFbo_, shadowFbo_};
+  glDeleteFramebuffers(3, fbos);
+  const GLuint rbs[] = {sceneColor_, sceneDepth_, resolveColor_};
+  glDeleteRenderbuffers(3, rbs);
+}
+
+bool GlRenderer::Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error) {
+  const std::string head = std::string(gles_ ? "#version 300 es\n" : "#version 330 core\n") + defines +
+                           "precision highp float;\nprecision highp int;\n";
+  auto compile = [&](GLenum kind, const char* body) -> GLuint {
+    const std::string text = head + body;
+    const char* src = text.c_str();
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      if (error) *error = std::string("shader does not compile: ") + log;
+      glDeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  const GLuint v = compile(GL_VERTEX_SHADER, vs);
+  if (!v) return false;
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+  if (!f) {
+    glDeleteShader(v);
+    return false;
+  }
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    if (error) *error = std::string("shaders do not link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderer::Init(std::string* error) {
+  gles_ = !epoxy_is_desktop_gl();
+  const int version = epoxy_gl_version();
+  if ((!gles_ && version < 33) || (gles_ && version < 30)) {
+    if (error) *error = "OpenGL 3.3 (or OpenGL ES 3.0) is needed; this context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+    return false;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  device_ = renderer ? renderer : "unknown";
+  // The commonest variants are built now so that a broken shader fails here, not mid-game.
+  using namespace variant;
+  for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal})
+    if (!SurfaceVariant(key)) {
+      if (error) *error = buildError_;
+      return false;
+    }
+  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(skyProg_, kSkyVs, kSkyFs, "", error) ||
+      !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
+      !Build(particleProg_, kParticleVs, kParticleFs, "", error))
+    return false;
+  glUseProgram(particleProg_.id);
+  glUniform1i(particleProg_.Loc("uTexture"), 0);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+
+  auto makeTexture = [](int w, int h, const std::vector<Color32>& px) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+  };
+  white_ = makeTexture(1, 1, {Color32(255, 255, 255, 255)});
+  // The default particle: a soft round blob, white so that the emitter's colour tints it.
+  constexpr int kBlob = 32;
+  std::vector<Color32> blob(kBlob * kBlob);
+  for (int y = 0; y < kBlob; ++y)
+    for (int x = 0; x < kBlob; ++x) {
+      const float dx = (x + 0.5f) / kBlob * 2 - 1, dy = (y + 0.5f) / kBlob * 2 - 1;
+      const float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+      blob[static_cast<size_t>(y * kBlob + x)] = Color32(255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
+    }
+  blob_ = makeTexture(kBlob, kBlob, blob);
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &particleIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+  SetAttribs();
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::EnsureTargets(int w, int h, int samples) {
+  samples = std::min(samples, maxSamples_);
+  if (samples < 2) samples = 0;
+  if (w == targetW_ && h == targetH_ && samples == targetSamples_) return;
+  targetW_ = w;
+  targetH_ = h;
+  targetSamples_ = samples;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenRenderbuffers(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glGenRenderbuffers(1, &resolveColor_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("GlRenderer: the off-screen frame is incomplete");
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+  if (size == shadowSize_) return;
+  shadowSize_ = size;
+  if (!shadowFbo_) {
+    glGenFramebuffers(1, &shadowFbo_);
+    glGenTextures(1, &shadowTex_);
+  }
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+}
+
+const GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh.get()];
+  const bool same = !g.owner.expired() && g.owner.lock() == mesh;
+  if (same && g.version == mesh->version && g.vao) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  g.owner = mesh;
+  g.version = mesh->version;
+  const Mesh& m = *mesh;
+  std::vector<GpuVertex> verts(m.vertices.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    GpuVertex& v = verts[i];
+    const Vector3 p = m.vertices[i];
+    const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::up();
+    const Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2{};
+    const Color32 c = i < m.colors.size() ? m.colors[i] : Color32(255, 255, 255, 255);
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+  }
+  // Indices past the vertex list would read outside the buffer: drop those triangles.
+  std::vector<uint32_t> idx = m.triangles;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3)
+    if (idx[t] >= verts.size() || idx[t + 1] >= verts.size() || idx[t + 2] >= verts.size()) idx[t] = idx[t + 1] = idx[t + 2] = 0;
+  glBindVertexArray(g.vao);
+  boundMesh_ = &g;
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  SetAttribs();
+  return &g;
+}
+
+GLuint GlRenderer::TextureOf(const std::shared_ptr<Texture2D>& tex) {
+  if (!tex) return white_;
+  GpuTexture& g = textures_[tex.get()];
+  const bool same = !g.owner.expired() && g.owner.lock() == tex;
+  if (same && g.version == tex->version() && g.id) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  g.owner = tex;
+  g.version = tex->version();
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+  const bool point = tex->filterMode == FilterMode::Point;
+  if (!point) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  const GLint wrap = tex->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return g.id;
+}
+
+void GlRenderer::BindMesh(const GpuMesh* g) {
+  if (g == boundMesh_) return;
+  glBindVertexArray(g->vao);
+  boundMesh_ = g;
+}
+
+void GlRenderer::DrawRange(const DrawItem& it) {
+  // A run reaching past the index list is cut short rather than read out of bounds.
+  const size_t total = it.mesh->triangles.size();
+  const size_t start = std::min<size_t>(it.range.indexStart, total);
+  const size_t count = std::min<size_t>(it.range.indexCount, total - start) / 3 * 3;
+  if (count == 0) return;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(it.range.indexStart) * sizeof(uint32_t)));
+}
+
+void GlRenderer::DrawShadowMap(const ShadowPass& s) {
+  EnsureShadowMap(s.mapSize);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, s.mapSize, s.mapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glFrontFace(GL_CW);
+  // Back faces only: the lit faces never compare against themselves, which keeps acne away.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glUseProgram(depthProg_.id);
+  Uniform(depthProg_.Loc("uViewProj"), s.lightViewProj);
+  const GLint model = depthProg_.Loc("uModel");
+  for (const DrawItem& it : s.casters) {
+    BindMesh(Upload(it.mesh));
+    Uniform(model, it.model);
+    DrawRange(it);
+  }
+  glCullFace(GL_BACK);
+}
+
+Program* GlRenderer::SurfaceVariant(int key) {
+  auto it = surfaces_.find(key);
+  if (it != surfaces_.end()) return it->second.id ? &it->second : nullptr;
+  using namespace variant;
+  const int shadows = (key & kSoftShadows) ? 2 : (key & kHardShadows) ? 1 : 0;
+  const std::string defines = "#define LIT " + std::to_string(key & kLit ? 1 : 0) + "\n#define TEXTURED " +
+                              std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) +
+                              "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
+                              std::to_string(key & kDecal ? 1 : 0) + "\n";
+  Program& p = surfaces_[key];
+  if (!Build(p, kSurfaceVs, kSurfaceFs, defines.c_str(), &buildError_)) {
+    Log::Error("GlRenderer: " + buildError_);
+    if (p.id) glDeleteProgram(p.id);
+    p.id = 0;
+    return nullptr;
+  }
+  glUseProgram(p.id);
+  glUniform1i(p.Loc("uTexture"), 0);
+  glUniform1i(p.Loc("uShadowMap"), 1);
+  return &p;
+}
+
+void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowPass& s) {
+  Uniform(p.Loc("uViewProj"), c.viewProj);
+  Uniform3(p.Loc("uAmbient"), c.ambient);
+  Uniform(p.Loc("uCameraPos"), c.position);
+  glUniform4f(p.Loc("uFog"), c.fogColor.r, c.fogColor.g, c.fogColor.b, c.fog ? 1.0f : 0.0f);
+  glUniform2f(p.Loc("uFogRange"), c.fogStart, c.fogEnd);
+  if (c.hasSun) {
+    Uniform(p.Loc("uSunDir"), c.sun.direction.normalized());
+    Uniform3(p.Loc("uSunColor"), c.sun.color * c.sun.intensity);
+  } else {
+    Uniform3(p.Loc("uSunColor"), Color::black());
+  }
+  const int n = static_cast<int>(std::min<size_t>(c.localLights.size(), kMaxLocalLights));
+  glUniform1i(p.Loc("uLightCount"), n);
+  float pos[16] = {}, col[16] = {}, spot[16] = {};
+  for (int i = 0; i < n; ++i) {
+    const LightData& l = c.localLights[static_cast<size_t>(i)];
+    const Vector3 d = l.direction.normalized();
+    pos[i * 4 + 0] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z;
+    pos[i * 4 + 3] = std::max(l.range, 1e-3f);
+    col[i * 4 + 0] = l.color.r * l.intensity, col[i * 4 + 1] = l.color.g * l.intensity, col[i * 4 + 2] = l.color.b * l.intensity;
+    col[i * 4 + 3] = l.type == LightType::Spot ? 2.0f : 1.0f;
+    spot[i * 4 + 0] = d.x, spot[i * 4 + 1] = d.y, spot[i * 4 + 2] = d.z;
+    spot[i * 4 + 3] = std::cos(l.spotAngle * 0.5f * Mathf::Deg2Rad);
+  }
+  glUniform4fv(p.Loc("uLightPos"), 4, pos);
+  glUniform4fv(p.Loc("uLightColor"), 4, col);
+  glUniform4fv(p.Loc("uLightSpot"), 4, spot);
+  // Clip space to texture space: the shadow map is looked up with 0..1 coordinates and depth.
+  Matrix4x4 bias = Matrix4x4::TRS({0.5f, 0.5f, 0.5f}, Quaternion::identity(), {0.5f, 0.5f, 0.5f});
+  Uniform(p.Loc("uShadowMatrix"), bias * s.lightViewProj);
+  if (s.enabled) {
+    // A one-texel depth bias: the texel's size in world units, seen as shadow-map depth.
+    const float texelWorld = 2.0f / (std::max(s.lightViewProj.m[0][0], 1e-6f) * static_cast<float>(s.mapSize));
+    glUniform2f(p.Loc("uShadowParams"), 1.0f / static_cast<float>(s.mapSize), texelWorld * s.lightViewProj.m[2][2] * 0.5f);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::SetMaterial(Program& p, const Material& m) {
+  Uniform4(p.Loc("uColor"), m.color);
+  Uniform3(p.Loc("uEmission"), m.emissionColor);
+  glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
+}
+
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
+                           const DecalDraw* decal) {
+  using namespace variant;
+  const int shadowBits = (c.shadows && s.enabled) ? (s.soft ? kSoftShadows : kHardShadows) : 0;
+  const int lightBits = c.localLights.empty() ? 0 : kLights;
+  Program* current = nullptr;
+  const Material* material = nullptr;
+  for (const DrawItem& it : items) {
+    const Material* m = decal ? decal->material : it.material;
+    const bool lit = m->shader != ShaderKind::Unlit;
+    int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
+    if (lit) key |= kLit | lightBits | (it.receiveShadows ? shadowBits : 0);
+    Program* p = SurfaceVariant(key);
+    if (!p) continue;
+    if (p != current) {
+      glUseProgram(p->id);
+      if (p->frameStamp != cameraStamp_) {
+        SetSurfaceFrame(*p, c, s);
+        p->frameStamp = cameraStamp_;
+      }
+      if (decal) {
+        Uniform(p->Loc("uWorldToDecal"), decal->worldToDecal);
+        Uniform(p->Loc("uDecalDir"), decal->projectionDir.normalized());
+      }
+      current = p;
+      material = nullptr;
+    }
+    if (m != material) {
+      SetMaterial(*p, *m);
+      material = m;
+    }
+    BindMesh(Upload(it.mesh));
+    Uniform(p->Loc("uModel"), it.model);
+    UniformNormalMatrix(p->Loc("uNormalMatrix"), it.model);
+    DrawRange(it);
+  }
+}
+
+void GlRenderer::DrawParticles(const CameraFrame& c) {
+  if (c.particles.empty()) return;
+  glUseProgram(particleProg_.id);
+  Uniform(particleProg_.Loc("uViewProj"), c.viewProj);
+  Uniform(particleProg_.Loc("uCameraPos"), c.position);
+  glUniform4f(particleProg_.Loc("uFog"), c.fogColor.r, c.fogColor.g, c.fogColor.b, c.fog ? 1.0f : 0.0f);
+  glUniform2f(particleProg_.Loc("uFogRange"), c.fogStart, c.fogEnd);
+  glBindVertexArray(particleVao_);
+  boundMesh_ = nullptr;
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  for (const ParticleEmitter* e : c.particles) {
+    const auto& ps = e->particles();
+    if (ps.empty()) continue;
+    // Far to near within the emitter, so that blended puffs overlap the right way.
+    std::vector<std::pair<float, const Particle*>> order;
+    order.reserve(ps.size());
+    for (const Particle& p : ps) order.emplace_back(Vector3::Dot(p.position - c.position, c.forward), &p);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    particleVerts_.clear();
+    for (const auto& [_, p] : order) {
+      const float h = e->SizeOf(*p) * 0.5f;
+      const Color32 col(e->ColorOf(*p));
+      const Vector3 r = c.right * h, u = c.up * h;
+      const Vector3 corners[4] = {p->position - r - u, p->position - r + u, p->position + r + u, p->position + r - u};
+      const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      for (int k = 0; k < 4; ++k)
+        particleVerts_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {0, 0, 0}, {uvs[k][0], uvs[k][1]}, {col.r, col.g, col.b, col.a}});
+    }
+    const size_t quads = order.size();
+    if (quads > particleCapacity_) {
+      particleCapacity_ = std::max(quads, particleCapacity_ * 2);
+      std::vector<uint32_t> idx;
+      idx.reserve(particleCapacity_ * 6);
+      for (uint32_t q = 0; q < particleCapacity_; ++q) {
+        const uint32_t b = q * 4;
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    }
+    // The array buffer binding is not part of the vertex array: bind ours before refilling it.
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(GpuVertex)), particleVerts_.data(), GL_STREAM_DRAW);
+    if (e->additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, e->texture ? TextureOf(e->texture) : blob_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glViewport(c.x, c.y, c.width, c.height);
+  glScissor(c.x, c.y, c.width, c.height);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  switch (c.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::SolidColor:
+      glClearColor(c.backgroundColor.r, c.backgroundColor.g, c.backgroundColor.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // The game's meshes wind clockwise seen from the front, and the projection keeps the winding.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  ++cameraStamp_;  // every surface variant takes this camera's uniforms on first use
+  DrawItems(c.opaque, c, s);
+
+  if (c.clearFlags == CameraClearFlags::Skybox && c.sky) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProg_.id);
+    Uniform(skyProg_.Loc("uInvViewProj"), c.viewProj.inverse());
+    const SkyMaterial& sky = *c.sky;
+    const bool solid = sky.kind == SkyMaterial::Kind::Solid;
+    Uniform3(skyProg_.Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
+    Uniform3(skyProg_.Loc("uHorizon"), sky.horizonColor);
+    Uniform3(skyProg_.Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
+    glUniform1f(skyProg_.Loc("uExponent"), std::max(sky.exponent, 0.01f));
+    glBindVertexArray(emptyVao_);
+    boundMesh_ = nullptr;
+    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+  }
+
+  if (!c.decals.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    for (const DecalDraw& d : c.decals) DrawItems(d.receivers, c, s, &d);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+  }
+
+  if (!c.outlines.empty()) {
+    glUseProgram(outlineProg_.id);
+    Uniform(outlineProg_.Loc("uViewProj"), c.viewProj);
+    glCullFace(GL_FRONT);
+    for (const OutlineDraw& o : c.outlines) {
+      Uniform4(outlineProg_.Loc("uColor"), o.color);
+      glUniform1f(outlineProg_.Loc("uWidth"), o.width);
+      for (const DrawItem& it : o.items) {
+        BindMesh(Upload(it.mesh));
+        Uniform(outlineProg_.Loc("uModel"), it.model);
+        Uniform(outlineProg_.Loc("uCenter"), it.mesh->bounds.center);
+        Uniform(outlineProg_.Loc("uExtents"), it.mesh->bounds.extents);
+        DrawRange(it);
+      }
+    }
+    glCullFace(GL_BACK);
+  }
+
+  if (!c.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(c.transparent, c, s);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  DrawParticles(c);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawFrame(const RenderFrame& frame) {
+  frameW_ = std::max(frame.width, 1);
+  frameH_ = std::max(frame.height, 1);
+  EnsureTargets(frameW_, frameH_, frame.samples);
+  resolved_ = false;
+  boundMesh_ = nullptr;
+  if (frame.shadow.enabled) {
+    DrawShadowMap(frame.shadow);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glViewport(0, 0, frameW_, frameH_);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const CameraFrame& c : frame.cameras) DrawCamera(c, frame.shadow);
+  glBindVertexArray(0);
+  boundMesh_ = nullptr;
+  if (++frames_ % 120 == 0) CollectGarbage();
+}
+
+void GlRenderer::BeginOverlay() {
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glViewport(0, 0, frameW_, frameH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+void GlRenderer::Resolve() {
+  if (resolved_) return;
+  resolved_ = true;
+  if (targetSamples_ == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+bool GlRenderer::ReadFrame(Image& out) {
+  if (!sceneFbo_) return false;
+  Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<Color32> bottomUp(static_cast<size_t>(frameW_) * frameH_);
+  glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.width = frameW_;
+  out.height = frameH_;
+  out.pixels.resize(bottomUp.size());
+  // GL rows run bottom up; pictures run top down.
+  for (int y = 0; y < frameH_; ++y)
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * frameW_], &bottomUp[static_cast<size_t>(frameH_ - 1 - y) * frameW_],
+                static_cast<size_t>(frameW_) * sizeof(Color32));
+  // The frame is opaque whatever blending left in alpha.
+  for (Color32& c : out.pixels) c.a = 255;
+  return true;
+}
+
+void GlRenderer::Present() {
+  if (!sceneFbo_) return;
+  Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const int w = std::max(surface_.drawableWidth(), 1), h = std::max(surface_.drawableHeight(), 1);
+  glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  surface_.Present();
+}
+
+void GlRenderer::CollectGarbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+std::unique_ptr<RenderBackend> CreateGlRenderer(RenderSurface& surface, std::string* error) {
+  auto r = std::make_unique<GlRenderer>(surface);
+  if (!r->Init(error)) return nullptr;
+  return r;
+}
+
+}  // namespace fp

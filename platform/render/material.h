@@ -1,0 +1,86 @@
+// Materials: how a surface is shaded, and the sky material the background is drawn with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/math/color.h"
+#include "platform/render/texture.h"
+
+namespace fp {
+
+// The shading a material asks for.
+enum class ShaderKind {
+  Lit,          // lights, shadows, fog
+  Unlit,        // colour and texture as they are (fog still applies)
+  Transparent,  // lit, blended by alpha, drawn after opaque surfaces, far to near
+};
+
+// Material: shared by renderers through shared_ptr; editing one shows on all its users.
+class Material {
+ public:
+  Material() : id_(NextId()) {}
+  explicit Material(Color c, ShaderKind kind = ShaderKind::Lit) : color(c), shader(kind), id_(NextId()) {}
+  // A copy has its own identity, so that it sorts and batches apart from the original.
+  Material(const Material& o)
+      : name(o.name), color(o.color), mainTexture(o.mainTexture), emissionColor(o.emissionColor),
+        shader(o.shader), id_(NextId()) {}
+  Material& operator=(const Material&) = delete;
+
+  // For log lines.
+  std::string name;
+  // Multiplies the texture and the vertex colours; alpha blends Transparent materials.
+  Color color = Color::white();
+  // The picture on the surface (texture coordinates of the mesh); none is plain white.
+  std::shared_ptr<Texture2D> mainTexture;
+  // Light the surface gives off itself (lit windows, lamps at night).
+  Color emissionColor = Color::black();
+  // How the surface is shaded.
+  ShaderKind shader = ShaderKind::Lit;
+
+  // A number unique to this material, the draw lists' sort key.
+  uint64_t id() const { return id_; }
+
+ private:
+  static uint64_t NextId() {
+    static uint64_t next = 1;
+    return next++;
+  }
+  uint64_t id_;
+};
+
+// SkyMaterial: the background of cameras that clear to the sky.
+struct SkyMaterial {
+  // A vertical gradient, or one colour everywhere.
+  enum class Kind { Gradient, Solid };
+  Kind kind = Kind::Gradient;
+  Color topColor{0.25f, 0.45f, 0.85f, 1};      // straight up
+  Color horizonColor{0.75f, 0.85f, 0.95f, 1};  // at eye level
+  Color bottomColor{0.35f, 0.33f, 0.30f, 1};   // straight down
+  // Higher values keep the horizon colour to a thinner band.
+  float exponent = 1.0f;
+  // For log lines.
+  std::string name;
+
+  // A gradient sky.
+  static std::shared_ptr<SkyMaterial> MakeGradient(Color top, Color horizon, Color bottom, float exponent = 1.0f) {
+    auto s = std::make_shared<SkyMaterial>();
+    s->topColor = top;
+    s->horizonColor = horizon;
+    s->bottomColor = bottom;
+    s->exponent = exponent;
+    return s;
+  }
+  // A plain-coloured sky.
+  static std::shared_ptr<SkyMaterial> MakeSolid(Color c) {
+    auto s = std::make_shared<SkyMaterial>();
+    s->kind = Kind::Solid;
+    s->topColor = s->horizonColor = s->bottomColor = c;
+    return s;
+  }
+  // The colour seen looking in a direction whose height (y of the unit vector) is dirY.
+  Color Evaluate(float dirY) const;
+};
+
+}  // namespace fp

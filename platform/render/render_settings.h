@@ -1,0 +1,92 @@
+// Scene-wide rendering settings: fog, sky and ambient light (RenderSettings), the quality
+// level (QualitySettings) and the screen (Screen). All are process-wide, like the game expects.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/math/color.h"
+#include "platform/render/material.h"
+
+namespace fp {
+
+// Only linear fog is drawn; the other modes are kept so that data naming them still loads.
+enum class FogMode { Linear };
+
+// RenderSettings: what the whole scene is drawn with.
+class RenderSettings {
+ public:
+  // Fog on or off.
+  static inline bool fog = false;
+  // The colour distant surfaces fade to.
+  static inline Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  // Fog falls off linearly between these distances from the camera.
+  static inline FogMode fogMode = FogMode::Linear;
+  static inline float fogStartDistance = 0.0f;    // fog begins
+  static inline float fogEndDistance = 300.0f;    // fully fogged
+  // Light that reaches every surface from all sides.
+  static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
+  // The background of cameras clearing to the sky; none falls back to the camera's colour.
+  static inline std::shared_ptr<SkyMaterial> skybox;
+
+  // Back to the defaults (scene switches and tests).
+  static void Reset();
+  // How much fog covers a surface at this distance, 0 (none) to 1 (all fog colour).
+  static float FogFactor(float distance);
+};
+
+// How directional-light shadows are drawn.
+enum class ShadowQuality { Disable, Hard, Soft };
+
+// One row of the quality table.
+struct QualityLevel {
+  const char* name;            // the level's name in settings screens and logs
+  ShadowQuality shadows;       // shadows of the main directional light
+  int shadowMapSize;           // texels along each side of the shadow map
+  float shadowDistance;        // shadows are drawn this far from the camera
+  float drawDistanceScale;     // multiplies every camera's far clip for culling
+  int antiAliasing;            // multisample count of the frame (0: off)
+  int maxParticles;            // per emitter, so that low levels spend less on smoke
+};
+
+// QualitySettings: levels 0 (fastest) to 4 (best looking).
+//   0 Very Low   no shadows, 60 % draw distance, no anti-aliasing, 250 particles an emitter
+//   1 Low        no shadows, 75 % draw distance, no anti-aliasing, 500 particles
+//   2 Medium     hard shadows 1024, full draw distance, no anti-aliasing, 1000 particles
+//   3 High       soft shadows 2048, full draw distance, 2x anti-aliasing, 2000 particles
+//   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles
+class QualitySettings {
+ public:
+  static constexpr int kLevelCount = 5;
+  // The table above.
+  static const std::array<QualityLevel, kLevelCount>& Levels();
+  // The current level, 0..4.
+  static int GetQualityLevel() { return level_; }
+  // Sets the level; values outside 0..4 are clamped and logged.
+  static void SetQualityLevel(int level);
+  // The current row of the table.
+  static const QualityLevel& current() { return Levels()[static_cast<size_t>(level_)]; }
+  // The names of the levels in order.
+  static std::array<std::string, kLevelCount> names();
+
+ private:
+  static inline int level_ = 3;
+};
+
+// Screen sleep time-outs (Screen::sleepTimeout).
+namespace SleepTimeout {
+inline constexpr int NeverSleep = -1;     // keep the display on while the game runs
+inline constexpr int SystemSetting = -2;  // let the system decide
+}  // namespace SleepTimeout
+
+// Screen: the size of what is drawn, in pixels; the window backend keeps it current.
+class Screen {
+ public:
+  static inline int width = 1280;   // pixels
+  static inline int height = 720;   // pixels
+  // SleepTimeout::NeverSleep or SystemSetting (seconds are not supported on the desktop).
+  static inline int sleepTimeout = SleepTimeout::SystemSetting;
+};
+
+}  // namespace fp

@@ -1,0 +1,335 @@
+// The OpenGL backend in a hidden window (the suite runs under Xvfb): a small scene with meshes,
+// lights, fog, a sky and two cameras is drawn and read back.
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <fstream>
+
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render.h"
+#include "platform/render/sdl_window.h"
+#include "tests/support/headless_world.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#ifndef FOOTPLATE_RENDER_SHOTS
+#define FOOTPLATE_RENDER_SHOTS "."
+#endif
+
+namespace fp {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+
+// Mean absolute difference per channel, 0..255.
+double Difference(const Image& a, const Image& b) {
+  if (a.pixels.size() != b.pixels.size() || a.empty()) return 255.0;
+  double sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    sum += std::abs(a.pixels[i].r - b.pixels[i].r) + std::abs(a.pixels[i].g - b.pixels[i].g) +
+           std::abs(a.pixels[i].b - b.pixels[i].b);
+  return sum / (3.0 * static_cast<double>(a.pixels.size()));
+}
+
+int ColourDistance(Color32 a, Color c) {
+  const Color32 b(c);
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// SDL and Mesa unload the GL and X libraries when the window closes, and the leak checker can then
+// no longer name the driver's own end-of-process allocations to filter them. Pinning those
+// libraries keeps their names (see lsan_mesa.supp).
+void PinDriverLibraries() {
+  for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libX11.so.6", "libxcb.so.1",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
+// The window is a base so that it outlives the world: the renderer frees its GL objects when the
+// world goes, and needs the window's context for that.
+struct WindowHolder {
+  std::unique_ptr<SdlWindow> window_;
+};
+
+class GlRenderTest : public WindowHolder, public testing::WorldTest {
+ protected:
+  void SetUp() override {
+    PinDriverLibraries();
+    WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    window_ = SdlWindow::Create(o, &error);
+    if (!window_) GTEST_SKIP() << "no display for the GL tests: " << error;
+    auto backend = CreateGlRenderer(*window_, &error);
+    ASSERT_TRUE(backend) << error;
+    render = world.AddSubsystem<RenderSystem>(std::move(backend), window_.get());
+    QualitySettings::SetQualityLevel(3);
+    RenderSettings::Reset();
+    BuildScene();
+  }
+  void TearDown() override {
+    // Renderers and GL objects go before the context does.
+    for (GameObject* g : world.AllObjects())
+      if (!g->transform()->parent()) world.DestroyImmediate(g);
+    RenderSettings::Reset();
+  }
+
+  MeshRenderer* Shape(const std::string& name, std::shared_ptr<Mesh> mesh, Vector3 position, Color color,
+                      Vector3 scale = Vector3::one()) {
+    GameObject* g = Make(name);
+    g->transform()->SetPosition(position);
+    g->transform()->SetLocalScale(scale);
+    g->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<Material>(color));
+    return r;
+  }
+
+  void BuildScene() {
+    day = SkyMaterial::MakeGradient({0.20f, 0.40f, 0.85f}, {0.80f, 0.88f, 0.95f}, {0.30f, 0.28f, 0.25f});
+    night = SkyMaterial::MakeGradient({0.01f, 0.01f, 0.05f}, {0.08f, 0.08f, 0.15f}, {0.02f, 0.02f, 0.02f});
+    RenderSettings::skybox = day;
+    RenderSettings::fogColor = {0.7f, 0.7f, 0.75f, 1};
+    RenderSettings::fogStartDistance = 5;
+    RenderSettings::fogEndDistance = 60;
+
+    Shape("Ground", Primitives::Plane(200, 200, 4), {0, 0, 0}, {0.35f, 0.55f, 0.3f});
+    nearBox = Shape("NearBox", Primitives::Box(), {-1.5f, 0.5f, 2}, {0.8f, 0.15f, 0.1f});
+    Shape("Engine", Primitives::Cylinder(0.6f, 3, 20), {2, 0.6f, 6}, {0.1f, 0.2f, 0.8f}, {1, 1, 1})
+        ->transform()->SetEulerAngles({90, 0, 0});
+    Shape("Ball", Primitives::Sphere(1, 12, 24), {0, 1, 10}, {0.9f, 0.8f, 0.1f});
+    farBox = Shape("FarBox", Primitives::Box({4, 4, 4}), {-4, 2, 40}, {0.9f, 0.9f, 0.9f});
+
+    GameObject* sun = Make("Sun");
+    sun->SetTag("SunLight");
+    sun->transform()->SetEulerAngles({45, -30, 0});
+    Light* l = sun->AddComponent<Light>();
+    l->type = LightType::Directional;
+    l->intensity = 1.0f;
+    l->shadows = LightShadows::Soft;
+    GameObject* lamp = Make("Lamp");
+    lamp->transform()->SetPosition({0, 2, 4});
+    Light* p = lamp->AddComponent<Light>();
+    p->color = {1, 0.6f, 0.2f};
+    p->intensity = 2;
+    p->range = 6;
+
+    GameObject* camObject = Make("Main Camera");
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetPosition({0, 2.5f, -6});
+    camObject->transform()->LookAt({0, 1, 8});
+    mainCam = camObject->AddComponent<Camera>();
+
+    GameObject* mapObject = Make("Map Camera");
+    mapObject->transform()->SetPosition({0, 40, 10});
+    mapObject->transform()->SetEulerAngles({90, 0, 0});
+    mapCam = mapObject->AddComponent<Camera>();
+    mapCam->orthographic = true;
+    mapCam->orthographicSize = 15;
+    mapCam->depth = 1;
+    mapCam->rect = {0.7f, 0.7f, 0.3f, 0.3f};
+    mapCam->clearFlags = CameraClearFlags::SolidColor;
+    mapCam->backgroundColor = Color(1, 0, 1);
+  }
+
+  // Runs a frame and returns what it drew.
+  Image Capture(const char* saveAs = nullptr) {
+    Image shot;
+    EXPECT_TRUE(render->RequestCapture([&](const Image& i) { shot = i; }));
+    Frames(1);
+    EXPECT_FALSE(shot.empty());
+    if (saveAs) {
+      std::string error;
+      EXPECT_TRUE(WritePng(shot, std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / saveAs, &error)) << error;
+    }
+    return shot;
+  }
+  // The picture pixel where a world point lands for the main camera.
+  Color32 PixelOf(const Image& img, Vector3 world) {
+    const Vector3 s = mainCam->WorldToScreenPoint(world);
+    const int x = static_cast<int>(s.x), y = img.height - 1 - static_cast<int>(s.y);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < img.width && y < img.height);
+    return img.At(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+  }
+
+  RenderSystem* render = nullptr;
+  Camera* mainCam = nullptr;
+  Camera* mapCam = nullptr;
+  MeshRenderer* nearBox = nullptr;
+  MeshRenderer* farBox = nullptr;
+  std::shared_ptr<SkyMaterial> day, night;
+};
+
+TEST_F(GlRenderTest, SceneRendersLitShapesUnderASkyGradient) {
+  const Image img = Capture("scene.png");
+  ASSERT_EQ(img.width, kWidth);
+  ASSERT_EQ(img.height, kHeight);
+  std::set<uint32_t> colours;
+  for (const Color32& c : img.pixels) colours.insert(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+  EXPECT_GT(colours.size(), 200u) << "shading and the sky gradient give many colours";
+  // Row 0 is the top: sky there, blue dominant; the bottom rows are ground, green dominant.
+  const Color32 top = img.At(20, 0), bottom = img.At(20, kHeight - 1);
+  EXPECT_GT(top.b, top.r);
+  EXPECT_GT(bottom.g, bottom.b);
+  // The near box is red and lit, not black.
+  const Color32 box = PixelOf(img, nearBox->transform()->position() + Vector3{0, 0, -0.5f});
+  EXPECT_GT(box.r, 60);
+  EXPECT_GT(box.r, box.g * 2);
+  // The map camera draws its own corner: where the main camera shows sky, it shows ground.
+  const Color32 corner = img.At(kWidth - 2, 1);
+  EXPECT_GT(corner.g, corner.b);
+  mapCam->SetEnabled(false);
+  const Color32 skyThere = Capture().At(kWidth - 2, 1);
+  EXPECT_GT(skyThere.b, skyThere.g);
+}
+
+TEST_F(GlRenderTest, FogFadesDistantObjectsAndChangesThePicture) {
+  const Image clear = Capture("fog_off.png");
+  RenderSettings::fog = true;
+  const Image foggy = Capture("fog_on.png");
+  EXPECT_GT(Difference(clear, foggy), 2.0);
+  // The far box (40 units away, past most of the fog range) turns close to the fog colour, the
+  // near one barely changes.
+  const Vector3 farFace = farBox->transform()->position() + Vector3{0, 0, -2};
+  EXPECT_LT(ColourDistance(PixelOf(foggy, farFace), RenderSettings::fogColor),
+            ColourDistance(PixelOf(clear, farFace), RenderSettings::fogColor));
+  EXPECT_LT(ColourDistance(PixelOf(foggy, farFace), RenderSettings::fogColor), 60);
+  const Vector3 nearFace = nearBox->transform()->position() + Vector3{0, 0, -0.5f};
+  EXPECT_LT(ColourDistance(PixelOf(foggy, nearFace), Color(PixelOf(clear, nearFace))), 40);
+}
+
+TEST_F(GlRenderTest, SwitchingTheSkyChangesTheBackground) {
+  const Image dayShot = Capture();
+  RenderSettings::skybox = night;
+  const Image nightShot = Capture("night.png");
+  EXPECT_GT(Difference(dayShot, nightShot), 5.0);
+  const Color32 top = nightShot.At(20, 0);
+  EXPECT_LT(top.r + top.g + top.b, 80);
+  RenderSettings::skybox = SkyMaterial::MakeSolid({0.5f, 0.1f, 0.1f});
+  const Image solid = Capture();
+  EXPECT_LT(ColourDistance(solid.At(20, 0), {0.5f, 0.1f, 0.1f}), 6);
+  EXPECT_LT(ColourDistance(solid.At(20, 40), {0.5f, 0.1f, 0.1f}), 6);
+}
+
+TEST_F(GlRenderTest, ScreenshotFileMatchesTheFrameTopRowFirst) {
+  const std::filesystem::path path = std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / "nested" / "shot.png";
+  std::filesystem::remove_all(path.parent_path());
+  Image frame;
+  bool ok = false;
+  render->RequestScreenshot(path, [&](bool o, const std::string&) { ok = o; });
+  render->RequestCapture([&](const Image& i) { frame = i; });
+  Frames(1);
+  ASSERT_TRUE(ok);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(data);
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  EXPECT_EQ(std::memcmp(data, frame.pixels.data(), frame.pixels.size() * 4), 0);
+  stbi_image_free(data);
+}
+
+TEST_F(GlRenderTest, ChangedMeshesAreUploadedAgain) {
+  const Vector3 face = nearBox->transform()->position() + Vector3{0, 0, -0.5f};
+  const Image before = Capture();
+  // Shrink the box's mesh in place: the pixel where its face was now shows what was behind.
+  auto mesh = nearBox->GetComponent<MeshFilter>()->mesh;
+  for (Vector3& v : mesh->vertices) v *= 0.05f;
+  mesh->RecalculateBounds();
+  const Image after = Capture();
+  EXPECT_GT(ColourDistance(PixelOf(after, face), Color(PixelOf(before, face))), 40);
+}
+
+TEST_F(GlRenderTest, RuntimeTexturesShowOnTheirMaterial) {
+  auto tex = std::make_shared<Texture2D>(2, 2);
+  tex->Fill(Color32(0, 255, 0, 255));
+  tex->filterMode = FilterMode::Point;
+  tex->Apply();
+  nearBox->material()->mainTexture = tex;
+  nearBox->material()->color = Color::white();
+  nearBox->material()->shader = ShaderKind::Unlit;
+  const Vector3 face = nearBox->transform()->position() + Vector3{0, 0, -0.5f};
+  EXPECT_LT(ColourDistance(PixelOf(Capture(), face), Color::green()), 10);
+  tex->Fill(Color32(0, 0, 255, 255));
+  tex->Apply();
+  EXPECT_LT(ColourDistance(PixelOf(Capture(), face), Color::blue()), 10) << "Apply re-uploads";
+}
+
+TEST_F(GlRenderTest, DecalAndOutlineDrawOnTheirObjects) {
+  const Vector3 centre = nearBox->transform()->position();
+  const Image plain = Capture();
+  GameObject* projector = Make("Graffiti");
+  projector->transform()->SetPosition(centre + Vector3{0, 0, -0.6f});
+  projector->transform()->SetLocalScale({0.6f, 0.6f, 0.5f});
+  auto* decal = projector->AddComponent<Decal>();
+  auto tex = std::make_shared<Texture2D>(1, 1);
+  tex->Fill(Color32(0, 0, 0, 255));
+  decal->material = std::make_shared<Material>(Color::white(), ShaderKind::Unlit);
+  decal->material->mainTexture = tex;
+  decal->AddReceiver(nearBox->gameObject());
+  auto* outline = nearBox->gameObject()->AddComponent<Outline>();
+  outline->outlineColor = Color(0, 1, 1);
+  outline->outlineWidth = 0.12f;
+  const Image marked = Capture("decal_outline.png");
+  const Color32 mid = PixelOf(marked, centre + Vector3{0, 0, -0.5f});
+  EXPECT_LT(mid.r + mid.g + mid.b, 40) << "the black picture covers the face's middle";
+  // Just left of the box's left edge the outline's cyan shows where the ground was before.
+  const Vector3 edge = centre + Vector3{-0.56f, 0, -0.5f};
+  EXPECT_LT(ColourDistance(PixelOf(marked, edge), Color(0, 1, 1)), 30);
+  EXPECT_GT(ColourDistance(PixelOf(plain, edge), Color(0, 1, 1)), 100);
+}
+
+TEST_F(GlRenderTest, OverlaysPaintAfterTheCameras) {
+  struct Painter : OverlayPainter {
+    int w = 0, h = 0;
+    void Paint(int widthPx, int heightPx) override {
+      w = widthPx;
+      h = heightPx;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 10, 10);
+      glClearColor(1, 1, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    }
+  } painter;
+  render->AddOverlay(&painter);
+  const Image img = Capture();
+  render->RemoveOverlay(&painter);
+  EXPECT_EQ(painter.w, kWidth);
+  EXPECT_EQ(painter.h, kHeight);
+  EXPECT_LT(ColourDistance(img.At(2, kHeight - 3), Color(1, 1, 0)), 4) << "bottom left is yellow";
+  EXPECT_GT(ColourDistance(Capture().At(2, kHeight - 3), Color(1, 1, 0)), 50) << "removed painters stop";
+}
+
+TEST_F(GlRenderTest, ParticlesDrawAsBillboards) {
+  const Image before = Capture();
+  GameObject* g = Make("Steam");
+  g->transform()->SetPosition({0, 1, 3});
+  g->transform()->SetEulerAngles({-90, 0, 0});
+  auto* steam = g->AddComponent<ParticleEmitter>();
+  steam->ApplyPreset(ParticlePreset::Steam);
+  steam->startColor = Color(1, 1, 1, 1);
+  steam->emissionRate = 150;
+  RunFor(0.8);
+  const Image after = Capture("steam.png");
+  EXPECT_GT(Difference(before, after), 0.5);
+  EXPECT_GT(render->stats().particles, 100);
+}
+
+}  // namespace
+}  // namespace fp
