@@ -1,12 +1,23 @@
 // The player's settings: their keys and the rules that turn a stored value (or none) into the
 // value a scene obeys. Every reader goes through these so that defaults live in one place.
+// The settings screens also find here how they write, how they reach the renderer's quality
+// level and how they name languages.
+//
+// Sections: keys · reading · writing · quality · languages
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/i18n/i18n.h"
 
 namespace fp::settings {
 
+// ---------------------------------------------------------------------------------------------
 // Keys of the preference store.
 inline constexpr std::string_view kCrashesEnabled = "CrashesEnabled";
 inline constexpr std::string_view kLeaderboards = "Leaderboards";
@@ -21,6 +32,9 @@ inline constexpr std::string_view kLang = "Lang";
 inline constexpr std::string_view kNewInterface = "NewInterface";
 inline constexpr std::string_view kNight = "Night";
 inline constexpr std::string_view kRain = "Rain";
+
+// ---------------------------------------------------------------------------------------------
+// Reading.
 
 // Derailments are on unless the key holds "False".
 bool CrashesEnabled();
@@ -39,9 +53,58 @@ bool OppositeTrain();
 bool Metric();
 // The speed slider is shown unless the key holds "False".
 bool SliderShown();
+// The settings screens show the slider when the key holds "True" or is absent (as driving does).
+bool SliderChosen();
 // The new interface unless the key holds an int other than 1.
 bool NewInterface();
 // The stored performance level, or the fallback when absent.
 std::string PerformanceLevel(std::string_view fallback);
+// The stored quality entry text of the dropdown screen, or the fallback when absent.
+std::string PerformanceLevelString(std::string_view fallback);
+
+// ---------------------------------------------------------------------------------------------
+// Writing. The dropdown screen writes every key every frame; writing only what differs keeps
+// those frames from turning into disk writes while the store ends up the same.
+
+// Stores a string unless the key already holds exactly that string.
+void WriteString(std::string_view key, std::string_view value);
+// Stores "True" or "False" the same way.
+void WriteBool(std::string_view key, bool value);
+// Stores an int unless the key already holds exactly that int.
+void WriteInt(std::string_view key, std::int32_t value);
+
+// ---------------------------------------------------------------------------------------------
+// Quality. The screens apply a level through here so that tests can watch it and so that the
+// renderer's call can change without touching the screens.
+
+// Receives an engine quality level (0..4) and whether its expensive changes apply at once.
+using QualityApplier = std::function<void(int level, bool applyExpensiveChanges)>;
+// Hands the level to the current applier (the renderer's quality settings by default).
+void ApplyQualityLevel(int level, bool applyExpensiveChanges);
+// Replaces the applier; an empty one goes back to the renderer's.
+void SetQualityApplier(QualityApplier applier);
+
+// ---------------------------------------------------------------------------------------------
+// Languages.
+
+// How the two settings screens name a language.
+struct LanguageNames {
+  std::string_view Code;            // the localisation code
+  std::string_view ButtonScreen;    // on the button screen
+  std::string_view DropdownScreen;  // on the dropdown screen
+};
+// The languages the screens know by name.
+const std::array<LanguageNames, 9>& LanguageNameTable();
+// The button screen's name for a code; an unknown code is shown as itself.
+std::string ButtonScreenLanguageName(std::string_view code);
+// The dropdown screen's name for a code; an unknown code is shown as itself.
+std::string DropdownLanguageName(std::string_view code);
+// The dropdown screen's spelling of Russian, with a Latin capital P.
+inline constexpr std::string_view kRussianEntry = "P\u0443\u0441\u0441\u043a\u0438\u0439";
+// UTF-8 texts equal when letters of the scripts our languages use are folded to lower case.
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// The codes, in the list's order, that a language dropdown entry chooses: every language whose
+// native name matches the text ignoring case, and "ru" for the exact Latin-P spelling.
+std::vector<std::string> LanguagesChosenBy(std::string_view entryText, const std::vector<Language>& languages);
 
 }  // namespace fp::settings

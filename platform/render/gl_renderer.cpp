@@ -314,7 +314,7 @@ class GlRenderer : public RenderBackend {
   bool Init(std::string* error);
   void DrawFrame(const RenderFrame& frame) override;
   void BeginOverlay() override;
-  bool ReadFrame(Image& out) override;
+  bool ReadFrame(FrameImage& out) override;
   void Present() override;
   std::string deviceName() const override { return device_; }
 
@@ -930,7 +930,7 @@ void GlRenderer::Resolve() {
   glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-bool GlRenderer::ReadFrame(Image& out) {
+bool GlRenderer::ReadFrame(FrameImage& out) {
   if (!sceneFbo_) return false;
   Resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);

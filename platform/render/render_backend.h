@@ -140,7 +140,7 @@ class RenderBackend {
   // Binds the frame's target for overlay painters.
   virtual void BeginOverlay() = 0;
   // Reads back the finished frame (overlays included), top row first.
-  virtual bool ReadFrame(Image& out) = 0;
+  virtual bool ReadFrame(FrameImage& out) = 0;
   // Puts the frame on the surface.
   virtual void Present() = 0;
   // The graphics device, for logs and the device facts ("llvmpipe (LLVM 15.0.6, 256 bits)").

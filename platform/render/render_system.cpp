@@ -145,7 +145,7 @@ void RenderSystem::ServeRequests() {
   if (requests_.empty()) return;
   std::vector<Request> due;
   due.swap(requests_);
-  Image image;
+  FrameImage image;
   const bool ok = backend_->ReadFrame(image);
   for (Request& r : due) {
     if (r.capture) {

@@ -35,7 +35,7 @@ struct RenderStats {
 // Called when a screenshot request has been served; message names the file or the failure.
 using ScreenshotDone = std::function<void(bool ok, const std::string& message)>;
 // Called with the finished frame (top row first) when a capture request is served.
-using CaptureDone = std::function<void(const Image& image)>;
+using CaptureDone = std::function<void(const FrameImage& image)>;
 
 class RenderSystem : public Subsystem {
  public:

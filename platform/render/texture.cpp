@@ -44,7 +44,7 @@ void Texture2D::SetPixels(const std::vector<Color32>& pixels) {
 
 void Texture2D::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
 
-bool WritePng(const Image& image, const std::filesystem::path& path, std::string* error) {
+bool WritePng(const FrameImage& image, const std::filesystem::path& path, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = path.string() + ": " + why;
     return false;

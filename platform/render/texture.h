@@ -1,4 +1,4 @@
-// Pictures made at run time: Texture2D (liveries, decals, particle sprites) and Image (a
+// Pictures made at run time: Texture2D (liveries, decals, particle sprites) and FrameImage (a
 // captured frame), with PNG writing for screenshots.
 #pragma once
 
@@ -53,8 +53,8 @@ class Texture2D {
   uint64_t version_ = 1;
 };
 
-// Image: a picture in memory, row 0 at the top (as files and screens store it).
-struct Image {
+// FrameImage: a picture in memory, row 0 at the top (as files and screens store it).
+struct FrameImage {
   int width = 0;
   int height = 0;
   std::vector<Color32> pixels;  // width * height, row-major from the top row
@@ -66,7 +66,7 @@ struct Image {
 
 // Writes the image as a PNG, creating missing parent folders. On failure returns false and puts a
 // one-line reason in *error.
-bool WritePng(const Image& image, const std::filesystem::path& path, std::string* error = nullptr);
+bool WritePng(const FrameImage& image, const std::filesystem::path& path, std::string* error = nullptr);
 
 // A fresh file name for a key-press screenshot in folder: footplate-YYYYMMDD-HHMMSS[-N].png,
 // never one that exists already.

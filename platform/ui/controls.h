@@ -25,8 +25,8 @@ namespace fp {
 class UiSystem;
 }
 
-// The widget classes live in fp::ui; every name but Image is also visible in fp (fp::Image is
-// the renderer's captured frame), so interface code writes ui::Image.
+// The widget classes live in fp::ui and are all visible in fp too; fp::ui::Image and fp::Image
+// are the same interface picture (the renderer's captured frame is FrameImage).
 namespace fp::ui {
 
 // ---------------------------------------------------------------------------------------------
@@ -278,6 +278,7 @@ using ui::Button;
 using ui::Dropdown;
 using ui::Graphic;
 using ui::HorizontalFraction;
+using ui::Image;
 using ui::Picture;
 using ui::Pictures;
 using ui::Selectable;

@@ -46,6 +46,9 @@ TEST_F(SettingsTest, BooleanSettingsFollowTheirDefaultRules) {
       {"Metric", "", settings::Metric, false},
       {"Slider", nullptr, settings::SliderShown, true},
       {"Slider", "False", settings::SliderShown, false},
+      {"Slider", nullptr, settings::SliderChosen, true},
+      {"Slider", "True", settings::SliderChosen, true},
+      {"Slider", "junk", settings::SliderChosen, false},
   };
   for (const BoolCase& c : cases) {
     Prefs::DeleteAll();
@@ -62,6 +65,30 @@ TEST_F(SettingsTest, NewInterfaceIsAnIntWithOneMeaningNew) {
   EXPECT_TRUE(settings::NewInterface());
   Prefs::SetInt("NewInterface", 7);
   EXPECT_FALSE(settings::NewInterface());
+}
+
+TEST_F(SettingsTest, WritingKeepsEqualValuesAndReplacesOtherTypes) {
+  Prefs::SetInt("Metric", 1);
+  settings::WriteBool("Metric", true);
+  EXPECT_EQ(Prefs::Current().TypeOf("Metric"), PrefType::String);
+  EXPECT_EQ(Prefs::GetString("Metric"), "True");
+  Prefs::SetString("NewInterface", "1");
+  settings::WriteInt("NewInterface", 1);
+  EXPECT_EQ(Prefs::Current().TypeOf("NewInterface"), PrefType::Int);
+  // An int key read as a string answers "", which must not pass for an empty string already stored.
+  Prefs::SetInt("Lang", 3);
+  settings::WriteString("Lang", "");
+  EXPECT_EQ(Prefs::Current().TypeOf("Lang"), PrefType::String);
+}
+
+TEST(LanguageNamesTest, EachScreenHasItsSpellingAndUnknownCodesShowThemselves) {
+  EXPECT_EQ(settings::ButtonScreenLanguageName("es"), "Espagnol");
+  EXPECT_EQ(settings::DropdownLanguageName("es"), "Espa\u00f1ol");
+  EXPECT_EQ(settings::DropdownLanguageName("ru"), "P\u0443\u0441\u0441\u043a\u0438\u0439");
+  EXPECT_EQ(settings::ButtonScreenLanguageName("xx"), "xx");
+  EXPECT_EQ(settings::DropdownLanguageName(""), "");
+  // Every language the game speaks has a name on both screens.
+  for (const Language& l : I18n::Languages()) EXPECT_NE(settings::DropdownLanguageName(l.Code), l.Code) << l.Code;
 }
 
 TEST(HelperUtilitiesTest, QualityNamesAndDropdownEntries) {

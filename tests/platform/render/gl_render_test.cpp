@@ -34,7 +34,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 360;
 
 // Mean absolute difference per channel, 0..255.
-double Difference(const Image& a, const Image& b) {
+double Difference(const FrameImage& a, const FrameImage& b) {
   if (a.pixels.size() != b.pixels.size() || a.empty()) return 255.0;
   double sum = 0;
   for (size_t i = 0; i < a.pixels.size(); ++i)
@@ -148,9 +148,9 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
   }
 
   // Runs a frame and returns what it drew.
-  Image Capture(const char* saveAs = nullptr) {
-    Image shot;
-    EXPECT_TRUE(render->RequestCapture([&](const Image& i) { shot = i; }));
+  FrameImage Capture(const char* saveAs = nullptr) {
+    FrameImage shot;
+    EXPECT_TRUE(render->RequestCapture([&](const FrameImage& i) { shot = i; }));
     Frames(1);
     EXPECT_FALSE(shot.empty());
     if (saveAs) {
@@ -160,7 +160,7 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
     return shot;
   }
   // The picture pixel where a world point lands for the main camera.
-  Color32 PixelOf(const Image& img, Vector3 world) {
+  Color32 PixelOf(const FrameImage& img, Vector3 world) {
     const Vector3 s = mainCam->WorldToScreenPoint(world);
     const int x = static_cast<int>(s.x), y = img.height - 1 - static_cast<int>(s.y);
     EXPECT_TRUE(x >= 0 && y >= 0 && x < img.width && y < img.height);
@@ -176,7 +176,7 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
 };
 
 TEST_F(GlRenderTest, SceneRendersLitShapesUnderASkyGradient) {
-  const Image img = Capture("scene.png");
+  const FrameImage img = Capture("scene.png");
   ASSERT_EQ(img.width, kWidth);
   ASSERT_EQ(img.height, kHeight);
   std::set<uint32_t> colours;
@@ -199,9 +199,9 @@ TEST_F(GlRenderTest, SceneRendersLitShapesUnderASkyGradient) {
 }
 
 TEST_F(GlRenderTest, FogFadesDistantObjectsAndChangesThePicture) {
-  const Image clear = Capture("fog_off.png");
+  const FrameImage clear = Capture("fog_off.png");
   RenderSettings::fog = true;
-  const Image foggy = Capture("fog_on.png");
+  const FrameImage foggy = Capture("fog_on.png");
   EXPECT_GT(Difference(clear, foggy), 2.0);
   // The far box (40 units away, past most of the fog range) turns close to the fog colour, the
   // near one barely changes.
@@ -214,14 +214,14 @@ TEST_F(GlRenderTest, FogFadesDistantObjectsAndChangesThePicture) {
 }
 
 TEST_F(GlRenderTest, SwitchingTheSkyChangesTheBackground) {
-  const Image dayShot = Capture();
+  const FrameImage dayShot = Capture();
   RenderSettings::skybox = night;
-  const Image nightShot = Capture("night.png");
+  const FrameImage nightShot = Capture("night.png");
   EXPECT_GT(Difference(dayShot, nightShot), 5.0);
   const Color32 top = nightShot.At(20, 0);
   EXPECT_LT(top.r + top.g + top.b, 80);
   RenderSettings::skybox = SkyMaterial::MakeSolid({0.5f, 0.1f, 0.1f});
-  const Image solid = Capture();
+  const FrameImage solid = Capture();
   EXPECT_LT(ColourDistance(solid.At(20, 0), {0.5f, 0.1f, 0.1f}), 6);
   EXPECT_LT(ColourDistance(solid.At(20, 40), {0.5f, 0.1f, 0.1f}), 6);
 }
@@ -229,10 +229,10 @@ TEST_F(GlRenderTest, SwitchingTheSkyChangesTheBackground) {
 TEST_F(GlRenderTest, ScreenshotFileMatchesTheFrameTopRowFirst) {
   const std::filesystem::path path = std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / "nested" / "shot.png";
   std::filesystem::remove_all(path.parent_path());
-  Image frame;
+  FrameImage frame;
   bool ok = false;
   render->RequestScreenshot(path, [&](bool o, const std::string&) { ok = o; });
-  render->RequestCapture([&](const Image& i) { frame = i; });
+  render->RequestCapture([&](const FrameImage& i) { frame = i; });
   Frames(1);
   ASSERT_TRUE(ok);
   int w = 0, h = 0, n = 0;
@@ -246,12 +246,12 @@ TEST_F(GlRenderTest, ScreenshotFileMatchesTheFrameTopRowFirst) {
 
 TEST_F(GlRenderTest, ChangedMeshesAreUploadedAgain) {
   const Vector3 face = nearBox->transform()->position() + Vector3{0, 0, -0.5f};
-  const Image before = Capture();
+  const FrameImage before = Capture();
   // Shrink the box's mesh in place: the pixel where its face was now shows what was behind.
   auto mesh = nearBox->GetComponent<MeshFilter>()->mesh;
   for (Vector3& v : mesh->vertices) v *= 0.05f;
   mesh->RecalculateBounds();
-  const Image after = Capture();
+  const FrameImage after = Capture();
   EXPECT_GT(ColourDistance(PixelOf(after, face), Color(PixelOf(before, face))), 40);
 }
 
@@ -272,7 +272,7 @@ TEST_F(GlRenderTest, RuntimeTexturesShowOnTheirMaterial) {
 
 TEST_F(GlRenderTest, DecalAndOutlineDrawOnTheirObjects) {
   const Vector3 centre = nearBox->transform()->position();
-  const Image plain = Capture();
+  const FrameImage plain = Capture();
   GameObject* projector = Make("Graffiti");
   projector->transform()->SetPosition(centre + Vector3{0, 0, -0.6f});
   projector->transform()->SetLocalScale({0.6f, 0.6f, 0.5f});
@@ -285,7 +285,7 @@ TEST_F(GlRenderTest, DecalAndOutlineDrawOnTheirObjects) {
   auto* outline = nearBox->gameObject()->AddComponent<Outline>();
   outline->outlineColor = Color(0, 1, 1);
   outline->outlineWidth = 0.12f;
-  const Image marked = Capture("decal_outline.png");
+  const FrameImage marked = Capture("decal_outline.png");
   const Color32 mid = PixelOf(marked, centre + Vector3{0, 0, -0.5f});
   EXPECT_LT(mid.r + mid.g + mid.b, 40) << "the black picture covers the face's middle";
   // Just left of the box's left edge the outline's cyan shows where the ground was before.
@@ -308,7 +308,7 @@ TEST_F(GlRenderTest, OverlaysPaintAfterTheCameras) {
     }
   } painter;
   render->AddOverlay(&painter);
-  const Image img = Capture();
+  const FrameImage img = Capture();
   render->RemoveOverlay(&painter);
   EXPECT_EQ(painter.w, kWidth);
   EXPECT_EQ(painter.h, kHeight);
@@ -317,7 +317,7 @@ TEST_F(GlRenderTest, OverlaysPaintAfterTheCameras) {
 }
 
 TEST_F(GlRenderTest, ParticlesDrawAsBillboards) {
-  const Image before = Capture();
+  const FrameImage before = Capture();
   GameObject* g = Make("Steam");
   g->transform()->SetPosition({0, 1, 3});
   g->transform()->SetEulerAngles({-90, 0, 0});
@@ -326,7 +326,7 @@ TEST_F(GlRenderTest, ParticlesDrawAsBillboards) {
   steam->startColor = Color(1, 1, 1, 1);
   steam->emissionRate = 150;
   RunFor(0.8);
-  const Image after = Capture("steam.png");
+  const FrameImage after = Capture("steam.png");
   EXPECT_GT(Difference(before, after), 0.5);
   EXPECT_GT(render->stats().particles, 100);
 }

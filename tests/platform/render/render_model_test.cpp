@@ -360,7 +360,7 @@ TEST_F(RenderModelTest, HeadlessScreenshotsFailWithAReason) {
     ok = o;
     message = m;
   });
-  EXPECT_FALSE(render->RequestCapture([](const Image&) {}));
+  EXPECT_FALSE(render->RequestCapture([](const FrameImage&) {}));
   Frames(1);
   EXPECT_TRUE(called);
   EXPECT_FALSE(ok);

@@ -1,0 +1,201 @@
+#include "game/menu/options_scene.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "game/menu/options.h"
+#include "game/menu/options_controller.h"
+#include "game/menu/settings.h"
+#include "platform/i18n/i18n.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
+
+namespace fp {
+
+namespace {
+
+// Layout in canvas units. The canvas is 720 units tall at 16:9, about 645 on a 20:9 phone and
+// 830 at 4:3, and about 1110 units wide at 4:3: two columns of five rows below a top bar fit all
+// of them, and a row stays about a tenth of the screen's height, a fingertip on a phone.
+constexpr float kColumnWidth = 500.0f;
+constexpr float kColumnGap = 40.0f;
+constexpr float kRowHeight = 84.0f;
+constexpr float kRowGap = 8.0f;
+constexpr int kRows = 5;
+// The grid sits a little below the middle to leave the top bar (back button and title) clear.
+constexpr float kGridDrop = 40.0f;
+constexpr float kFontSize = 30.0f;
+const Color kBackground{0.12f, 0.16f, 0.22f, 1.0f};
+const Color kLabelColor{0.96f, 0.96f, 0.96f, 1.0f};
+const Color kButtonTextColor{0.10f, 0.12f, 0.16f, 1.0f};
+
+// Places an element of size `size` with its centre at `offset` from the centre of its parent.
+RectTransform* PlaceCentred(GameObject* object, Vector2 anchor, Vector2 offset, Vector2 size) {
+  auto* rt = object->AddComponent<RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->pivot = {0.5f, 0.5f};
+  rt->anchoredPosition = offset;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+// The centre of grid cell `index` (column-major, so the pad's up and down follow a column).
+Vector2 CellCentre(int index) {
+  const int column = index / kRows;
+  const int row = index % kRows;
+  const float x = (column == 0 ? -1.0f : 1.0f) * (kColumnWidth + kColumnGap) * 0.5f;
+  const float top = (kRows - 1) * (kRowHeight + kRowGap) * 0.5f;
+  return {x, top - static_cast<float>(row) * (kRowHeight + kRowGap) - kGridDrop};
+}
+
+Text* MakeLabel(World& world, const std::string& name, Transform* parent, TextAnchor alignment, Color color) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  o->AddComponent<RectTransform>()->Stretch();
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = kFontSize;
+  t->alignment = alignment;
+  t->color = color;
+  return t;
+}
+
+Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,
+                   Vector2 size, Text** label) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  PlaceCentred(o, anchor, offset, size);
+  auto* image = o->AddComponent<ui::Image>();
+  auto* button = o->AddComponent<Button>();
+  button->targetGraphic = image;
+  *label = MakeLabel(world, name + "Text", o->transform(), TextAnchor::MiddleCenter, kButtonTextColor);
+  return button;
+}
+
+// The camera that clears behind the interface.
+void MakeCamera(World& world) {
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  auto* c = camera->AddComponent<Camera>();
+  c->clearFlags = CameraClearFlags::SolidColor;
+  c->backgroundColor = kBackground;
+}
+
+Canvas* MakeCanvas(World& world, const std::string& name) {
+  Canvas* canvas = world.CreateGameObject(name)->AddComponent<Canvas>();
+  GameObject* title = world.CreateGameObject("Title", canvas->transform());
+  PlaceCentred(title, {0.5f, 1.0f}, {0.0f, -56.0f}, {640.0f, 60.0f});
+  Text* t = title->AddComponent<Text>();
+  t->text = I18n::Text("Menu.Options");
+  t->fontSize = 44.0f;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = kLabelColor;
+  return canvas;
+}
+
+// The back button at the top left, where a phone's back arrow usually is.
+Button* MakeExit(World& world, Canvas* canvas) {
+  Text* label = nullptr;
+  Button* exit = MakeButton(world, "ButtonExit", canvas->transform(), {0.0f, 1.0f}, {24.0f + 80.0f, -16.0f - kRowHeight * 0.5f},
+                            {160.0f, kRowHeight}, &label);
+  label->text = "<";
+  label->fontSize = 44.0f;
+  return exit;
+}
+
+// The button screen's buttons in navigation order, with the label each one shows and what a
+// press does.
+struct ButtonRow {
+  std::string_view name;
+  Handle<Text> Options::*label;
+  void (Options::*press)();
+};
+constexpr std::array<ButtonRow, 10> kButtons = {{
+    {"ButtonQuality", &Options::TextQulity, &Options::ChangePerformanceLevel},
+    {"ButtonUnits", &Options::TextUnits, &Options::ChangeUnits},
+    {"ButtonSpeed", &Options::TextSpeed, &Options::ChangeSlider},
+    {"ButtonStart", &Options::TextStart, &Options::ChangeStart},
+    {"ButtonDerailments", &Options::TextDerailments, &Options::ChangeCrashes},
+    {"ButtonOppositeTrain", &Options::TextOppositeTrain, &Options::ChangeOppositeTrain},
+    {"ButtonTopSpeed", &Options::TextRealSpeed, &Options::ChangeRealSpeed},
+    {"ButtonInterface", &Options::TextInterface, &Options::ChangeInterface},
+    {"ButtonLanguage", &Options::TextLanguage, &Options::ChangeLanguage},
+    {"ButtonLeaderboards", &Options::TextLeaderboards, &Options::ChangeLeaderboards},
+}};
+
+// The dropdown screen's rows: object names and the dropdown and caption each one fills.
+struct DropdownRow {
+  std::string_view name;
+  Handle<Dropdown> OptionsController::*dropdown;
+  Handle<Text> OptionsController::*label;
+};
+constexpr std::array<DropdownRow, 10> kDropdowns = {{
+    {"PeformaceLevelDropDown", &OptionsController::PeformaceLevelDropDown, &OptionsController::PeformaceLevelLabel},
+    {"UnitsDropDown", &OptionsController::UnitsDropDown, &OptionsController::UnitsLabel},
+    {"SpeedDropdown", &OptionsController::SpeedDropdown, &OptionsController::SpeedLabel},
+    {"StartDropdown", &OptionsController::StartDropdown, &OptionsController::StartLabel},
+    {"DerailmentsDropdown", &OptionsController::DerailmentsDropdown, &OptionsController::DerailmentsLabel},
+    {"OppositeTrainDropdown", &OptionsController::OppositeTrainDropdown, &OptionsController::OppositeTrainLabel},
+    {"TopSpeedDropdown", &OptionsController::TopSpeedDropdown, &OptionsController::TopSpeedLabel},
+    {"GameInterfaceDropdown", &OptionsController::GameInterfaceDropdown, &OptionsController::GameInterfaceLabel},
+    {"LanguageDropDown", &OptionsController::LanguageDropDown, &OptionsController::LanguageLabel},
+    {"LeaderboardsDropdown", &OptionsController::LeaderboardsDropdown, &OptionsController::LeaderboardsLabel},
+}};
+
+}  // namespace
+
+void BuildOptionsScene(World& world) {
+  world.BeginBatch();
+  MakeCamera(world);
+  Canvas* canvas = MakeCanvas(world, "Options");
+  Options* options = canvas->gameObject()->AddComponent<Options>();
+  const Handle<Options> screen(options);
+  for (size_t i = 0; i < kButtons.size(); ++i) {
+    const ButtonRow& row = kButtons[i];
+    Text* label = nullptr;
+    Button* button = MakeButton(world, std::string(row.name), canvas->transform(), {0.5f, 0.5f},
+                                CellCentre(static_cast<int>(i)), {kColumnWidth, kRowHeight}, &label);
+    options->*row.label = label;
+    button->onClick.Add([screen, press = row.press] { (screen.get()->*press)(); }, options);
+    options->OptionsButtons.push_back(button);
+  }
+  Button* exit = MakeExit(world, canvas);
+  exit->onClick.Add([screen] { screen->BackToMenu(); }, options);
+  options->OptionsButtons.push_back(exit);
+  world.EndBatch();
+}
+
+void BuildOptionsDropdownScene(World& world) {
+  world.BeginBatch();
+  MakeCamera(world);
+  Canvas* canvas = MakeCanvas(world, "Options");
+  OptionsController* controller = canvas->gameObject()->AddComponent<OptionsController>();
+  constexpr float kCaptionWidth = 220.0f;
+  for (size_t i = 0; i < kDropdowns.size(); ++i) {
+    const DropdownRow& row = kDropdowns[i];
+    const Vector2 centre = CellCentre(static_cast<int>(i));
+    GameObject* caption = world.CreateGameObject(std::string(row.name) + "Label", canvas->transform());
+    PlaceCentred(caption, {0.5f, 0.5f}, {centre.x - (kColumnWidth - kCaptionWidth) * 0.5f, centre.y},
+                 {kCaptionWidth, kRowHeight});
+    Text* label = caption->AddComponent<Text>();
+    label->fontSize = 26.0f;
+    label->alignment = TextAnchor::MiddleLeft;
+    label->color = kLabelColor;
+    controller->*row.label = label;
+
+    GameObject* box = world.CreateGameObject(std::string(row.name), canvas->transform());
+    PlaceCentred(box, {0.5f, 0.5f}, {centre.x + kCaptionWidth * 0.5f, centre.y},
+                 {kColumnWidth - kCaptionWidth, kRowHeight});
+    Dropdown* dropdown = box->AddComponent<Dropdown>();
+    dropdown->fontSize = 26.0f;
+    controller->*row.dropdown = dropdown;
+  }
+  // The language entries are the screen's own spellings, Russian with its Latin P.
+  if (Dropdown* languages = controller->LanguageDropDown.get())
+    for (const auto& names : settings::LanguageNameTable()) languages->options.emplace_back(names.DropdownScreen);
+  controller->BindDropdowns();
+  Button* exit = MakeExit(world, canvas);
+  const Handle<OptionsController> screen(controller);
+  exit->onClick.Add([screen] { screen->BackToMenu(); }, controller);
+  world.EndBatch();
+}
+
+}  // namespace fp
