@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+
+#include <SDL.h>
 
 #include "app/pointer_bridge.h"
 #include "app/prefs_cli.h"
@@ -17,7 +21,12 @@
 #include "platform/input/input_state.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render.h"
+#include "platform/render/sdl_window.h"
+#include "platform/input/sdl_feed.h"
 #include "platform/services/device.h"
+#include "platform/ui/imgui_painter.h"
 #include "platform/ui/ui_system.h"
 
 namespace fp::app {
@@ -81,15 +90,31 @@ int RunGame(const Options& o) {
     }
   }
 
-  if (!o.headless) {
-    // The window backend is not part of this build yet; say so and run the same game headless.
-    std::fprintf(stderr, "footplate: no window backend in this build; running headless\n");
+  // A window is needed to play, and to draw frames for --screenshot; a headless run with
+  // screenshots draws into a hidden window.
+  const bool wantGl = !o.headless || !o.screenshots.empty();
+  std::unique_ptr<SdlWindow> window;
+  if (wantGl) {
+    WindowOptions wo;
+    wo.hidden = o.headless;
+    wo.vsync = !o.headless;
+    std::string error;
+    window = SdlWindow::Create(wo, &error);
+    if (!window) {
+      std::fprintf(stderr, "footplate: %s%s\n", o.headless ? "--screenshot needs a display: " : "cannot open a window: ",
+                   error.c_str());
+      return 2;
+    }
   }
   // Headless runs never reach for the network, whatever the machine's routes say.
-  Device::SetNetworkReachable(false);
+  if (o.headless) Device::SetNetworkReachable(false);
   InstallAchievementHooks();
   InstallConsistSeams();
 
+  // Declared before the world so that they outlive it: the world's renderer frees GL objects
+  // and the painter draws into the window's context.
+  std::unique_ptr<SdlInputFeed> feed;
+  std::unique_ptr<ImGuiPainter> painter;
   World world;
   auto* input = world.AddSubsystem<InputSubsystem>();
   auto* ui = world.AddSubsystem<UiSystem>(world);
@@ -98,7 +123,42 @@ int RunGame(const Options& o) {
   world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);
   const double scriptDuration = script.Events.empty() ? 0.0 : script.Events.back().Time;
   if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
-  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
+  world.AddSubsystem<AudioSystem>(
+      world, CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto));
+
+  RenderSystem* render = nullptr;
+  if (window) {
+    std::string error;
+    auto backend = CreateGlRenderer(*window, &error);
+    if (!backend) {
+      std::fprintf(stderr, "footplate: cannot draw: %s\n", error.c_str());
+      return 2;
+    }
+    Device::SetGraphicsDeviceName(backend->deviceName());
+    render = world.AddSubsystem<RenderSystem>(std::move(backend), window.get());
+    painter = std::make_unique<ImGuiPainter>(*ui);
+    if (painter->Init(error))
+      render->AddOverlay(painter.get());
+    else
+      Log::Error("the interface cannot be drawn: " + error);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
+    feed = std::make_unique<SdlInputFeed>(input->state());
+    SdlWindow* win = window.get();
+    window->AddListener([&feed, win, render](const SDL_Event& e) {
+      feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat)
+        render->RequestScreenshot(NextScreenshotPath(Paths::UserDataDir() / "screenshots"),
+                                  [](bool ok, const std::string& message) {
+                                    if (ok)
+                                      Log::Info("screenshot: " + message);
+                                    else
+                                      Log::Error("screenshot failed: " + message);
+                                  });
+    });
+  } else {
+    render = world.AddSubsystem<RenderSystem>();
+  }
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
@@ -108,16 +168,62 @@ int RunGame(const Options& o) {
   }
   world.scenes().LoadSceneNow(first);
 
-  const long frames = HeadlessFrames(o, scriptDuration);
-  const float dt = static_cast<float>(o.frameTime);
-  for (long i = 0; i < frames && !Device::QuitRequested(); ++i) world.Step(dt);
-
+  // Screenshots in the order of their times; each is asked for before the frame that reaches it.
+  std::vector<Options::Screenshot> shots = o.screenshots;
+  std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  size_t nextShot = 0;
   int status = 0;
+  auto requestShots = [&](double frameEnd) {
+    while (nextShot < shots.size() && shots[nextShot].time <= frameEnd + 1e-9) {
+      const std::string file = shots[nextShot].file;
+      render->RequestScreenshot(file, [&status, file](bool ok, const std::string& message) {
+        if (!ok) {
+          std::fprintf(stderr, "footplate: --screenshot %s: %s\n", file.c_str(), message.c_str());
+          status = 1;
+        }
+      });
+      ++nextShot;
+    }
+  };
+
+  const long frames = HeadlessFrames(o, scriptDuration);
+  if (o.headless) {
+    const float dt = static_cast<float>(o.frameTime);
+    for (long i = 0; i < frames && !Device::QuitRequested(); ++i) {
+      requestShots(world.clock().time + dt);
+      world.Step(dt);
+    }
+  } else {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    // A window runs until it is closed, or as long as --frames, --seconds or the script ask.
+    const bool limited = o.frames || o.seconds || scriptDuration > 0;
+    const double endTime = o.seconds ? *o.seconds : scriptDuration + 1.0;
+    for (long i = 0; !window->quitRequested() && !Device::QuitRequested(); ++i) {
+      if (limited && (o.frames ? i >= *o.frames : world.clock().time >= endTime - 1e-9)) break;
+      window->PumpEvents();
+      const auto now = Clock::now();
+      const float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
+      world.Step(dt);
+      // A minimised window draws nothing; don't spin the processor meanwhile.
+      if (window->minimized()) SDL_Delay(50);
+    }
+  }
+  if (nextShot < shots.size()) {
+    std::fprintf(stderr, "footplate: --screenshot at %.3f s: the run ended at %.3f s\n", shots[nextShot].time,
+                 world.clock().time);
+    status = 1;
+  }
+
   if (!o.dumpStateFile.empty())
     if (std::string e = WriteStateDump(world, o.dumpStateFile); !e.empty()) {
       std::fprintf(stderr, "footplate: %s\n", e.c_str());
       status = 1;
     }
+  if (render && painter) render->RemoveOverlay(painter.get());
+  if (painter) painter->Shutdown();
   store->Save();
   return status;
 }

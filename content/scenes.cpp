@@ -1,5 +1,7 @@
 #include "content/scenes.h"
 
+#include "content/levels/level_scenes.h"
+#include "game/menu/options_scene.h"
 #include "platform/core/core.h"
 
 namespace fp::content {
@@ -31,6 +33,11 @@ void BuildSandbox(World& world) {
 
 }  // namespace
 
-void RegisterScenes(World& world) { world.scenes().Register("Sandbox", BuildSandbox); }
+void RegisterScenes(World& world) {
+  // Until the main menu exists the first driving level comes first: the game starts there.
+  for (const std::string& error : RegisterLevelScenes(world)) Log::Error(error);
+  world.scenes().Register("Sandbox", BuildSandbox);
+  world.scenes().Register("Options", BuildOptionsScene);
+}
 
 }  // namespace fp::content

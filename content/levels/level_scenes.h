@@ -1,0 +1,23 @@
+// The levels the game ships as scenes: each reads data/levels/<scene>.json.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace fp {
+class World;
+}
+
+namespace fp::content {
+
+// The scene names of the shipped levels, in the order they are registered.
+inline constexpr std::array<const char*, 2> kLevelScenes = {"EnglishCountry", "BendySandBox"};
+
+// Reads and checks every shipped level file and registers each good one as a scene under its
+// name. A level whose file is missing or bad is not registered; the returned list holds one
+// message per such level ("EnglishCountry.json: splines[0].points[3].position: expected 3
+// numbers"), empty when all went well.
+std::vector<std::string> RegisterLevelScenes(World& world);
+
+}  // namespace fp::content

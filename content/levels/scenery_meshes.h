@@ -1,0 +1,45 @@
+// Shapes for level scenery that the render primitives do not have, and the lineside models
+// (trees, houses, farms) put together from them. Models are built once per look and shared.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_combiner.h"
+
+namespace fp::content {
+
+// A cone standing on its base (centred on the origin) with its tip up; flat-shaded.
+std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides = 10);
+// A gabled roof: a prism on a width (x) by length (z) base with its ridge along z, height up.
+std::shared_ptr<Mesh> GableRoofMesh(float width, float height, float length);
+
+// A unit box placed so that it runs from a to b with the given cross-section (rails, wires,
+// beams); its up stays as close to world up as the direction allows.
+CombineInstance BeamBetween(Vector3 a, Vector3 b, float width, float height, std::shared_ptr<Material> material);
+// A piece placed by position, yaw (degrees about Y) and scale.
+CombineInstance Placed(std::shared_ptr<const Mesh> mesh, Vector3 position, float yawDegrees, Vector3 scale,
+                       std::shared_ptr<Material> material);
+
+// A lit material of one colour.
+std::shared_ptr<Material> Paint(Color color, const char* name);
+
+// A model made of several materials: one mesh with a sub-mesh per material.
+struct SceneryModel {
+  std::shared_ptr<Mesh> Shape;
+  std::vector<std::shared_ptr<Material>> Materials;
+};
+
+// A tree 1 unit of scale high about 8 units: trunk and a cone (conifer) or ball (broadleaf) crown.
+SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown);
+// A cottage about 8 by 10 units: walls, gabled roof, a door and windows; its front faces -Z.
+SceneryModel HouseModel(Vector3 size, std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
+                        std::shared_ptr<Material> openings);
+// A farmstead about 40 units across: farmhouse, barn and silo round a yard.
+SceneryModel FarmModel(std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
+                       std::shared_ptr<Material> barn, std::shared_ptr<Material> openings,
+                       std::shared_ptr<Material> metal);
+
+}  // namespace fp::content

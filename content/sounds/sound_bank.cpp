@@ -1,0 +1,443 @@
+#include "content/sounds/sound_bank.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace fp::content {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFs = SoundBank::kFrequency;
+using Buffer = std::vector<float>;
+
+// ---------------------------------------------------------------------------------------------
+// Small synthesis kit.
+
+// Repeatable white noise in -1..1 (every clip gets its own seed, so clips never change).
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : s_(seed * 2654435761u + 1u) {}
+  float Next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return static_cast<float>(s_) / 2147483648.0f - 1.0f;
+  }
+
+ private:
+  uint32_t s_;
+};
+
+// A band-pass filter (constant peak gain) for shaping noise into hiss, rumble or ring.
+class BandPass {
+ public:
+  BandPass(double centre, double q) {
+    const double w = 2.0 * kPi * centre / kFs, alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+    b0_ = alpha / a0;
+    b2_ = -alpha / a0;
+    a1_ = -2.0 * std::cos(w) / a0;
+    a2_ = (1.0 - alpha) / a0;
+  }
+  float Process(float x) {
+    const double y = b0_ * x + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
+    return static_cast<float>(y);
+  }
+
+ private:
+  double b0_, b2_, a1_, a2_;
+  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// A one-pole low-pass.
+class LowPass {
+ public:
+  explicit LowPass(double cutoff) : a_(1.0 - std::exp(-2.0 * kPi * cutoff / kFs)) {}
+  float Process(float x) { return y_ += static_cast<float>(a_) * (x - y_); }
+
+ private:
+  double a_;
+  float y_ = 0.0f;
+};
+
+int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kFs)); }
+double TimeOf(int i) { return static_cast<double>(i) / kFs; }
+
+// Filtered noise whose end runs into its start: the first stretch is faded against the noise
+// that would have followed the end, so looping it joins two neighbouring samples of one stream.
+template <class Filter>
+Buffer LoopNoise(int n, uint32_t seed, Filter filter) {
+  const int fade = std::min(n / 4, Frames(0.05));
+  Noise noise(seed);
+  Buffer raw(static_cast<size_t>(n + fade));
+  for (int i = 0; i < Frames(0.05); ++i) filter(noise.Next());  // let the filter settle
+  for (float& v : raw) v = filter(noise.Next());
+  Buffer out(raw.begin(), raw.begin() + n);
+  for (int i = 0; i < fade; ++i) {
+    const double w = 0.5 * kPi * i / fade;
+    out[static_cast<size_t>(i)] = static_cast<float>(raw[static_cast<size_t>(i)] * std::sin(w) +
+                                                     raw[static_cast<size_t>(i + n)] * std::cos(w));
+  }
+  return out;
+}
+
+// A struck envelope: a 4 ms rise, then an exponential decay.
+double Strike(double t, double decay) {
+  if (t < 0.0) return 0.0;
+  return (1.0 - std::exp(-t / 0.004)) * std::exp(-t / decay);
+}
+
+// The sum of struck envelopes at the given times, wrapped round a loop of length period so
+// that a tail running past the end sounds again at the start.
+double LoopStrikes(double t, double period, std::initializer_list<double> starts, double decay) {
+  double e = 0.0;
+  for (double s : starts) {
+    const double local = std::fmod(t - s + 2.0 * period, period);
+    e += Strike(local, decay) + Strike(local + period, decay);
+  }
+  return e;
+}
+
+// A rounded on-off envelope for held notes.
+double Hold(double t, double length, double attack, double release) {
+  if (t < 0.0 || t > length) return 0.0;
+  const double a = std::min(1.0, t / attack), r = std::min(1.0, (length - t) / release);
+  return std::sin(0.5 * kPi * a) * std::sin(0.5 * kPi * r);
+}
+
+// Harmonic k (from 1) of a buzzing source falls off as 1 / k^0.9.
+const std::array<double, 13>& HarmonicWeights() {
+  static const std::array<double, 13> w = [] {
+    std::array<double, 13> a{};
+    for (int k = 1; k < 13; ++k) a[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.9);
+    return a;
+  }();
+  return w;
+}
+
+// A buzzing reed: a tone with its harmonics falling off, like an air horn's (up to 12).
+double Reed(double t, double f, int harmonics) {
+  const auto& w = HarmonicWeights();
+  double v = 0.0;
+  for (int k = 1; k <= harmonics; ++k) v += std::sin(2.0 * kPi * k * f * t) * w[static_cast<size_t>(k)];
+  return v;
+}
+
+// Scales the clip so that its loudest sample sits at peak: every clip is equally hot and none
+// reaches the clamp.
+void Normalize(Buffer& b, float peak = 0.89f) {
+  float m = 0.0f;
+  for (float v : b) m = std::max(m, std::fabs(v));
+  if (m > 1e-9f)
+    for (float& v : b) v *= peak / m;
+}
+
+// Fades the ends of a one-shot so that starting and stopping it never clicks.
+void FadeEnds(Buffer& b) {
+  const int in = std::min<int>(Frames(0.004), static_cast<int>(b.size()) / 2);
+  const int out = std::min<int>(Frames(0.03), static_cast<int>(b.size()) / 2);
+  for (int i = 0; i < in; ++i) b[static_cast<size_t>(i)] *= static_cast<float>(i) / in;
+  for (int i = 0; i < out; ++i) b[b.size() - 1 - static_cast<size_t>(i)] *= static_cast<float>(i) / out;
+}
+
+template <class F>
+Buffer Render(int n, F f) {
+  Buffer b(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) b[static_cast<size_t>(i)] = static_cast<float>(f(TimeOf(i), i));
+  return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One-shots.
+
+// The horn's two reeds; tests listen for exactly these.
+constexpr double kHornLow = 330.0, kHornHigh = 415.0;
+
+Buffer Horn(int n) {
+  const double length = TimeOf(n);
+  return Render(n, [&](double t, int) {
+    return Hold(t, length, 0.04, 0.18) * (Reed(t, kHornLow, 8) + 0.9 * Reed(t, kHornHigh, 8));
+  });
+}
+
+Buffer SteamWhistle(int n) {
+  const double length = TimeOf(n);
+  BandPass breath(1400.0, 1.5);
+  Noise noise(11);
+  return Render(n, [&](double t, int) {
+    const double chord = std::sin(2 * kPi * 440 * t) + 0.8 * std::sin(2 * kPi * 554.4 * t) +
+                         0.7 * std::sin(2 * kPi * 659.3 * t) + 0.15 * std::sin(2 * kPi * 880 * t);
+    return Hold(t, length, 0.09, 0.3) * (chord + 1.2 * breath.Process(noise.Next()));
+  });
+}
+
+Buffer Bell(int n) {
+  // A bell's partials are not harmonics of its note; the high ones die first.
+  static constexpr std::array<std::array<double, 3>, 6> partials = {{
+      {1.0, 1.0, 1.1}, {2.0, 0.6, 0.8}, {2.42, 0.45, 0.6}, {3.0, 0.3, 0.45}, {4.53, 0.2, 0.3}, {5.9, 0.12, 0.2}}};
+  return Render(n, [](double t, int) {
+    double v = 0.0;
+    for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * 620.0 * p[0] * t) * Strike(t, p[2]);
+    return v;
+  });
+}
+
+// A metallic impact: inharmonic partials and a burst of noise.
+double Clank(double t, Noise& noise, BandPass& ring, double scale) {
+  static constexpr std::array<double, 5> freqs = {180, 410, 730, 1130, 1690};
+  double v = 0.0;
+  for (size_t k = 0; k < freqs.size(); ++k) v += std::sin(2 * kPi * freqs[k] * t) * Strike(t, 0.25 / (1.0 + k));
+  return scale * (v + 2.0 * ring.Process(noise.Next()) * Strike(t, 0.02));
+}
+
+Buffer CouplingClank(int n) {
+  Noise noise(21);
+  BandPass ring(2500.0, 2.0);
+  return Render(n, [&](double t, int) { return Clank(t - 0.01, noise, ring, 1.0) + Clank(t - 0.16, noise, ring, 0.45); });
+}
+
+Buffer ChangeTrack(int n) {
+  Noise noise(31);
+  BandPass thud(700.0, 1.2), click(2600.0, 3.0);
+  return Render(n, [&](double t, int) {
+    const double blade = std::sin(2 * kPi * 70 * t) * Strike(t - 0.03, 0.08) + 1.5 * thud.Process(noise.Next()) * Strike(t - 0.03, 0.04);
+    const double lock = 1.2 * click.Process(noise.Next()) * Strike(t - 0.34, 0.015);
+    return blade + lock;
+  });
+}
+
+Buffer Crash(int n) {
+  Noise noise(41);
+  LowPass rumble(380.0);
+  BandPass grind(1800.0, 0.8);
+  static constexpr std::array<double, 8> metal = {230, 370, 610, 870, 1240, 1610, 2150, 2900};
+  static constexpr std::array<double, 5> hits = {0.0, 0.12, 0.31, 0.55, 0.9};
+  return Render(n, [&](double t, int) {
+    const double white = noise.Next();
+    double v = 3.0 * rumble.Process(static_cast<float>(white)) * Strike(t, 0.9) +
+               0.8 * grind.Process(static_cast<float>(white)) * Strike(t, 0.5);
+    double ring = 0.0;
+    for (double f : metal) ring += std::sin(2 * kPi * f * t);
+    double e = 0.0;
+    for (size_t h = 0; h < hits.size(); ++h) e += Strike(t - hits[h], 0.3) / (1.0 + h * 0.5);
+    return v + 0.25 * e * ring;
+  });
+}
+
+Buffer DoorOpenClose(int n) {
+  Noise noise(51);
+  BandPass hiss(4200.0, 1.0), slide(300.0, 0.7);
+  return Render(n, [&](double t, int) {
+    const double white = noise.Next();
+    return 0.9 * hiss.Process(static_cast<float>(white)) * Hold(t - 0.03, 0.6, 0.05, 0.35) +
+           0.6 * slide.Process(static_cast<float>(white)) * Hold(t - 0.15, 0.85, 0.1, 0.1) +
+           std::sin(2 * kPi * 90 * t) * Strike(t - 1.05, 0.07);
+  });
+}
+
+Buffer MenuWhistle(int n) {
+  // A guard's pea whistle: the pea flutters the note about thirty times a second.
+  const double length = TimeOf(n);
+  double phase = 0.0;
+  return Render(n, [&](double t, int) {
+    const double trill = std::sin(2 * kPi * 28 * t);
+    phase += 2 * kPi * (2700.0 + 140.0 * trill) / kFs;
+    return Hold(t - 0.02, length - 0.1, 0.03, 0.12) * (0.75 + 0.25 * trill) * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops. Every tone in a loop completes a whole number of cycles over the loop's length, and
+// every noise in it comes from LoopNoise, so the end meets the start sample for sample.
+
+// A whole number of cycles over `seconds` closest to the wanted frequency.
+double LoopFrequency(double wanted, double seconds) { return std::max(1.0, std::round(wanted * seconds)) / seconds; }
+
+Buffer Diesel(int n, int band) {
+  const double T = TimeOf(n);
+  const double firing = LoopFrequency(20.0 + 6.0 * band, T);
+  const double turbo = LoopFrequency(700.0 + 260.0 * band, T);
+  LowPass rumbleFilter(160.0);
+  const Buffer rumble = LoopNoise(n, 60 + band, [&](float x) { return rumbleFilter.Process(x); });
+  std::array<double, 13> weights{};
+  for (int k = 1; k < 13; ++k) weights[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.7);
+  return Render(n, [&](double t, int i) {
+    double throb = 0.0;
+    for (int k = 1; k <= 12; ++k) throb += std::sin(2 * kPi * k * firing * t + 0.7 * k) * weights[static_cast<size_t>(k)];
+    const double pulse = 1.0 + 0.35 * std::sin(2 * kPi * (firing / 2.0) * t);
+    return throb * pulse + 0.05 * band * std::sin(2 * kPi * turbo * t) + 4.0 * rumble[static_cast<size_t>(i)];
+  });
+}
+
+Buffer Electric(int n, int band) {
+  const double T = TimeOf(n);
+  const double motor = LoopFrequency(band == 0 ? 0.0 : 120.0 + 150.0 * band, T);
+  BandPass airFilter(900.0 + 300.0 * band, 0.7);
+  const Buffer air = LoopNoise(n, 70 + band, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    double v = 0.5 * std::sin(2 * kPi * 100 * t) + 0.25 * std::sin(2 * kPi * 200 * t) + 0.1 * std::sin(2 * kPi * 300 * t);
+    if (band > 0)
+      v += std::sin(2 * kPi * motor * t) + 0.35 * std::sin(2 * kPi * 2 * motor * t) + 0.15 * std::sin(2 * kPi * 3 * motor * t);
+    return v + (0.3 + 0.25 * band) * air[static_cast<size_t>(i)];
+  });
+}
+
+// Four chuffs (one turn of the driving wheels) over the loop.
+Buffer Chuffs(int n, uint32_t seed) {
+  const double T = TimeOf(n);
+  BandPass exhaustFilter(650.0, 0.8);
+  const Buffer exhaust = LoopNoise(n, seed, [&](float x) { return exhaustFilter.Process(x); });
+  const double thump = LoopFrequency(55.0, T);
+  const double q = T / 4.0;
+  return Render(n, [&](double t, int i) {
+    // The beats are uneven, as on a real engine whose valve gear is never quite square.
+    const double e = LoopStrikes(t, T, {0.01, q + 0.012, 2 * q + 0.006, 3 * q + 0.015}, std::min(0.09, q * 0.45));
+    return e * (5.0 * exhaust[static_cast<size_t>(i)] + 0.5 * std::sin(2 * kPi * thump * t)) +
+           0.6 * exhaust[static_cast<size_t>((i + n / 2) % n)];
+  });
+}
+
+Buffer Steam(int n, int band) {
+  if (band > 0) return Chuffs(n, 80 + band);
+  // Standing: the safety valve's hiss and the fire's murmur.
+  BandPass hissFilter(3200.0, 0.9);
+  LowPass fireFilter(120.0);
+  const Buffer hiss = LoopNoise(n, 80, [&](float x) { return hissFilter.Process(x); });
+  const Buffer fire = LoopNoise(n, 90, [&](float x) { return fireFilter.Process(x); });
+  return Render(n, [&](double, int i) { return hiss[static_cast<size_t>(i)] + 6.0 * fire[static_cast<size_t>(i)]; });
+}
+
+Buffer Trundle(int n) {
+  const double T = TimeOf(n);
+  LowPass rollFilter(260.0);
+  BandPass railFilter(1500.0, 1.0), jointFilter(2200.0, 1.5);
+  const Buffer roll = LoopNoise(n, 100, [&](float x) { return rollFilter.Process(x); });
+  const Buffer rail = LoopNoise(n, 101, [&](float x) { return railFilter.Process(x); });
+  const Buffer joint = LoopNoise(n, 102, [&](float x) { return jointFilter.Process(x); });
+  const double thump = LoopFrequency(85.0, T);
+  return Render(n, [&](double t, int i) {
+    // Two bogies over a rail joint: clickety-clack, once each half of the loop.
+    const double e = LoopStrikes(t, T, {0.3, 0.42, 0.3 + T / 2, 0.42 + T / 2}, 0.035);
+    return 6.0 * roll[static_cast<size_t>(i)] + 0.4 * rail[static_cast<size_t>(i)] +
+           e * (3.0 * joint[static_cast<size_t>(i)] + 0.8 * std::sin(2 * kPi * thump * t));
+  });
+}
+
+Buffer Brakes(int n) {
+  const double T = TimeOf(n);
+  const double squeal = LoopFrequency(2200.0, T), wobble = LoopFrequency(5.0, T), swell = LoopFrequency(1.5, T);
+  BandPass scrapeFilter(3000.0, 0.8);
+  const Buffer scrape = LoopNoise(n, 110, [&](float x) { return scrapeFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double phase = 2 * kPi * squeal * t + 3.0 * std::sin(2 * kPi * wobble * t);
+    return (0.7 + 0.3 * std::sin(2 * kPi * swell * t)) * (std::sin(phase) + 0.2 * std::sin(2 * phase)) +
+           0.8 * scrape[static_cast<size_t>(i)];
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue.
+
+struct Entry {
+  SoundInfo about;
+  Buffer (*make)(int frames);
+};
+
+template <int Band>
+Buffer DieselBand(int n) { return Diesel(n, Band); }
+template <int Band>
+Buffer ElectricBand(int n) { return Electric(n, Band); }
+template <int Band>
+Buffer SteamBand(int n) { return Steam(n, Band); }
+Buffer SteamChuff(int n) { return Chuffs(n, 120); }
+
+// Loop lengths shorten with speed so that the beat of the engine quickens even before the
+// game raises the pitch.
+const Entry kEntries[] = {
+    {{"Horn", 1.6, false}, Horn},
+    {{"SteamWhistle", 1.8, false}, SteamWhistle},
+    {{"Bell", 1.3, false}, Bell},
+    {{"CouplingClank", 0.8, false}, CouplingClank},
+    {{"ChangeTrackSound", 0.6, false}, ChangeTrack},
+    {{"AudioCrash", 2.5, false}, Crash},
+    {{"DoorOpenCloseClip", 1.4, false}, DoorOpenClose},
+    {{"Whistle", 1.0, false}, MenuWhistle},
+    {{"IdleSound", 1.0, true}, DieselBand<0>},
+    {{"SlowSound", 1.0, true}, DieselBand<1>},
+    {{"MediumSound", 1.0, true}, DieselBand<2>},
+    {{"FastSound", 1.0, true}, DieselBand<3>},
+    {{"VeryFastSound", 1.0, true}, DieselBand<4>},
+    {{"SuperFastSound", 1.0, true}, DieselBand<5>},
+    {{"Electric.IdleSound", 1.0, true}, ElectricBand<0>},
+    {{"Electric.SlowSound", 1.0, true}, ElectricBand<1>},
+    {{"Electric.MediumSound", 1.0, true}, ElectricBand<2>},
+    {{"Electric.FastSound", 1.0, true}, ElectricBand<3>},
+    {{"Electric.VeryFastSound", 1.0, true}, ElectricBand<4>},
+    {{"Electric.SuperFastSound", 1.0, true}, ElectricBand<5>},
+    {{"Steam.IdleSound", 1.5, true}, SteamBand<0>},
+    {{"Steam.SlowSound", 1.6, true}, SteamBand<1>},
+    {{"Steam.MediumSound", 1.2, true}, SteamBand<2>},
+    {{"Steam.FastSound", 0.9, true}, SteamBand<3>},
+    {{"Steam.VeryFastSound", 0.7, true}, SteamBand<4>},
+    {{"Steam.SuperFastSound", 0.55, true}, SteamBand<5>},
+    {{"SteamChuff", 1.0, true}, SteamChuff},
+    {{"TrainTrundleSound", 2.0, true}, Trundle},
+    {{"BreaksSound", 2.0, true}, Brakes},
+};
+
+const std::array<SoundInfo, std::size(kEntries)>& Infos() {
+  static const auto infos = [] {
+    std::array<SoundInfo, std::size(kEntries)> s{};
+    for (size_t i = 0; i < std::size(kEntries); ++i) s[i] = kEntries[i].about;
+    return s;
+  }();
+  return infos;
+}
+
+constexpr const char* kBandNames[] = {"IdleSound", "SlowSound", "MediumSound", "FastSound", "VeryFastSound",
+                                      "SuperFastSound"};
+
+}  // namespace
+
+SoundBank& SoundBank::Shared() {
+  static SoundBank bank;
+  return bank;
+}
+
+std::span<const SoundInfo> SoundBank::Catalogue() { return Infos(); }
+
+std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  for (const Entry& e : kEntries) {
+    if (name != e.about.Name) continue;
+    Buffer samples = e.make(Frames(e.about.Seconds));
+    Normalize(samples);
+    if (!e.about.Loop) FadeEnds(samples);
+    auto clip = AudioClip::Create(e.about.Name, static_cast<int>(samples.size()), 1, kFrequency, SampleFormat::Float32);
+    clip->SetData(samples);
+    clips_.emplace(e.about.Name, clip);
+    return clip;
+  }
+  Log::Warning("SoundBank has no sound named " + std::string(name));
+  return nullptr;
+}
+
+std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band) {
+  static constexpr const char* prefixes[] = {"", "Electric.", "Steam."};
+  return Get(std::string(prefixes[static_cast<int>(traction)]) + kBandNames[static_cast<int>(band)]);
+}
+
+void SoundBank::GenerateAll() {
+  for (const Entry& e : kEntries) Get(e.about.Name);
+}
+
+}  // namespace fp::content

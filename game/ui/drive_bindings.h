@@ -1,0 +1,97 @@
+// What the keyboard and the game controller do while driving: the commands of the driving
+// interface, the keyboard lines and the controller rows.
+//
+// The keyboard is checked once a frame, on the frame a key goes down: the first line whose key
+// went down acts and ends the check, except lines marked to let the check go on (Escape leaves
+// for the menu and still brakes or restarts on the next line). The controller is polled every
+// tenth of a second; a held button counts at every poll, so it repeats, and every row that
+// matches acts.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/input/input.h"
+
+namespace fp {
+
+// One thing the driving interface can be told to do.
+enum class DriveCommand {
+  None,            // unbound
+  BackToMenu,      // leave for the menu
+  StopOrStart,     // stop the train, or restart it from a standstill
+  PlayHorn,        // horn
+  PlayBell,        // bell
+  StepDownTwice,   // one full speed unit down, slider follows
+  StepUpTwice,     // one full speed unit up, slider follows
+  StepDown,        // half a unit down, slider follows
+  StepUp,          // half a unit up, slider follows
+  ChangeEngine,    // next engine
+  ChangeCars,      // next car set
+  Breaks,          // the brake button
+  ChangeCamera,    // next camera
+  ToggleWeather,   // next weather
+  ToggleLights,    // lamps on or off
+};
+
+// One line of the keyboard check.
+struct KeyLine {
+  std::array<KeyCode, 4> keys;  // any of these (None fills the rest)
+  DriveCommand command;
+  bool endsCheck;               // later lines are not looked at once this one acted
+};
+
+// The keyboard lines in the order they are checked.
+inline constexpr std::array<KeyLine, 9> kKeyLines{{
+    {{KeyCode::Escape}, DriveCommand::BackToMenu, false},
+    {{KeyCode::Space, KeyCode::Escape}, DriveCommand::StopOrStart, true},
+    {{KeyCode::M}, DriveCommand::BackToMenu, true},
+    {{KeyCode::LeftControl, KeyCode::RightControl}, DriveCommand::PlayHorn, true},
+    {{KeyCode::A}, DriveCommand::StepDownTwice, true},
+    {{KeyCode::D}, DriveCommand::StepUpTwice, true},
+    {{KeyCode::UpArrow, KeyCode::W, KeyCode::S, KeyCode::DownArrow}, DriveCommand::ChangeEngine, true},
+    {{KeyCode::B}, DriveCommand::PlayBell, true},
+    {{KeyCode::C}, DriveCommand::ChangeCars, true},
+}};
+// What a key on none of the lines does.
+inline constexpr KeyLine kNoKeyLine{{}, DriveCommand::None, true};
+
+// How a controller row reads its named input.
+enum class ControllerTest {
+  Held,       // the named button is held
+  AxisAbove,  // the named axis reads above the threshold
+  AxisBelow,  // the named axis reads below the threshold
+};
+
+// One row of the controller poll.
+struct ControllerRow {
+  std::string_view input;  // a named button or axis of the input map
+  ControllerTest test;
+  float threshold;         // for the axis tests
+  DriveCommand command;
+};
+
+// The controller rows in the order they are tried; the last is the eighth button, which has no
+// binding.
+inline constexpr std::array<ControllerRow, 12> kControllerRows{{
+    {"Fire1", ControllerTest::Held, 0.0f, DriveCommand::ChangeEngine},
+    {"Fire2", ControllerTest::Held, 0.0f, DriveCommand::ChangeCars},
+    {"Fire3", ControllerTest::Held, 0.0f, DriveCommand::PlayHorn},
+    {"Fire4", ControllerTest::Held, 0.0f, DriveCommand::PlayBell},
+    {"Fire5", ControllerTest::Held, 0.0f, DriveCommand::StepDown},
+    {"Fire6", ControllerTest::Held, 0.0f, DriveCommand::StepUp},
+    {"Fire7", ControllerTest::Held, 0.0f, DriveCommand::BackToMenu},
+    {"Fire9", ControllerTest::Held, 0.0f, DriveCommand::Breaks},
+    {"Vertical3", ControllerTest::AxisAbove, 0.5f, DriveCommand::ChangeCamera},
+    {"Vertical3", ControllerTest::AxisBelow, -0.5f, DriveCommand::ToggleWeather},
+    {"Horizontal3", ControllerTest::AxisBelow, -0.5f, DriveCommand::ToggleLights},
+    {"Fire8", ControllerTest::Held, 0.0f, DriveCommand::None},
+}};
+
+// The first keyboard line, from line `from` on, one of whose keys went down this frame; the
+// no-key line when none did. `index` receives the line's position (kKeyLines.size() for none).
+const KeyLine& KeyLineDown(std::size_t from, std::size_t& index);
+// Whether a controller row's input reads as it asks this frame.
+bool RowMatches(const ControllerRow& row);
+
+}  // namespace fp

@@ -1,0 +1,174 @@
+#include "game/ui/driving_interface.h"
+
+#include <string>
+
+#include "game/train/train_controller.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+
+namespace fp {
+
+namespace {
+
+// Colours of the controls: dark panels that read over sky and ground alike.
+constexpr Color kButtonColour{0.12f, 0.14f, 0.18f, 0.78f};
+constexpr Color kBrakeColour{0.78f, 0.16f, 0.16f, 0.9f};
+constexpr Color kLabelColour{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr Color kLoadingColour{0.05f, 0.05f, 0.07f, 1.0f};
+
+// Sizes in canvas units; 80 units is about a fingertip on a phone held sideways.
+constexpr Vector2 kCommandSize{180.0f, 80.0f};
+constexpr float kCommandGap = 12.0f;
+constexpr float kMargin = 24.0f;
+
+// The six labelled command buttons down the right edge, top first.
+struct CommandSlot {
+  const char* button;
+  const char* label;
+};
+constexpr CommandSlot kCommandSlots[] = {
+    {"EngineButton", "EngineText"},  {"CarsButton", "CarsText"},     {"CameraButton", "CameraText"},
+    {"WeatherButton", "WeatherText"}, {"LightsButton", "LightsText"}, {"MenuButton", "MenuText"},
+};
+
+GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
+                    Vector2 position, Vector2 size) {
+  GameObject* object = world.CreateGameObject(name, parent->transform());
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->SetAnchor(anchor);
+  rect->pivot = pivot;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return object;
+}
+
+GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order) {
+  GameObject* object = world.CreateGameObject(name, parent->transform());
+  object->AddComponent<Canvas>()->sortingOrder = order;
+  return object;
+}
+
+Text* Label(World& world, const std::string& name, GameObject* parent, std::string text, float fontSize) {
+  GameObject* object = world.CreateGameObject(name, parent->transform());
+  object->AddComponent<RectTransform>()->Stretch();
+  auto* label = object->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = fontSize;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = kLabelColour;
+  return label;
+}
+
+Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
+                   Vector2 position, Vector2 size, Color colour = kButtonColour) {
+  GameObject* object = Element(world, name, parent, anchor, pivot, position, size);
+  object->AddComponent<ui::Image>()->color = colour;
+  return object->AddComponent<Button>();
+}
+
+// Runs an operation of the interface on a click, never after the interface is gone.
+template <class Fn>
+void OnClick(Button* button, GUIController* gui, Fn fn) {
+  button->onClick.Add([gui, fn] { fn(*gui); }, gui);
+}
+
+}  // namespace
+
+DrivingInterface BuildDrivingInterface(World& world, TrainController& train, const DrivingInterfaceOptions& options) {
+  DrivingInterface out;
+  world.BeginBatch();
+
+  GameObject* root = world.CreateGameObject("GUIController");
+  auto* gui = root->AddComponent<GUIController>();
+  gui->Train = &train;
+  out.gui = gui;
+
+  // --- the controls both interfaces share ---
+  GameObject* shared = MakeCanvas(world, "MyCanvasShared", root, 10);
+  gui->MyCanvasShared = shared;
+
+  GameObject* sliderObject =
+      Element(world, "SpeedSlider", shared, {0.0f, 0.5f}, {0.0f, 0.5f}, {kMargin, 40.0f}, {96.0f, 440.0f});
+  auto* slider = sliderObject->AddComponent<Slider>();
+  slider->direction = SliderDirection::BottomToTop;
+  slider->minValue = -40.0f;
+  slider->maxValue = 40.0f;
+  slider->SetValueWithoutNotify(options.initialSliderValue);
+  gui->SpeedSlider = slider;
+
+  // The faster and slower buttons stand where the slider would.
+  GameObject* buttonSpeed =
+      Element(world, "ButtonSpeed", shared, {0.0f, 0.5f}, {0.0f, 0.5f}, {kMargin, 40.0f}, {130.0f, 300.0f});
+  gui->ButtonSpeed = buttonSpeed;
+  Handle<TrainController> driven(&train);
+  Button* faster = MakeButton(world, "FasterButton", buttonSpeed, {0.5f, 1.0f}, {0.5f, 1.0f}, {}, {130.0f, 140.0f});
+  Label(world, "FasterLabel", faster->gameObject(), "+", 56.0f);
+  faster->onClick.Add([driven] { if (driven) driven->GoFaster(); }, &train);
+  Button* slower = MakeButton(world, "SlowerButton", buttonSpeed, {0.5f, 0.0f}, {0.5f, 0.0f}, {}, {130.0f, 140.0f});
+  Label(world, "SlowerLabel", slower->gameObject(), "-", 56.0f);
+  slower->onClick.Add([driven] { if (driven) driven->GoSlower(); }, &train);
+
+  Button* brake = MakeButton(world, "BreakButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {kMargin + 140.0f, kMargin},
+                             {160.0f, 110.0f}, kBrakeColour);
+  gui->BreakButton = brake->gameObject();
+  OnClick(brake, gui, [](GUIController& g) { g.Breaks(); });
+
+  GameObject* clock = Element(world, "CurrentTime", shared, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {320.0f, 48.0f});
+  auto* clockText = clock->AddComponent<Text>();
+  clockText->fontSize = 32.0f;
+  clockText->alignment = TextAnchor::MiddleCenter;
+  clockText->color = kLabelColour;
+  gui->CurrentTime = clockText;
+
+  Handle<Text>* labels[] = {&gui->EngineText, &gui->CarsText, &gui->CameraText,
+                            &gui->WeatherText, &gui->LightsText, &gui->MenuText};
+  void (GUIController::*actions[])() = {&GUIController::ChangeEngine, &GUIController::ChangeCars,
+                                        &GUIController::ChangeCamera, &GUIController::ToggleWeather,
+                                        &GUIController::ToggleLights, &GUIController::BackToMenu};
+  for (size_t i = 0; i < std::size(kCommandSlots); ++i) {
+    const float y = -kMargin - static_cast<float>(i) * (kCommandSize.y + kCommandGap);
+    Button* button = MakeButton(world, kCommandSlots[i].button, shared, {1.0f, 1.0f}, {1.0f, 1.0f}, {-kMargin, y},
+                                kCommandSize);
+    *labels[i] = Label(world, kCommandSlots[i].label, button->gameObject(), "", 28.0f);
+    OnClick(button, gui, [action = actions[i]](GUIController& g) { (g.*action)(); });
+    if (i == 1) gui->CarsButton = button->gameObject();
+    if (i == 3) gui->WeatherButton = button->gameObject();
+  }
+
+  Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin, kMargin},
+                            {130.0f, 110.0f});
+  OnClick(horn, gui, [](GUIController& g) { g.PlayHorn(); });
+  Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin - 150.0f, kMargin},
+                            {130.0f, 110.0f});
+  OnClick(bell, gui, [](GUIController& g) { g.PlayBell(); });
+
+  // --- the two interfaces: the same commands, the door button where each layout puts it ---
+  GameObject* oldCanvas = MakeCanvas(world, "MyCanvas", root, 5);
+  gui->MyCanvas = oldCanvas;
+  Button* doorOld = MakeButton(world, "DoorOpenButtonOld", oldCanvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin},
+                               {200.0f, 100.0f});
+  train.DoorOpenButtonOld = doorOld;
+
+  GameObject* newCanvas = MakeCanvas(world, "MyCanvasNew", root, 5);
+  gui->MyCanvasNew = newCanvas;
+  Button* doorNew = MakeButton(world, "DoorOpenButton", newCanvas, {1.0f, 0.0f}, {1.0f, 0.0f},
+                               {-kMargin - 300.0f, kMargin}, {130.0f, 110.0f});
+  train.DoorOpenButton = doorNew;
+  for (Button* door : {doorOld, doorNew})
+    door->onClick.Add([driven] { if (driven) driven->ToggleDoorOpen(); }, &train);
+
+  // --- the overlay shown while the menu loads ---
+  GameObject* loading = MakeCanvas(world, "LoadingObject", root, 100);
+  loading->AddComponent<ui::Image>()->color = kLoadingColour;
+  loading->SetActive(false);
+  gui->LoadingObject = loading;
+
+  out.canvasOld = oldCanvas;
+  out.canvasNew = newCanvas;
+  out.canvasShared = shared;
+  out.loading = loading;
+  world.EndBatch();
+  return out;
+}
+
+}  // namespace fp

@@ -1,0 +1,179 @@
+// The builder makes the objects, names and tags the game looks for, and says what it left out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_scenes.h"
+#include "level_fixture.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderers.h"
+#include "platform/terrain/terrain.h"
+
+namespace fp::testing {
+namespace {
+
+using nlohmann::json;
+
+// A round main line of radius about 50 with a siding off point B, a short station, trees.
+json SmallLevel() {
+  return json::parse(R"({
+    "name": "Small",
+    "terrain": {"size": [200, 20, 200], "origin": [-100, -5, -100], "resolution": 65, "baseHeight": 8,
+                "octaves": [{"scale": 40, "amplitude": 3}],
+                "layers": [{"name": "Grass", "color": [0.3, 0.5, 0.2]}, {"name": "Ballast", "color": [0.5, 0.5, 0.5]}],
+                "trackLayer": {"layer": "Ballast"}},
+    "splines": [
+      {"name": "MainSpline", "closed": true, "points": [
+        {"name": "A", "position": [0, 0, 50]}, {"name": "B", "position": [50, 0, 0]},
+        {"name": "C", "position": [0, 0, -50]}, {"name": "D", "position": [-50, 0, 0]}]},
+      {"name": "Siding", "points": [
+        {"name": "S0", "position": [50, 0, 0]}, {"name": "S1", "position": [52, 0, -20]}, {"name": "S2", "position": [60, 0, -40]}]}
+    ],
+    "junctions": [["MainSpline:B", "Siding:S0"]],
+    "stations": [{"name": "Halt", "spline": "MainSpline", "distance": 30, "side": "left", "length": 10}],
+    "bufferStops": [{"spline": "Siding", "end": "last"}],
+    "sky": {"fog": {"start": 40, "end": 400}},
+    "cameras": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 10, -80], "lookAt": [0, 0, 0]}]
+  })");
+}
+
+class LevelBuildTest : public WorldTest {
+ protected:
+  GameObject* Build(const json& doc) {
+    content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+    EXPECT_TRUE(r.ok()) << r.Error;
+    if (!r.ok()) return nullptr;
+    return content::BuildLevel(world, std::make_shared<const content::LevelData>(std::move(*r.Level)));
+  }
+};
+
+TEST_F(LevelBuildTest, MakesTheObjectsTheGameLooksFor) {
+  ASSERT_TRUE(Build(SmallLevel()));
+  Frames(1);
+
+  GameObject* main = world.Find("MainSpline");
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(main->GetComponent<Spline>());
+  EXPECT_TRUE(main->GetComponent<Spline>()->closed());
+  ASSERT_TRUE(main->GetComponent<MeshFilter>()->mesh);
+  EXPECT_FALSE(main->GetComponent<MeshFilter>()->mesh->triangles.empty()) << "the track is not drawn";
+  EXPECT_TRUE(main->GetComponent<MeshRenderer>()->sharedMaterial());
+
+  Spline* siding = world.Find("Siding")->GetComponent<Spline>();
+  ASSERT_TRUE(siding->controlPoints().front()->connection());
+  EXPECT_TRUE(siding->controlPoints().front()->connection()->PointOn(main->GetComponent<Spline>()));
+
+  GameObject* ground = world.Find("Terrain");
+  ASSERT_TRUE(ground && ground->GetComponent<Terrain>() && ground->GetComponent<TerrainCollider>());
+  ASSERT_TRUE(ground->GetComponent<MeshFilter>()->mesh);
+  EXPECT_EQ(ground->GetComponent<MeshFilter>()->mesh.get(), ground->GetComponent<Terrain>()->mesh().get());
+
+  GameObject* halt = world.Find("Halt");
+  ASSERT_TRUE(halt);
+  EXPECT_TRUE(halt->CompareTag("StationSpawnTrigger"));
+  Transform* platform = halt->transform()->Find("Platform");
+  ASSERT_TRUE(platform);
+  EXPECT_TRUE(platform->gameObject()->GetComponent<BoxCollider>());
+
+  // The buffer stop stands at the siding's end and faces back up the line.
+  GameObject* stop = world.FindWithTag("BufferStop");
+  ASSERT_TRUE(stop);
+  EXPECT_TRUE(Near(stop->transform()->position(), siding->GetPointAtDistance(siding->length()), 1e-3f));
+  EXPECT_LT(Vector3::Dot(stop->transform()->forward(), siding->GetTangentAtDistance(siding->length())), -0.9f);
+
+  GameObject* sun = world.FindWithTag("SunLight");
+  ASSERT_TRUE(sun && sun->GetComponent<Light>());
+  EXPECT_EQ(sun->GetComponent<Light>()->type, LightType::Directional);
+  ASSERT_TRUE(Camera::main());
+  EXPECT_EQ(Camera::main()->gameObject()->tag(), "MainCamera");
+  EXPECT_TRUE(RenderSettings::fog);
+  EXPECT_FLOAT_EQ(RenderSettings::fogStartDistance, 40.0f);
+  EXPECT_TRUE(RenderSettings::skybox);
+
+  GameObject* levelObject = world.Find("Level");
+  ASSERT_TRUE(levelObject && levelObject->GetComponent<content::LevelInfo>());
+  EXPECT_EQ(levelObject->GetComponent<content::LevelInfo>()->Data->Name, "Small");
+}
+
+TEST_F(LevelBuildTest, LeavesOutSceneryThatWouldStandOnTheTrack) {
+  json doc = SmallLevel();
+  doc["scenery"] = json::parse(R"([{"name": "Copse", "kind": "trees",
+      "items": [{"position": [0, 49]}, {"position": [0, 0]}]}])");
+  ASSERT_TRUE(Build(doc));
+  const std::vector<GameObject*> trees = world.FindGameObjectsWithTag("Tree");
+  ASSERT_EQ(trees.size(), 1u);
+  EXPECT_TRUE(Near(trees[0]->transform()->position(), {0, trees[0]->transform()->position().y, 0}));
+  // Standing on the ground, not at the origin's height.
+  EXPECT_NEAR(trees[0]->transform()->position().y,
+              world.Find("Terrain")->GetComponent<Terrain>()->GetHeight(0, 0), 1e-3f);
+  EXPECT_EQ(Log::Count("left out the Tree at (0, 49)"), 1u);
+}
+
+TEST_F(LevelBuildTest, ScatterKeepsItsDistanceFromEveryTrack) {
+  json doc = SmallLevel();
+  doc["scenery"] = json::parse(R"([{"kind": "trees", "clearance": 8,
+      "scatter": {"seed": 4, "count": 80, "min": [-95, -95], "max": [95, 95]}}])");
+  ASSERT_TRUE(Build(doc));
+  TrackSamples track;
+  track.Add(*world.Find("MainSpline")->GetComponent<Spline>(), 0.5f);
+  track.Add(*world.Find("Siding")->GetComponent<Spline>(), 0.5f);
+  const std::vector<GameObject*> trees = world.FindGameObjectsWithTag("Tree");
+  EXPECT_GT(trees.size(), 40u);
+  for (GameObject* t : trees) EXPECT_GE(track.Nearest(t->transform()->position()), 8.0f);
+}
+
+TEST_F(LevelBuildTest, WarnsOfAPlatformOnACurve) {
+  json doc = SmallLevel();
+  doc["stations"][0]["length"] = 60;
+  ASSERT_TRUE(Build(doc));
+  EXPECT_EQ(Log::Count("station Halt stands on a curve"), 1u);
+}
+
+// Points the asset folder somewhere else for one test.
+class AssetDirScope {
+ public:
+  explicit AssetDirScope(const std::filesystem::path& dir) : old_(Paths::AssetDir()) { Paths::SetAssetDir(dir); }
+  ~AssetDirScope() { Paths::SetAssetDir(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+TEST_F(LevelBuildTest, RegistersEveryShippedLevel) {
+  AssetDirScope data(FOOTPLATE_SOURCE_DATA_DIR);
+  const std::vector<std::string> errors = content::RegisterLevelScenes(world);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  for (const char* scene : content::kLevelScenes) EXPECT_TRUE(world.scenes().Has(scene)) << scene;
+  ASSERT_TRUE(world.scenes().LoadSceneNow("BendySandBox"));
+  EXPECT_TRUE(world.Find("MainSpline"));
+  EXPECT_TRUE(world.FindWithTag("BufferStop"));
+}
+
+TEST_F(LevelBuildTest, ABadLevelFileIsReportedAndNotRegistered) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fp_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "levels");
+  std::filesystem::copy_file(ShippedLevel("BendySandBox"), dir / "levels" / "BendySandBox.json",
+                             std::filesystem::copy_options::overwrite_existing);
+  json bad = SmallLevel();
+  bad["name"] = "EnglishCountry";
+  bad["splines"][0]["points"][1]["position"] = json::array({1, 2});
+  std::ofstream(dir / "levels" / "EnglishCountry.json") << bad.dump();
+  {
+    AssetDirScope data(dir);
+    const std::vector<std::string> errors = content::RegisterLevelScenes(world);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "EnglishCountry.json: splines[0].points[1].position: expected 3 numbers");
+    EXPECT_FALSE(world.scenes().Has("EnglishCountry"));
+    EXPECT_TRUE(world.scenes().Has("BendySandBox"));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp::testing

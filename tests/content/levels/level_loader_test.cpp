@@ -1,0 +1,135 @@
+// Level files come from outside: every fault is caught and named by file and field.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_loader.h"
+#include "level_fixture.h"
+
+namespace fp::testing {
+namespace {
+
+using nlohmann::json;
+
+// The smallest good level: a closed main line, a siding joined to it, a station, a camera.
+json SmallLevel() {
+  return json::parse(R"({
+    "name": "Small",
+    "minCurveRadius": 20,
+    "terrain": {"size": [200, 20, 200], "origin": [-100, -5, -100], "resolution": 33,
+                "layers": [{"name": "Grass", "color": [0.3, 0.5, 0.2]}]},
+    "splines": [
+      {"name": "MainSpline", "closed": true, "points": [
+        {"name": "A", "position": [0, 0, 50]}, {"name": "B", "position": [50, 0, 0]},
+        {"name": "C", "position": [0, 0, -50]}, {"name": "D", "position": [-50, 0, 0]}]},
+      {"name": "Siding", "position": [50, 0, 0], "points": [
+        {"name": "S0", "position": [0, 0, 0]}, {"name": "S1", "position": [20, 0, -20]}]}
+    ],
+    "junctions": [["MainSpline:B", "Siding:S0"]],
+    "stations": [{"name": "Halt", "spline": "MainSpline", "distance": 30, "side": "left"}],
+    "bufferStops": [{"spline": "Siding", "end": "last"}],
+    "cameras": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 10, -80], "lookAt": [0, 0, 0]}]
+  })");
+}
+
+TEST(LevelLoaderTest, ReadsAGoodLevel) {
+  const content::LevelLoadResult r = content::ParseLevel(SmallLevel().dump(), "Small.json");
+  ASSERT_TRUE(r.ok()) << r.Error;
+  const content::LevelData& level = *r.Level;
+  ASSERT_EQ(level.Splines.size(), 2u);
+  EXPECT_TRUE(level.Splines[0].Closed);
+  EXPECT_FALSE(level.Splines[1].Closed);
+  EXPECT_EQ(level.Splines[1].Position, (Vector3{50, 0, 0}));
+  ASSERT_EQ(level.Junctions.size(), 1u);
+  EXPECT_EQ(level.Junctions[0].Points[1].Spline, "Siding");
+  EXPECT_EQ(level.Junctions[0].Points[1].Point, "S0");
+  ASSERT_EQ(level.BufferStops.size(), 1u);
+  EXPECT_TRUE(level.BufferStops[0].AtEnd);
+  EXPECT_EQ(level.BufferStops[0].Name, "BufferStop");
+  EXPECT_EQ(level.Stations[0].Side, content::TrackSide::Left);
+  EXPECT_EQ(level.Terrain.AlphamapResolution, 33);  // follows the heightmap when not given
+}
+
+// One fault per row: where it is put in the small level and the message it must give.
+struct BadField {
+  const char* pointer;  // JSON pointer of the value to replace
+  const char* value;    // the replacement as JSON text; empty removes the field
+  const char* message;  // the whole error line
+};
+
+const BadField kBadFields[] = {
+    {"/splines/0/points/3/position", "[1, 2]", "Small.json: splines[0].points[3].position: expected 3 numbers"},
+    {"/splines/0/points/3/position", "[1, 2, \"x\"]", "Small.json: splines[0].points[3].position: expected 3 numbers"},
+    {"/splines/0/points/2/name", "\"A\"", "Small.json: splines[0].points[2].name: point \"A\" is named twice"},
+    {"/splines/0/closed", "false", "Small.json: splines: MainSpline must be closed"},
+    {"/splines/0/name", "\"Main\"", "Small.json: splines: expected a spline named \"MainSpline\""},
+    {"/splines/1/points", "[{\"name\": \"S0\", \"position\": [0, 0, 0]}]", "Small.json: splines[1].points: expected at least 2 points"},
+    {"/splines/0/points/1/colour", "1", "Small.json: splines[0].points[1].colour: unknown field"},
+    {"/terrain/size", "", "Small.json: terrain.size: missing"},
+    {"/terrain/resolution", "1", "Small.json: terrain.resolution: expected a whole number from 2 to 2049"},
+    {"/terrain/layers/0/color", "[0.3, 2, 0.2]", "Small.json: terrain.layers[0].color: expected 3 or 4 numbers from 0 to 1"},
+    {"/terrain/rules", "[{\"layer\": \"Rock\"}]", "Small.json: terrain.rules[0].layer: no layer named \"Rock\""},
+    {"/junctions/0/1", "\"Siding:S9\"", "Small.json: junctions[0][1]: no point named \"S9\" on Siding"},
+    {"/junctions/0/1", "\"Siding\"", "Small.json: junctions[0][1]: expected \"Spline:Point\""},
+    {"/junctions/0/1", "\"MainSpline:B\"", "Small.json: junctions[0][1]: a junction joins points of different splines"},
+    {"/junctions/0/1", "\"Siding:S1\"",
+     "Small.json: junctions[0][1]: lies 28.2843 units from MainSpline:B; junction points must meet"},
+    {"/stations/0/spline", "\"Branch\"", "Small.json: stations[0].spline: no spline named \"Branch\""},
+    {"/stations/0/distance", "5000", "Small.json: stations[0].distance: expected a distance from 0 to 282 along MainSpline"},
+    {"/stations/0/side", "\"up\"", "Small.json: stations[0].side: expected \"left\" or \"right\""},
+    {"/bufferStops/0/spline", "\"MainSpline\"",
+     "Small.json: bufferStops[0].spline: a buffer stop needs an open spline; MainSpline is closed"},
+    {"/cameras/0/tag", "\"Untagged\"", "Small.json: cameras: expected a camera named \"Main Camera\" tagged \"MainCamera\""},
+    {"/cameras/0/lookAt", "[0, 10, -80]", "Small.json: cameras[0].lookAt: must differ from position"},
+    {"/scenery", "[{\"kind\": \"castles\"}]", "Small.json: scenery[0].kind: expected one of trees, houses, farms, fence, wires"},
+    {"/scenery", "[{\"kind\": \"fence\", \"spline\": \"MainSpline\", \"from\": 50, \"to\": 10, \"side\": \"left\"}]",
+     "Small.json: scenery[0].to: must lie beyond from"},
+    {"/scenery", "[{\"kind\": \"trees\", \"scatter\": {\"seed\": 1, \"count\": 5, \"min\": [0, 0], \"max\": [0, 10]}}]",
+     "Small.json: scenery[0].scatter.max: must lie beyond min on both axes"},
+    {"/sky", "{\"fog\": {\"start\": 500, \"end\": 100}}", "Small.json: sky.fog.end: must lie beyond the fog's start"},
+    {"/oppositeTrain", "{\"spline\": \"MainSpline\", \"distance\": 10, \"direction\": \"sideways\"}",
+     "Small.json: oppositeTrain.direction: expected \"forward\" or \"backward\""},
+    {"/tightCurves", "[{\"spline\": \"MainSpline\", \"from\": \"C\", \"to\": \"B\", \"minRadius\": 10}]",
+     "Small.json: tightCurves[0].to: must come after from along MainSpline"},
+    {"/name", "3", "Small.json: name: expected a string"},
+};
+
+class LevelLoaderBadFieldTest : public ::testing::TestWithParam<BadField> {};
+
+TEST_P(LevelLoaderBadFieldTest, RejectsTheFileNamingTheField) {
+  json doc = SmallLevel();
+  const json::json_pointer at(GetParam().pointer);
+  if (*GetParam().value)
+    doc[at] = json::parse(GetParam().value);
+  else
+    doc.at(at.parent_pointer()).erase(at.back());
+  const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelLoaderBadFieldTest, ::testing::ValuesIn(kBadFields));
+
+TEST(LevelLoaderTest, RejectsTextThatIsNotJson) {
+  const content::LevelLoadResult r = content::ParseLevel("{\"name\": \"Small\",", "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error.rfind("Small.json: not valid JSON: ", 0), 0u) << r.Error;
+  EXPECT_EQ(content::ParseLevel("[1, 2]", "Small.json").Error, "Small.json: expected an object");
+}
+
+TEST(LevelLoaderTest, NamesAMissingFile) {
+  const content::LevelLoadResult r = content::LoadLevelFile("/nonexistent/Nowhere.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error.rfind("Nowhere.json: cannot be read", 0), 0u) << r.Error;
+}
+
+TEST(LevelLoaderTest, EveryShippedLevelLoads) {
+  for (const char* scene : {"EnglishCountry", "BendySandBox"}) {
+    const content::LevelLoadResult r = content::LoadLevelFile(ShippedLevel(scene));
+    ASSERT_TRUE(r.ok()) << r.Error;
+    EXPECT_EQ(r.Level->Name, scene);
+  }
+}
+
+}  // namespace
+}  // namespace fp::testing

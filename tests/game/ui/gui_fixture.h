@@ -1,0 +1,152 @@
+// The driving-interface fixture: the small train level with the interface built into it, an
+// input state and the interface toolkit in the world, and recorders on the hooks the interface
+// reaches through (sounds, leaving, weather and camera).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/train/engine_info.h"
+#include "game/ui/driving_interface.h"
+#include "game/ui/gui_seams.h"
+#include "platform/i18n/i18n.h"
+#include "platform/input/input_state.h"
+#include "platform/render/render_settings.h"
+#include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
+#include "tests/game/train/train_fixture.h"
+
+namespace fp::testing {
+
+class GuiTest : public TrainTest {
+ protected:
+  GuiTest() {
+    input_ = world.AddSubsystem<InputSubsystem>();
+    input_->state().MakeCurrent();
+    ui = world.AddSubsystem<UiSystem>(world);
+    ui->SetScreenSize({1280.0f, 720.0f});
+    GuiSeams::Reset();
+    RenderSettings::Reset();
+    I18n::Reset();
+    I18n::SetTableDir(std::string(FOOTPLATE_SOURCE_DATA_DIR) + "/i18n");
+    Record();
+  }
+  ~GuiTest() override {
+    GuiSeams::Reset();
+    RenderSettings::Reset();
+    Device::ResetOverrides();
+    I18n::Reset();
+  }
+
+  // Builds the level with its interface and runs the first frame. `extra` runs inside the
+  // scene build, after the interface, for tests that add to the scene.
+  void LoadLevel(TrainSceneOptions options = {}, DrivingInterfaceOptions ui = {},
+                 std::function<void(World&)> extra = {}) {
+    const std::string level = options.level;
+    world.scenes().Register(level, [this, options, ui, extra](World& w) {
+      scene = BuildTrainScene(w, options);
+      iface = BuildDrivingInterface(w, *scene.train, ui);
+      if (extra) extra(w);
+    });
+    world.scenes().LoadSceneNow(level);
+    Frames(1);
+    calls.clear();
+  }
+
+  InputState& input() { return input_->state(); }
+  GUIController& Gui() { return *iface.gui; }
+  Slider& SpeedSlider() { return *iface.gui->SpeedSlider; }
+  GameObject* Object(const std::string& name) { return world.Find(name); }
+  bool CanvasOn(const Handle<GameObject>& object) { return object->GetComponent<Canvas>()->enabled(); }
+
+  // A key pressed for one frame and let go.
+  void Press(KeyCode key) {
+    input().KeyDown(key);
+    Frames(1);
+    input().KeyUp(key);
+    Frames(1);
+  }
+  // Moves the pointer onto a control from its left, presses and releases it. The move alone
+  // wakes a hidden interface, as a finger or mouse coming in would.
+  void Tap(const std::string& name) {
+    GameObject* control = Object(name);
+    ASSERT_NE(control, nullptr) << name;
+    const Vector2 at = ScreenRectOf(control).center();
+    input().PointerMove(at - Vector2{30.0f, 0.0f});
+    Frames(1);
+    input().PointerMove(at);
+    Frames(1);
+    input().PointerDown(0);
+    Frames(1);
+    input().PointerUp(0);
+    Frames(1);
+  }
+  // Nudges the pointer right, which brings a hidden interface back.
+  void Wake() {
+    input().PointerMove(input().mousePosition() + Vector2{5.0f, 0.0f});
+    Frames(1);
+  }
+  // Sets the slider as an input script would (exact values); the slider must be shown.
+  void SetSlider(float value) {
+    Wake();
+    std::string error;
+    ASSERT_TRUE(ui->Set("SpeedSlider", std::to_string(value), error)) << error;
+  }
+  // Runs frames until the train's speed equals the value, at most `seconds`; true if reached.
+  bool RunUntilSpeed(float speed, double seconds) {
+    const double end = world.clock().time + seconds;
+    while (world.clock().time < end) {
+      if (Train().CurrentSpeed == speed) return true;
+      Frames(1);
+    }
+    return Train().CurrentSpeed == speed;
+  }
+  // Every change of the train's speed over some seconds: (time, new speed).
+  std::vector<std::pair<double, float>> SpeedChanges(double seconds) {
+    std::vector<std::pair<double, float>> out;
+    float last = Train().CurrentSpeed;
+    const double end = world.clock().time + seconds;
+    while (world.clock().time < end) {
+      Frames(1);
+      if (Train().CurrentSpeed != last) out.emplace_back(world.clock().time, last = Train().CurrentSpeed);
+    }
+    return out;
+  }
+
+  // How often each hook was called, by name.
+  std::map<std::string, int> calls;
+  int Calls(const std::string& name) { return calls[name]; }
+
+  UiSystem* ui = nullptr;
+  DrivingInterface iface;
+
+ private:
+  void Record() {
+    auto count = [this](std::string name) { return [this, name](auto&&...) { ++calls[name]; }; };
+    auto& sound = TrainSeams::Get().sound;
+    sound.PlayHorn = count("horn");
+    sound.PlayBell = count("bell");
+    sound.PlayBrake = count("brake");
+    TrainSeams::Get().sceneLoading.ShowInterstitialAndLeave = [this](TrainController&) {
+      ++calls["leave"];
+      return true;
+    };
+    auto& weather = GuiSeams::Get().weather;
+    weather.ToggleWeather = count("weather");
+    weather.ToggleLights = count("lights");
+    weather.TurnOnLights = count("lampsOn");
+    weather.ToggleDayNight = count("dayNight");
+    weather.SnowOn = count("snow");
+    GuiSeams::Get().camera.ChangeCamera = count("camera");
+    TrainController::OnChangedEngine.Add(count("engine"));
+    TrainController::OnChangedCars.Add(count("cars"));
+  }
+
+  InputSubsystem* input_ = nullptr;
+};
+
+}  // namespace fp::testing
