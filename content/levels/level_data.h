@@ -181,8 +181,8 @@ struct SceneryGroup {
   std::vector<SceneryItem> Items;
   std::optional<SceneryScatter> Scatter;
   float Clearance = 10.0f;     // nothing of the group stands nearer the track than this
-  Color MainColor{0.9f, 0.85f, 0.7f, 1};    // walls, trunks, posts
-  Color SecondColor{0.55f, 0.2f, 0.15f, 1}; // roofs, crowns, wires
+  Color MainColor{0.9f, 0.85f, 0.7f, 1};    // walls, trunks, posts (trees: bark brown)
+  Color SecondColor{0.55f, 0.2f, 0.15f, 1}; // roofs, crowns, wires (trees: leaf green)
   // Line kinds (fence, wires): a stretch beside a spline.
   std::string Spline;
   float From = 0.0f;

@@ -321,6 +321,11 @@ SceneryGroup ReadScenery(const LevelData& level, const Node& n) {
   else
     n.Expect({"name", "kind", "color", "secondColor", "items", "scatter", "clearance"});
   g.Name = n.Has("name") ? n.Child("name").String() : n.Child("kind").String();
+  if (g.Kind == SceneryKind::Trees) {
+    // Trees default to bark and leaves, not to the walls and roofs of buildings.
+    g.MainColor = {0.36f, 0.25f, 0.14f, 1};
+    g.SecondColor = {0.22f, 0.42f, 0.16f, 1};
+  }
   Opt(n, "color", g.MainColor);
   Opt(n, "secondColor", g.SecondColor);
   if (along) {
