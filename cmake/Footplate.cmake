@@ -26,6 +26,7 @@ endfunction()
 function(footplate_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${FOOTPLATE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -43,3 +44,20 @@ function(footplate_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 include(Subdirs)
+
+# footplate_display_test(NAME TARGET [ENV ...])
+# Registers a test program that needs a display: it runs under its own Xvfb (xvfb-run) with
+# Mesa's software rasteriser. Without xvfb-run it runs as it is and must skip itself when no
+# display can be opened.
+function(footplate_display_test name target)
+  cmake_parse_arguments(ARG "" "" "ENV" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${target}>)
+  else()
+    add_test(NAME ${name} COMMAND ${target})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;FOOTPLATE_DATA=${FOOTPLATE_SOURCE_DATA_DIR};${ARG_ENV}"
+    TIMEOUT 300)
+endfunction()

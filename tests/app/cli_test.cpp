@@ -1,0 +1,96 @@
+// The program's command line, as testers and scripts use it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+struct BadLine {
+  std::vector<std::string> args;
+  std::string message;  // a fragment of the one-line error
+};
+
+TEST(CliTest, BadFlagsAndValuesExitTwoWithOneLineNamingTheFlag) {
+  const BadLine cases[] = {
+      {{"--bogus"}, "unknown flag --bogus"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--frames"}, "--frames N: missing value"},
+      {{"--seconds", "abc"}, "--seconds"},
+      {{"--frame-time", "0"}, "--frame-time"},
+      {{"--frames", "2", "--seconds", "1"}, "give one, not both"},
+      {{"--screenshot", "nope"}, "--screenshot"},
+      {{"--set-pref", "K", "bool", "1"}, "TYPE must be int, float or string"},
+      {{"--set-pref", "K", "int", "abc"}, "'abc' is not a whole number"},
+      {{"--headless", "--scene", "Atlantis", "--frames", "1"}, "unknown scene 'Atlantis'"},
+      {{"stray"}, "unexpected argument"},
+  };
+  for (const BadLine& c : cases) {
+    const auto r = RunFootplate(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST(CliTest, HelpNamesEveryFlag) {
+  const auto r = RunFootplate({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--frame-time", "--data-dir", "--script",
+                           "--dump-state", "--print-prefs", "--set-pref", "--screenshot", "--version"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(CliTest, HeadlessRunOfTenFramesExitsCleanly) {
+  const auto dir = FreshDataDir("frames");
+  const auto r = RunFootplate({"--headless", "--frames", "10", "--data-dir", dir.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(CliTest, SetPrefThenPrintPrefsRoundTrips) {
+  const auto dir = FreshDataDir("prefs");
+  auto r = RunFootplate({"--data-dir", dir.string(), "--set-pref", "Metric", "string", "False", "--set-pref",
+                         "SelectedEngine", "int", "12", "--set-pref", "Volume", "float", "0.1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = RunFootplate({"--data-dir", dir.string(), "--print-prefs"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "Metric\tstring\tFalse\nSelectedEngine\tint\t12\nVolume\tfloat\t0.1\n");
+  // A bad one in the same call stores nothing.
+  r = RunFootplate({"--data-dir", dir.string(), "--set-pref", "A", "int", "1", "--set-pref", "B", "int", "x"});
+  EXPECT_EQ(r.exitCode, 2);
+  r = RunFootplate({"--data-dir", dir.string(), "--print-prefs"});
+  EXPECT_EQ(r.out.find("A\t"), std::string::npos);
+}
+
+TEST(CliTest, AMalformedScriptStopsBeforeTheFirstFrame) {
+  const auto dir = FreshDataDir("script");
+  const auto script = dir / "drive.txt";
+  std::ofstream(script) << "# a comment\n0.5 key Space\n1.0 pointer sideways 3 4\n";
+  const auto r = RunFootplate({"--headless", "--script", script.string(), "--data-dir", dir.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find(script.string() + ":3:"), std::string::npos) << r.err;
+}
+
+TEST(CliTest, StateDumpDescribesTheRun) {
+  const auto dir = FreshDataDir("dump");
+  const auto file = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", "1", "--data-dir", dir.string(),
+                               "--dump-state", file.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(file);
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["scene"], "BendySandBox");
+  EXPECT_EQ(j["frame"], 60);
+  EXPECT_NEAR(j["time"].get<double>(), 1.0, 1e-3);
+  for (const char* key : {"train", "totals", "achievements", "cameras", "interface", "log"})
+    EXPECT_TRUE(j.contains(key)) << key;
+}
+
+}  // namespace
+}  // namespace fp
