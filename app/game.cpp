@@ -105,6 +105,14 @@ int RunGame(const Options& o) {
                    error.c_str());
       return 2;
     }
+    // With no display SDL falls back to drawing off screen: a player would see nothing at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (invisible && !o.headless) {
+      std::fprintf(stderr, "footplate: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                           "run with --headless\n");
+      return 2;
+    }
   }
   // Headless runs never reach for the network, whatever the machine's routes say.
   if (o.headless) Device::SetNetworkReachable(false);

@@ -1,6 +1,7 @@
 // The program's command line, as testers and scripts use it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,20 @@ TEST(CliTest, BadFlagsAndValuesExitTwoWithOneLineNamingTheFlag) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+}
+
+TEST(CliTest, WithoutADisplayTheWindowedGameSaysSoAndExitsTwo) {
+  // The child inherits our environment: take the displays away for it.
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const auto dir = FreshDataDir("nodisplay");
+  const auto r = RunFootplate({"--frames", "3", "--data-dir", dir.string()});
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) ::setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("footplate: no display"), std::string::npos) << r.err;
 }
 
 TEST(CliTest, HelpNamesEveryFlag) {
