@@ -3,7 +3,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/consist/couple_controller.h"
 #include "game/progress/achievement_status.h"
+#include "game/track/connection_controller.h"
+#include "game/train/engine_info.h"
+#include "game/train/train_info.h"
+#include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
 #include "platform/spline/spline.h"
@@ -38,6 +43,18 @@ json TrainState(World& world) {
   t["CurrentSpeed"] = train->CurrentSpeed;
   t["DoorOpen"] = train->DoorOpen;
   t["CurrentLevelName"] = train->CurrentLevelName;
+  t["EngineName"] = nullptr;
+  if (TrainInfo* info = train->TrainInformation.get()) {
+    const auto& roster = info->TrainInformation;
+    if (train->SelectedEngine >= 0 && train->SelectedEngine < static_cast<int>(roster.size()))
+      if (EngineInfo* e = roster[static_cast<size_t>(train->SelectedEngine)].get()) t["EngineName"] = e->EngineName;
+  }
+  if (CoupleController* c = train->GetComponent<CoupleController>()) {
+    t["IsFrontCoupled"] = c->IsFrontCoupled;
+    t["IsBackCoupled"] = c->IsBackCoupled;
+    t["CoupleLocked"] = c->CoupleLocked;
+  }
+  if (ConnectionController* cc = world.FindObjectOfType<ConnectionController>()) t["Straight"] = cc->Straight;
   if (SplineFollower* f = train->SplineWalkerNew.get()) {
     const json fs = FollowerState(f);
     t["Spline"] = fs["Spline"];
@@ -49,6 +66,36 @@ json TrainState(World& world) {
     if (car) cars.push_back(FollowerState(car.get()));
   t["Cars"] = cars;
   return t;
+}
+
+// The driving interface: its flags, the slider and the texts the player reads.
+json DrivingInterfaceState(World& world) {
+  GUIController* gui = world.FindObjectOfType<GUIController>();
+  if (!gui) return nullptr;
+  json g;
+  g["GUIOn"] = gui->GUIOn;
+  g["BreaksOn"] = gui->BreaksOn;
+  g["SliderValue"] = gui->SpeedSlider ? json(gui->SpeedSlider->value) : json(nullptr);
+  json labels = json::object();
+  auto label = [&](const char* name, const Handle<Text>& text) {
+    if (text) labels[name] = text->text;
+  };
+  label("WeatherText", gui->WeatherText);
+  label("LightsText", gui->LightsText);
+  label("CameraText", gui->CameraText);
+  label("CarsText", gui->CarsText);
+  label("EngineText", gui->EngineText);
+  label("MenuText", gui->MenuText);
+  label("CurrentTime", gui->CurrentTime);
+  if (TrainInfo* info = world.FindObjectOfType<TrainInfo>()) {
+    label("SpeedText", info->SpeedText);
+    label("NameText", info->NameText);
+    label("NewSpeedText", info->NewSpeedText);
+    label("NewSpeedMeasure", info->NewSpeedMeasure);
+    label("NewNameText", info->NewNameText);
+  }
+  g["Labels"] = labels;
+  return g;
 }
 
 json AchievementsState() {
@@ -76,6 +123,7 @@ std::string DumpState(World& world) {
   json cameras = json::array();
   for (GameObject* go : world.FindGameObjectsWithTag("MainCamera")) cameras.push_back(go->name);
   j["cameras"] = cameras;
+  j["driving"] = DrivingInterfaceState(world);
   if (UiSystem* ui = world.GetSubsystem<UiSystem>()) j["interface"] = UiStateToJson(ui->Snapshot());
   j["log"] = Log::Last(20);
   return j.dump(2);
