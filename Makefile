@@ -37,6 +37,7 @@ bench: bootstrap
 	cmake -S . -B $(BENCHDIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DFOOTPLATE_TESTS=OFF -DFOOTPLATE_BENCH=ON >/dev/null
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	bench/run $(BENCHDIR)
+	bench/process_run $(BENCHDIR)/footplate EnglishCountry
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)

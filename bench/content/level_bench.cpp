@@ -1,0 +1,88 @@
+// A driving level without drawing: the cost of one frame of every component, and of building it.
+#include <benchmark/benchmark.h>
+
+#include "content/scenes.h"
+#include "game/consist/consist_seams.h"
+#include "game/progress/train_hooks.h"
+#include "platform/audio/audio.h"
+#include "platform/core/core.h"
+#include "platform/input/input_state.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/ui_system.h"
+
+namespace fp {
+namespace {
+
+// The subsystems a headless run of the game has.
+void AddHeadlessSubsystems(World& world) {
+  world.AddSubsystem<InputSubsystem>();
+  world.AddSubsystem<UiSystem>(world);
+  world.AddSubsystem<PhysicsWorld>(world);
+  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
+  world.AddSubsystem<RenderSystem>();
+}
+
+void BM_LevelFrame(benchmark::State& state, const char* scene) {
+  Log::SetEcho(false);
+  auto store = PrefStore::InMemory();
+  Prefs::Use(store.get());
+  InstallAchievementHooks();
+  InstallConsistSeams();
+  World world;
+  AddHeadlessSubsystems(world);
+  content::RegisterScenes(world);
+  world.scenes().LoadSceneNow(scene);
+  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // past start-up
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+  Prefs::Use(nullptr);
+}
+BENCHMARK_CAPTURE(BM_LevelFrame, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, BendySandBox, "BendySandBox")->Unit(benchmark::kMicrosecond);
+
+void BM_LevelBuild(benchmark::State& state, const char* scene) {
+  Log::SetEcho(false);
+  auto store = PrefStore::InMemory();
+  Prefs::Use(store.get());
+  InstallAchievementHooks();
+  InstallConsistSeams();
+  World world;
+  AddHeadlessSubsystems(world);
+  content::RegisterScenes(world);
+  for (auto _ : state) world.scenes().LoadSceneNow(scene);
+  Prefs::Use(nullptr);
+}
+BENCHMARK_CAPTURE(BM_LevelBuild, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+// What the renderer is asked to draw in a level's first view (reported as counters).
+void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
+  Log::SetEcho(false);
+  auto store = PrefStore::InMemory();
+  Prefs::Use(store.get());
+  World world;
+  AddHeadlessSubsystems(world);
+  content::RegisterScenes(world);
+  world.scenes().LoadSceneNow(scene);
+  for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
+  const RenderStats s = world.GetSubsystem<RenderSystem>()->stats();
+  size_t triangles = 0;
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
+    if (auto* f = r->GetComponent<MeshFilter>(); f && f->mesh) triangles += f->mesh->triangles.size() / 3;
+  for (auto _ : state) benchmark::DoNotOptimize(s.opaqueItems);
+  state.counters["opaque"] = s.opaqueItems;
+  state.counters["shadowCasters"] = s.shadowCasters;
+  state.counters["culled"] = s.culled;
+  state.counters["materialChanges"] = s.materialChanges;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  Prefs::Use(nullptr);
+}
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, EnglishCountry, "EnglishCountry")->Iterations(1);
+}  // namespace
+}  // namespace fp
