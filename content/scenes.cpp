@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/levels/level_scenes.h"
+#include "content/train/level_train.h"
 #include "game/menu/options_scene.h"
 #include "platform/core/core.h"
 
@@ -35,7 +36,8 @@ void BuildSandbox(World& world) {
 
 void RegisterScenes(World& world) {
   // Until the main menu exists the first driving level comes first: the game starts there.
-  for (const std::string& error : RegisterLevelScenes(world)) Log::Error(error);
+  for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) { PlaceTrainInLevel(w, level); }))
+    Log::Error(error);
   world.scenes().Register("Sandbox", BuildSandbox);
   world.scenes().Register("Options", BuildOptionsScene);
 }

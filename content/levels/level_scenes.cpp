@@ -8,7 +8,7 @@
 
 namespace fp::content {
 
-std::vector<std::string> RegisterLevelScenes(World& world) {
+std::vector<std::string> RegisterLevelScenes(World& world, LevelDressing dress) {
   std::vector<std::string> errors;
   for (const char* scene : kLevelScenes) {
     LevelLoadResult result = LoadLevelFile(LevelFilePath(scene));
@@ -22,7 +22,10 @@ std::vector<std::string> RegisterLevelScenes(World& world) {
     }
     // Read once at start; every visit to the scene builds from the same checked data.
     auto level = std::make_shared<const LevelData>(std::move(*result.Level));
-    world.scenes().Register(scene, [level](World& w) { BuildLevel(w, level); });
+    world.scenes().Register(scene, [level, dress](World& w) {
+      GameObject* root = BuildLevel(w, level);
+      if (dress && root) dress(w, *root);
+    });
   }
   return errors;
 }

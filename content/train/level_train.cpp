@@ -1,0 +1,74 @@
+#include "content/train/level_train.h"
+
+#include "content/levels/level_builder.h"
+#include "game/track/connection_controller.h"
+#include "game/track/track_manager.h"
+#include "platform/spline/track_extrusion.h"
+
+namespace fp::content {
+
+LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
+  LevelTrain out;
+  const LevelInfo* info = level.GetComponent<LevelInfo>();
+  if (!info || !info->Data) {
+    Log::Warning("PlaceTrainInLevel found null LevelInfo");
+    return out;
+  }
+  const LevelData& data = *info->Data;
+  GameObject* mainObject = world.Find("MainSpline");
+  Spline* main = mainObject ? mainObject->GetComponent<Spline>() : nullptr;
+  if (!main) {
+    Log::Warning("PlaceTrainInLevel " + data.Name + ": found null MainSpline");
+    return out;
+  }
+  const RosterLoad roster = LoadShippedRoster();
+  if (!roster.ok()) return out;  // the loader has logged why
+
+  world.BeginBatch();
+  GameObject* infoObject = world.CreateGameObject("TrainInfo");
+  auto* trainInfo = infoObject->AddComponent<TrainInfo>();
+  trainInfo->TrainInformation = BuildRosterObjects(roster.rows, infoObject->transform());
+  out.Roster = trainInfo;
+
+  auto models = std::make_shared<ModelLibrary>();
+  TrainBuildOptions player;
+  player.Track = main;
+  player.StartDistance = kPlayerStartDistance;
+  player.Rows = &roster.rows;
+  player.Roster = trainInfo;
+  player.Models = models;
+  out.Player = BuildTrain(world, player);
+  trainInfo->Engine = out.Player.Train;
+
+  if (data.OppositeTrain) {
+    GameObject* lineObject = world.Find(data.OppositeTrain->Spline);
+    if (Spline* line = lineObject ? lineObject->GetComponent<Spline>() : nullptr) {
+      TrainBuildOptions opposite = player;
+      opposite.Name = "OppositeTrain";
+      opposite.Opposite = true;
+      opposite.Track = line;
+      opposite.StartDistance = data.OppositeTrain->Distance;
+      opposite.Direction = data.OppositeTrain->Direction == LevelDirection::Forward ? SplineDirection::Forward
+                                                                                    : SplineDirection::Backward;
+      out.Opposite = BuildTrain(world, opposite);
+    }
+  }
+
+  // One junction choice for the level, and every track keeps the shown engine's gauge.
+  GameObject* junction = world.CreateGameObject("ConnectionController");
+  junction->AddComponent<ConnectionController>()->Train = out.Player.Train;
+  for (const LevelSpline& s : data.Splines) {
+    GameObject* track = world.Find(s.Name);
+    if (track && track->GetComponent<TrackExtrusion>()) track->AddComponent<TrackManager>()->Train = out.Player.Train;
+  }
+
+  // The train brings its own chase camera; the level's overview camera steps aside.
+  for (const LevelCamera& c : data.Cameras)
+    if (GameObject* camera = world.Find(c.Name); camera && camera->CompareTag("MainCamera")) camera->SetActive(false);
+
+  out.Interface = BuildDrivingInterface(world, *out.Player.Train);
+  world.EndBatch();
+  return out;
+}
+
+}  // namespace fp::content

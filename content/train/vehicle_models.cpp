@@ -1,0 +1,803 @@
+#include "content/train/vehicle_models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/consist/reach_tables.h"
+#include "platform/math/math.h"
+#include "platform/render/mesh_combiner.h"
+#include "platform/render/primitives.h"
+
+namespace fp::content {
+
+namespace {
+
+// Sections: shared shapes · the kit · running gear · engines · tenders · cars · cabs
+
+// ---------------------------------------------------------------------------------------------
+// Shared shapes: unit meshes placed by scale, made once per process.
+
+const std::shared_ptr<Mesh>& UnitBox() {
+  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
+  return box;
+}
+const std::shared_ptr<Mesh>& UnitCylinder() {
+  static const std::shared_ptr<Mesh> cylinder = Primitives::Cylinder(0.5f, 1.0f, 18);
+  return cylinder;
+}
+const std::shared_ptr<Mesh>& UnitBall() {
+  static const std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 10, 18);
+  return ball;
+}
+
+constexpr Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
+constexpr Color kGlass = Rgb(0.1f, 0.13f, 0.17f);
+constexpr Color kIron = Rgb(0.12f, 0.12f, 0.13f);
+constexpr Color kSteel = Rgb(0.35f, 0.36f, 0.38f);
+constexpr Color kBufferRed = Rgb(0.7f, 0.1f, 0.08f);
+constexpr Color kCoal = Rgb(0.06f, 0.06f, 0.06f);
+constexpr Color kWood = Rgb(0.45f, 0.3f, 0.17f);
+
+Color Darker(Color c, float f) { return Rgb(c.r * f, c.g * f, c.b * f); }
+
+// ---------------------------------------------------------------------------------------------
+// The kit: collects placed pieces and merges them.
+
+class Kit {
+ public:
+  explicit Kit(ModelLibrary& library) : library_(library) {}
+
+  // A box from its centre and size, optionally turned (degrees).
+  void Box(Vector3 centre, Vector3 size, Color colour, Vector3 euler = {}) {
+    Add(UnitBox(), centre, Quaternion::Euler(euler), size, colour);
+  }
+  // A box spanning z0..z1 and y0..y1, width across.
+  void Span(float z0, float z1, float y0, float y1, float width, Color colour, float x = 0.0f) {
+    Box({x, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f}, {width, y1 - y0, z1 - z0}, colour);
+  }
+  // A cylinder lying along the track.
+  void AlongZ(Vector3 centre, float radius, float length, Color colour) {
+    Add(UnitCylinder(), centre, Quaternion::Euler(90, 0, 0), {radius * 2, length, radius * 2}, colour);
+  }
+  // A cylinder lying across the track (wheels, axles).
+  void AcrossX(Vector3 centre, float radius, float length, Color colour) {
+    Add(UnitCylinder(), centre, Quaternion::Euler(0, 0, 90), {radius * 2, length, radius * 2}, colour);
+  }
+  // A cylinder standing up (chimneys, domes).
+  void Upright(Vector3 centre, float radius, float height, Color colour) {
+    Add(UnitCylinder(), centre, Quaternion::identity(), {radius * 2, height, radius * 2}, colour);
+  }
+  // An ellipsoid of the given size.
+  void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
+
+  // The merged model.
+  VehicleModel Finish(const std::string& name) {
+    VehicleModel model;
+    if (pieces_.empty()) return model;
+    CombinedMesh merged = CombineMeshes(pieces_);
+    merged.mesh->name = name;
+    merged.mesh->RecalculateBounds();
+    model.Shape = merged.mesh;
+    model.Materials = std::move(merged.materials);
+    return model;
+  }
+
+ private:
+  void Add(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale, Color colour) {
+    CombineInstance piece;
+    piece.mesh = mesh;
+    piece.transform = Matrix4x4::TRS(centre, rotation, scale);
+    piece.material = library_.Paint(colour);
+    pieces_.push_back(std::move(piece));
+  }
+
+  ModelLibrary& library_;
+  std::vector<CombineInstance> pieces_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Running gear
+
+// A bogie (or a single axle group) centred at z with its wheels on the gauge.
+void Bogie(Kit& kit, float z, int axles, float wheelRadius, float gauge, Color frame) {
+  const float pitch = wheelRadius * 2.0f + 0.35f;
+  const float span = pitch * static_cast<float>(axles - 1);
+  for (int a = 0; a < axles; ++a) {
+    const float az = z - span * 0.5f + pitch * static_cast<float>(a);
+    for (float side : {-1.0f, 1.0f}) kit.AcrossX({side * gauge * 0.5f, wheelRadius, az}, wheelRadius, 0.14f, kIron);
+    kit.AcrossX({0, wheelRadius, az}, 0.09f, gauge, kSteel);
+  }
+  for (float side : {-1.0f, 1.0f})
+    kit.Box({side * (gauge * 0.5f + 0.16f), wheelRadius + 0.05f, z}, {0.12f, wheelRadius * 1.1f, span + wheelRadius * 2.2f}, frame);
+}
+
+// Buffers or a coupler head at one end (sign +1 front, -1 rear).
+void EndGear(Kit& kit, float z, float sign, float width, bool buffers) {
+  if (buffers) {
+    kit.Box({0, 1.05f, z - sign * 0.1f}, {width * 0.85f, 0.45f, 0.2f}, kBufferRed);
+    for (float side : {-1.0f, 1.0f}) kit.AlongZ({side * 0.85f, 1.05f, z + sign * 0.2f}, 0.18f, 0.45f, kIron);
+  } else {
+    kit.Box({0, 1.0f, z + sign * 0.25f}, {0.35f, 0.3f, 0.5f}, kIron);
+  }
+}
+
+// Axles per bogie from a wheel arrangement: three for C, Co and A1A, two otherwise.
+int BogieAxles(const std::string& wheel) {
+  if (wheel.rfind("C", 0) == 0 || wheel.rfind("A1A", 0) == 0) return 3;
+  return 2;
+}
+
+// Driving axles from a steam wheel arrangement ("4-6-2" has three; "4-8-8-4" counts both groups).
+int DrivingAxles(const std::string& wheel) {
+  std::vector<int> parts;
+  int value = 0;
+  bool any = false;
+  for (char ch : wheel) {
+    if (ch >= '0' && ch <= '9') {
+      value = value * 10 + (ch - '0');
+      any = true;
+    } else if (ch == '-') {
+      parts.push_back(value);
+      value = 0;
+    } else {
+      break;
+    }
+  }
+  if (any) parts.push_back(value);
+  if (parts.size() < 3) return 3;
+  int drivers = 0;
+  for (size_t i = 1; i + 1 < parts.size(); ++i) drivers += parts[i] / 2;
+  return std::clamp(drivers, 1, 8);
+}
+
+// Two pantographs on the roof, folded down to a running height.
+void Pantographs(Kit& kit, float z0, float z1, float roof) {
+  for (float z : {z0, z1}) {
+    kit.Box({0, roof + 0.12f, z}, {1.2f, 0.24f, 1.4f}, kSteel);
+    kit.Box({0, roof + 0.65f, z - 0.35f}, {0.08f, 0.08f, 1.4f}, kIron, {-40, 0, 0});
+    kit.Box({0, roof + 0.65f, z + 0.35f}, {0.08f, 0.08f, 1.4f}, kIron, {40, 0, 0});
+    kit.Box({0, roof + 1.1f, z}, {1.7f, 0.06f, 0.25f}, kIron);
+  }
+}
+
+// A dark band of windows along both sides, cut into panes by pillars of the body colour.
+void WindowBand(Kit& kit, float z0, float z1, float y0, float y1, float width, Color body, float pane) {
+  kit.Span(z0, z1, y0, y1, width + 0.04f, kGlass);
+  for (float z = z0 + pane; z < z1 - 0.3f; z += pane) kit.Span(z - 0.12f, z + 0.12f, y0, y1, width + 0.08f, body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engines
+
+struct EngineParts {
+  const RosterRow& row;
+  const EngineLayout& at;
+  Livery paint;
+};
+
+void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, length = at.Length();
+  const float width = at.Width, height = at.Height, gauge = at.Gauge;
+  const Color body = e.paint.body, trim = e.paint.accent;
+
+  const float boilerRadius = toy ? std::min(height * 0.26f, width * 0.36f) : std::min(height * 0.22f, width * 0.3f);
+  const float deck = toy ? 1.1f : 1.35f;
+  const float boilerY = deck + boilerRadius + 0.05f;
+  const float cabLength = std::clamp(length * 0.22f, 1.8f, 3.6f);
+  const float bunker = tank ? std::clamp(length * 0.12f, 0.8f, 2.0f) : 0.0f;
+  const float cabRear = rear + bunker;
+  const float cabFront = cabRear + cabLength;
+  const float smokebox = std::clamp(boilerRadius * 1.3f, 0.8f, 1.6f);
+
+  // Frames, running board and buffer beam.
+  kit.Span(rear, front, 0.6f, 1.2f, gauge * 0.75f, kIron);
+  kit.Span(rear, front - 0.2f, deck - 0.12f, deck, width * 0.86f, toy ? trim : Darker(body, 0.8f));
+  kit.Span(rear, front - 0.2f, deck - 0.3f, deck - 0.12f, width * 0.87f, trim);
+  EndGear(kit, front, 1.0f, width, true);
+  EndGear(kit, rear, -1.0f, width, !e.at.HasTender);
+
+  // Boiler, smokebox, chimney and dome.
+  const float boilerFront = front - 0.35f - smokebox;
+  kit.AlongZ({0, boilerY, (cabFront + boilerFront) * 0.5f}, boilerRadius, boilerFront - cabFront, body);
+  for (float z = cabFront + 1.2f; z < boilerFront - 0.3f; z += 1.8f)
+    kit.AlongZ({0, boilerY, z}, boilerRadius * 1.03f, 0.12f, trim);
+  kit.AlongZ({0, boilerY, boilerFront + smokebox * 0.5f}, boilerRadius * 1.04f, smokebox, Darker(kIron, 1.4f));
+  kit.AlongZ({0, boilerY, front - 0.3f}, boilerRadius * 0.75f, 0.1f, kIron);
+  const float chimneyBase = boilerY + boilerRadius * 0.7f;
+  const float chimneyTop = toy ? height : std::max(height - 0.05f, chimneyBase + 0.6f);
+  const float chimneyRadius = boilerRadius * (toy ? 0.42f : 0.3f);
+  kit.Upright({0, (chimneyBase + chimneyTop) * 0.5f, boilerFront + smokebox * 0.5f}, chimneyRadius, chimneyTop - chimneyBase, kIron);
+  kit.Upright({0, chimneyTop - 0.1f, boilerFront + smokebox * 0.5f}, chimneyRadius * 1.3f, 0.2f, kIron);
+  const float domeZ = (cabFront + boilerFront) * 0.5f;
+  const float domeTop = std::min(height - 0.25f, boilerY + boilerRadius + 0.6f);
+  kit.Upright({0, (boilerY + domeTop) * 0.5f, domeZ}, boilerRadius * 0.38f, domeTop - boilerY, toy ? trim : body);
+  kit.Ball({0, domeTop, domeZ}, Vector3{0.76f, 0.5f, 0.76f} * boilerRadius, toy ? trim : body);
+  if (toy) {
+    // The face on the smokebox door and its two eyes.
+    kit.AlongZ({0, boilerY, front - 0.18f}, boilerRadius * 0.85f, 0.14f, Rgb(0.78f, 0.78f, 0.76f));
+    for (float side : {-1.0f, 1.0f}) kit.Ball({side * boilerRadius * 0.32f, boilerY + boilerRadius * 0.2f, front - 0.08f}, {0.22f, 0.28f, 0.1f}, kIron);
+    kit.Box({0, boilerY - boilerRadius * 0.35f, front - 0.08f}, {boilerRadius * 0.7f, 0.1f, 0.08f}, kIron);
+  }
+
+  // Side tanks of a tank engine, or the splashers of a tender engine.
+  if (tank) {
+    const float tankTop = boilerY + boilerRadius * 0.55f;
+    const float tankFront = cabFront + (boilerFront - cabFront) * 0.7f;
+    for (float side : {-1.0f, 1.0f})
+      kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
+    kit.Span(rear, cabRear, deck, deck + (height - deck) * 0.55f, width * 0.85f, body);
+    kit.Span(rear + 0.1f, cabRear - 0.1f, deck + (height - deck) * 0.55f, deck + (height - deck) * 0.62f, width * 0.7f, kCoal);
+  }
+
+  // Cab with its roof and windows.
+  const float cabTop = height - 0.2f;
+  kit.Span(cabRear, cabFront, deck, cabTop, width * 0.88f, body);
+  kit.Span(cabRear - 0.2f, cabFront + 0.15f, cabTop, cabTop + 0.15f, width * 0.94f, e.paint.roof);
+  kit.Span(cabFront - 1.4f, cabFront - 0.3f, cabTop - 1.1f, cabTop - 0.35f, width * 0.9f, kGlass);
+  for (float side : {-1.0f, 1.0f})
+    kit.Box({side * width * 0.22f, cabTop - 0.7f, cabFront + 0.02f}, {0.55f, 0.55f, 0.06f}, kGlass);
+  kit.Span(cabRear, cabFront, deck + 0.9f, deck + 1.0f, width * 0.9f, trim);
+
+  // Cylinders, driving wheels with their coupling rods, and the leading and trailing wheels.
+  for (float side : {-1.0f, 1.0f})
+    kit.AlongZ({side * (gauge * 0.5f + 0.38f), 0.95f, boilerFront - 0.2f}, 0.36f, 1.3f, Darker(body, 0.9f));
+  const int drivers = toy ? 3 : DrivingAxles(e.row.Wheel);
+  const float driverRadius = toy ? 0.5f : std::clamp((deck - 0.05f) * 0.72f, 0.6f, 1.0f);
+  const float pitch = driverRadius * 2.0f + 0.2f;
+  const float driversSpan = pitch * static_cast<float>(drivers - 1);
+  const float driversMid = std::clamp((cabFront + boilerFront) * 0.5f - 0.3f, rear + driversSpan * 0.5f + driverRadius,
+                                      front - driversSpan * 0.5f - driverRadius - 1.2f);
+  for (int a = 0; a < drivers; ++a) {
+    const float z = driversMid - driversSpan * 0.5f + pitch * static_cast<float>(a);
+    for (float side : {-1.0f, 1.0f}) {
+      kit.AcrossX({side * gauge * 0.5f, driverRadius, z}, driverRadius, 0.14f, toy ? trim : kIron);
+      kit.AcrossX({side * (gauge * 0.5f + 0.08f), driverRadius, z}, driverRadius * 0.3f, 0.06f, kSteel);
+    }
+  }
+  for (float side : {-1.0f, 1.0f})
+    kit.Box({side * (gauge * 0.5f + 0.14f), driverRadius * 0.7f, driversMid}, {0.07f, 0.12f, driversSpan + 0.4f}, kSteel);
+  const float leadZ = driversMid + driversSpan * 0.5f + driverRadius + 0.8f;
+  if (!toy && leadZ < front - 0.5f) Bogie(kit, std::min(leadZ + 0.3f, front - 0.9f), 2, 0.42f, gauge, kIron);
+  if (!toy && !tank && cabRear < driversMid - driversSpan * 0.5f - driverRadius - 0.6f)
+    Bogie(kit, cabRear + 0.8f, 1, 0.5f, gauge, kIron);
+  if (tank && !toy) Bogie(kit, rear + 0.9f, 1, 0.45f, gauge, kIron);
+}
+
+void RocketEngine(Kit& kit, const EngineParts& e) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, gauge = at.Gauge;
+  const Color body = e.paint.body;
+  kit.Span(rear, front, 0.7f, 1.0f, gauge * 0.9f, kWood);
+  kit.AlongZ({0, 1.7f, (rear + front) * 0.5f + 0.3f}, 0.6f, at.Length() * 0.6f, body);
+  kit.Span(rear, rear + 1.4f, 1.0f, 2.4f, 1.4f, Darker(body, 0.85f));
+  kit.Upright({0, (2.2f + at.Height) * 0.5f, front - 0.7f}, 0.28f, at.Height - 2.2f, e.paint.roof);
+  kit.Upright({0, at.Height - 0.1f, front - 0.7f}, 0.36f, 0.2f, kIron);
+  for (float side : {-1.0f, 1.0f}) {
+    kit.Box({side * (gauge * 0.5f + 0.35f), 1.5f, rear + 1.9f}, {0.3f, 0.3f, 1.6f}, kSteel, {-35, 0, 0});
+    kit.AcrossX({side * gauge * 0.5f, 0.72f, front - 1.4f}, 0.72f, 0.12f, e.paint.body);
+    kit.AcrossX({side * gauge * 0.5f, 0.42f, rear + 0.7f}, 0.42f, 0.12f, e.paint.body);
+  }
+  kit.AcrossX({0, 0.72f, front - 1.4f}, 0.08f, gauge, kSteel);
+  kit.AcrossX({0, 0.42f, rear + 0.7f}, 0.08f, gauge, kSteel);
+}
+
+void HoodEngine(Kit& kit, const EngineParts& e) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, length = at.Length();
+  const float width = at.Width, height = at.Height, gauge = at.Gauge;
+  const Color body = e.paint.body, trim = e.paint.accent;
+  const float deck = 1.4f;
+  const int axles = BogieAxles(e.row.Wheel);
+  const float wheel = 0.5f;
+
+  kit.Span(rear, front, deck - 0.3f, deck, width, Darker(body, 0.55f));
+  kit.Span(rear, front, deck - 0.45f, deck - 0.3f, width * 0.98f, trim);
+  const float bogieAt = length * 0.5f - (axles == 3 ? 3.2f : 2.4f);
+  const float mid = (front + rear) * 0.5f;
+  Bogie(kit, mid + bogieAt, axles, wheel, gauge, kIron);
+  Bogie(kit, mid - bogieAt, axles, wheel, gauge, kIron);
+  kit.Span(mid - length * 0.15f, mid + length * 0.15f, 0.45f, deck - 0.3f, width * 0.6f, kIron);
+  EndGear(kit, front, 1.0f, width, false);
+  EndGear(kit, rear, -1.0f, width, false);
+
+  // Cab near the front, the short hood ahead of it and the long hood behind.
+  const float cabLength = std::clamp(length * 0.16f, 2.2f, 3.4f);
+  const float cabFront = front - std::clamp(length * 0.2f, 1.5f, 4.2f);
+  const float cabRear = cabFront - cabLength;
+  kit.Span(cabRear, cabFront, deck, height - 0.1f, width * 0.94f, body);
+  kit.Span(cabRear - 0.1f, cabFront + 0.1f, height - 0.1f, height, width * 0.97f, e.paint.roof);
+  kit.Span(cabFront - 0.05f, cabFront + 0.03f, height - 1.1f, height - 0.35f, width * 0.8f, kGlass);
+  kit.Span(cabRear + 0.3f, cabFront - 0.3f, height - 1.1f, height - 0.4f, width * 0.96f, kGlass);
+  kit.Span(cabFront, front - 0.4f, deck, deck + (height - deck) * 0.6f, width * 0.6f, body);
+  kit.Span(rear + 0.4f, cabRear, deck, deck + (height - deck) * 0.78f, width * 0.66f, body);
+  kit.Span(rear + 0.4f, cabRear, deck + (height - deck) * 0.32f, deck + (height - deck) * 0.4f, width * 0.67f, trim);
+  const float hoodTop = deck + (height - deck) * 0.78f;
+  for (float z = rear + 1.4f; z < rear + length * 0.3f; z += 1.5f) kit.Upright({0, hoodTop + 0.05f, z}, 0.55f, 0.1f, kIron);
+  kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f}, {0.4f, 0.5f, 0.9f}, kIron);
+  // Handrails along both walkways.
+  for (float side : {-1.0f, 1.0f})
+    kit.Span(rear + 0.3f, front - 0.3f, deck + 0.95f, deck + 1.0f, 0.05f, trim, side * width * 0.47f);
+}
+
+void CabUnitEngine(Kit& kit, const EngineParts& e) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, length = at.Length();
+  const float width = at.Width, height = at.Height, gauge = at.Gauge;
+  const Color body = e.paint.body, trim = e.paint.accent;
+  const float floor = 1.3f;
+  const float nose = std::clamp(length * 0.16f, 2.0f, 3.2f);
+  const int axles = BogieAxles(e.row.Wheel);
+  const float mid = (front + rear) * 0.5f;
+  const float bogieAt = length * 0.5f - (axles == 3 ? 3.3f : 2.5f);
+
+  kit.Span(rear, front - nose, floor, height - 0.25f, width, body);
+  kit.Span(rear + 0.2f, front - nose, height - 0.25f, height, width * 0.86f, e.paint.roof);
+  kit.Ball({0, (floor + height - 0.25f) * 0.5f, front - nose}, {width, height - 0.25f - floor, nose * 2.0f}, body);
+  kit.Box({0, height - 0.95f, front - nose + 0.35f}, {width * 0.7f, 0.55f, 0.9f}, kGlass, {-30, 0, 0});
+  kit.Span(rear, front - nose, floor + 0.55f, floor + 0.95f, width + 0.04f, trim);
+  kit.Ball({0, floor + 0.75f, front - nose}, {width + 0.04f, 0.4f, nose * 2.0f + 0.04f}, trim);
+  for (float z = rear + 2.0f; z < front - nose - 3.0f; z += 2.2f) kit.Span(z, z + 1.1f, height - 1.4f, height - 0.9f, width + 0.04f, kGlass);
+  kit.Span(rear, front - 0.6f, floor - 0.5f, floor, width * 0.96f, Darker(body, 0.5f));
+  Bogie(kit, mid + bogieAt, axles, 0.5f, gauge, kIron);
+  Bogie(kit, mid - bogieAt, axles, 0.5f, gauge, kIron);
+  EndGear(kit, front, 1.0f, width, false);
+  EndGear(kit, rear, -1.0f, width, false);
+}
+
+void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, length = at.Length();
+  const float width = at.Width, height = at.Height, gauge = at.Gauge;
+  const Color body = e.paint.body, trim = e.paint.accent;
+  const float floor = 1.3f;
+  const float roof = pantograph ? height - 1.3f : height - 0.2f;
+  const int axles = BogieAxles(e.row.Wheel);
+  const float mid = (front + rear) * 0.5f;
+  const float bogieAt = length * 0.5f - (axles == 3 ? 3.4f : 2.6f);
+
+  kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
+  kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
+  // Slightly raked cab ends with their windscreens.
+  for (float sign : {1.0f, -1.0f}) {
+    const float end = sign > 0 ? front : rear;
+    kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
+    kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
+    kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+  }
+  kit.Span(rear + 0.3f, front - 0.3f, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
+  for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
+  kit.Span(rear, front, floor - 0.45f, floor, width * 0.96f, Darker(body, 0.5f));
+  Bogie(kit, mid + bogieAt, axles, 0.55f, gauge, kIron);
+  Bogie(kit, mid - bogieAt, axles, 0.55f, gauge, kIron);
+  EndGear(kit, front, 1.0f, width, true);
+  EndGear(kit, rear, -1.0f, width, true);
+  if (pantograph) Pantographs(kit, mid + length * 0.28f, mid - length * 0.28f, roof + 0.2f);
+}
+
+// High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
+// differ in the driving end and the window band.
+void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pantograph) {
+  const EngineLayout& at = e.at;
+  const float front = at.Front, rear = -at.Rear, length = at.Length();
+  const float width = at.Width, height = at.Height, gauge = at.Gauge;
+  const Color body = e.paint.body, trim = e.paint.accent;
+  const float floor = style == EngineStyle::Subway ? 1.0f : 1.15f;
+  const float roof = pantograph ? height - 0.5f : height - 0.1f;
+  const float mid = (front + rear) * 0.5f;
+  float noseLength = 0.4f;
+  if (style == EngineStyle::HighSpeed) noseLength = std::clamp(length * 0.3f, 4.0f, 10.0f);
+  if (style == EngineStyle::MultipleUnit) noseLength = 2.4f;
+  const float bodyFront = front - noseLength;
+
+  kit.Span(rear, bodyFront, floor, roof, width, body);
+  kit.Span(rear + 0.2f, bodyFront, roof, roof + 0.12f, width * 0.8f, e.paint.roof);
+  if (style == EngineStyle::HighSpeed) {
+    // The nose tapers in steps down to a rounded tip, windscreen at its root.
+    const int steps = 6;
+    for (int i = 0; i < steps; ++i) {
+      const float t = static_cast<float>(i) / steps;
+      const float z0 = bodyFront + noseLength * t, z1 = bodyFront + noseLength * (t + 1.0f / steps);
+      const float top = floor + (roof - floor) * (1.0f - 0.62f * std::pow(t + 1.0f / steps, 1.4f));
+      const float w = width * (1.0f - 0.35f * t * t);
+      kit.Span(z0, z1, floor, top, w, body);
+    }
+    kit.Ball({0, floor + (roof - floor) * 0.22f, front - 0.3f}, {width * 0.6f, (roof - floor) * 0.44f, 1.2f}, body);
+    kit.Box({0, floor + (roof - floor) * 0.72f, bodyFront + noseLength * 0.28f}, {width * 0.72f, 0.08f, noseLength * 0.36f}, kGlass, {-22, 0, 0});
+    kit.Span(bodyFront, front - 0.4f, floor + 0.35f, floor + 0.55f, width * 0.9f + 0.04f, trim);
+  } else if (style == EngineStyle::MultipleUnit) {
+    kit.Ball({0, (floor + roof) * 0.5f, bodyFront}, {width, roof - floor, noseLength * 2.0f}, body);
+    kit.Box({0, roof - 0.95f, bodyFront + noseLength * 0.55f}, {width * 0.78f, 0.85f, 0.9f}, kGlass, {-28, 0, 0});
+  } else {
+    kit.Span(bodyFront, front, floor, roof, width * 0.98f, body);
+    kit.Span(front - 0.02f, front + 0.02f, roof - 1.3f, roof - 0.45f, width * 0.75f, kGlass);
+    kit.Box({0, (floor + roof) * 0.5f - 0.2f, front + 0.02f}, {0.8f, (roof - floor) * 0.7f, 0.04f}, Darker(body, 0.6f));
+  }
+  const float bandBottom = floor + (roof - floor) * 0.42f, bandTop = floor + (roof - floor) * 0.72f;
+  WindowBand(kit, rear + 1.2f, bodyFront - 1.0f, bandBottom, bandTop, width, body, style == EngineStyle::Subway ? 1.6f : 2.2f);
+  kit.Span(rear, bodyFront, bandBottom - 0.35f, bandBottom - 0.15f, width + 0.05f, trim);
+  const int doors = style == EngineStyle::Subway ? 4 : 2;
+  for (int d = 0; d < doors; ++d) {
+    const float z = rear + (length - noseLength) * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors);
+    kit.Span(z - 0.65f, z + 0.65f, floor + 0.1f, bandTop, width + 0.07f, Darker(trim, 0.7f));
+  }
+  const float bogieAt = length * 0.5f - 3.0f;
+  Bogie(kit, mid + bogieAt, 2, 0.45f, gauge, kIron);
+  Bogie(kit, mid - bogieAt, 2, 0.45f, gauge, kIron);
+  kit.Span(rear, front - noseLength * 0.5f, floor - 0.4f, floor, width * 0.9f, Darker(body, 0.4f));
+  if (pantograph) Pantographs(kit, mid - length * 0.25f, mid - length * 0.25f, roof + 0.1f);
+}
+
+void HandCarEngine(Kit& kit, const EngineParts& e) {
+  const EngineLayout& at = e.at;
+  const float gauge = at.Gauge;
+  kit.Span(-at.Rear, at.Front, 0.55f, 0.7f, at.Width, kWood);
+  for (float z : {-at.Rear + 0.45f, at.Front - 0.45f}) {
+    for (float side : {-1.0f, 1.0f}) kit.AcrossX({side * gauge * 0.5f, 0.3f, z}, 0.3f, 0.1f, kIron);
+    kit.AcrossX({0, 0.3f, z}, 0.05f, gauge, kSteel);
+  }
+  kit.Span(-0.15f, 0.15f, 0.7f, 1.45f, 0.25f, e.paint.body);
+  kit.Box({0, 1.5f, 0}, {0.12f, 0.12f, 2.0f}, e.paint.body, {8, 0, 0});
+  for (float z : {-1.0f, 1.0f}) kit.Box({0, 1.5f + z * 0.14f, z}, {1.2f, 0.08f, 0.08f}, e.paint.accent);
+}
+
+VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
+  Kit kit(library);
+  const EngineLayout layout = EngineLayoutFor(row);
+  const EngineParts parts{row, layout, LiveryFor(row)};
+  const int index = std::clamp(row.Index, 0, train::kRosterSize - 1);
+  const EngineLook look = kEngineLooks[static_cast<size_t>(index)];
+  switch (look.style) {
+    case EngineStyle::SteamTender: SteamEngine(kit, parts, false, false); break;
+    case EngineStyle::SteamTank: SteamEngine(kit, parts, true, false); break;
+    case EngineStyle::Toy: SteamEngine(kit, parts, !layout.HasTender, true); break;
+    case EngineStyle::Rocket: RocketEngine(kit, parts); break;
+    case EngineStyle::DieselHood: HoodEngine(kit, parts); break;
+    case EngineStyle::CabUnit: CabUnitEngine(kit, parts); break;
+    case EngineStyle::BoxCab: BoxCabEngine(kit, parts, look.pantograph); break;
+    case EngineStyle::HighSpeed:
+    case EngineStyle::MultipleUnit:
+    case EngineStyle::Subway: CarriageEngine(kit, parts, look.style, look.pantograph); break;
+    case EngineStyle::HandCar: HandCarEngine(kit, parts); break;
+  }
+  return kit.Finish(row.Id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tenders and B units (models centred on their own follower)
+
+VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
+  Kit kit(library);
+  const EngineLayout at = EngineLayoutFor(engine);
+  const Livery paint = LiveryFor(engine);
+  const float half = at.TenderLength * 0.5f;
+  const float width = at.Width * 0.92f;
+  const int index = std::clamp(engine.Index, 0, train::kRosterSize - 1);
+  if (kEngineLooks[static_cast<size_t>(index)].style == EngineStyle::CabUnit) {
+    // A B unit: the cab unit's carbody without a cab.
+    kit.Span(-half, half, 1.3f, at.Height - 0.25f, at.Width, paint.body);
+    kit.Span(-half + 0.2f, half - 0.2f, at.Height - 0.25f, at.Height, at.Width * 0.86f, paint.roof);
+    kit.Span(-half, half, 1.85f, 2.25f, at.Width + 0.04f, paint.accent);
+    for (float z = -half + 2.0f; z < half - 2.0f; z += 2.4f) kit.Span(z, z + 0.9f, at.Height - 1.3f, at.Height - 0.85f, at.Width + 0.04f, kGlass);
+    kit.Span(-half, half, 0.8f, 1.3f, at.Width * 0.96f, Darker(paint.body, 0.5f));
+    Bogie(kit, half - 2.6f, 2, 0.5f, at.Gauge, kIron);
+    Bogie(kit, -half + 2.6f, 2, 0.5f, at.Gauge, kIron);
+    return kit.Finish(engine.Id + "B");
+  }
+  const bool toy = engine.Kids;
+  const float top = toy ? at.Height * 0.62f : std::min(at.Height * 0.78f, 3.6f);
+  kit.Span(-half, half, 0.7f, 1.2f, at.Gauge * 0.8f, kIron);
+  kit.Span(-half, half, 1.2f, top, width, paint.body);
+  kit.Span(-half - 0.02f, half + 0.02f, top - 0.25f, top - 0.1f, width + 0.04f, paint.accent);
+  kit.Span(-half + 0.4f, half * 0.6f, top, top + 0.4f, width * 0.8f, kCoal);
+  kit.Upright({0, top + 0.1f, -half + 0.7f}, 0.3f, 0.2f, kIron);
+  if (half > 3.0f && !toy) {
+    Bogie(kit, half - 1.8f, 2, 0.45f, at.Gauge, kIron);
+    Bogie(kit, -half + 1.8f, 2, 0.45f, at.Gauge, kIron);
+  } else {
+    Bogie(kit, 0, 2, toy ? 0.4f : 0.5f, at.Gauge, kIron);
+  }
+  EndGear(kit, -half, -1.0f, width, true);
+  return kit.Finish(engine.Id + "Tender");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cars (centred on their follower)
+
+// A colour of its own for one car of a mixed set.
+Color MixedColour(int carSet, int position) {
+  static constexpr std::array<Color, 8> kPaints{
+      Rgb(0.55f, 0.2f, 0.12f), Rgb(0.2f, 0.35f, 0.6f), Rgb(0.2f, 0.45f, 0.25f), Rgb(0.75f, 0.6f, 0.2f),
+      Rgb(0.4f, 0.4f, 0.42f),  Rgb(0.7f, 0.35f, 0.1f), Rgb(0.85f, 0.85f, 0.8f), Rgb(0.35f, 0.15f, 0.3f)};
+  return kPaints[static_cast<size_t>((carSet * 7 + position * 3) % static_cast<int>(kPaints.size()))];
+}
+
+void Underframe(Kit& kit, float half, float width, float deck, float gauge, int axles, float inset) {
+  kit.Span(-half, half, deck - 0.3f, deck, width, kIron);
+  if (axles == 1) {
+    for (float z : {-half + inset, half - inset}) Bogie(kit, z, 1, 0.45f, gauge, kIron);
+  } else {
+    for (float z : {-half + inset, half - inset}) Bogie(kit, z, axles, 0.42f, gauge, kIron);
+  }
+  EndGear(kit, half, 1.0f, width, false);
+  EndGear(kit, -half, -1.0f, width, false);
+}
+
+VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
+  Kit kit(library);
+  const CarSetLook& look = CarSetLookAt(carSet);
+  const CarKind kind = CarKindAt(carSet, position);
+  const float length = CarLength(kind);
+  const float half = length * 0.5f;
+  const float gauge = kStandardGauge;
+  const float width = 3.0f;
+  const Color body = look.randomColours ? MixedColour(carSet, position) : look.body;
+  const Color accent = look.accent;
+
+  switch (kind) {
+    case CarKind::Coach:
+    case CarKind::HighSpeedCoach:
+    case CarKind::SubwayCar:
+    case CarKind::SmallCoach: {
+      const bool small = kind == CarKind::SmallCoach;
+      const float floor = kind == CarKind::SubwayCar ? 1.0f : 1.15f;
+      const float roof = kind == CarKind::HighSpeedCoach ? 3.8f : (small ? 3.6f : 4.0f);
+      const float w = kind == CarKind::SubwayCar ? 2.9f : (small ? 2.7f : width);
+      kit.Span(-half + 0.3f, half - 0.3f, floor, roof, w, body);
+      kit.Span(-half + 0.3f, half - 0.3f, roof, roof + 0.12f, w * 0.92f, Darker(body, 0.75f));
+      kit.Span(-half + 0.5f, half - 0.5f, roof + 0.12f, roof + 0.22f, w * 0.7f, Darker(body, 0.6f));
+      const float bandBottom = floor + (roof - floor) * 0.45f, bandTop = floor + (roof - floor) * 0.78f;
+      WindowBand(kit, -half + (small ? 0.8f : 2.0f), half - (small ? 0.8f : 2.0f), bandBottom, bandTop, w, body,
+                 kind == CarKind::HighSpeedCoach ? 2.4f : 1.7f);
+      kit.Span(-half + 0.3f, half - 0.3f, bandBottom - 0.3f, bandBottom - 0.12f, w + 0.05f, accent);
+      kit.Span(-half + 0.3f, half - 0.3f, bandTop + 0.1f, bandTop + 0.2f, w + 0.05f, accent);
+      const int doors = kind == CarKind::SubwayCar ? 4 : (small ? 3 : 2);
+      for (int d = 0; d < doors; ++d) {
+        const float z = doors == 2 ? (d == 0 ? -half + 1.1f : half - 1.1f)
+                                   : -half + length * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors);
+        kit.Span(z - 0.55f, z + 0.55f, floor + 0.1f, bandTop, w + 0.07f, Darker(body, 0.55f));
+      }
+      for (float sign : {1.0f, -1.0f}) kit.Span(sign * (half - 0.3f), sign * half, floor + 0.3f, roof - 0.2f, 1.2f, kIron);
+      Underframe(kit, half, w * 0.9f, floor, gauge, small ? 1 : 2, small ? 2.2f : 3.0f);
+      break;
+    }
+    case CarKind::Box: {
+      kit.Span(-half, half, 1.25f, 4.2f, width, body);
+      kit.Span(-half + 0.1f, half - 0.1f, 4.2f, 4.35f, width * 0.95f, Darker(body, 0.8f));
+      for (float z = -half + 0.8f; z < half - 0.5f; z += 1.3f) kit.Span(z - 0.06f, z + 0.06f, 1.3f, 4.15f, width + 0.06f, Darker(body, 0.85f));
+      kit.Span(-1.6f, 1.6f, 1.35f, 3.95f, width + 0.1f, Darker(body, 0.7f));
+      kit.Span(-half + 1.0f, -half + 3.0f, 3.0f, 3.6f, width + 0.12f, accent);
+      Underframe(kit, half, width * 0.95f, 1.25f, gauge, 2, 2.0f);
+      break;
+    }
+    case CarKind::Tank: {
+      kit.Span(-half, half, 1.1f, 1.3f, width * 0.9f, kIron);
+      kit.AlongZ({0, 2.6f, 0}, 1.35f, length - 1.8f, body);
+      for (float sign : {1.0f, -1.0f}) kit.Ball({0, 2.6f, sign * (half - 0.9f)}, {2.7f, 2.7f, 1.0f}, body);
+      kit.Upright({0, 4.05f, 0}, 0.45f, 0.4f, Darker(body, 0.8f));
+      kit.Span(-2.0f, 2.0f, 3.95f, 4.0f, 1.2f, accent);
+      kit.Span(-half + 1.0f, half - 1.0f, 2.5f, 2.7f, 2.76f, accent);
+      Underframe(kit, half, width * 0.9f, 1.1f, gauge, 2, 1.8f);
+      break;
+    }
+    case CarKind::Flat:
+    case CarKind::Beam:
+    case CarKind::TreeRack:
+    case CarKind::Tractors: {
+      kit.Span(-half, half, 1.1f, 1.45f, width, body);
+      if (kind == CarKind::Flat)
+        for (float z = -half + 1.0f; z < half; z += 2.0f)
+          for (float side : {-1.0f, 1.0f}) kit.Span(z, z + 0.15f, 1.45f, 2.0f, 0.15f, accent, side * width * 0.45f);
+      if (kind == CarKind::Beam) {
+        for (int layer = 0; layer < 3; ++layer)
+          for (float x : {-0.9f, 0.0f, 0.9f}) {
+            const float y = 1.55f + 0.4f * static_cast<float>(layer);
+            kit.Span(-half + 0.8f, half - 0.8f, y, y + 0.08f, 0.7f, accent, x);
+            kit.Span(-half + 0.8f, half - 0.8f, y, y + 0.35f, 0.08f, accent, x);
+          }
+        for (float z : {-half + 2.0f, 0.0f, half - 2.0f}) kit.Span(z - 0.12f, z + 0.12f, 1.45f, 1.55f, width * 0.95f, kWood);
+      }
+      if (kind == CarKind::TreeRack) {
+        kit.Span(-half + 0.5f, half - 0.5f, 1.45f, 4.6f, 0.25f, body);
+        kit.Span(-half + 0.5f, half - 0.5f, 4.6f, 4.8f, width * 0.9f, body);
+        for (int layer = 0; layer < 5; ++layer)
+          for (float side : {-1.0f, 1.0f})
+            for (int r = 0; r < 2; ++r) {
+              const float x = side * (0.45f + 0.55f * static_cast<float>(r));
+              kit.AlongZ({x, 1.75f + 0.55f * static_cast<float>(layer), 0}, 0.27f, length - 1.6f, r == 0 ? accent : Darker(accent, 0.8f));
+            }
+      }
+      if (kind == CarKind::Tractors) {
+        for (float z : {-half * 0.5f, half * 0.5f}) {
+          kit.Span(z - 1.6f, z + 1.4f, 2.1f, 2.8f, 1.2f, accent);
+          kit.Span(z - 1.5f, z - 0.2f, 2.8f, 3.9f, 1.3f, Darker(accent, 0.8f));
+          kit.Span(z - 1.4f, z - 0.3f, 3.2f, 3.8f, 1.35f, kGlass);
+          for (float side : {-1.0f, 1.0f}) {
+            kit.AcrossX({side * 0.85f, 2.3f, z - 0.9f}, 0.8f, 0.45f, kIron);
+            kit.AcrossX({side * 0.7f, 1.9f, z + 1.0f}, 0.45f, 0.3f, kIron);
+          }
+        }
+      }
+      Underframe(kit, half, width * 0.95f, 1.1f, gauge, 2, 2.0f);
+      break;
+    }
+    case CarKind::Hopper:
+    case CarKind::Ore:
+    case CarKind::Grain: {
+      const float top = kind == CarKind::Ore ? 3.4f : (kind == CarKind::Grain ? 4.2f : 3.8f);
+      kit.Span(-half + 0.4f, half - 0.4f, 1.9f, top, width, body);
+      for (float sign : {1.0f, -1.0f})
+        kit.Box({0, 1.85f, sign * length * 0.22f}, {width * 0.8f, 0.7f, length * 0.18f}, Darker(body, 0.8f), {sign * 30.0f, 0, 0});
+      for (float z = -half + 1.0f; z < half - 0.8f; z += 1.4f) kit.Span(z - 0.06f, z + 0.06f, 1.9f, top, width + 0.06f, Darker(body, 0.8f));
+      if (kind == CarKind::Grain) {
+        kit.AlongZ({0, top - 0.2f, 0}, width * 0.5f, length - 0.8f, body);
+        kit.Span(-half + 1.0f, half - 1.0f, top + 0.9f, top + 1.05f, 0.6f, accent);
+      } else {
+        kit.Span(-half + 0.6f, half - 0.6f, top - 0.1f, top + 0.25f, width * 0.88f, accent);
+        kit.Ball({0, top + 0.2f, 0}, {width * 0.85f, 0.6f, length * 0.75f}, accent);
+      }
+      Underframe(kit, half, width * 0.9f, 1.2f, gauge, kind == CarKind::Ore ? 1 : 2, 1.7f);
+      break;
+    }
+    case CarKind::DoubleStack: {
+      kit.Span(-half, half, 0.8f, 1.4f, width, body);
+      kit.Span(-half, half, 0.5f, 0.8f, width * 0.8f, body);
+      const Color lower = look.randomColours || carSet == 41 ? MixedColour(carSet, position) : accent;
+      const Color upper = carSet == 41 ? MixedColour(carSet, position + 3) : Darker(accent, 0.6f);
+      kit.Span(-half + 1.0f, half - 1.0f, 0.9f, 3.5f, 2.5f, lower);
+      kit.Span(-half + 0.6f, half - 0.6f, 3.5f, 6.1f, 2.5f, upper);
+      for (float z = -half + 1.5f; z < half - 1.0f; z += 0.9f) {
+        kit.Span(z - 0.05f, z + 0.05f, 1.0f, 3.4f, 2.56f, Darker(lower, 0.75f));
+        kit.Span(z - 0.05f, z + 0.05f, 3.6f, 6.0f, 2.56f, Darker(upper, 0.75f));
+      }
+      for (float z : {-half + 2.2f, half - 2.2f}) Bogie(kit, z, 2, 0.42f, gauge, kIron);
+      break;
+    }
+    case CarKind::AutoRack: {
+      kit.Span(-half, half, 1.2f, 1.5f, width, kIron);
+      kit.Span(-half + 0.2f, half - 0.2f, 1.5f, 5.8f, width, body);
+      kit.Span(-half + 0.2f, half - 0.2f, 5.8f, 6.0f, width * 0.96f, Darker(body, 0.8f));
+      for (float z = -half + 0.6f; z < half - 0.4f; z += 0.55f) kit.Span(z - 0.12f, z + 0.12f, 1.7f, 5.6f, width + 0.05f, Darker(body, 0.75f));
+      kit.Span(-half + 0.2f, half - 0.2f, 5.3f, 5.6f, width + 0.08f, accent);
+      for (float z : {-half + 2.8f, half - 2.8f}) Bogie(kit, z, 2, 0.42f, gauge, kIron);
+      EndGear(kit, half, 1.0f, width, false);
+      EndGear(kit, -half, -1.0f, width, false);
+      break;
+    }
+    case CarKind::Crane: {
+      kit.Span(-half, half, 1.1f, 1.5f, width, kIron);
+      kit.Span(-half * 0.6f, half * 0.2f, 1.5f, 3.8f, width * 0.9f, body);
+      kit.Span(-half * 0.6f, half * 0.2f, 3.8f, 4.0f, width * 0.95f, Darker(body, 0.7f));
+      kit.Span(-half * 0.6f + 0.2f, -half * 0.6f + 1.6f, 2.4f, 3.4f, width * 0.92f, kGlass);
+      kit.Span(-half * 0.6f - 1.2f, -half * 0.6f, 1.5f, 3.0f, width * 0.8f, kIron);
+      kit.Box({0, 4.2f, half * 0.5f}, {0.6f, 0.6f, length * 0.62f}, body, {-22, 0, 0});
+      kit.Box({0, 3.3f, half - 0.2f}, {0.05f, 3.0f, 0.05f}, kIron);
+      kit.Box({0, 1.9f, half - 0.2f}, {0.5f, 0.4f, 0.3f}, accent);
+      Underframe(kit, half, width * 0.95f, 1.1f, gauge, 2, 2.0f);
+      break;
+    }
+    case CarKind::ToyCoach: {
+      kit.Span(-half + 0.3f, half - 0.3f, 1.0f, 3.0f, 2.6f, body);
+      kit.AlongZ({0, 3.0f, 0}, 1.35f, length - 0.4f, accent);
+      kit.Span(-half + 0.25f, half - 0.25f, 0.9f, 3.05f, 2.5f, accent);
+      kit.Span(-half + 0.3f, half - 0.3f, 1.0f, 3.0f, 2.62f, body);
+      for (float z = -half + 1.2f; z < half - 0.8f; z += 1.5f) kit.Span(z - 0.45f, z + 0.45f, 1.9f, 2.7f, 2.66f, kGlass);
+      Underframe(kit, half, 2.4f, 0.9f, gauge, 1, 1.3f);
+      break;
+    }
+    case CarKind::ToyCrane: {
+      kit.Span(-half, half, 0.9f, 1.3f, 2.6f, body);
+      kit.Span(-1.2f, 1.0f, 1.3f, 2.8f, 2.0f, accent);
+      kit.Box({0, 3.0f, 1.5f}, {0.4f, 0.4f, 4.0f}, body, {-30, 0, 0});
+      kit.Ball({0, 1.8f, half - 0.4f}, {0.4f, 0.4f, 0.4f}, kIron);
+      Underframe(kit, half, 2.4f, 0.9f, gauge, 1, 1.3f);
+      break;
+    }
+    case CarKind::CameraDolly:
+      break;
+  }
+  return kit.Finish(std::string(train::kCarSets[static_cast<size_t>(std::clamp(carSet, 0, train::kCarSetCount - 1))].name) +
+                    std::to_string(position));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cab interiors (in the engine's space, at the driving position)
+
+VehicleModel MakeCabInterior(ModelLibrary& library, const RosterRow& row) {
+  Kit kit(library);
+  const EngineLayout at = EngineLayoutFor(row);
+  const float z = at.Front - 2.0f;
+  const float w = at.Width * 0.85f;
+  kit.Span(z - 1.6f, z + 1.0f, 1.3f, 1.4f, w, Rgb(0.25f, 0.22f, 0.2f));
+  kit.Span(z + 0.4f, z + 1.0f, 1.4f, 2.45f, w, Rgb(0.3f, 0.32f, 0.3f));
+  kit.Box({-w * 0.25f, 2.5f, z + 0.6f}, {0.9f, 0.08f, 0.6f}, Rgb(0.1f, 0.1f, 0.1f), {-15, 0, 0});
+  for (float x : {-0.5f, -0.2f, 0.1f}) kit.Upright({x - w * 0.1f, 2.6f, z + 0.7f}, 0.06f, 0.25f, Rgb(0.8f, 0.1f, 0.1f));
+  kit.Span(z - 1.2f, z - 0.6f, 1.4f, 2.0f, 0.6f, Rgb(0.15f, 0.2f, 0.35f), -w * 0.25f);
+  kit.Span(z - 1.6f, z - 1.5f, 1.4f, at.Height - 0.3f, w, Rgb(0.5f, 0.5f, 0.48f));
+  return kit.Finish(row.Id + "Cab");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+EngineLayout EngineLayoutFor(const RosterRow& row) {
+  EngineLayout at;
+  const int index = std::clamp(row.Index, 0, train::kRosterSize - 1);
+  const float rosterLength = LeadingNumber(row.Length, 18.0f);
+  at.Width = std::clamp(LeadingNumber(row.Width, 3.1f), 1.2f, 3.5f);
+  at.Height = std::clamp(LeadingNumber(row.Height, 4.3f), 1.5f, 5.2f);
+  at.Gauge = kStandardGauge * row.TrackWidth;
+  // The consist puts the first car's coupler ten units less SizeOffset behind the engine's
+  // point, and reaches forward FrontCouplingDistance less the coupler's own four units: the body
+  // fills exactly that space, so engine and cars meet at their couplers.
+  at.Front = std::max(1.0f, row.FrontCouplingDistance - 4.0f);
+  at.Rear = std::max(1.0f, 10.0f - row.SizeOffset);
+  const int tender = train::kEngineConsist[static_cast<size_t>(index)].tender;
+  if (tender != train::kNone) {
+    at.HasTender = true;
+    at.TenderCentre = consist::kTenderSpacing;
+    // With a tender the cars are pushed back by the tender spacing less the engine's tender gap.
+    const float carsFrom = consist::kTenderSpacing + at.Rear - consist::TenderGapFor(index, 0.0f);
+    const float roomy = 2.0f * (carsFrom - at.TenderCentre);
+    const float share = row.Kids ? 3.2f : std::max(4.0f, rosterLength * 0.38f);
+    at.TenderLength = std::clamp(roomy, 3.0f, share);
+    at.Rear = std::max(1.0f, at.TenderCentre - at.TenderLength * 0.5f - 0.3f);
+    // The roster's length covers engine and tender together.
+    const float tenderBack = at.TenderCentre + at.TenderLength * 0.5f;
+    if (!row.Kids) at.Front = std::max(2.5f, rosterLength - tenderBack);
+  }
+  const EngineStyle style = kEngineLooks[static_cast<size_t>(index)].style;
+  if (style == EngineStyle::HandCar || style == EngineStyle::Rocket) {
+    // Too small for the couplers the table gives: the vehicle keeps its own size, centred.
+    at.Front = at.Rear = rosterLength * 0.5f;
+  }
+  return at;
+}
+
+CarKind CarKindAt(int carSet, int position) {
+  const CarSetLook& look = CarSetLookAt(carSet);
+  const int count = std::max(1, look.kindCount);
+  return look.kinds[static_cast<size_t>(std::max(0, position) % count)];
+}
+
+std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+  auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const uint32_t key = channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+  auto& paint = paints_[key];
+  if (!paint) {
+    paint = std::make_shared<Material>(colour);
+    paint->name = "TrainPaint" + std::to_string(key);
+  }
+  return paint;
+}
+
+const VehicleModel& ModelLibrary::Engine(const RosterRow& row) {
+  auto& model = models_[{0, row.Index, 0}];
+  if (!model.Shape) model = MakeEngine(*this, row);
+  return model;
+}
+
+const VehicleModel& ModelLibrary::Tender(const RosterRow& engineRow) {
+  auto& model = models_[{1, engineRow.Index, 0}];
+  if (!model.Shape) model = MakeTender(*this, engineRow);
+  return model;
+}
+
+const VehicleModel& ModelLibrary::Car(int carSet, int position) {
+  const CarSetLook& look = CarSetLookAt(carSet);
+  // Cars that look alike share one model; a mixed set's cars each have their own.
+  const int key = look.randomColours || carSet == 41 ? position : position % std::max(1, look.kindCount);
+  auto& model = models_[{2, carSet, key}];
+  if (!model.Shape) model = MakeCar(*this, carSet, position);
+  return model;
+}
+
+const VehicleModel& ModelLibrary::CabInterior(const RosterRow& row) {
+  auto& model = models_[{3, row.Index, 0}];
+  if (!model.Shape) model = MakeCabInterior(*this, row);
+  return model;
+}
+
+}  // namespace fp::content
