@@ -1,6 +1,9 @@
-// The OpenGL backend. Every camera draws into an off-screen target (multisampled when the
-// quality level asks), overlays paint into the same target, and the finished frame is copied to
-// the window: captures then read exactly what the player sees, hidden windows included.
+// The OpenGL backend. A frame without anti-aliasing that nobody waits to read back is drawn
+// straight into the window: on a software rasteriser a full-screen copy costs as much as a
+// lit surface. Frames that are multisampled, or that a capture or screenshot waits for, draw
+// into an off-screen target instead (resolved when multisampled), overlays paint into the same
+// target, and the finished frame is copied to the window: captures then read exactly what the
+// player sees, hidden windows included.
 //
 // Sections: shaders · GPU resources · GlRenderer · factory
 #include "platform/render/gl_renderer.h"
@@ -137,6 +140,98 @@ void main() {
 }
 )";
 
+// The cheap levels light per vertex: the sun and the ambient light are summed where the mesh's
+// corners are, and a pixel then only blends two colours. For the sun alone this is exact on flat
+// faces and close on curved ones; what does not interpolate is kept per pixel: the shadow lookup,
+// and the fog, whose distance grows unevenly across the large triangles of a ground plane.
+// Point and spot lights fall off too fast for that, so lit items near one use the per-pixel shader.
+constexpr const char* kVertexLitVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uCameraPos;
+uniform vec2 uShadowParams;   // texel size, depth bias
+out vec4 vBase;               // albedo times the light that shadows do not take away
+out vec3 vEye;                // camera to the surface, for the fog
+#if TEXTURED
+out vec2 vUv;
+#endif
+#if SHADOWS
+out vec3 vSun;                // albedo times the sun's share, which shadows do take
+out vec3 vShadow;             // shadow-map position, its depth already biased
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float ndl = max(dot(n, -uSunDir), 0.0);
+  vec4 albedo = uColor * aColor;
+#if SHADOWS
+  vBase = vec4(albedo.rgb * uAmbient, albedo.a);
+  vSun = albedo.rgb * uSunColor * ndl;
+  // The light's projection is orthographic (w is 1), so the position interpolates exactly.
+  vec4 p = uShadowMatrix * world;
+  vShadow = vec3(p.xy, p.z - uShadowParams.y * (1.0 + 3.0 * (1.0 - ndl)));
+#else
+  vBase = vec4(albedo.rgb * (uAmbient + uSunColor * ndl), albedo.a);
+#endif
+#if TEXTURED
+  vUv = aUv;
+#endif
+  vEye = world.xyz - uCameraPos;
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kVertexLitFs = R"(
+in vec4 vBase;
+in vec3 vEye;
+#if TEXTURED
+in vec2 vUv;
+#endif
+#if SHADOWS
+in vec3 vSun;
+in vec3 vShadow;
+#endif
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uEmission;
+uniform vec4 uFog;            // colour, 1 when on
+uniform vec2 uFogRange;
+uniform highp sampler2D uShadowMap;
+void main() {
+#if TEXTURED
+  vec4 tex = texture(uTexture, vUv);
+  vec3 rgb = tex.rgb * vBase.rgb;
+  float alpha = tex.a * vBase.a;
+#else
+  vec3 rgb = vBase.rgb;
+  float alpha = vBase.a;
+#endif
+#if SHADOWS
+  // Outside the map nothing is known to be in shadow.
+  bool outside = vShadow.x < 0.0 || vShadow.x > 1.0 || vShadow.y < 0.0 || vShadow.y > 1.0 || vShadow.z > 1.0;
+  float lit = (outside || vShadow.z <= texture(uShadowMap, vShadow.xy).r) ? 1.0 : 0.0;
+#if TEXTURED
+  rgb += tex.rgb * vSun * lit;
+#else
+  rgb += vSun * lit;
+#endif
+#endif
+  rgb += uEmission;
+  float f = clamp((length(vEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  fragColor = vec4(mix(rgb, uFog.rgb, f * uFog.w), alpha);
+}
+)";
+
 constexpr const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
@@ -264,7 +359,7 @@ struct GpuTexture {
 
 // Bits of a surface variant's key.
 namespace variant {
-constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32;
+constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64;
 }
 
 // A linked program and the uniform locations the draw loops set every item.
@@ -335,6 +430,7 @@ class GlRenderer : public RenderBackend {
   // Draws surface items, choosing each one's shader variant; a decal draws them with its picture.
   void DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
                  const DecalDraw* decal = nullptr);
+  bool vertexLighting_ = false;  // this frame lights per vertex where it can
   void DrawParticles(const CameraFrame& c);
   void CollectGarbage();
 
@@ -355,6 +451,10 @@ class GlRenderer : public RenderBackend {
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1, maxSamples_ = 0;
   bool resolved_ = false;
+  bool windowHasDepth_ = false;  // the window's own buffer can take frames drawn straight in
+  bool direct_ = false;          // this frame is drawn in the window, not the off-screen target
+  bool drawn_ = false;           // a frame has been drawn since the last present
+  GLuint target_ = 0;            // the framebuffer this frame draws into
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   const GpuMesh* boundMesh_ = nullptr;
@@ -440,7 +540,8 @@ bool GlRenderer::Init(std::string* error) {
   device_ = renderer ? renderer : "unknown";
   // The commonest variants are built now so that a broken shader fails here, not mid-game.
   using namespace variant;
-  for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal})
+  for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal, kLit | kVertexLit,
+                  kLit | kVertexLit | kTextured, kLit | kVertexLit | kHardShadows})
     if (!SurfaceVariant(key)) {
       if (error) *error = buildError_;
       return false;
@@ -452,6 +553,10 @@ bool GlRenderer::Init(std::string* error) {
   glUseProgram(particleProg_.id);
   glUniform1i(particleProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  windowHasDepth_ = glGetError() == GL_NO_ERROR && depthBits >= 16;
 
   auto makeTexture = [](int w, int h, const std::vector<Color32>& px) {
     GLuint t = 0;
@@ -642,7 +747,8 @@ Program* GlRenderer::SurfaceVariant(int key) {
                               "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
                               std::to_string(key & kDecal ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
-  if (!Build(p, kSurfaceVs, kSurfaceFs, defines.c_str(), &buildError_)) {
+  const bool perVertex = (key & kVertexLit) != 0;
+  if (!Build(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines.c_str(), &buildError_)) {
     Log::Error("GlRenderer: " + buildError_);
     if (p.id) glDeleteProgram(p.id);
     p.id = 0;
@@ -706,13 +812,15 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
   using namespace variant;
   const int shadowBits = (c.shadows && s.enabled) ? (s.soft ? kSoftShadows : kHardShadows) : 0;
   const int lightBits = c.localLights.empty() ? 0 : kLights;
+  // Soft shadows and local lights need the per-pixel shader; decals draw with it too.
+  const int perVertexBits = (vertexLighting_ && !lightBits && !decal && !(shadowBits & kSoftShadows)) ? kVertexLit : 0;
   Program* current = nullptr;
   const Material* material = nullptr;
   for (const DrawItem& it : items) {
     const Material* m = decal ? decal->material : it.material;
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
-    if (lit) key |= kLit | lightBits | (it.receiveShadows ? shadowBits : 0);
+    if (lit) key |= kLit | lightBits | perVertexBits | (it.receiveShadows ? shadowBits : 0);
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {
@@ -796,7 +904,7 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
 }
 
 void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(c.x, c.y, c.width, c.height);
   glScissor(c.x, c.y, c.width, c.height);
   glEnable(GL_SCISSOR_TEST);
@@ -894,13 +1002,20 @@ void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
 void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameW_ = std::max(frame.width, 1);
   frameH_ = std::max(frame.height, 1);
-  EnsureTargets(frameW_, frameH_, frame.samples);
+  vertexLighting_ = frame.vertexLighting;
+  const int samples = std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
+  // The window's buffer must match the frame's size too, or the frame would land cropped.
+  direct_ = windowHasDepth_ && samples == 0 && !frame.readBack && frameW_ == surface_.drawableWidth() &&
+            frameH_ == surface_.drawableHeight();
+  if (!direct_) EnsureTargets(frameW_, frameH_, frame.samples);
+  target_ = direct_ ? 0 : sceneFbo_;
   resolved_ = false;
+  drawn_ = true;
   boundMesh_ = nullptr;
   if (frame.shadow.enabled) {
     DrawShadowMap(frame.shadow);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, frameW_, frameH_);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
@@ -913,7 +1028,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
 }
 
 void GlRenderer::BeginOverlay() {
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, frameW_, frameH_);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -924,16 +1039,18 @@ void GlRenderer::BeginOverlay() {
 void GlRenderer::Resolve() {
   if (resolved_) return;
   resolved_ = true;
-  if (targetSamples_ == 0) return;
+  if (direct_ || targetSamples_ == 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 bool GlRenderer::ReadFrame(FrameImage& out) {
-  if (!sceneFbo_) return false;
+  if (!drawn_) return false;
   Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
+  // A frame drawn in the window is read from its back buffer, before the swap.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
+  if (direct_) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   std::vector<Color32> bottomUp(static_cast<size_t>(frameW_) * frameH_);
   glReadPixels(0, 0, frameW_, frameH_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -951,7 +1068,12 @@ bool GlRenderer::ReadFrame(FrameImage& out) {
 }
 
 void GlRenderer::Present() {
-  if (!sceneFbo_) return;
+  if (!drawn_) return;
+  if (direct_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    surface_.Present();
+    return;
+  }
   Resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

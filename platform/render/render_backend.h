@@ -100,6 +100,8 @@ inline constexpr int kMaxLocalLights = 4;
 struct RenderFrame {
   int width = 0, height = 0;  // pixels of the drawable
   int samples = 0;            // multisample count asked for by the quality level
+  bool readBack = false;      // a capture or screenshot waits for this frame: keep it readable
+  bool vertexLighting = false;  // sun, ambient and fog per vertex (the cheap quality levels)
   ShadowPass shadow;
   std::vector<CameraFrame> cameras;  // in draw order
 };
@@ -139,7 +141,8 @@ class RenderBackend {
   virtual void DrawFrame(const RenderFrame& frame) = 0;
   // Binds the frame's target for overlay painters.
   virtual void BeginOverlay() = 0;
-  // Reads back the finished frame (overlays included), top row first.
+  // Reads back the finished frame (overlays included), top row first. Sure to work for frames
+  // drawn with readBack set; others are read from the window's back buffer where it allows.
   virtual bool ReadFrame(FrameImage& out) = 0;
   // Puts the frame on the surface.
   virtual void Present() = 0;

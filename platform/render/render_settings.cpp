@@ -32,9 +32,9 @@ float RenderSettings::FogFactor(float distance) {
 
 const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::Levels() {
   static const std::array<QualityLevel, kLevelCount> table = {{
-      {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250},
-      {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500},
-      {"Medium", ShadowQuality::Hard, 1024, 60.0f, 1.0f, 0, 1000},
+      {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250, true},
+      {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500, true},
+      {"Medium", ShadowQuality::Hard, 512, 60.0f, 1.0f, 0, 1000, true},
       {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000},
       {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000},
   }};

@@ -48,12 +48,15 @@ struct QualityLevel {
   float drawDistanceScale;     // multiplies every camera's far clip for culling
   int antiAliasing;            // multisample count of the frame (0: off)
   int maxParticles;            // per emitter, so that low levels spend less on smoke
+  bool vertexLighting = false; // sun, ambient and fog worked out per vertex, not per pixel
 };
 
 // QualitySettings: levels 0 (fastest) to 4 (best looking).
-//   0 Very Low   no shadows, 60 % draw distance, no anti-aliasing, 250 particles an emitter
-//   1 Low        no shadows, 75 % draw distance, no anti-aliasing, 500 particles
-//   2 Medium     hard shadows 1024, full draw distance, no anti-aliasing, 1000 particles
+//   0 Very Low   no shadows, 60 % draw distance, no anti-aliasing, 250 particles an emitter,
+//                lit per vertex
+//   1 Low        no shadows, 75 % draw distance, no anti-aliasing, 500 particles, lit per vertex
+//   2 Medium     hard shadows 512, full draw distance, no anti-aliasing, 1000 particles, lit per
+//                vertex (the shadow lookup and the fog stay per pixel)
 //   3 High       soft shadows 2048, full draw distance, 2x anti-aliasing, 2000 particles
 //   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles
 class QualitySettings {

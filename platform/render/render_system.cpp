@@ -115,6 +115,9 @@ void RenderSystem::SceneUnloading() { RenderSettings::Reset(); }
 
 void RenderSystem::Render() {
   BuildFrame();
+  // Requests made before the draw are known now; one made later in the frame (from a GUI pass)
+  // is still served, from wherever the backend drew.
+  frame_.readBack = !requests_.empty();
   drewThisFrame_ = false;
   if (backend_ && (!surface_ || surface_->visible())) {
     backend_->DrawFrame(frame_);
@@ -178,6 +181,7 @@ void RenderSystem::BuildFrame() {
   f.height = Screen::height;
   const QualityLevel& q = QualitySettings::current();
   f.samples = q.antiAliasing;
+  f.vertexLighting = q.vertexLighting;
   if (!World::HasCurrent()) return;
   const World* world = &World::Current();
 

@@ -20,8 +20,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // Frames are drawn off screen and copied in, so the window's own buffer needs no depth.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -32,15 +30,24 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
   if (o.fullscreen && !o.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                std::max(o.width, 64), std::max(o.height, 64), flags);
+  // Frames without anti-aliasing are drawn straight into the window, which then needs a depth
+  // buffer. A display that offers none still gets a window: the renderer notices the missing
+  // depth and draws off screen instead.
+  for (const int depthBits : {24, 0}) {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(o.width, 64), std::max(o.height, 64), flags);
+    if (!w->window_) continue;
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (w->context_) break;
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+  }
   if (!w->window_) {
-    const std::string why = std::string("cannot open a window (") + SDL_GetError() + ")";
+    const std::string why = std::string("cannot open a window with an OpenGL 3.3 core context (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);
   }
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) return fail(std::string("cannot create an OpenGL 3.3 core context (") + SDL_GetError() + ")");
   SDL_GL_MakeCurrent(w->window_, w->context_);
   w->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   w->fullscreenKey_ = o.fullscreenKey;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ void BM_Frame500Objects(benchmark::State& state) {
       world.Step(1.0f / 60.0f);
     };
     for (int i = 0; i < 5; ++i) frame();  // uploads and shader warm-up
+    // FOOTPLATE_BENCH_SHOT=DIR keeps a picture of each case, to check that speed cost no looks.
+    if (const char* dir = std::getenv("FOOTPLATE_BENCH_SHOT")) {
+      render->RequestScreenshot(std::filesystem::path(dir) / ("bench_q" + std::to_string(state.range(0)) + "_n" +
+                                                             std::to_string(state.range(1)) + ".png"));
+      frame();
+    }
     for (auto _ : state) frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawn"] = render->stats().opaqueItems;

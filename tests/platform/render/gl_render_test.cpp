@@ -331,5 +331,81 @@ TEST_F(GlRenderTest, ParticlesDrawAsBillboards) {
   EXPECT_GT(render->stats().particles, 100);
 }
 
+// A frame nobody waits to read is drawn straight into the window; what the overlay pass finds
+// there must be the picture a capture of the same frame gets.
+TEST_F(GlRenderTest, FramesDrawnIntoTheWindowMatchCapturedFrames) {
+  QualitySettings::SetQualityLevel(1);
+  RenderSettings::fog = true;
+  struct Reader : OverlayPainter {
+    bool read = false;
+    FrameImage image;
+    void Paint(int widthPx, int heightPx) override {
+      if (!read) return;
+      read = false;
+      std::vector<Color32> bottomUp(static_cast<size_t>(widthPx) * heightPx);
+      glReadPixels(0, 0, widthPx, heightPx, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+      image.width = widthPx;
+      image.height = heightPx;
+      image.pixels.resize(bottomUp.size());
+      for (int y = 0; y < heightPx; ++y)
+        for (int x = 0; x < widthPx; ++x) {
+          Color32 c = bottomUp[static_cast<size_t>(heightPx - 1 - y) * widthPx + x];
+          c.a = 255;
+          image.pixels[static_cast<size_t>(y) * widthPx + x] = c;
+        }
+    }
+  } reader;
+  render->AddOverlay(&reader);
+  Frames(1);  // shaders and uploads settle
+  reader.read = true;
+  Frames(1);
+  const FrameImage drawn = reader.image;
+  const FrameImage captured = Capture();
+  render->RemoveOverlay(&reader);
+  ASSERT_EQ(drawn.width, kWidth);
+  ASSERT_EQ(drawn.height, kHeight);
+  EXPECT_LT(Difference(drawn, captured), 0.5);
+  EXPECT_GT(drawn.At(20, 0).b, drawn.At(20, 0).r) << "the sky is in the window's frame too";
+}
+
+// The cheap levels light per vertex: with the same sun and fog the picture stays that of the
+// per-pixel levels (edges aside, which those smooth).
+TEST_F(GlRenderTest, CheapLevelsLightAndFogLikeTheDetailedOnes) {
+  GameObject::Find("Lamp")->SetActive(false);  // local lights take the per-pixel path anyway
+  GameObject::Find("Sun")->GetComponent<Light>()->shadows = LightShadows::None;
+  RenderSettings::fog = true;
+  const FrameImage detailed = Capture();
+  QualitySettings::SetQualityLevel(0);
+  const FrameImage cheap = Capture("vertex_lit.png");
+  EXPECT_LT(Difference(detailed, cheap), 3.0);
+  const Color32 box = PixelOf(cheap, nearBox->transform()->position() + Vector3{0, 0, -0.5f});
+  EXPECT_GT(box.r, 60);
+  EXPECT_GT(box.r, box.g * 2);
+  const Vector3 farFace = farBox->transform()->position() + Vector3{0, 0, -2};
+  EXPECT_LT(ColourDistance(PixelOf(cheap, farFace), Color(PixelOf(detailed, farFace))), 30);
+}
+
+// Medium lights per vertex but still takes the sun's shadows per pixel.
+TEST_F(GlRenderTest, MediumLevelStillCastsShadows) {
+  GameObject::Find("Lamp")->SetActive(false);
+  QualitySettings::SetQualityLevel(2);
+  Light* sun = GameObject::Find("Sun")->GetComponent<Light>();
+  sun->shadows = LightShadows::Hard;
+  const FrameImage shadowed = Capture("medium_shadows.png");
+  sun->shadows = LightShadows::None;
+  const FrameImage plain = Capture();
+  ASSERT_EQ(shadowed.pixels.size(), plain.pixels.size());
+  // The shapes throw patches of shade on the ground, and shadows only ever take light away.
+  int darker = 0, brighter = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) {
+    const int a = shadowed.pixels[i].r + shadowed.pixels[i].g + shadowed.pixels[i].b;
+    const int b = plain.pixels[i].r + plain.pixels[i].g + plain.pixels[i].b;
+    darker += a < b - 30;
+    brighter += a > b + 30;
+  }
+  EXPECT_GT(darker, 300);
+  EXPECT_EQ(brighter, 0);
+}
+
 }  // namespace
 }  // namespace fp
