@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/train/train_controller.h"
+#include "game/train/train_info.h"
+#include "platform/i18n/i18n.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 
@@ -46,6 +48,15 @@ GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent
   GameObject* object = world.CreateGameObject(name, parent->transform());
   object->AddComponent<Canvas>()->sortingOrder = order;
   return object;
+}
+
+// A readout label on an element that already has its rectangle.
+Text* MakeReadout(GameObject* element, float fontSize, TextAnchor alignment) {
+  auto* text = element->AddComponent<Text>();
+  text->fontSize = fontSize;
+  text->alignment = alignment;
+  text->color = kLabelColour;
+  return text;
 }
 
 Text* Label(World& world, const std::string& name, GameObject* parent, std::string text, float fontSize) {
@@ -110,6 +121,7 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
 
   Button* brake = MakeButton(world, "BreakButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {kMargin + 140.0f, kMargin},
                              {160.0f, 110.0f}, kBrakeColour);
+  Label(world, "BreakLabel", brake->gameObject(), I18n::Text("MobileGUI.Brake"), 26.0f);
   gui->BreakButton = brake->gameObject();
   OnClick(brake, gui, [](GUIController& g) { g.Breaks(); });
 
@@ -138,9 +150,11 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin, kMargin},
                             {130.0f, 110.0f});
   OnClick(horn, gui, [](GUIController& g) { g.PlayHorn(); });
+  Label(world, "HornLabel", horn->gameObject(), I18n::Text("MobileGUI.Horn"), 26.0f);
   Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin - 150.0f, kMargin},
                             {130.0f, 110.0f});
   OnClick(bell, gui, [](GUIController& g) { g.PlayBell(); });
+  Label(world, "BellLabel", bell->gameObject(), I18n::Text("MobileGUI.Bell"), 26.0f);
 
   // --- the two interfaces: the same commands, the door button where each layout puts it ---
   GameObject* oldCanvas = MakeCanvas(world, "MyCanvas", root, 5);
@@ -154,8 +168,31 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   Button* doorNew = MakeButton(world, "DoorOpenButton", newCanvas, {1.0f, 0.0f}, {1.0f, 0.0f},
                                {-kMargin - 300.0f, kMargin}, {130.0f, 110.0f});
   train.DoorOpenButton = doorNew;
-  for (Button* door : {doorOld, doorNew})
+  for (Button* door : {doorOld, doorNew}) {
     door->onClick.Add([driven] { if (driven) driven->ToggleDoorOpen(); }, &train);
+    Label(world, door->gameObject()->name + "Label", door->gameObject(), I18n::Text("MobileGUI.Doors"), 26.0f);
+  }
+
+  // --- the speed and the engine's name, one readout per interface ---
+  if (TrainInfo* info = train.TrainInformation.get()) {
+    // Old interface: one line of speed and the name under it, top left beside the slider.
+    GameObject* oldSpeed = Element(world, "SpeedText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -12.0f},
+                                   {420.0f, 48.0f});
+    info->SpeedText = MakeReadout(oldSpeed, 34.0f, TextAnchor::MiddleLeft);
+    GameObject* oldName = Element(world, "NameText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -60.0f},
+                                  {520.0f, 40.0f});
+    info->NameText = MakeReadout(oldName, 26.0f, TextAnchor::MiddleLeft);
+    // New interface: a large number with its unit, and the name.
+    GameObject* number = Element(world, "NewSpeedText", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -8.0f},
+                                 {170.0f, 80.0f});
+    info->NewSpeedText = MakeReadout(number, 64.0f, TextAnchor::MiddleRight);
+    GameObject* unit = Element(world, "NewSpeedMeasure", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f},
+                               {kMargin + 300.0f, -30.0f}, {110.0f, 44.0f});
+    info->NewSpeedMeasure = MakeReadout(unit, 30.0f, TextAnchor::MiddleLeft);
+    GameObject* name = Element(world, "NewNameText", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -90.0f},
+                               {520.0f, 40.0f});
+    info->NewNameText = MakeReadout(name, 26.0f, TextAnchor::MiddleLeft);
+  }
 
   // --- the overlay shown while the menu loads ---
   GameObject* loading = MakeCanvas(world, "LoadingObject", root, 100);
