@@ -72,15 +72,28 @@ void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
   world.scenes().LoadSceneNow(scene);
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
   const RenderStats s = world.GetSubsystem<RenderSystem>()->stats();
+  // Every enabled renderer's mesh (what could be drawn), then what the first view and the
+  // shadow map really hold after culling and the draw distance.
   size_t triangles = 0;
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
-    if (auto* f = r->GetComponent<MeshFilter>(); f && f->mesh) triangles += f->mesh->triangles.size() / 3;
+    if (auto* f = r->GetComponent<MeshFilter>(); r->enabled() && f && f->mesh) triangles += f->mesh->triangles.size() / 3;
+  const RenderFrame& frame = world.GetSubsystem<RenderSystem>()->lastFrame();
+  auto count = [](const std::vector<DrawItem>& items) {
+    size_t n = 0;
+    for (const DrawItem& it : items) n += it.range.indexCount / 3;
+    return n;
+  };
+  size_t viewTriangles = 0;
+  for (const CameraFrame& c : frame.cameras) viewTriangles += count(c.opaque) + count(c.transparent);
+  const size_t shadowTriangles = count(frame.shadow.casters);
   for (auto _ : state) benchmark::DoNotOptimize(s.opaqueItems);
   state.counters["opaque"] = s.opaqueItems;
   state.counters["shadowCasters"] = s.shadowCasters;
   state.counters["culled"] = s.culled;
   state.counters["materialChanges"] = s.materialChanges;
   state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["viewTriangles"] = static_cast<double>(viewTriangles);
+  state.counters["shadowTriangles"] = static_cast<double>(shadowTriangles);
   Prefs::Use(nullptr);
 }
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, EnglishCountry, "EnglishCountry")->Iterations(1);

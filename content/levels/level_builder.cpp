@@ -21,28 +21,6 @@
 
 namespace fp::content {
 
-// ---------------------------------------------------------------------------------------------
-// Mesh feeds.
-
-void TrackMeshFeed::Feed() {
-  auto* extrusion = GetComponent<TrackExtrusion>();
-  auto* filter = GetComponent<MeshFilter>();
-  if (!extrusion || !filter) return;
-  const Mesh& mesh = extrusion->mesh();
-  if (fed_ && mesh.version == seenVersion_) return;
-  filter->mesh = std::make_shared<Mesh>(mesh);
-  seenVersion_ = mesh.version;
-  fed_ = true;
-}
-
-void TerrainMeshFeed::Feed() {
-  auto* terrain = GetComponent<Terrain>();
-  auto* filter = GetComponent<MeshFilter>();
-  if (!terrain || !filter) return;
-  const std::shared_ptr<Mesh>& mesh = terrain->mesh();
-  if (filter->mesh != mesh) filter->mesh = mesh;
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -211,6 +189,26 @@ class Builder {
     go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
     go->AddComponent<MeshRenderer>()->materials = std::move(materials);
     return go;
+  }
+
+  // Draws the pieces merged, one renderer per square cell of the map that the pieces' centres
+  // fall in, under parent (which stands at the world's origin): one mesh for a whole line of
+  // fence or wire could never be culled, one renderer per item costs more to issue than to draw.
+  void MakeCellRenderers(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
+                         bool castShadows = true) {
+    constexpr float kCell = 200.0f;
+    std::map<std::pair<int, int>, std::vector<CombineInstance>> cells;
+    for (const CombineInstance& piece : pieces) {
+      const Vector3 at = piece.transform.MultiplyPoint(Vector3::zero());
+      cells[{static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))}].push_back(piece);
+    }
+    for (const auto& [key, inCell] : cells) {
+      CombinedMesh merged = CombineMeshes(inCell);
+      merged.mesh->name = name;
+      merged.mesh->RecalculateBounds();
+      GameObject* go = MakeRenderer(name, parent, merged.mesh, merged.materials);
+      go->GetComponent<MeshRenderer>()->castShadows = castShadows;
+    }
   }
 
   // --- track ---
@@ -487,15 +485,24 @@ class Builder {
       }
     }
     int made = 0;
+    // Every item keeps an object of its own (the game finds trees by their tag), but they are
+    // drawn merged by cells of the map: nine hundred trees as nine hundred renderers cost more
+    // to cull and issue than to draw.
+    std::vector<CombineInstance> drawn;
     auto place = [&](const SceneryItem& item, size_t look) {
       const float r = radius * item.Scale;
       if (!Free(item.Position, r, g.Clearance)) return false;
       const SceneryModel& model = looks[look % looks.size()];
-      GameObject* go = MakeRenderer(itemName, group->transform(), model.Shape, model.Materials);
+      GameObject* go = world_.CreateGameObject(itemName, group->transform());
       if (g.Kind == SceneryKind::Trees) go->SetTag("Tree");
-      go->transform()->SetPositionAndRotation({item.Position.x, Ground(item.Position.x, item.Position.y), item.Position.y},
-                                              Quaternion::Euler(0, item.Yaw, 0));
+      const Vector3 at{item.Position.x, Ground(item.Position.x, item.Position.y), item.Position.y};
+      const Quaternion turn = Quaternion::Euler(0, item.Yaw, 0);
+      go->transform()->SetPositionAndRotation(at, turn);
       go->transform()->SetLocalScale(Vector3::one() * item.Scale);
+      const Matrix4x4 placement = Matrix4x4::TRS(at, turn, Vector3::one() * item.Scale);
+      const size_t runs = std::max<size_t>(1, model.Shape->subMeshes.size());
+      for (size_t i = 0; i < runs && i < model.Materials.size(); ++i)
+        drawn.push_back({model.Shape, static_cast<int>(i), placement, model.Materials[i]});
       // Trees may stand closer together than buildings; their crowns overlap.
       footprints_.push_back({item.Position, g.Kind == SceneryKind::Trees ? r * 0.6f : r});
       ++made;
@@ -527,6 +534,7 @@ class Builder {
         Log::Info("LevelBuilder " + level_.Name + ": " + m.str());
       }
     }
+    MakeCellRenderers(g.Name + " Cell", group->transform(), drawn);
     (void)made;
   }
 
@@ -559,11 +567,7 @@ class Builder {
         for (float h : {0.55f, 1.1f})
           pieces.push_back(BeamBetween(posts[i] + Vector3{0, h, 0}, posts[i + 1] + Vector3{0, h, 0}, 0.06f, 0.14f, wood));
     }
-    if (pieces.empty()) return;
-    CombinedMesh model = CombineMeshes(pieces);
-    model.mesh->name = g.Name;
-    model.mesh->RecalculateBounds();
-    MakeRenderer(g.Name, nullptr, model.mesh, model.materials);
+    MakeCellRenderers(g.Name, nullptr, pieces);
   }
 
   void BuildWires(const SceneryGroup& g) {
@@ -599,12 +603,7 @@ class Builder {
         }
       }
     }
-    if (pieces.empty()) return;
-    CombinedMesh model = CombineMeshes(pieces);
-    model.mesh->name = g.Name;
-    model.mesh->RecalculateBounds();
-    GameObject* go = MakeRenderer(g.Name, nullptr, model.mesh, model.materials);
-    go->GetComponent<MeshRenderer>()->castShadows = false;
+    MakeCellRenderers(g.Name, nullptr, pieces, false);
   }
 
   // --- sky, sun, cameras ---

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/render/renderers.h"
@@ -13,29 +15,78 @@ namespace fp::content {
 
 // Copies the track mesh of the TrackExtrusion on its object into the object's MeshFilter
 // whenever the extrusion rebuilds it (the extrusion owns its mesh; renderers share theirs).
+//
+// The whole mesh stays on the filter for whoever reads it, but the object's own renderer is
+// switched off: the track is drawn by one child ("TrackChunk") per chunk of the extrusion, so
+// that culling and the draw distance drop the line that is out of view, and a chunk further
+// than SleeperDistance from the main camera draws its rails only, in longer stretches.
 class TrackMeshFeed : public Component {
  public:
   FP_COMPONENT(TrackMeshFeed)
   // After the extrusion's own LateUpdate, before the frame is drawn.
   static constexpr int kExecutionOrder = 100;
-  // Brings the filter up to date now.
+  // Beyond this distance from the main camera a chunk leaves its sleepers out.
+  float SleeperDistance = 150.0f;
+  // Brings the filter and the chunks up to date now.
   void Feed();
   void LateUpdate() override { Feed(); }
+  // The objects drawing the chunks, in order along the line.
+  const std::vector<Handle<GameObject>>& chunkObjects() const { return chunkObjects_; }
 
  private:
+  struct ChunkLooks {
+    std::shared_ptr<Mesh> rails;  // far look: the far rails
+    std::shared_ptr<Mesh> full;   // near look: rails and sleepers
+  };
+  void RebuildChunks(const TrackExtrusion& extrusion);
+  void ChooseLooks();
+
   uint64_t seenVersion_ = 0;
   bool fed_ = false;
+  std::vector<Handle<GameObject>> chunkObjects_;
+  std::vector<ChunkLooks> looks_;
 };
 
 // Keeps the object's MeshFilter showing the mesh of the Terrain on the same object.
+//
+// As with the track, the whole mesh stays on the filter and the object's own renderer is off:
+// the ground is drawn as square tiles ("TerrainTile" children) of TileCells cells a side, each
+// with its own bounds, so that the ground behind the camera and beyond the draw distance is
+// not drawn at all. Far from the main camera a tile draws every second, then every fifth
+// sample; a skirt hangs from every tile's edge so that no gap opens where two tiles of
+// different detail meet. A tile follows the terrain when its part of the mesh changes.
 class TerrainMeshFeed : public Component {
  public:
   FP_COMPONENT(TerrainMeshFeed)
   // After the terrain's own LateUpdate, before the frame is drawn.
   static constexpr int kExecutionOrder = 100;
-  // Brings the filter up to date now.
+  // Heightmap cells along each side of a tile.
+  int TileCells = 50;
+  // Beyond these distances from the main camera a tile keeps every second, then every fifth
+  // sample (by then the fog covers much of the difference).
+  float HalfDetailDistance = 350.0f;
+  float FifthDetailDistance = 800.0f;
+  // How far the skirts reach below a tile's edge.
+  float SkirtDepth = 8.0f;
+  // Brings the filter and the tiles up to date now.
   void Feed();
   void LateUpdate() override { Feed(); }
+  // The objects drawing the tiles, row by row.
+  const std::vector<Handle<GameObject>>& tileObjects() const { return tileObjects_; }
+
+ private:
+  static constexpr int kDetailLevels = 3;
+  struct Tile {
+    std::shared_ptr<Mesh> levels[kDetailLevels];  // every sample, every second, every fifth
+  };
+  void RebuildTiles(const Mesh& whole);
+  void ChooseDetail();
+
+  uint64_t seenVersion_ = 0;
+  const Mesh* seenMesh_ = nullptr;
+  int tilesFor_ = 0;  // heightmap resolution the tiles were laid out for
+  std::vector<Handle<GameObject>> tileObjects_;
+  std::vector<Tile> tiles_;
 };
 
 }  // namespace fp::content

@@ -1,6 +1,8 @@
 #include "platform/spline/track_extrusion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -53,6 +55,11 @@ const Mesh& TrackExtrusion::mesh() const {
   return mesh_;
 }
 
+const std::vector<TrackExtrusion::Chunk>& TrackExtrusion::chunks() const {
+  if (dirty_ || !spline_) const_cast<TrackExtrusion*>(this)->Rebuild();
+  return chunks_;
+}
+
 void TrackExtrusion::LateUpdate() {
   if (dirty_ || !spline_) Rebuild();
 }
@@ -61,16 +68,32 @@ void TrackExtrusion::Rebuild() {
   Bind();
   dirty_ = false;
   mesh_.Clear();
+  // Cleared, not dropped, so that every chunk mesh's version keeps counting up across rebuilds.
+  for (Chunk& c : chunks_) {
+    c.rails.Clear();
+    c.farRails.Clear();
+    c.sleepers.Clear();
+  }
+  auto finish = [this] {
+    mesh_.RecalculateBounds();
+    for (Chunk& c : chunks_) {
+      c.rails.RecalculateBounds();
+      c.farRails.RecalculateBounds();
+      c.sleepers.RecalculateBounds();
+    }
+  };
   const Spline* s = spline_.get();
   if (!s) {
     if (!warnedNoSpline_) Log::Warning("TrackExtrusion on " + gameObject()->name + " found null Spline");
     warnedNoSpline_ = true;
     dirty_ = true;  // try again once a spline is added
-    mesh_.RecalculateBounds();
+    chunks_.clear();
+    finish();
     return;
   }
   if (!s->initialized() || !(s->length() > 0.0f)) {
-    mesh_.RecalculateBounds();
+    chunks_.clear();
+    finish();
     return;
   }
 
@@ -91,40 +114,68 @@ void TrackExtrusion::Rebuild() {
   mesh_.uv.reserve(quads * 4);
   mesh_.triangles.reserve(quads * 6);
 
-  // --- rails: a head of three faces (inner side, top, outer side) per rail ---
-  Vector3 prevP{}, prevR{}, prevU{};
-  float prevD = 0.0f;
-  bool havePrev = false;
-  for (int i = 0; i < s->segmentCount(); ++i) {
-    const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
-    const int cuts = std::max(1, static_cast<int>(std::ceil(segLength / step)));
-    for (int c = (i == 0 ? 0 : 1); c <= cuts; ++c) {
-      const float d = start + segLength * static_cast<float>(c) / static_cast<float>(cuts);
-      Vector3 p, t, r, u;
-      // The end of a closed spline is its start again; ask for it as such so the seam closes.
-      s->GetLocalPointAndTangentAtDistance(d >= length && s->closed() ? 0.0f : d, p, t);
-      TrackFrame(t, r, u);
-      if (havePrev) {
-        const float v0 = prevD / RailUvLength, v1 = d / RailUvLength;
-        for (float side : {-1.0f, 1.0f}) {
-          const Vector3 c0 = prevP + prevR * (side * railOffset), c1 = p + r * (side * railOffset);
-          const Vector3 l0b = c0 - prevR * railHalf + prevU * railBottom, l0t = c0 - prevR * railHalf + prevU * railTop;
-          const Vector3 r0b = c0 + prevR * railHalf + prevU * railBottom, r0t = c0 + prevR * railHalf + prevU * railTop;
-          const Vector3 l1b = c1 - r * railHalf + u * railBottom, l1t = c1 - r * railHalf + u * railTop;
-          const Vector3 r1b = c1 + r * railHalf + u * railBottom, r1t = c1 + r * railHalf + u * railTop;
-          const Vector3 up = (prevU + u).normalized(), right = (prevR + r).normalized();
-          AddQuad(mesh_, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
-          AddQuad(mesh_, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});
-          AddQuad(mesh_, l0b, l1b, l1t, l0t, -right, {0.0f, v0}, {1.0f, v1});
-        }
-      }
-      prevP = p;
-      prevR = r;
-      prevU = u;
-      prevD = d;
-      havePrev = true;
-    }
+  const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
+  const int chunkCount = std::max(1, static_cast<int>(std::lround(length / wanted)));
+  const float chunkLength = length / static_cast<float>(chunkCount);
+  chunks_.resize(static_cast<size_t>(chunkCount));
+  for (int i = 0; i < chunkCount; ++i) {
+    Chunk& c = chunks_[static_cast<size_t>(i)];
+    c.from = chunkLength * static_cast<float>(i);
+    c.to = i + 1 == chunkCount ? length : chunkLength * static_cast<float>(i + 1);
+    c.rails.name = mesh_.name + "Rails";
+    c.farRails.name = mesh_.name + "FarRails";
+    c.sleepers.name = mesh_.name + "Sleepers";
   }
+  auto chunkAt = [&](float d) -> Chunk& {
+    const int i = std::clamp(static_cast<int>(std::floor(d / chunkLength)), 0, chunkCount - 1);
+    return chunks_[static_cast<size_t>(i)];
+  };
+
+  // --- rails: a head of three faces (inner side, top, outer side) per rail ---
+  // Once at the rail step into the whole mesh and the chunks, once at the far step into the
+  // chunks' far rails (the line's curves are gentle enough that no one sees the longer chords).
+  auto layRails = [&](float railStep, bool far) {
+    Vector3 prevP{}, prevR{}, prevU{};
+    float prevD = 0.0f;
+    bool havePrev = false;
+    for (int i = 0; i < s->segmentCount(); ++i) {
+      const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
+      const int cuts = std::max(1, static_cast<int>(std::ceil(segLength / railStep)));
+      for (int c = (i == 0 ? 0 : 1); c <= cuts; ++c) {
+        const float d = start + segLength * static_cast<float>(c) / static_cast<float>(cuts);
+        Vector3 p, t, r, u;
+        // The end of a closed spline is its start again; ask for it as such so the seam closes.
+        s->GetLocalPointAndTangentAtDistance(d >= length && s->closed() ? 0.0f : d, p, t);
+        TrackFrame(t, r, u);
+        if (havePrev) {
+          Chunk& chunk = chunkAt(0.5f * (prevD + d));
+          const float v0 = prevD / RailUvLength, v1 = d / RailUvLength;
+          for (float side : {-1.0f, 1.0f}) {
+            const Vector3 c0 = prevP + prevR * (side * railOffset), c1 = p + r * (side * railOffset);
+            const Vector3 l0b = c0 - prevR * railHalf + prevU * railBottom, l0t = c0 - prevR * railHalf + prevU * railTop;
+            const Vector3 r0b = c0 + prevR * railHalf + prevU * railBottom, r0t = c0 + prevR * railHalf + prevU * railTop;
+            const Vector3 l1b = c1 - r * railHalf + u * railBottom, l1t = c1 - r * railHalf + u * railTop;
+            const Vector3 r1b = c1 + r * railHalf + u * railBottom, r1t = c1 + r * railHalf + u * railTop;
+            const Vector3 up = (prevU + u).normalized(), right = (prevR + r).normalized();
+            Mesh* near[] = {&mesh_, &chunk.rails};
+            Mesh* farOnly[] = {&chunk.farRails};
+            for (Mesh* m : far ? std::span<Mesh*>(farOnly) : std::span<Mesh*>(near)) {
+              AddQuad(*m, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
+              AddQuad(*m, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});
+              AddQuad(*m, l0b, l1b, l1t, l0t, -right, {0.0f, v0}, {1.0f, v1});
+            }
+          }
+        }
+        prevP = p;
+        prevR = r;
+        prevU = u;
+        prevD = d;
+        havePrev = true;
+      }
+    }
+  };
+  layRails(step, false);
+  layRails(std::max(step, FarRailStep), true);
 
   // --- sleepers: boxes without a bottom, centred between the rails ---
   const float hx = SleeperLength * 0.5f * sideScale_, hz = SleeperWidth * 0.5f, h = SleeperHeight;
@@ -136,13 +187,15 @@ void TrackExtrusion::Rebuild() {
     auto corner = [&](float sx, float sy, float sz) { return p + r * (sx * hx) + u * (sy * h) + t * (sz * hz); };
     const Vector3 lbn = corner(-1, 0, -1), lbf = corner(-1, 0, 1), ltn = corner(-1, 1, -1), ltf = corner(-1, 1, 1);
     const Vector3 rbn = corner(1, 0, -1), rbf = corner(1, 0, 1), rtn = corner(1, 1, -1), rtf = corner(1, 1, 1);
-    AddQuad(mesh_, ltn, ltf, rtf, rtn, u, {0, 0}, {1, 1});
-    AddQuad(mesh_, rtn, rtf, rbf, rbn, r, {0, 0}, {1, 1});
-    AddQuad(mesh_, lbn, lbf, ltf, ltn, -r, {0, 0}, {1, 1});
-    AddQuad(mesh_, lbf, rbf, rtf, ltf, t, {0, 0}, {1, 1});
-    AddQuad(mesh_, lbn, ltn, rtn, rbn, -t, {0, 0}, {1, 1});
+    for (Mesh* m : {&mesh_, &chunkAt(d).sleepers}) {
+      AddQuad(*m, ltn, ltf, rtf, rtn, u, {0, 0}, {1, 1});
+      AddQuad(*m, rtn, rtf, rbf, rbn, r, {0, 0}, {1, 1});
+      AddQuad(*m, lbn, lbf, ltf, ltn, -r, {0, 0}, {1, 1});
+      AddQuad(*m, lbf, rbf, rtf, ltf, t, {0, 0}, {1, 1});
+      AddQuad(*m, lbn, ltn, rtn, rbn, -t, {0, 0}, {1, 1});
+    }
   }
-  mesh_.RecalculateBounds();
+  finish();
 }
 
 }  // namespace fp

@@ -8,7 +8,13 @@
 // then it is marked stale and rebuilt on the next mesh() call or LateUpdate, whichever comes
 // first, so a level that adds two hundred points builds its track once, and a dragged control
 // point is reflected before the frame is drawn.
+//
+// Next to the whole mesh the same track is kept in chunks of about ChunkLength of line, rails and
+// sleepers apart: a long line drawn as one mesh can never be culled, and far away the sleepers
+// are too thin to be worth their triangles.
 #pragma once
+
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/render/mesh.h"
@@ -34,6 +40,18 @@ class TrackExtrusion : public Component {
   float RailStep = 1.0f;
   // Track length over which a rail's texture repeats once.
   float RailUvLength = 4.0f;
+  // Longest stretch of rail between two cross-sections of a chunk's far rails.
+  float FarRailStep = 8.0f;
+  // Length of line a chunk covers; the line is cut into equal chunks as near this as can be.
+  float ChunkLength = 128.0f;
+
+  // One stretch of the track, in the same coordinates as the whole mesh.
+  struct Chunk {
+    float from = 0.0f, to = 0.0f;  // distances along the spline
+    Mesh rails;                    // both rails of the stretch
+    Mesh farRails;                 // the same, cut into FarRailStep stretches for far views
+    Mesh sleepers;                 // the sleepers whose centres lie on the stretch
+  };
 
   // Sideways scale of the cross-section (the gauge factor).
   float SideScale() const { return sideScale_; }
@@ -42,6 +60,8 @@ class TrackExtrusion : public Component {
 
   // The track mesh, rebuilt first if the spline changed since the last build.
   const Mesh& mesh() const;
+  // The track in chunks along the line, rebuilt together with mesh() (so first if stale).
+  const std::vector<Chunk>& chunks() const;
   // The spline changed since the last build (mesh() or the next LateUpdate will rebuild).
   bool stale() const { return dirty_; }
   // Rebuilds the mesh now from the spline on this object.
@@ -54,6 +74,7 @@ class TrackExtrusion : public Component {
   void Bind();  // finds the spline on this object and listens to its changes
 
   Mesh mesh_;
+  std::vector<Chunk> chunks_;
   Handle<Spline> spline_;
   bool dirty_ = true;
   bool warnedNoSpline_ = false;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/levels/level_components.h"
 #include "content/levels/level_scenes.h"
 #include "level_fixture.h"
 #include "platform/physics/collider.h"
@@ -126,6 +127,114 @@ TEST_F(LevelBuildTest, ScatterKeepsItsDistanceFromEveryTrack) {
   const std::vector<GameObject*> trees = world.FindGameObjectsWithTag("Tree");
   EXPECT_GT(trees.size(), 40u);
   for (GameObject* t : trees) EXPECT_GE(track.Nearest(t->transform()->position()), 8.0f);
+}
+
+TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
+  ASSERT_TRUE(Build(SmallLevel()));
+  Frames(1);
+  // The track: its own renderer keeps the whole mesh for readers, the chunks draw it.
+  GameObject* main = world.Find("MainSpline");
+  ASSERT_TRUE(main);
+  EXPECT_FALSE(main->GetComponent<MeshRenderer>()->enabled()) << "the whole track would be drawn twice";
+  auto* feed = main->GetComponent<content::TrackMeshFeed>();
+  ASSERT_TRUE(feed);
+  // Short chunks and a short sleeper reach, so that the small loop has near and far chunks.
+  main->GetComponent<TrackExtrusion>()->ChunkLength = 40.0f;
+  main->GetComponent<TrackExtrusion>()->Rebuild();
+  feed->SleeperDistance = 60.0f;
+  Frames(1);
+  const size_t whole = main->GetComponent<MeshFilter>()->mesh->triangles.size();
+  ASSERT_GT(feed->chunkObjects().size(), 1u);
+  size_t drawn = 0;
+  for (const Handle<GameObject>& h : feed->chunkObjects()) {
+    ASSERT_TRUE(h);
+    auto* r = h->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->enabled() && r->sharedMaterial());
+    EXPECT_EQ(r->sharedMaterial(), main->GetComponent<MeshRenderer>()->sharedMaterial());
+    ASSERT_TRUE(h->GetComponent<MeshFilter>()->mesh);
+    drawn += h->GetComponent<MeshFilter>()->mesh->triangles.size();
+  }
+  // The camera stands 80 units off a loop of radius 50: the near side keeps its sleepers, the
+  // far side (over 100 units away) draws rails only, so fewer triangles than the whole.
+  EXPECT_LT(drawn, whole);
+  EXPECT_GT(drawn, whole / 4);
+
+  // Moved next to the far side, the chunks there take their sleepers back.
+  Camera::main()->transform()->SetPosition({0, 10, 60});
+  Frames(1);
+  size_t nearFar = 0;
+  for (const Handle<GameObject>& h : feed->chunkObjects()) nearFar += h->GetComponent<MeshFilter>()->mesh->triangles.size();
+  EXPECT_NE(nearFar, drawn);
+
+  // The ground: tiles that together cover the terrain's mesh.
+  GameObject* ground = world.Find("Terrain");
+  EXPECT_FALSE(ground->GetComponent<MeshRenderer>()->enabled());
+  auto* tiles = ground->GetComponent<content::TerrainMeshFeed>();
+  ASSERT_TRUE(tiles);
+  const Mesh& terrain = *ground->GetComponent<Terrain>()->mesh();
+  const int cells = 64, across = (cells + tiles->TileCells - 1) / tiles->TileCells;
+  ASSERT_EQ(tiles->tileObjects().size(), static_cast<size_t>(across * across));
+  Bounds covered = ground->GetComponent<MeshRenderer>()->bounds();
+  for (const Handle<GameObject>& h : tiles->tileObjects()) {
+    auto* r = h->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r && r->enabled() && r->sharedMaterial());
+    const Bounds b = r->bounds();
+    EXPECT_LE(b.extents.x, covered.extents.x * static_cast<float>(tiles->TileCells) / cells + 1e-3f)
+        << "a tile is a part of the ground, not all of it";
+    // Skirts reach below the ground, nothing reaches above it.
+    EXPECT_LE(b.max().y, covered.max().y + 1e-3f);
+  }
+  EXPECT_EQ(terrain.triangles.size(), static_cast<size_t>(cells * cells * 6));
+}
+
+TEST_F(LevelBuildTest, TerrainTilesFollowAChangeOfTheGround) {
+  ASSERT_TRUE(Build(SmallLevel()));
+  Frames(1);
+  GameObject* ground = world.Find("Terrain");
+  auto* tiles = ground->GetComponent<content::TerrainMeshFeed>();
+  Terrain* terrain = ground->GetComponent<Terrain>();
+  // The tile under the map's first corner, seen from nearby at full detail.
+  Camera::main()->transform()->SetPosition(ground->transform()->position() + Vector3{2, 10, 2});
+  Frames(1);
+  GameObject* corner = tiles->tileObjects().front().get();
+  GameObject* other = tiles->tileObjects().back().get();
+  const uint64_t cornerVersion = corner->GetComponent<MeshFilter>()->mesh->version;
+  const uint64_t otherVersion = other->GetComponent<MeshFilter>()->mesh->version;
+  const float before = corner->GetComponent<MeshFilter>()->mesh->vertices[0].y;
+  const std::vector<float> raised{1.0f};
+  terrain->terrainData->SetHeights(0, 0, 1, 1, raised);
+  Frames(1);
+  const Mesh& tile = *corner->GetComponent<MeshFilter>()->mesh;
+  EXPECT_GT(tile.version, cornerVersion);
+  EXPECT_GT(tile.vertices[0].y, before + 1.0f);
+  EXPECT_FLOAT_EQ(tile.vertices[0].y, terrain->mesh()->vertices[0].y);
+  EXPECT_EQ(other->GetComponent<MeshFilter>()->mesh->version, otherVersion) << "an untouched tile is not uploaded again";
+}
+
+TEST_F(LevelBuildTest, SceneryIsDrawnMergedByCellsAndKeepsOneObjectPerTree) {
+  json doc = SmallLevel();
+  doc["scenery"] = json::parse(R"([{"name": "Copse", "kind": "trees", "clearance": 8,
+      "scatter": {"seed": 4, "count": 60, "min": [-95, -95], "max": [95, 95]}}])");
+  ASSERT_TRUE(Build(doc));
+  const std::vector<GameObject*> trees = world.FindGameObjectsWithTag("Tree");
+  ASSERT_GT(trees.size(), 20u);
+  for (GameObject* t : trees) EXPECT_FALSE(t->GetComponent<MeshRenderer>()) << "trees are drawn by their cell";
+  GameObject* group = world.Find("Copse");
+  ASSERT_TRUE(group);
+  int cells = 0;
+  size_t triangles = 0;
+  for (Transform* child : group->transform()->children()) {
+    auto* r = child->gameObject()->GetComponent<MeshRenderer>();
+    if (!r) continue;
+    ++cells;
+    triangles += child->gameObject()->GetComponent<MeshFilter>()->mesh->triangles.size();
+    // One sub-mesh per material: trunks and three shades of leaves.
+    EXPECT_LE(r->materials.size(), 4u);
+  }
+  // The map of 200 units spans at most two cells each way.
+  EXPECT_GE(cells, 1);
+  EXPECT_LE(cells, 4);
+  EXPECT_GT(triangles, trees.size() * 12) << "every tree's shape is in a merged mesh";
 }
 
 TEST_F(LevelBuildTest, WarnsOfAPlatformOnACurve) {

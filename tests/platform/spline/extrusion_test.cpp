@@ -105,5 +105,38 @@ TEST_F(ExtrusionTest, WaitsForItsSpline) {
   ExpectWellFormed(e->mesh());
 }
 
+TEST_F(ExtrusionTest, ChunksCutTheWholeTrackIntoStretches) {
+  Spline* s = MakeCircle(world, "Loop", 80.0f, 8);
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  e->ChunkLength = 60.0f;
+  const Mesh& whole = e->mesh();
+  const std::vector<TrackExtrusion::Chunk>& chunks = e->chunks();
+  ASSERT_EQ(chunks.size(), static_cast<size_t>(std::lround(s->length() / 60.0f)));
+  size_t rails = 0, sleepers = 0;
+  float along = 0.0f;
+  for (const TrackExtrusion::Chunk& c : chunks) {
+    EXPECT_NEAR(c.from, along, 1e-3f) << "the chunks run on from each other";
+    along = c.to;
+    ExpectWellFormed(c.rails);
+    ExpectWellFormed(c.sleepers);
+    ExpectWellFormed(c.farRails);
+    EXPECT_LT(c.farRails.triangles.size(), c.rails.triangles.size()) << "far rails are cut coarser";
+    // A stretch of a sixth of the circle fits in a box much smaller than the whole loop.
+    EXPECT_LT(c.rails.bounds.extents.magnitude(), whole.bounds.extents.magnitude() * 0.5f);
+    rails += c.rails.triangles.size();
+    sleepers += c.sleepers.triangles.size();
+  }
+  EXPECT_NEAR(along, s->length(), 1e-3f);
+  EXPECT_EQ(rails + sleepers, whole.triangles.size()) << "every triangle of the track is in one chunk";
+
+  // A reshaped line reshapes the chunks with it.
+  const uint64_t before = chunks.front().rails.version;
+  s->SetControlPointPosition(0, s->controlPoints()[0]->position() + Vector3{0, 0, 30});
+  EXPECT_GT(e->chunks().front().rails.version, before);
+  size_t after = 0;
+  for (const TrackExtrusion::Chunk& c : e->chunks()) after += c.rails.triangles.size() + c.sleepers.triangles.size();
+  EXPECT_EQ(after, e->mesh().triangles.size());
+}
+
 }  // namespace
 }  // namespace fp

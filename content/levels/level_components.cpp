@@ -1,0 +1,257 @@
+#include "content/levels/level_components.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/camera.h"
+
+namespace fp::content {
+
+namespace {
+
+// Appends b's vertices and triangles to a (both single-run meshes with normals and uv).
+void Append(Mesh& a, const Mesh& b) {
+  const uint32_t base = static_cast<uint32_t>(a.vertices.size());
+  a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
+  a.normals.insert(a.normals.end(), b.normals.begin(), b.normals.end());
+  a.uv.insert(a.uv.end(), b.uv.begin(), b.uv.end());
+  a.triangles.reserve(a.triangles.size() + b.triangles.size());
+  for (uint32_t i : b.triangles) a.triangles.push_back(base + i);
+}
+
+// Distance from p to the nearest point of a box (zero inside it).
+float DistanceToBox(const Bounds& box, Vector3 p) {
+  const Vector3 lo = box.min(), hi = box.max();
+  const Vector3 q = Vector3::Max(lo, Vector3::Min(p, hi));
+  return Vector3::Distance(p, q);
+}
+
+// Makes count child objects of parent named name, each with a MeshFilter and a MeshRenderer,
+// reusing the ones already in objects and destroying any beyond count.
+void FitChildren(Component& owner, std::vector<Handle<GameObject>>& objects, size_t count, const char* name) {
+  for (size_t i = count; i < objects.size(); ++i)
+    if (GameObject* go = objects[i].get()) owner.world().Destroy(go);
+  objects.resize(std::min(objects.size(), count));
+  while (objects.size() < count) {
+    GameObject* go = owner.world().CreateGameObject(name, owner.transform());
+    go->layer = owner.gameObject()->layer;
+    go->AddComponent<MeshFilter>();
+    go->AddComponent<MeshRenderer>();
+    objects.emplace_back(go);
+  }
+}
+
+// The look of the object's own (switched off) renderer, copied onto a part's renderer.
+void CopyLook(const MeshRenderer& from, MeshRenderer& to) {
+  if (to.materials != from.materials) to.materials = from.materials;
+  to.castShadows = from.castShadows;
+  to.receiveShadows = from.receiveShadows;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The track.
+
+void TrackMeshFeed::Feed() {
+  auto* extrusion = GetComponent<TrackExtrusion>();
+  auto* filter = GetComponent<MeshFilter>();
+  if (!extrusion || !filter) return;
+  const Mesh& mesh = extrusion->mesh();
+  if (!fed_ || mesh.version != seenVersion_) {
+    filter->mesh = std::make_shared<Mesh>(mesh);
+    seenVersion_ = mesh.version;
+    fed_ = true;
+    RebuildChunks(*extrusion);
+  }
+  ChooseLooks();
+}
+
+void TrackMeshFeed::RebuildChunks(const TrackExtrusion& extrusion) {
+  const std::vector<TrackExtrusion::Chunk>& chunks = extrusion.chunks();
+  FitChildren(*this, chunkObjects_, chunks.size(), "TrackChunk");
+  looks_.resize(chunks.size());
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const TrackExtrusion::Chunk& c = chunks[i];
+    ChunkLooks& look = looks_[i];
+    // New meshes each time: a renderer may still hold the last ones for this frame's drawing.
+    look.rails = std::make_shared<Mesh>(c.farRails);
+    look.full = std::make_shared<Mesh>(c.rails);
+    Append(*look.full, c.sleepers);
+    look.full->name = extrusion.mesh().name + "Chunk";
+    look.full->RecalculateBounds();
+  }
+}
+
+void TrackMeshFeed::ChooseLooks() {
+  auto* own = GetComponent<MeshRenderer>();
+  // The chunks draw the track; the whole mesh stays on the filter for readers only.
+  if (own && own->enabled()) own->SetEnabled(false);
+  const Camera* cam = Camera::main();
+  const Matrix4x4& toWorld = transform()->localToWorldMatrix();
+  for (size_t i = 0; i < chunkObjects_.size() && i < looks_.size(); ++i) {
+    GameObject* go = chunkObjects_[i].get();
+    if (!go) continue;
+    const ChunkLooks& look = looks_[i];
+    bool near = true;
+    if (cam) {
+      const Bounds& b = look.full->bounds;
+      const Bounds world{toWorld.MultiplyPoint(b.center), b.extents};
+      // The box is moved, not turned: track objects are never rotated, and a turned one only
+      // keeps its sleepers a little further out.
+      near = DistanceToBox(world, cam->transform()->position()) <= SleeperDistance;
+    }
+    auto* filter = go->GetComponent<MeshFilter>();
+    const std::shared_ptr<Mesh>& want = near ? look.full : look.rails;
+    if (filter && filter->mesh != want) filter->mesh = want;
+    if (auto* r = go->GetComponent<MeshRenderer>(); r && own) CopyLook(*own, *r);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ground.
+
+void TerrainMeshFeed::Feed() {
+  auto* terrain = GetComponent<Terrain>();
+  auto* filter = GetComponent<MeshFilter>();
+  if (!terrain || !filter) return;
+  const std::shared_ptr<Mesh>& mesh = terrain->mesh();
+  if (filter->mesh != mesh) filter->mesh = mesh;
+  auto* own = GetComponent<MeshRenderer>();
+  if (own && own->enabled()) own->SetEnabled(false);
+  if (mesh && (mesh.get() != seenMesh_ || mesh->version != seenVersion_)) {
+    RebuildTiles(*mesh);
+    seenMesh_ = mesh.get();
+    seenVersion_ = mesh->version;
+  }
+  ChooseDetail();
+  if (own)
+    for (const Handle<GameObject>& h : tileObjects_)
+      if (GameObject* go = h.get())
+        if (auto* r = go->GetComponent<MeshRenderer>()) CopyLook(*own, *r);
+}
+
+namespace {
+
+// The samples kept along one side of a tile of `cells` cells: every stride-th, and the last.
+std::vector<int> KeptSamples(int cells, int stride) {
+  std::vector<int> out;
+  for (int i = 0; i < cells; i += stride) out.push_back(i);
+  out.push_back(cells);
+  return out;
+}
+
+// Cuts the block of samples [x0, x0 + w] x [z0, z0 + h] out of the terrain's grid mesh,
+// keeping every stride-th sample, with a skirt of the given depth round its edge.
+void CutTile(const Mesh& whole, int res, int x0, int z0, int w, int h, int stride, float skirt, Mesh& out) {
+  const std::vector<int> xs = KeptSamples(w, stride), zs = KeptSamples(h, stride);
+  const int nx = static_cast<int>(xs.size()), nz = static_cast<int>(zs.size());
+  out.Clear();
+  auto add = [&](size_t src, float drop) {
+    out.vertices.push_back(whole.vertices[src] - Vector3{0, drop, 0});
+    out.normals.push_back(whole.normals[src]);
+    out.uv.push_back(whole.uv[src]);
+    out.colors.push_back(whole.colors[src]);
+  };
+  for (int z : zs)
+    for (int x : xs) add(static_cast<size_t>(z0 + z) * res + x0 + x, 0.0f);
+  // The same split of each cell as the whole mesh, so that a full-detail tile matches it exactly.
+  for (int z = 0; z + 1 < nz; ++z)
+    for (int x = 0; x + 1 < nx; ++x) {
+      const uint32_t a = static_cast<uint32_t>(z * nx + x), b = a + 1;
+      const uint32_t c = a + static_cast<uint32_t>(nx), d = c + 1;
+      out.triangles.insert(out.triangles.end(), {a, c, b, b, c, d});
+    }
+  if (skirt > 0.0f) {
+    // The edge all the way round, each grid vertex once, then a wall hanging from it.
+    std::vector<uint32_t> ring;
+    for (int x = 0; x < nx; ++x) ring.push_back(static_cast<uint32_t>(x));
+    for (int z = 1; z < nz; ++z) ring.push_back(static_cast<uint32_t>(z * nx + nx - 1));
+    for (int x = nx - 2; x >= 0; --x) ring.push_back(static_cast<uint32_t>((nz - 1) * nx + x));
+    for (int z = nz - 2; z >= 1; --z) ring.push_back(static_cast<uint32_t>(z * nx));
+    const uint32_t first = static_cast<uint32_t>(out.vertices.size());
+    for (uint32_t v : ring) {
+      const int gx = xs[v % nx], gz = zs[v / nx];
+      add(static_cast<size_t>(z0 + gz) * res + x0 + gx, skirt);
+    }
+    Vector3 centre{};
+    for (uint32_t i = 0; i < first; ++i) centre += out.vertices[i];
+    centre = centre / static_cast<float>(first);
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t p = ring[i], q = ring[(i + 1) % n];
+      const uint32_t pd = first + static_cast<uint32_t>(i), qd = first + static_cast<uint32_t>((i + 1) % n);
+      // Facing out of the tile, towards the neighbour whose gap it fills.
+      const Vector3 face = Vector3::Cross(out.vertices[q] - out.vertices[p], out.vertices[qd] - out.vertices[p]);
+      const Vector3 outward = (out.vertices[p] + out.vertices[q]) * 0.5f - centre;
+      if (Vector3::Dot(Vector3{face.x, 0, face.z}, Vector3{outward.x, 0, outward.z}) >= 0.0f)
+        out.triangles.insert(out.triangles.end(), {p, q, qd, p, qd, pd});
+      else
+        out.triangles.insert(out.triangles.end(), {q, p, pd, q, pd, qd});
+    }
+  }
+  out.RecalculateBounds();
+}
+
+}  // namespace
+
+void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
+  // The terrain's mesh is a square grid of samples, row by row along X.
+  const size_t count = whole.vertices.size();
+  const int res = static_cast<int>(std::lround(std::sqrt(static_cast<double>(count))));
+  const bool grid = res >= 2 && static_cast<size_t>(res) * static_cast<size_t>(res) == count &&
+                    whole.normals.size() == count && whole.uv.size() == count && whole.colors.size() == count;
+  const int cells = std::max(1, TileCells);
+  const int across = grid ? (res - 1 + cells - 1) / cells : 0;
+  if (across * across != static_cast<int>(tiles_.size()) || res != tilesFor_) {
+    tiles_.assign(static_cast<size_t>(across) * across, Tile{});
+    tilesFor_ = res;
+  }
+  FitChildren(*this, tileObjects_, tiles_.size(), "TerrainTile");
+  static constexpr int kStrides[kDetailLevels] = {1, 2, 5};
+  for (int tz = 0; tz < across; ++tz)
+    for (int tx = 0; tx < across; ++tx) {
+      const int x0 = tx * cells, z0 = tz * cells;
+      const int w = std::min(cells, res - 1 - x0), h = std::min(cells, res - 1 - z0);
+      Tile& tile = tiles_[static_cast<size_t>(tz) * across + tx];
+      // Only a tile whose part of the ground changed is cut and uploaded again.
+      bool changed = !tile.levels[0];
+      if (!changed) {
+        const Mesh& had = *tile.levels[0];
+        for (int z = 0; z <= h && !changed; ++z)
+          for (int x = 0; x <= w && !changed; ++x) {
+            const size_t src = static_cast<size_t>(z0 + z) * res + x0 + x, dst = static_cast<size_t>(z) * (w + 1) + x;
+            changed = whole.vertices[src] != had.vertices[dst] || whole.normals[src] != had.normals[dst] ||
+                      whole.colors[src] != had.colors[dst] || whole.uv[src] != had.uv[dst];
+          }
+      }
+      if (!changed) continue;
+      for (int l = 0; l < kDetailLevels; ++l) {
+        if (!tile.levels[l]) {
+          tile.levels[l] = std::make_shared<Mesh>();
+          tile.levels[l]->name = whole.name + "Tile";
+        }
+        CutTile(whole, res, x0, z0, w, h, kStrides[l], SkirtDepth, *tile.levels[l]);
+      }
+    }
+}
+
+void TerrainMeshFeed::ChooseDetail() {
+  const Camera* cam = Camera::main();
+  const Matrix4x4& toWorld = transform()->localToWorldMatrix();
+  for (size_t i = 0; i < tileObjects_.size() && i < tiles_.size(); ++i) {
+    GameObject* go = tileObjects_[i].get();
+    if (!go || !tiles_[i].levels[0]) continue;
+    int level = 0;
+    if (cam) {
+      const Bounds& b = tiles_[i].levels[0]->bounds;
+      const float d = DistanceToBox({toWorld.MultiplyPoint(b.center), b.extents}, cam->transform()->position());
+      level = d > FifthDetailDistance ? 2 : d > HalfDetailDistance ? 1 : 0;
+    }
+    auto* filter = go->GetComponent<MeshFilter>();
+    const std::shared_ptr<Mesh>& want = tiles_[i].levels[level];
+    if (filter && filter->mesh != want) filter->mesh = want;
+  }
+}
+
+}  // namespace fp::content
