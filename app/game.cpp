@@ -13,6 +13,8 @@
 #include "app/state_dump.h"
 #include "content/scenes.h"
 #include "game/consist/consist_seams.h"
+#include "game/menu/helper_utilities.h"
+#include "game/menu/settings.h"
 #include "game/progress/train_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
@@ -118,6 +120,10 @@ int RunGame(const Options& o) {
   if (o.headless) Device::SetNetworkReachable(false);
   InstallAchievementHooks();
   InstallConsistSeams();
+  // The stored performance level picks the engine's quality level until the scene loader does
+  // it per scene; a first start without one gets the middle level.
+  if (const int level = HelperUtilities::QualityLevelOf(settings::PerformanceLevel("Medium")); level >= 0)
+    QualitySettings::SetQualityLevel(level);
 
   // Declared before the world so that they outlive it: the world's renderer frees GL objects
   // and the painter draws into the window's context.

@@ -55,6 +55,18 @@ json TrainState(World& world) {
     t["CoupleLocked"] = c->CoupleLocked;
   }
   if (ConnectionController* cc = world.FindObjectOfType<ConnectionController>()) t["Straight"] = cc->Straight;
+  // The nearest station area, for checking where the train stands.
+  GameObject* nearest = nullptr;
+  float nearestDistance = 0.0f;
+  const Vector3 at = train->transform()->position();
+  for (GameObject* station : world.FindGameObjectsWithTag("StationSpawnTrigger")) {
+    const float d = Vector3::Distance(at, station->transform()->position());
+    if (!nearest || d < nearestDistance) {
+      nearest = station;
+      nearestDistance = d;
+    }
+  }
+  if (nearest) t["NearestStation"] = {{"Name", nearest->name}, {"Distance", nearestDistance}};
   if (SplineFollower* f = train->SplineWalkerNew.get()) {
     const json fs = FollowerState(f);
     t["Spline"] = fs["Spline"];
