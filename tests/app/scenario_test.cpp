@@ -1,0 +1,108 @@
+// A player's visit to each level, driven by an input script through the real program: a lap at
+// full speed, a stop at a station with the doors open, another engine and cars, and leaving.
+// The state dump and the stored preferences must show what the rules say.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+struct Visit {
+  const char* scene;
+  const char* script;     // in tests/app/fixtures
+  double doorsOpenAt;     // a time when the train stands at the station with its doors open
+  double endAt;           // after leaving
+  const char* station;    // the station it stops at
+  bool passengers;        // a passenger train opens its doors; a freight train has none to open
+  const char* engine;     // the engine it starts with
+  int lapKilometres;      // the distance total after one lap, truncated as stored
+};
+
+void PrintTo(const Visit& v, std::ostream* os) { *os << v.scene; }
+
+nlohmann::json Dump(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+// key -> value of --print-prefs.
+std::map<std::string, std::string> StoredPrefs(const std::filesystem::path& dataDir) {
+  const auto r = RunFootplate({"--data-dir", dataDir.string(), "--print-prefs"});
+  std::map<std::string, std::string> out;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    if (a != std::string::npos && b != std::string::npos) out[line.substr(0, a)] = line.substr(b + 1);
+  }
+  return out;
+}
+
+bool Earned(const nlohmann::json& dump, const std::string& title) {
+  for (const auto& t : dump["achievements"]["Earned"])
+    if (t == title) return true;
+  return false;
+}
+
+class ScenarioTest : public ::testing::TestWithParam<Visit> {};
+
+TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
+  const Visit v = GetParam();
+  const std::string script = std::string(FOOTPLATE_TEST_FIXTURES) + "/" + v.script;
+  auto run = [&](const std::filesystem::path& dir, double seconds) {
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", v.scene, "--script", script, "--frame-time", "0.0333333",
+                                 "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--dump-state",
+                                 dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Dump(dump);
+  };
+
+  // Standing at the station with the doors open, a lap behind.
+  const auto stop = run(FreshDataDir(std::string(v.scene) + "-stop"), v.doorsOpenAt);
+  const auto& train = stop["train"];
+  EXPECT_EQ(train["EngineName"], v.engine);
+  EXPECT_EQ(train["CurrentSpeed"], 0.0);
+  EXPECT_EQ(train["DoorOpen"], v.passengers);
+  EXPECT_EQ(train["NearestStation"]["Name"], v.station);
+  EXPECT_LT(train["NearestStation"]["Distance"].get<double>(), 80.0) << "inside the station's radius";
+  EXPECT_TRUE(Earned(stop, "完成      ")) << "the first lap of any level";
+  for (const auto& car : train["Cars"]) EXPECT_EQ(car["Speed"], 0.0);
+  for (const auto& line : stop["log"])
+    EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
+
+  // The whole visit: other cars and engine, then back to the menu.
+  const auto dir = FreshDataDir(std::string(v.scene) + "-visit");
+  const auto end = run(dir, v.endAt);
+  EXPECT_NE(end["train"]["EngineName"], v.engine);
+  EXPECT_NE(end["train"]["CarIndex"], train["CarIndex"]);
+  EXPECT_EQ(end["driving"]["GUIOn"].is_boolean(), true);
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(prefs.at("LevelRequested"), "Menu3d") << "leaving asks for the menu";
+  EXPECT_EQ(prefs.at("完成      "), "True");
+  EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
+  EXPECT_EQ(prefs.at(std::string("ACLoopCompleted") + v.engine), "True");
+  EXPECT_EQ(prefs.at("ACDriven" + end["train"]["EngineName"].get<std::string>()), "True")
+      << "an engine that was shown by a change has been driven";
+  EXPECT_EQ(std::stoi(prefs.at("DistanceTraveled")), v.lapKilometres) << "stored truncated";
+  EXPECT_EQ(prefs.at("Score"), prefs.at("DistanceTraveled"));
+  EXPECT_EQ(prefs.at("Crashes"), "0");
+}
+
+// Lap kilometres: the line's length in speed units × 6 km/h per unit, plus the run to the stop.
+INSTANTIATE_TEST_SUITE_P(Levels, ScenarioTest,
+                         ::testing::Values(Visit{"EnglishCountry", "english_country_lap.txt", 154, 162, "Ashby", true,
+                                                 "Flying Scotsman", 8},
+                                           Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 81, "Sandbox Halt", false,
+                                                 "EMD SD70", 3}));
+
+}  // namespace
+}  // namespace fp
