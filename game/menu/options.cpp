@@ -81,15 +81,8 @@ void Options::Start() {
   for (const LabelName& l : kLabels)
     if (!(this->*l.label)) Log::Warning("Options found null " + std::string(l.name));
 
-  Leaderboards = settings::LeaderboardsEnabled();
-  StartStopped = settings::StartStopped();
-  RealSpeed = settings::RealSpeed();
+  settings::ReadScreenSettings(*this);
   PerformanceLevel = settings::PerformanceLevel("Low");
-  if (!settings::CrashesEnabled()) CrashesEnabled = false;
-  OppositeTrain = settings::OppositeTrain();
-  Metric = settings::Metric();
-  SliderEnabled = settings::SliderChosen();
-  NewInterface = settings::NewInterface();
   UpdateText();
 }
 

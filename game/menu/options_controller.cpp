@@ -85,16 +85,9 @@ void OptionsController::Start() {
   if (!PeformaceLevelDropDown) Log::Warning("OptionsController found null PeformaceLevelDropDown");
   if (!LanguageDropDown) Log::Warning("OptionsController found null LanguageDropDown");
 
-  Leaderboards = settings::LeaderboardsEnabled();
-  StartStopped = settings::StartStopped();
-  RealSpeed = settings::RealSpeed();
+  settings::ReadScreenSettings(*this);
   PerformanceLevelString = settings::PerformanceLevelString("Medium");
   PerformanceLevelNormalized = settings::PerformanceLevel("Medium");
-  if (!settings::CrashesEnabled()) CrashesEnabled = false;
-  OppositeTrain = settings::OppositeTrain();
-  Metric = settings::Metric();
-  SliderEnabled = settings::SliderChosen();
-  NewInterface = settings::NewInterface();
   UpdateText();
 }
 

@@ -107,4 +107,18 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 // native name matches the text ignoring case, and "ru" for the exact Latin-P spelling.
 std::vector<std::string> LanguagesChosenBy(std::string_view entryText, const std::vector<Language>& languages);
 
+// Reads the settings both settings screens show into a screen's fields of the same names
+// (the quality level differs between the screens and is read by each).
+template <class Screen>
+void ReadScreenSettings(Screen& screen) {
+  screen.Leaderboards = LeaderboardsEnabled();
+  screen.StartStopped = StartStopped();
+  screen.RealSpeed = RealSpeed();
+  if (!CrashesEnabled()) screen.CrashesEnabled = false;  // otherwise the screen's own start value
+  screen.OppositeTrain = OppositeTrain();
+  screen.Metric = Metric();
+  screen.SliderEnabled = SliderChosen();
+  screen.NewInterface = NewInterface();
+}
+
 }  // namespace fp::settings
