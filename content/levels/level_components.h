@@ -63,9 +63,11 @@ class TerrainMeshFeed : public Component {
   // Heightmap cells along each side of a tile.
   int TileCells = 50;
   // Beyond these distances from the main camera a tile keeps every second, then every fifth
-  // sample (by then the fog covers much of the difference).
-  float HalfDetailDistance = 350.0f;
-  float FifthDetailDistance = 800.0f;
+  // sample. Seen from a cab a few metres up, the ground that far lies so flat on the screen that
+  // a full-detail tile is mostly triangles thinner than a pixel, which a software rasteriser
+  // pays for one by one; the rolling hills show no difference, and the fog covers the rest.
+  float HalfDetailDistance = 150.0f;
+  float FifthDetailDistance = 400.0f;
   // How far the skirts reach below a tile's edge.
   float SkirtDepth = 8.0f;
   // Brings the filter and the tiles up to date now.

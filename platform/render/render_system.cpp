@@ -65,8 +65,10 @@ LightData ToData(const Light& l) {
   return d;
 }
 
-// Adds one item per drawn sub-mesh; blended ones go to *blended when it is given.
-void AddItems(std::vector<DrawItem>& out, const Drawable& d, Vector3 eye, std::vector<DrawItem>* blended = nullptr) {
+// Adds one item per drawn sub-mesh; blended ones go to *blended when it is given. An item
+// outside the shadow map (inShadowMap false) is drawn as not receiving shadows.
+void AddItems(std::vector<DrawItem>& out, const Drawable& d, Vector3 eye, std::vector<DrawItem>* blended = nullptr,
+              bool inShadowMap = true) {
   const int n = d.mesh->subMeshCount();
   for (int s = 0; s < n; ++s) {
     if (s >= static_cast<int>(d.renderer->materials.size())) break;
@@ -77,7 +79,7 @@ void AddItems(std::vector<DrawItem>& out, const Drawable& d, Vector3 eye, std::v
     it.range = d.mesh->GetSubMesh(s);
     it.material = mat;
     it.model = d.model;
-    it.receiveShadows = d.renderer->receiveShadows;
+    it.receiveShadows = d.renderer->receiveShadows && inShadowMap;
     it.distance = Vector3::Distance(eye, d.bounds.center);
     (blended && mat->shader == ShaderKind::Transparent ? *blended : out).push_back(std::move(it));
   }
@@ -210,6 +212,7 @@ void RenderSystem::BuildFrame() {
   if (!shadowCamera && !cameras.empty()) shadowCamera = cameras.front();
 
   // The shadow map covers a sphere in front of the main camera, seen along the sun.
+  Frustum shadowFrustum{};
   if (sun && sun->shadows != LightShadows::None && q.shadows != ShadowQuality::Disable && shadowCamera) {
     const float dist = std::min(q.shadowDistance, shadowCamera->farClipPlane);
     const float radius = dist * 0.5f;
@@ -234,9 +237,9 @@ void RenderSystem::BuildFrame() {
     f.shadow.soft = sun->shadows == LightShadows::Soft && q.shadows == ShadowQuality::Soft;
     f.shadow.mapSize = q.shadowMapSize;
     f.shadow.lightViewProj = proj * view;
-    const Frustum lf = FrustumOf(f.shadow.lightViewProj);
+    shadowFrustum = FrustumOf(f.shadow.lightViewProj);
     for (const Drawable& d : drawables)
-      if (d.renderer->castShadows && Intersects(lf, d.bounds)) AddItems(f.shadow.casters, d, centre);
+      if (d.renderer->castShadows && Intersects(shadowFrustum, d.bounds)) AddItems(f.shadow.casters, d, centre);
     stats_.shadowCasters = static_cast<int>(f.shadow.casters.size());
   }
 
@@ -299,7 +302,10 @@ void RenderSystem::BuildFrame() {
         ++stats_.culled;
         continue;
       }
-      AddItems(c.opaque, d, c.position, &c.transparent);
+      // A surface wholly outside the shadow map can take no shadow: the unshadowed shader gives
+      // the same picture without a map lookup on every pixel, and the far ground, which fills
+      // the most pixels, is always outside.
+      AddItems(c.opaque, d, c.position, &c.transparent, !c.shadows || Intersects(shadowFrustum, d.bounds));
     }
     std::stable_sort(c.opaque.begin(), c.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;

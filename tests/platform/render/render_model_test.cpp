@@ -243,6 +243,24 @@ TEST_F(RenderModelTest, ShadowsNeedAShadowedSunAndQualityTwoOrMore) {
   QualitySettings::SetQualityLevel(3);
 }
 
+TEST_F(RenderModelTest, OnlySurfacesTheShadowMapCoversReceiveShadows) {
+  MakeCamera({0, 5, -10}, {0, 0, 0});
+  MakeBox("near", {0, 0, 0}, red);
+  MakeBox("far", {0, 0, 400}, red);  // in view, well past Medium's shadow distance
+  GameObject* sunObject = Make("Sun");
+  sunObject->transform()->SetEulerAngles({50, 30, 0});
+  Light* sun = sunObject->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->shadows = LightShadows::Hard;
+  QualitySettings::SetQualityLevel(2);
+  Frames(1);
+  const CameraFrame& c = render->lastFrame().cameras.at(0);
+  ASSERT_TRUE(c.shadows);
+  ASSERT_EQ(c.opaque.size(), 2u);
+  for (const DrawItem& it : c.opaque) EXPECT_EQ(it.receiveShadows, it.distance < 100.0f) << it.distance;
+  QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(RenderModelTest, NearestLocalLightsAreKept) {
   MakeCamera({0, 0, -10}, {0, 0, 0});
   for (int i = 0; i < 6; ++i) {
