@@ -25,34 +25,34 @@ void AddHeadlessSubsystems(World& world) {
   world.AddSubsystem<RenderSystem>();
 }
 
-void BM_LevelFrame(benchmark::State& state, const char* scene) {
-  Log::SetEcho(false);
-  auto store = PrefStore::InMemory();
-  Prefs::Use(store.get());
-  InstallAchievementHooks();
-  InstallConsistSeams();
+// A headless game as the program sets it up: in-memory preferences, the game's hooks, every
+// subsystem and every scene registered.
+struct HeadlessGame {
+  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
   World world;
-  AddHeadlessSubsystems(world);
-  content::RegisterScenes(world);
-  world.scenes().LoadSceneNow(scene);
-  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // past start-up
-  for (auto _ : state) world.Step(1.0f / 60.0f);
-  Prefs::Use(nullptr);
+  HeadlessGame() {
+    Log::SetEcho(false);
+    Prefs::Use(store.get());
+    InstallAchievementHooks();
+    InstallConsistSeams();
+    AddHeadlessSubsystems(world);
+    content::RegisterScenes(world);
+  }
+  ~HeadlessGame() { Prefs::Use(nullptr); }
+};
+
+void BM_LevelFrame(benchmark::State& state, const char* scene) {
+  HeadlessGame game;
+  game.world.scenes().LoadSceneNow(scene);
+  for (int i = 0; i < 120; ++i) game.world.Step(1.0f / 60.0f);  // past start-up
+  for (auto _ : state) game.world.Step(1.0f / 60.0f);
 }
 BENCHMARK_CAPTURE(BM_LevelFrame, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, BendySandBox, "BendySandBox")->Unit(benchmark::kMicrosecond);
 
 void BM_LevelBuild(benchmark::State& state, const char* scene) {
-  Log::SetEcho(false);
-  auto store = PrefStore::InMemory();
-  Prefs::Use(store.get());
-  InstallAchievementHooks();
-  InstallConsistSeams();
-  World world;
-  AddHeadlessSubsystems(world);
-  content::RegisterScenes(world);
-  for (auto _ : state) world.scenes().LoadSceneNow(scene);
-  Prefs::Use(nullptr);
+  HeadlessGame game;
+  for (auto _ : state) game.world.scenes().LoadSceneNow(scene);
 }
 BENCHMARK_CAPTURE(BM_LevelBuild, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMillisecond);
 
@@ -63,12 +63,8 @@ namespace fp {
 namespace {
 // What the renderer is asked to draw in a level's first view (reported as counters).
 void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
-  Log::SetEcho(false);
-  auto store = PrefStore::InMemory();
-  Prefs::Use(store.get());
-  World world;
-  AddHeadlessSubsystems(world);
-  content::RegisterScenes(world);
+  HeadlessGame game;
+  World& world = game.world;
   world.scenes().LoadSceneNow(scene);
   for (int i = 0; i < 10; ++i) world.Step(1.0f / 60.0f);
   const RenderStats s = world.GetSubsystem<RenderSystem>()->stats();
@@ -94,7 +90,6 @@ void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["viewTriangles"] = static_cast<double>(viewTriangles);
   state.counters["shadowTriangles"] = static_cast<double>(shadowTriangles);
-  Prefs::Use(nullptr);
 }
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, EnglishCountry, "EnglishCountry")->Iterations(1);
 }  // namespace
