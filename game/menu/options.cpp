@@ -177,9 +177,7 @@ void Options::ChangeSelectedLanguage() {
 }
 
 void Options::ChangeSettings() {
-  settings::WriteBool(settings::kCrashesEnabled, CrashesEnabled);
-  settings::WriteBool(settings::kLeaderboards, Leaderboards);
-  settings::WriteBool(settings::kStartStopped, StartStopped);
+  settings::WriteSettingsBeforeQuality(*this);
   // An odd stored level is left as it was: writing it back would store a value no reader knows,
   // and there is no engine level to apply for it. Stepping the level replaces it.
   const int quality = HelperUtilities::QualityLevelOf(PerformanceLevel);
@@ -187,12 +185,7 @@ void Options::ChangeSettings() {
     settings::WriteString(settings::kPerformanceLevel, PerformanceLevel);
     settings::ApplyQualityLevel(quality, true);
   }
-  settings::WriteBool(settings::kRealSpeed, RealSpeed);
-  settings::WriteBool(settings::kOppositeTrain, OppositeTrain);
-  settings::WriteBool(settings::kMetric, Metric);
-  settings::WriteBool(settings::kSlider, SliderEnabled);
-  settings::WriteString(settings::kLang, I18n::CurrentLanguage());
-  settings::WriteInt(settings::kNewInterface, NewInterface ? 1 : 0);
+  settings::WriteSettingsAfterQuality(*this, I18n::CurrentLanguage());
   Prefs::Save();
   UpdateText();
 }

@@ -173,9 +173,7 @@ void OptionsController::BindDropdowns() {
 }
 
 void OptionsController::SaveSettings() {
-  settings::WriteBool(settings::kCrashesEnabled, CrashesEnabled);
-  settings::WriteBool(settings::kLeaderboards, Leaderboards);
-  settings::WriteBool(settings::kStartStopped, StartStopped);
+  settings::WriteSettingsBeforeQuality(*this);
   settings::WriteString(settings::kPerformanceLevelString, PerformanceLevelString);
   // An odd stored level stays as it was (see Options::ChangeSettings); choosing an entry
   // replaces it. The level reaches the renderer only when it changes: its expensive changes
@@ -188,12 +186,7 @@ void OptionsController::SaveSettings() {
       appliedQuality_ = quality;
     }
   }
-  settings::WriteBool(settings::kRealSpeed, RealSpeed);
-  settings::WriteBool(settings::kOppositeTrain, OppositeTrain);
-  settings::WriteBool(settings::kMetric, Metric);
-  settings::WriteBool(settings::kSlider, SliderEnabled);
-  settings::WriteString(settings::kLang, I18n::CurrentLanguage());
-  settings::WriteInt(settings::kNewInterface, NewInterface ? 1 : 0);
+  settings::WriteSettingsAfterQuality(*this, I18n::CurrentLanguage());
   Prefs::Save();
 }
 

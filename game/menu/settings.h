@@ -121,4 +121,23 @@ void ReadScreenSettings(Screen& screen) {
   screen.NewInterface = NewInterface();
 }
 
+// The settings screens write in a fixed order around the quality level: these before it...
+template <class Screen>
+void WriteSettingsBeforeQuality(const Screen& screen) {
+  WriteBool(kCrashesEnabled, screen.CrashesEnabled);
+  WriteBool(kLeaderboards, screen.Leaderboards);
+  WriteBool(kStartStopped, screen.StartStopped);
+}
+
+// ...and these after it, with the language the game is in now.
+template <class Screen>
+void WriteSettingsAfterQuality(const Screen& screen, const std::string& language) {
+  WriteBool(kRealSpeed, screen.RealSpeed);
+  WriteBool(kOppositeTrain, screen.OppositeTrain);
+  WriteBool(kMetric, screen.Metric);
+  WriteBool(kSlider, screen.SliderEnabled);
+  WriteString(kLang, language);
+  WriteInt(kNewInterface, screen.NewInterface ? 1 : 0);
+}
+
 }  // namespace fp::settings
