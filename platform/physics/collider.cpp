@@ -58,40 +58,29 @@ void BoxCollider::FitTo(const Bounds& meshBounds) {
 }
 
 ShapeDesc BoxCollider::Describe() const {
-  ShapeDesc d;
-  d.kind = ShapeKind::Box;
+  ShapeDesc d = BaseShape(ShapeKind::Box);
   d.center = center;
   d.size = size;
-  d.isTrigger = isTrigger;
   return d;
 }
 
 ShapeDesc SphereCollider::Describe() const {
-  ShapeDesc d;
-  d.kind = ShapeKind::Sphere;
+  ShapeDesc d = BaseShape(ShapeKind::Sphere);
   d.center = center;
   d.radius = radius;
-  d.isTrigger = isTrigger;
   return d;
 }
 
 ShapeDesc CapsuleCollider::Describe() const {
-  ShapeDesc d;
-  d.kind = ShapeKind::Capsule;
+  ShapeDesc d = BaseShape(ShapeKind::Capsule);
   d.center = center;
   d.radius = radius;
   d.height = std::max(height, 2.0f * radius);
   d.axis = Mathf::Clamp(direction, 0, 2);
-  d.isTrigger = isTrigger;
   return d;
 }
 
-ShapeDesc PlaneCollider::Describe() const {
-  ShapeDesc d;
-  d.kind = ShapeKind::Plane;
-  d.isTrigger = isTrigger;
-  return d;
-}
+ShapeDesc PlaneCollider::Describe() const { return BaseShape(ShapeKind::Plane); }
 
 void HeightfieldCollider::SetHeightfield(const float* heights, int resolution, Vector3 size) {
   heights_ = heights;
@@ -102,13 +91,11 @@ void HeightfieldCollider::SetHeightfield(const float* heights, int resolution, V
 void HeightfieldCollider::HeightsChanged() { ++version_; }
 
 ShapeDesc HeightfieldCollider::Describe() const {
-  ShapeDesc d;
-  d.kind = ShapeKind::Heightfield;
+  ShapeDesc d = BaseShape(ShapeKind::Heightfield);
   d.heights = heights_;
   d.resolution = resolution_;
   d.size = size_;
   d.version = version_;
-  d.isTrigger = isTrigger;
   return d;
 }
 

@@ -68,6 +68,13 @@ class Collider : public Component {
  protected:
   // The shape in local units; called by the physics world before each step and query.
   virtual detail::ShapeDesc Describe() const = 0;
+  // A description of this kind with what every collider shares (the trigger flag) filled in.
+  detail::ShapeDesc BaseShape(detail::ShapeKind kind) const {
+    detail::ShapeDesc d;
+    d.kind = kind;
+    d.isTrigger = isTrigger;
+    return d;
+  }
 
  private:
   friend class PhysicsWorld;

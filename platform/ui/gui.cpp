@@ -98,22 +98,23 @@ void GUI::EndPass() {
   gGroups.clear();
 }
 
+void GUI::RecordText(GuiItemKind kind, const Rect& rect, const std::string& text, const GUIStyle& style) {
+  if (!gActive) return;
+  GuiItem& item = RecordItem(kind, rect);
+  item.text = text;
+  item.style = style;
+}
+
 void GUI::Label(const Rect& rect, const std::string& text) { Label(rect, text, GUIStyle::Label()); }
 
 void GUI::Label(const Rect& rect, const std::string& text, const GUIStyle& style) {
-  if (!gActive) return;
-  GuiItem& item = RecordItem(GuiItemKind::Label, rect);
-  item.text = text;
-  item.style = style;
+  RecordText(GuiItemKind::Label, rect, text, style);
 }
 
 void GUI::Box(const Rect& rect, const std::string& text) { Box(rect, text, GUIStyle::Box()); }
 
 void GUI::Box(const Rect& rect, const std::string& text, const GUIStyle& style) {
-  if (!gActive) return;
-  GuiItem& item = RecordItem(GuiItemKind::Box, rect);
-  item.text = text;
-  item.style = style;
+  RecordText(GuiItemKind::Box, rect, text, style);
 }
 
 bool GUI::Button(const Rect& rect, const std::string& text) { return Button(rect, text, GUIStyle::Button()); }

@@ -94,6 +94,8 @@ class GUI {
   static void BeginPass(UiSystem* ui);
   static void EndPass();
   static GuiItem& RecordItem(GuiItemKind kind, const Rect& rect);
+  // Records a text item (label or box) while a pass is running.
+  static void RecordText(GuiItemKind kind, const Rect& rect, const std::string& text, const GUIStyle& style);
 };
 
 // ---------------------------------------------------------------------------------------------
