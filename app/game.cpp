@@ -11,11 +11,10 @@
 #include "app/pointer_bridge.h"
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
+#include "content/install.h"
 #include "content/scenes.h"
-#include "game/consist/consist_seams.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
-#include "game/progress/train_hooks.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
@@ -118,8 +117,7 @@ int RunGame(const Options& o) {
   }
   // Headless runs never reach for the network, whatever the machine's routes say.
   if (o.headless) Device::SetNetworkReachable(false);
-  InstallAchievementHooks();
-  InstallConsistSeams();
+  content::InstallGame();
   // The stored performance level picks the engine's quality level until the scene loader does
   // it per scene; a first start without one gets the middle level.
   if (const int level = HelperUtilities::QualityLevelOf(settings::PerformanceLevel("Medium")); level >= 0)

@@ -11,6 +11,7 @@
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
+#include "platform/core/state_sections.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/ui_state_json.h"
 #include "platform/ui/ui_system.h"
@@ -137,6 +138,8 @@ std::string DumpState(World& world) {
   j["cameras"] = cameras;
   j["driving"] = DrivingInterfaceState(world);
   if (UiSystem* ui = world.GetSubsystem<UiSystem>()) j["interface"] = UiStateToJson(ui->Snapshot());
+  // Every subsystem's own part, under its own key.
+  for (const auto& [key, writer] : StateSections()) j[key] = writer ? writer(world) : json(nullptr);
   j["log"] = Log::Last(20);
   return j.dump(2);
 }

@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
 #include "game/menu/options_scene.h"
@@ -36,7 +37,9 @@ void BuildSandbox(World& world) {
 
 void RegisterScenes(World& world) {
   // Until the main menu exists the first driving level comes first: the game starts there.
-  for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) { PlaceTrainInLevel(w, level); }))
+  for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {
+         DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
+       }))
     Log::Error(error);
   world.scenes().Register("Sandbox", BuildSandbox);
   world.scenes().Register("Options", BuildOptionsScene);

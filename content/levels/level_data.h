@@ -9,9 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/math/math.h"
 
@@ -244,6 +247,9 @@ struct LevelData {
   LevelSun Sun;
   std::optional<LevelOppositeTrain> OppositeTrain;
   std::vector<LevelCamera> Cameras;
+  // The "features" object: parts of the file owned by the subsystems that registered them
+  // (content/levels/level_features.h), checked by them, keyed by feature name.
+  std::map<std::string, nlohmann::json> Features;
 
   // The spline of this name, or nullptr.
   const LevelSpline* FindSpline(const std::string& name) const {

@@ -1,4 +1,5 @@
 #include "content/levels/level_loader.h"
+#include "content/levels/level_features.h"
 
 #include <cmath>
 #include <fstream>
@@ -387,7 +388,8 @@ void ReadSky(const Node& n, LevelSky& sky) {
 
 LevelData ReadLevel(const Node& root) {
   root.Expect({"name", "minCurveRadius", "mainLineLength", "tightCurves", "terrain", "splines", "junctions",
-               "stations", "bufferStops", "tunnels", "scenery", "sky", "sun", "oppositeTrain", "cameras"});
+               "stations", "bufferStops", "tunnels", "scenery", "sky", "sun", "oppositeTrain", "cameras",
+               "features"});
   LevelData level;
   level.Name = root.Required("name").String();
   if (root.Has("minCurveRadius")) level.MinCurveRadius = root.Child("minCurveRadius").Number(0.0f, 100000.0f);
@@ -522,6 +524,26 @@ LevelData ReadLevel(const Node& root) {
     level.Cameras.push_back(cam);
   }
   if (!hasMain) cameras.Fail("expected a camera named \"Main Camera\" tagged \"MainCamera\"");
+
+  if (root.Has("features")) {
+    const Node features = root.Child("features");
+    if (!features.value.is_object()) features.Fail("expected an object");
+    for (auto it = features.value.begin(); it != features.value.end(); ++it) {
+      const Node f = features.Child(it.key());
+      const LevelFeature* feature = FindLevelFeature(it.key());
+      if (!feature) f.Fail("unknown feature");
+      if (feature->Check)
+        if (std::string problem = feature->Check(it.value(), level); !problem.empty()) {
+          // The checker names the place inside its own part: "items[2].spline: message".
+          const size_t colon = problem.find(": ");
+          if (colon == std::string::npos) f.Fail(problem);
+          const std::string inner = problem.substr(0, colon);
+          const std::string glue = !inner.empty() && inner.front() == '[' ? "" : ".";
+          throw LevelError{f.path + glue + inner, problem.substr(colon + 2)};
+        }
+      level.Features[it.key()] = it.value();
+    }
+  }
   return level;
 }
 
