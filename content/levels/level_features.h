@@ -30,7 +30,8 @@ namespace fp::content {
 struct LevelFeature {
   std::string Name;  // the key under "features"
   // Checks the feature's JSON against the rest of the level (already read); returns "" when it
-  // is good, else "path.inside.the.feature: message" (the loader puts "features.<Name>" first).
+  // is good, else "path.inside.the.feature: message", "[2].spline: message" or ": message" for
+  // the whole value (the loader puts "features.<Name>" first).
   std::function<std::string(const nlohmann::json& value, const LevelData& level)> Check;
   // Builds the feature's objects; `level` is the scene's "Level" object (with its LevelInfo).
   std::function<void(World& world, GameObject& level, const nlohmann::json& value)> Build;

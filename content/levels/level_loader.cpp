@@ -538,7 +538,7 @@ LevelData ReadLevel(const Node& root) {
           const size_t colon = problem.find(": ");
           if (colon == std::string::npos) f.Fail(problem);
           const std::string inner = problem.substr(0, colon);
-          const std::string glue = !inner.empty() && inner.front() == '[' ? "" : ".";
+          const std::string glue = inner.empty() || inner.front() == '[' ? "" : ".";
           throw LevelError{f.path + glue + inner, problem.substr(colon + 2)};
         }
       level.Features[it.key()] = it.value();
