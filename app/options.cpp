@@ -51,7 +51,8 @@ const std::vector<Flag>& Flags() {
       {"--help", "", "print this help and exit", One([](Options& o, const std::string&) { o.help = true; return ""; })},
       {"--version", "", "print the version and exit",
        One([](Options& o, const std::string&) { o.version = true; return ""; })},
-      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows",
+      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows; it stops after "
+       "--frames or --seconds, else 1 s after the script's last event, else after 10 s of game time",
        One([](Options& o, const std::string&) { o.headless = true; return ""; })},
       {"--scene", "NAME", "start in scene NAME instead of the game's first scene",
        One([](Options& o, const std::string& v) -> std::string {

@@ -91,6 +91,25 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefSt
 
 std::unique_ptr<PrefStore> PrefStore::OpenDefault() { return OpenFile(Paths::UserDataDir() / FileName); }
 
+std::unique_ptr<PrefStore> PrefStore::ReadFile(const std::filesystem::path& dbFile) {
+  std::unique_ptr<PrefStore> store(new PrefStore);
+  std::error_code ec;
+  if (!std::filesystem::exists(dbFile, ec)) return store;
+  File::Rows rows;
+  File::Status status = File::Status::Ok;
+  std::string reason;
+  if (!File::Open(dbFile, rows, status, reason, true)) {
+    store->problem_ = "preferences file " + dbFile.string() +
+                      (status == File::Status::Damaged ? " is damaged (" + reason + ")" : " cannot be read (" + reason + ")") +
+                      "; it was left as it is";
+    store->fellBack_ = true;
+    return store;
+  }
+  for (auto& [key, value] : rows) store->values_.try_emplace(std::move(key), Slot{std::move(value)});
+  store->liveCount_ = store->values_.size();
+  return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFile) {
   std::unique_ptr<PrefStore> store(new PrefStore);
   File::Rows rows;

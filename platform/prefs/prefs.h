@@ -79,6 +79,10 @@ class PrefStore {
   static std::unique_ptr<PrefStore> OpenFile(const std::filesystem::path& dbFile);
   // OpenFile on <Paths::UserDataDir()>/prefs.db.
   static std::unique_ptr<PrefStore> OpenDefault();
+  // Reads the keys of dbFile without changing anything on disk: no file or folder is created,
+  // a damaged file stays where it is. The store holds what was read in memory and never saves;
+  // Problem() says why nothing could be read (empty for a missing file, which holds no keys).
+  static std::unique_ptr<PrefStore> ReadFile(const std::filesystem::path& dbFile);
   // A store with no file, for tests and headless runs; Save() always succeeds.
   static std::unique_ptr<PrefStore> InMemory();
 

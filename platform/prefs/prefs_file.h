@@ -31,8 +31,10 @@ class PrefStore::File {
   using Rows = std::vector<std::pair<std::string, PrefValue>>;
 
   // Opens or creates the file; on Ok, rows holds every stored key. reason says what went wrong.
+  // readOnly only reads: it creates nothing, writes nothing, and the file it returns must not
+  // be written to.
   static std::unique_ptr<File> Open(const std::filesystem::path& path, Rows& rows, Status& status,
-                                    std::string& reason);
+                                    std::string& reason, bool readOnly = false);
   // Moves a damaged file (and its journal files) to "<path>.damaged-<timestamp>", never
   // replacing an earlier one. Returns the new name, or empty with error set.
   static std::filesystem::path SetAside(const std::filesystem::path& path, std::string& error);
