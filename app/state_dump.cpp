@@ -15,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
 #include "platform/input/input_script.h"
+#include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/ui_state_json.h"
 #include "platform/ui/ui_system.h"
@@ -100,6 +101,12 @@ json TrainState(World& world) {
     if (second->trainController.get() == train && second->DoubleEngineEnabled)
       vehicle(second->ActiveDoubleEngine.get(), "SecondEngine");
   t["Cars"] = cars;
+  // The doorways of the shown cars: how many, and how many stand open (their blockers drawn).
+  int doorways = 0, open = 0;
+  for (GameObject* door : world.FindGameObjectsWithTag("Door")) doorways += door->activeInHierarchy() ? 1 : 0;
+  for (GameObject* blocker : world.FindGameObjectsWithTag("DoorBlocker"))
+    if (auto* r = blocker->GetComponent<MeshRenderer>(); r && r->enabled() && blocker->activeInHierarchy()) ++open;
+  t["Doorways"] = {{"Count", doorways}, {"Open", open}};
   if (DoubleEngineController* second = world.FindObjectOfType<DoubleEngineController>())
     t["DoubleEngineEnabled"] = second->DoubleEngineEnabled;
   return t;
