@@ -74,7 +74,9 @@ TEST_F(DrivingControlsTest, UncoupleDriveAwayReverseAndCoupleAgain) {
   EXPECT_EQ(Entry(away, "CoupleButton", "image")["value"], "DeCoupleSprite");
   EXPECT_GT(away["train"]["CurrentSpeed"].get<double>(), 1.0);
   for (const auto& car : away["train"]["Cars"])
-    if (car["Kind"] == "Car") EXPECT_EQ(car["Speed"], 0.0) << "the cars stand where they were left";
+    if (car["Kind"] == "Car") {
+      EXPECT_EQ(car["Speed"], 0.0) << "the cars stand where they were left";
+    }
 
   const json back = Run("back", script, 30);
   EXPECT_EQ(back["train"]["IsFrontCoupled"], true) << "reversing onto the cars picks them up";
