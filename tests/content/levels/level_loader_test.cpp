@@ -1,6 +1,8 @@
 // Level files come from outside: every fault is caught and named by file and field.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_loader.h"
@@ -56,6 +58,9 @@ struct BadField {
   const char* value;    // the replacement as JSON text; empty removes the field
   const char* message;  // the whole error line
 };
+
+// Names the case in test output.
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.pointer << " = " << (*c.value ? c.value : "(removed)"); }
 
 const BadField kBadFields[] = {
     {"/splines/0/points/3/position", "[1, 2]", "Small.json: splines[0].points[3].position: expected 3 numbers"},
