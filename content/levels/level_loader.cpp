@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/paths.h"
 
 namespace fp::content {
@@ -551,13 +552,13 @@ LevelData ReadLevel(const Node& root) {
 
 LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel) {
   LevelLoadResult result;
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    result.Error = std::string(fileLabel) + ": not valid JSON: " + e.what();
+  std::string problem;
+  std::optional<json> parsed = ParseJsonText(text, problem);
+  if (!parsed) {
+    result.Error = std::string(fileLabel) + ": " + problem;
     return result;
   }
+  const json doc = std::move(*parsed);
   try {
     if (!doc.is_object()) throw LevelError{"", "expected an object"};
     result.Level = ReadLevel(Node{doc, ""});
@@ -572,6 +573,12 @@ LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel) {
 
 LevelLoadResult LoadLevelFile(const std::filesystem::path& path) {
   const std::string label = path.filename().string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    LevelLoadResult r;
+    r.Error = label + ": is a directory, not a level file (" + path.string() + ")";
+    return r;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     LevelLoadResult r;

@@ -225,6 +225,11 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
+    if (line.size() > kLongestScriptLine) {
+      error = Printable(script.File) + ":" + std::to_string(lineNumber) + ": the line is longer than " +
+              std::to_string(kLongestScriptLine) + " bytes";
+      return false;
+    }
     auto fail = [&](const std::string& message) {
       error = Printable(script.File) + ":" + std::to_string(lineNumber) + ": " + Printable(message);
       return false;
@@ -238,6 +243,8 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     e.Line = lineNumber;
     if (!ParseNumber(tokens[0], e.Time) || e.Time < 0.0)
       return fail("expected a time in seconds (0 or more) first, got \"" + tokens[0] + "\"");
+    if (e.Time > kLatestScriptTime)
+      return fail("time " + tokens[0] + " is later than the latest a script may name (1000000 s)");
     if (e.Time < lastTime) {
       std::ostringstream s;
       s << "time " << tokens[0] << " is earlier than the line before (" << lastTime << ")";
@@ -263,9 +270,19 @@ bool LoadInputScript(const std::filesystem::path& file, InputScript& out, std::s
     error = Printable(file.string()) + ": cannot read the input script";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), file.string(), out, error, map);
+  // Read in pieces up to the cap, so that an endless file (a device, a pipe) ends in an error
+  // rather than in all the memory there is.
+  std::string text;
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestScript) {
+      error = Printable(file.string()) + ": the input script is larger than " + std::to_string(kLargestScript >> 20) +
+              " MB";
+      return false;
+    }
+  }
+  return ParseInputScript(text, file.string(), out, error, map);
 }
 
 // =============================================================================================

@@ -48,6 +48,12 @@ struct ScriptEvent {
   std::string Text;              // set: the value as written
 };
 
+// The latest time a script may name, in seconds of game time (about eleven and a half days).
+inline constexpr double kLatestScriptTime = 1e6;
+// The largest script file read, and the longest line, in bytes.
+inline constexpr std::size_t kLargestScript = 64u << 20;
+inline constexpr std::size_t kLongestScriptLine = 4096;
+
 // A parsed script.
 struct InputScript {
   std::string File;                // as given, for messages

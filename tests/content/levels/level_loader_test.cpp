@@ -1,6 +1,9 @@
 // Level files come from outside: every fault is caught and named by file and field.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -120,6 +123,25 @@ TEST(LevelLoaderTest, RejectsTextThatIsNotJson) {
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.Error.rfind("Small.json: not valid JSON: ", 0), 0u) << r.Error;
   EXPECT_EQ(content::ParseLevel("[1, 2]", "Small.json").Error, "Small.json: expected an object");
+}
+
+TEST(LevelLoaderTest, ANumberBeyondRangeIsABadValueOfItsField) {
+  json doc = SmallLevel();
+  doc["splines"][0]["points"][3]["position"] = {1.0, 2.0, 12345.5};
+  std::string text = doc.dump();
+  text.replace(text.find("12345.5"), 7, "-1e400");
+  const content::LevelLoadResult r = content::ParseLevel(text, "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error, "Small.json: splines[0].points[3].position[2]: -1e400 is beyond the range of numbers");
+}
+
+TEST(LevelLoaderTest, AFolderIsNotALevel) {
+  const auto dir = std::filesystem::temp_directory_path() / ("fp-level-folder-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Small.json");
+  const content::LevelLoadResult r = content::LoadLevelFile(dir / "Small.json");
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error.rfind("Small.json: is a directory", 0), 0u) << r.Error;
 }
 
 TEST(LevelLoaderTest, NamesAMissingFile) {
