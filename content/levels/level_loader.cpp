@@ -238,6 +238,11 @@ LevelSpline ReadSpline(const Node& n) {
   Opt(n, "closed", s.Closed);
   Opt(n, "position", s.Position);
   const Node points = n.Required("points");
+  // Far more than any line needs (a point every few metres round a long route), and few enough
+  // that a level builds in moments.
+  if (points.value.is_array() && points.value.size() > kMostSplinePoints)
+    points.Fail(std::to_string(points.value.size()) + " points, more than the " + std::to_string(kMostSplinePoints) +
+                " a spline may have");
   std::set<std::string> names;
   for (const Node& p : points.Items()) {
     p.Expect({"name", "position"});

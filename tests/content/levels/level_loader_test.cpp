@@ -135,6 +135,17 @@ TEST(LevelLoaderTest, ANumberBeyondRangeIsABadValueOfItsField) {
   EXPECT_EQ(r.Error, "Small.json: splines[0].points[3].position[2]: -1e400 is beyond the range of numbers");
 }
 
+TEST(LevelLoaderTest, ASplineOfAbsurdlyManyPointsIsRefusedWithTheLimit) {
+  json doc = SmallLevel();
+  json& points = doc["splines"][0]["points"];
+  points = json::array();
+  for (size_t i = 0; i <= content::kMostSplinePoints; ++i)
+    points.push_back({{"name", "P" + std::to_string(i)}, {"position", {0.0, 0.0, 2.0 * static_cast<double>(i)}}});
+  const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error, "Small.json: splines[0].points: 100001 points, more than the 100000 a spline may have");
+}
+
 TEST(LevelLoaderTest, AFolderIsNotALevel) {
   const auto dir = std::filesystem::temp_directory_path() / ("fp-level-folder-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Small.json");
