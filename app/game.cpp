@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -40,6 +42,30 @@ long HeadlessFrames(const Options& o, double scriptDuration) {
   // Long enough for the script (and a second after its last event), else ten seconds.
   const double seconds = o.seconds ? *o.seconds : (scriptDuration > 0 ? scriptDuration + 1.0 : 10.0);
   return static_cast<long>(std::ceil(seconds / o.frameTime - 1e-9));
+}
+
+// Why the store could not save, in words.
+std::string SaveProblem(const PrefStore& store) {
+  if (!store.SaveError().empty()) return store.SaveError() + " (" + store.FilePath().string() + ")";
+  if (!store.Problem().empty()) return store.Problem();
+  return "the preferences have no file to go to";
+}
+
+// Saves, trying again for a while when another program holds the file or the disk is full:
+// a command that stores preferences must not give up on the first busy moment.
+bool SaveWithRetries(PrefStore& store) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  for (auto wait = std::chrono::milliseconds(100);; wait = std::min(wait * 2, std::chrono::milliseconds(1000))) {
+    if (store.Save()) return true;
+    if (!store.IsFileBacked() || std::chrono::steady_clock::now() + wait > until) return false;
+    std::this_thread::sleep_for(wait);
+  }
+}
+
+// Seconds on a steady clock, for committing preferences in real time whatever the game's time.
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The player's language before the first frame, whichever scene the run starts in: the stored
@@ -85,8 +111,8 @@ int RunGame(const Options& o) {
 
   if (!o.setPrefs.empty()) {
     for (const auto& sp : o.setPrefs) ApplySetPref(*store, sp.key, sp.type, sp.value);
-    if (!store->Save()) {
-      std::fprintf(stderr, "footplate: --set-pref: could not save: %s\n", store->Problem().c_str());
+    if (!SaveWithRetries(*store)) {
+      std::fprintf(stderr, "footplate: --set-pref: could not save: %s\n", SaveProblem(*store).c_str());
       return 1;
     }
   }
@@ -241,6 +267,7 @@ int RunGame(const Options& o) {
       requestShots(world.clock().time + dt);
       world.Step(dt);
       programKeys();
+      store->CommitPending(SteadySeconds());
     }
   } else {
     using Clock = std::chrono::steady_clock;
@@ -257,6 +284,7 @@ int RunGame(const Options& o) {
       requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
       world.Step(dt);
       programKeys();
+      store->CommitPending(SteadySeconds());
       // A minimised window draws nothing; don't spin the processor meanwhile.
       if (window->minimized()) SDL_Delay(50);
     }
@@ -274,7 +302,12 @@ int RunGame(const Options& o) {
     }
   if (render && painter) render->RemoveOverlay(painter.get());
   if (painter) painter->Shutdown();
-  store->Save();
+  // What could not be saved is said, not dropped in silence.
+  if (!SaveWithRetries(*store) && store->HasUnsavedChanges()) {
+    std::fprintf(stderr, "footplate: %zu preference changes could not be saved: %s\n", store->UnsavedCount(),
+                 SaveProblem(*store).c_str());
+    status = 1;
+  }
   return status;
 }
 

@@ -95,7 +95,10 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows,
-                                                       Status& status, std::string& reason, bool readOnly) {
+                                                       Status& status, std::string& reason, Access access) {
+  const bool readOnly = access != Access::ReadWrite;
+  const bool salvage = access == Access::Salvage;
+  std::string skipped;  // the first unreadable row a salvage passed over
   rows.clear();
   status = Status::Failed;
   std::error_code ec;
@@ -180,6 +183,10 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     while (q.Step() == SQLITE_ROW) {
       sqlite3_stmt* s = q.get();
       if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+        if (salvage) {
+          if (skipped.empty()) skipped = "a row whose key is not text";
+          continue;
+        }
         status = Status::Damaged;
         reason = "a row whose key is not text";
         rows.clear();
@@ -188,17 +195,20 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
       std::string key(ColumnText(s, 0));
       const std::string_view typeName = ColumnText(s, 1);
       const auto type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? ParsePrefType(typeName) : std::nullopt;
-      if (!type) {
+      std::string bad;
+      std::optional<PrefValue> value;
+      if (!type)
+        bad = "row " + Quoted(key) + " has the unknown type " + Quoted(typeName);
+      else if (!(value = ReadValue(s, *type)))
+        bad = "row " + Quoted(key) + " has an unreadable " + PrefTypeName(*type) + " value " +
+              (sqlite3_column_type(s, 2) == SQLITE_NULL ? "NULL" : Quoted(ColumnText(s, 2)));
+      if (!bad.empty()) {
+        if (salvage) {
+          if (skipped.empty()) skipped = bad;
+          continue;
+        }
         status = Status::Damaged;
-        reason = "row " + Quoted(key) + " has the unknown type " + Quoted(typeName);
-        rows.clear();
-        return nullptr;
-      }
-      auto value = ReadValue(s, *type);
-      if (!value) {
-        status = Status::Damaged;
-        reason = "row " + Quoted(key) + " has an unreadable " + PrefTypeName(*type) + " value " +
-                 (sqlite3_column_type(s, 2) == SQLITE_NULL ? "NULL" : Quoted(ColumnText(s, 2)));
+        reason = bad;
         rows.clear();
         return nullptr;
       }
@@ -211,7 +221,8 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
   }
 
   if (readOnly) {
-    status = Status::Ok;
+    status = skipped.empty() ? Status::Ok : Status::Damaged;
+    reason = skipped;
     return f;
   }
   // Only now that every row has been read may the file be written: a damaged file is set aside
