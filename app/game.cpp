@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <SDL.h>
 
@@ -42,6 +44,44 @@ long HeadlessFrames(const Options& o, double scriptDuration) {
   return static_cast<long>(std::ceil(seconds / o.frameTime - 1e-9));
 }
 
+// Why the store could not save, in words.
+std::string SaveProblem(const PrefStore& store) {
+  if (!store.SaveError().empty()) return store.SaveError() + " (" + store.FilePath().string() + ")";
+  if (!store.Problem().empty()) return store.Problem();
+  return "the preferences have no file to go to";
+}
+
+// Saves, trying again for a while when another program holds the file or the disk is full:
+// a command that stores preferences must not give up on the first busy moment.
+bool SaveWithRetries(PrefStore& store) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+  for (auto wait = std::chrono::milliseconds(100);; wait = std::min(wait * 2, std::chrono::milliseconds(1000))) {
+    if (store.Save()) return true;
+    if (!store.IsFileBacked() || std::chrono::steady_clock::now() + wait > until) return false;
+    std::this_thread::sleep_for(wait);
+  }
+}
+
+// Seconds on a steady clock, for committing preferences in real time whatever the game's time.
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The player's language before the first frame, whichever scene the run starts in: the stored
+// one when the game knows it, else the device's.
+void UseStoredLanguage() {
+  const std::string stored = Prefs::GetString(settings::kLang);
+  if (!stored.empty() && I18n::IsSupported(stored)) {
+    I18n::SetLanguage(stored);
+    return;
+  }
+  if (!stored.empty()) Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " +
+                                    I18n::CurrentLanguage());
+  else
+    I18n::SetLanguage(I18n::DeviceLanguage());
+}
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -53,6 +93,10 @@ int RunGame(const Options& o) {
       std::fprintf(stderr, "footplate: %s\n", e.c_str());
       return 2;
     }
+
+  // Printing alone only reads: a damaged file is reported, never moved, a missing one not made.
+  if (o.printPrefs && o.setPrefs.empty())
+    return PrintPrefs(*PrefStore::ReadFile(Paths::UserDataDir() / PrefStore::FileName), stdout);
 
   std::unique_ptr<PrefStore> store = PrefStore::OpenDefault();
   Prefs::Use(store.get());
@@ -67,8 +111,8 @@ int RunGame(const Options& o) {
 
   if (!o.setPrefs.empty()) {
     for (const auto& sp : o.setPrefs) ApplySetPref(*store, sp.key, sp.type, sp.value);
-    if (!store->Save()) {
-      std::fprintf(stderr, "footplate: --set-pref: could not save: %s\n", store->Problem().c_str());
+    if (!SaveWithRetries(*store)) {
+      std::fprintf(stderr, "footplate: --set-pref: could not save: %s\n", SaveProblem(*store).c_str());
       return 1;
     }
   }
@@ -99,6 +143,9 @@ int RunGame(const Options& o) {
     WindowOptions wo;
     wo.hidden = o.headless;
     wo.vsync = !o.headless;
+    // F11 reaches the game through the input state like every key, so a script or a
+    // controller mapping can press it too.
+    wo.fullscreenKey = false;
     std::string error;
     window = SdlWindow::Create(wo, &error);
     if (!window) {
@@ -118,6 +165,7 @@ int RunGame(const Options& o) {
   // Headless runs never reach for the network, whatever the machine's routes say.
   if (o.headless) Device::SetNetworkReachable(false);
   content::InstallGame();
+  UseStoredLanguage();
   // The stored performance level picks the engine's quality level until the scene loader does
   // it per scene; a first start without one gets the middle level.
   if (const int level = HelperUtilities::QualityLevelOf(settings::PerformanceLevel("Medium")); level >= 0)
@@ -157,16 +205,8 @@ int RunGame(const Options& o) {
       Log::Warning(std::string("game controllers are not available: ") + SDL_GetError());
     feed = std::make_unique<SdlInputFeed>(input->state());
     SdlWindow* win = window.get();
-    window->AddListener([&feed, win, render](const SDL_Event& e) {
+    window->AddListener([&feed, win](const SDL_Event& e) {
       feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat)
-        render->RequestScreenshot(NextScreenshotPath(Paths::UserDataDir() / "screenshots"),
-                                  [](bool ok, const std::string& message) {
-                                    if (ok)
-                                      Log::Info("screenshot: " + message);
-                                    else
-                                      Log::Error("screenshot failed: " + message);
-                                  });
     });
   } else {
     render = world.AddSubsystem<RenderSystem>();
@@ -175,7 +215,9 @@ int RunGame(const Options& o) {
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
   if (!world.scenes().Has(first)) {
-    std::fprintf(stderr, "footplate: --scene: unknown scene '%s'\n", first.c_str());
+    std::string names;
+    for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);
+    std::fprintf(stderr, "footplate: --scene: unknown scene '%s'; the scenes are: %s\n", first.c_str(), names.c_str());
     return 2;
   }
   world.scenes().LoadSceneNow(first);
@@ -198,12 +240,34 @@ int RunGame(const Options& o) {
     }
   };
 
+  // The program's own keys, read from the input state after each frame: F12 keeps a picture of
+  // the frame in the data folder, F11 switches the window between full screen and not.
+  InputState& keys = input->state();
+  auto programKeys = [&] {
+    if (keys.GetKeyDown(KeyCode::F11) && window && !o.headless) window->ToggleFullscreen();
+    if (keys.GetKeyDown(KeyCode::F12)) {
+      if (!window) {
+        Log::Warning("screenshot: a run without a display draws no frames");
+        return;
+      }
+      render->RequestScreenshot(NextScreenshotPath(Paths::UserDataDir() / "screenshots"),
+                                [](bool ok, const std::string& message) {
+                                  if (ok)
+                                    Log::Info("screenshot: " + message);
+                                  else
+                                    Log::Error("screenshot failed: " + message);
+                                });
+    }
+  };
+
   const long frames = HeadlessFrames(o, scriptDuration);
   if (o.headless) {
     const float dt = static_cast<float>(o.frameTime);
     for (long i = 0; i < frames && !Device::QuitRequested(); ++i) {
       requestShots(world.clock().time + dt);
       world.Step(dt);
+      programKeys();
+      store->CommitPending(SteadySeconds());
     }
   } else {
     using Clock = std::chrono::steady_clock;
@@ -219,6 +283,8 @@ int RunGame(const Options& o) {
       last = now;
       requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
       world.Step(dt);
+      programKeys();
+      store->CommitPending(SteadySeconds());
       // A minimised window draws nothing; don't spin the processor meanwhile.
       if (window->minimized()) SDL_Delay(50);
     }
@@ -236,7 +302,12 @@ int RunGame(const Options& o) {
     }
   if (render && painter) render->RemoveOverlay(painter.get());
   if (painter) painter->Shutdown();
-  store->Save();
+  // What could not be saved is said, not dropped in silence.
+  if (!SaveWithRetries(*store) && store->HasUnsavedChanges()) {
+    std::fprintf(stderr, "footplate: %zu preference changes could not be saved: %s\n", store->UnsavedCount(),
+                 SaveProblem(*store).c_str());
+    status = 1;
+  }
   return status;
 }
 

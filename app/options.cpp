@@ -46,12 +46,19 @@ bool ParseDouble(const std::string& s, double& out) {
   return true;
 }
 
+// The longest run the program will honour, in game seconds (about eleven and a half days), and
+// the shortest frame: together they keep a run's frame count well inside what it can count,
+// and a typing slip from becoming a run that never ends or never starts.
+constexpr double kLongestRun = 1e6;
+constexpr double kShortestFrame = 1e-4;
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--help", "", "print this help and exit", One([](Options& o, const std::string&) { o.help = true; return ""; })},
       {"--version", "", "print the version and exit",
        One([](Options& o, const std::string&) { o.version = true; return ""; })},
-      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows",
+      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows; it stops after "
+       "--frames or --seconds, else 1 s after the script's last event, else after 10 s of game time",
        One([](Options& o, const std::string&) { o.headless = true; return ""; })},
       {"--scene", "NAME", "start in scene NAME instead of the game's first scene",
        One([](Options& o, const std::string& v) -> std::string {
@@ -59,24 +66,27 @@ const std::vector<Flag>& Flags() {
          o.scene = v;
          return "";
        })},
-      {"--frames", "N", "run N frames, then exit (N >= 0)",
+      {"--frames", "N", "run N frames, then exit (0 <= N <= 1000000000)",
        One([](Options& o, const std::string& v) -> std::string {
          long n = 0;
-         if (!ParseLong(v, n) || n < 0) return "needs a whole number of frames >= 0, not '" + v + "'";
+         if (!ParseLong(v, n) || n < 0 || n > 1000000000L)
+           return "needs a whole number of frames from 0 to 1000000000, not '" + v + "'";
          o.frames = n;
          return "";
        })},
-      {"--seconds", "S", "run S seconds of game time, then exit (S >= 0)",
+      {"--seconds", "S", "run S seconds of game time, then exit (0 <= S <= 1000000)",
        One([](Options& o, const std::string& v) -> std::string {
          double s = 0;
-         if (!ParseDouble(v, s) || s < 0) return "needs a number of seconds >= 0, not '" + v + "'";
+         if (!ParseDouble(v, s) || s < 0 || s > kLongestRun)
+           return "needs a number of seconds from 0 to 1000000, not '" + v + "'";
          o.seconds = s;
          return "";
        })},
-      {"--frame-time", "S", "headless frame time in seconds (default 0.016667, that is 1/60)",
+      {"--frame-time", "S", "headless frame time in seconds, 0.0001 to 1 (default 0.016667, that is 1/60)",
        One([](Options& o, const std::string& v) -> std::string {
          double s = 0;
-         if (!ParseDouble(v, s) || s <= 0 || s > 1) return "needs a frame time in (0, 1] seconds, not '" + v + "'";
+         if (!ParseDouble(v, s) || s < kShortestFrame || s > 1)
+           return "needs a frame time from 0.0001 to 1 seconds, not '" + v + "'";
          o.frameTime = s;
          return "";
        })},

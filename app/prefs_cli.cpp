@@ -1,6 +1,7 @@
 #include "app/prefs_cli.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -37,7 +38,12 @@ std::optional<std::string> ValueProblem(PrefType type, const std::string& value)
       return "'" + value + "' is not a whole number";
     }
     case PrefType::Float: {
-      if (ParsePrefFloat(value)) return std::nullopt;
+      // A stored NaN or infinity would turn every speed, distance or position read from it into
+      // nonsense that no later check catches.
+      if (const auto f = ParsePrefFloat(value)) {
+        if (std::isfinite(*f)) return std::nullopt;
+        return "'" + value + "' is not a finite number";
+      }
       double wide = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), wide);
       const bool whole = !value.empty() && end == value.data() + value.size();

@@ -1,9 +1,11 @@
 #include "app/state_dump.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "game/consist/couple_controller.h"
+#include "game/consist/double_engine_controller.h"
 #include "game/progress/achievement_status.h"
 #include "game/track/connection_controller.h"
 #include "game/train/engine_info.h"
@@ -12,6 +14,8 @@
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
+#include "platform/input/input_script.h"
+#include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/ui_state_json.h"
 #include "platform/ui/ui_system.h"
@@ -21,6 +25,8 @@ namespace fp::app {
 namespace {
 
 using nlohmann::json;
+
+json Xyz(Vector3 v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 
 json FollowerState(const SplineFollower* f) {
   json j;
@@ -55,7 +61,10 @@ json TrainState(World& world) {
     t["IsBackCoupled"] = c->IsBackCoupled;
     t["CoupleLocked"] = c->CoupleLocked;
   }
-  if (ConnectionController* cc = world.FindObjectOfType<ConnectionController>()) t["Straight"] = cc->Straight;
+  if (ConnectionController* cc = world.FindObjectOfType<ConnectionController>()) {
+    t["Straight"] = cc->Straight;
+    t["CanSwitch"] = cc->CanSwitch;
+  }
   // The nearest station area, for checking where the train stands.
   GameObject* nearest = nullptr;
   float nearestDistance = 0.0f;
@@ -74,10 +83,32 @@ json TrainState(World& world) {
     t["Position"] = fs["Position"];
     t["Direction"] = fs["Direction"];
   }
+  t["WorldPosition"] = Xyz(at);
+  // The vehicles behind the engine as the player sees them: the tender when shown, the cars of
+  // the shown set, the second engine when on. Hidden sets stay out.
   json cars = json::array();
-  for (const auto& car : train->Carts)
-    if (car) cars.push_back(FollowerState(car.get()));
+  auto vehicle = [&](SplineFollower* f, const char* kind) {
+    if (!f || !f->gameObject()->activeInHierarchy()) return;
+    json v = FollowerState(f);
+    v["Kind"] = kind;
+    v["Name"] = f->gameObject()->name;
+    v["WorldPosition"] = Xyz(f->transform()->position());
+    cars.push_back(std::move(v));
+  };
+  if (train->GetTenderActive()) vehicle(train->TenderController.get(), "Tender");
+  for (const auto& car : train->Carts) vehicle(car.get(), "Car");
+  for (DoubleEngineController* second : world.FindObjectsOfType<DoubleEngineController>())
+    if (second->trainController.get() == train && second->DoubleEngineEnabled)
+      vehicle(second->ActiveDoubleEngine.get(), "SecondEngine");
   t["Cars"] = cars;
+  // The doorways of the shown cars: how many, and how many stand open (their blockers drawn).
+  int doorways = 0, open = 0;
+  for (GameObject* door : world.FindGameObjectsWithTag("Door")) doorways += door->activeInHierarchy() ? 1 : 0;
+  for (GameObject* blocker : world.FindGameObjectsWithTag("DoorBlocker"))
+    if (auto* r = blocker->GetComponent<MeshRenderer>(); r && r->enabled() && blocker->activeInHierarchy()) ++open;
+  t["Doorways"] = {{"Count", doorways}, {"Open", open}};
+  if (DoubleEngineController* second = world.FindObjectOfType<DoubleEngineController>())
+    t["DoubleEngineEnabled"] = second->DoubleEngineEnabled;
   return t;
 }
 
@@ -106,6 +137,8 @@ json DrivingInterfaceState(World& world) {
     label("NewSpeedText", info->NewSpeedText);
     label("NewSpeedMeasure", info->NewSpeedMeasure);
     label("NewNameText", info->NewNameText);
+    label("TrainInfoText", info->TrainInfoText);
+    g["TrainInfoPanel"] = info->TrainInfoPanel ? json(info->TrainInfoPanel->activeSelf()) : json(nullptr);
   }
   g["Labels"] = labels;
   return g;
@@ -140,7 +173,17 @@ std::string DumpState(World& world) {
   if (UiSystem* ui = world.GetSubsystem<UiSystem>()) j["interface"] = UiStateToJson(ui->Snapshot());
   // Every subsystem's own part, under its own key.
   for (const auto& [key, writer] : StateSections()) j[key] = writer ? writer(world) : json(nullptr);
-  j["log"] = Log::Last(20);
+  // The last lines of the log, and every scripted action that failed however long ago: a run
+  // that clicked at nothing must not look like one that clicked.
+  json log = json::array();
+  const std::vector<std::string> last = Log::Last(20);
+  if (auto* script = world.GetSubsystem<InputScriptPlayer>())
+    for (const std::string& failure : script->failures())
+      if (std::find_if(last.begin(), last.end(), [&](const std::string& l) { return l.find(failure) != std::string::npos; }) ==
+          last.end())
+        log.push_back("warning: " + failure);
+  for (const std::string& line : last) log.push_back(line);
+  j["log"] = log;
   return j.dump(2);
 }
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/paths.h"
 
 namespace fp::content {
@@ -237,6 +238,11 @@ LevelSpline ReadSpline(const Node& n) {
   Opt(n, "closed", s.Closed);
   Opt(n, "position", s.Position);
   const Node points = n.Required("points");
+  // Far more than any line needs (a point every few metres round a long route), and few enough
+  // that a level builds in moments.
+  if (points.value.is_array() && points.value.size() > kMostSplinePoints)
+    points.Fail(std::to_string(points.value.size()) + " points, more than the " + std::to_string(kMostSplinePoints) +
+                " a spline may have");
   std::set<std::string> names;
   for (const Node& p : points.Items()) {
     p.Expect({"name", "position"});
@@ -551,13 +557,13 @@ LevelData ReadLevel(const Node& root) {
 
 LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel) {
   LevelLoadResult result;
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    result.Error = std::string(fileLabel) + ": not valid JSON: " + e.what();
+  std::string problem;
+  std::optional<json> parsed = ParseJsonText(text, problem);
+  if (!parsed) {
+    result.Error = std::string(fileLabel) + ": " + problem;
     return result;
   }
+  const json doc = std::move(*parsed);
   try {
     if (!doc.is_object()) throw LevelError{"", "expected an object"};
     result.Level = ReadLevel(Node{doc, ""});
@@ -572,6 +578,12 @@ LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel) {
 
 LevelLoadResult LoadLevelFile(const std::filesystem::path& path) {
   const std::string label = path.filename().string();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    LevelLoadResult r;
+    r.Error = label + ": is a directory, not a level file (" + path.string() + ")";
+    return r;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     LevelLoadResult r;

@@ -27,6 +27,8 @@ struct LevelLoadResult {
 
 // Junction points of different splines must lie this close together in the world.
 inline constexpr float kJunctionTolerance = 0.05f;
+// The most control points one spline of a level file may have.
+inline constexpr size_t kMostSplinePoints = 100000;
 
 // Parses and checks a level from its text; fileLabel starts every error message.
 LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel);

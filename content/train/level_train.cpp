@@ -1,11 +1,28 @@
 #include "content/train/level_train.h"
 
 #include "content/levels/level_builder.h"
+#include "content/sounds/sound_bank.h"
+#include "game/consist/couple_controller.h"
 #include "game/track/connection_controller.h"
 #include "game/track/track_manager.h"
+#include "game/ui/train_controls.h"
+#include "platform/audio/audio_source.h"
 #include "platform/spline/track_extrusion.h"
 
 namespace fp::content {
+
+namespace {
+
+// A quiet source of its own for one of the train's one-shot sounds.
+AudioSource* SoundObject(World& world, const std::string& name, GameObject* parent, const char* clip) {
+  GameObject* object = world.CreateGameObject(name, parent ? parent->transform() : nullptr);
+  auto* source = object->AddComponent<AudioSource>();
+  source->playOnAwake = false;
+  source->clip = SoundBank::Shared().Get(clip);
+  return source;
+}
+
+}  // namespace
 
 LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
   LevelTrain out;
@@ -56,7 +73,11 @@ LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
 
   // One junction choice for the level, and every track keeps the shown engine's gauge.
   GameObject* junction = world.CreateGameObject("ConnectionController");
-  junction->AddComponent<ConnectionController>()->Train = out.Player.Train;
+  auto* choice = junction->AddComponent<ConnectionController>();
+  choice->Train = out.Player.Train;
+  AudioSource* switching = SoundObject(world, "ChangeTrackSoundSource", junction, "ChangeTrackSound");
+  choice->ChangeTrackSoundSource = switching;
+  choice->ChangeTrackSound = switching->clip;
   for (const LevelSpline& s : data.Splines) {
     GameObject* track = world.Find(s.Name);
     if (track && track->GetComponent<TrackExtrusion>()) track->AddComponent<TrackManager>()->Train = out.Player.Train;
@@ -67,6 +88,16 @@ LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
     if (GameObject* camera = world.Find(c.Name); camera && camera->CompareTag("MainCamera")) camera->SetActive(false);
 
   out.Interface = BuildDrivingInterface(world, *out.Player.Train);
+  // The train's own sounds: the couplers and the doors.
+  TrainController& driven = *out.Player.Train;
+  GameObject* engine = out.Player.Root.get();
+  CoupleController* coupling = engine->GetComponent<CoupleController>();
+  if (coupling) coupling->CouplekSoundSource = SoundObject(world, "CouplekSoundSource", engine, "CouplingClank");
+  AudioSource* doors = SoundObject(world, "DoorOpenCloseSource", engine, "DoorOpenCloseClip");
+  driven.DoorOpenCloseSource = doors;
+  driven.DoorOpenCloseClip = doors->clip;
+  BuildTrainControls(world, out.Interface,
+                     {choice, coupling, out.Player.DoubleEngines.get(), trainInfo});
   world.EndBatch();
   return out;
 }

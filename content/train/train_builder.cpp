@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
 
 namespace fp::content {
@@ -35,6 +36,38 @@ constexpr std::array<CoachCameraRow, 19> kCoachCameras{{
     {50, "CameraWagonPacificSurflinerAlt"}, {52, "CameraWagonLightBlueBR"},
     {53, "CameraWagonIndianRailWagon"},
 }};
+
+// Where the doorways of a passenger car are, matching the door panels its model paints: how
+// many along each side, the floor they open from and the top of the opening.
+struct DoorwayRow {
+  CarKind kind;
+  int doors;
+  float floor;
+  float top;
+  float width;  // across the car, through both sides
+};
+constexpr std::array<DoorwayRow, 5> kDoorways{{
+    {CarKind::Coach, 2, 1.25f, 3.28f, 3.09f},
+    {CarKind::HighSpeedCoach, 2, 1.25f, 3.12f, 3.09f},
+    {CarKind::SubwayCar, 4, 1.1f, 3.34f, 2.99f},
+    {CarKind::SmallCoach, 3, 1.25f, 3.0f, 2.79f},
+    {CarKind::ToyCoach, 1, 0.9f, 2.2f, 2.3f},
+}};
+constexpr float kDoorwayLength = 1.1f;
+
+const DoorwayRow* DoorwaysOf(CarKind kind) {
+  for (const DoorwayRow& row : kDoorways)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+// The doorway's position along a car of that length, from its centre.
+float DoorwayAt(const DoorwayRow& row, float length, int door) {
+  const float half = length * 0.5f;
+  if (row.doors == 1) return 0.0f;
+  if (row.doors == 2) return door == 0 ? -half + 1.1f : half - 1.1f;
+  return -half + length * (static_cast<float>(door) + 0.5f) / static_cast<float>(row.doors);
+}
 
 // The engine of each tender slot (the tender is sized and painted after it).
 int EngineOfTender(int slot) {
@@ -201,6 +234,7 @@ class TrainTreeBuilder {
           auto models = models_;
           Model(car, [models, s, c]() -> const VehicleModel& { return models->Car(s, c); });
         }
+        if (!train::kCarSets[static_cast<size_t>(s)].freight) Doorways(car, kind);
         spacer->Carts.emplace_back(follower);
         train_->Carts.emplace_back(follower);
         if (c == 0) firstCars_[s] = car;
@@ -212,6 +246,40 @@ class TrainTreeBuilder {
       }
       // The whole set is one entry: shown, hidden and spaced as one.
       train_->CarSets[static_cast<size_t>(s)].emplace_back(entry);
+    }
+  }
+
+  // One box per kind of doorway and state, shared by every car.
+  static const std::shared_ptr<Mesh>& DoorwayMesh(const DoorwayRow& row, bool open, Vector3 size) {
+    static std::array<std::shared_ptr<Mesh>, kDoorways.size() * 2> meshes;
+    auto& mesh = meshes[static_cast<size_t>(&row - kDoorways.data()) * 2 + (open ? 1 : 0)];
+    if (!mesh) mesh = Primitives::Box(size);
+    return mesh;
+  }
+
+  // The closed doors ("Door", drawn) and the open doorways behind them ("DoorBlocker", not
+  // drawn) of a passenger car, one of each per doorway, through both sides of the car. The
+  // passengers' spawners swap which of the two is drawn while the train stands with its doors
+  // open.
+  void Doorways(GameObject* car, CarKind kind) {
+    const DoorwayRow* row = DoorwaysOf(kind);
+    if (!row) return;
+    static const auto door = std::make_shared<Material>(Color{0.22f, 0.24f, 0.27f, 1.0f});
+    static const auto doorway = std::make_shared<Material>(Color{0.03f, 0.03f, 0.04f, 1.0f});
+    const float height = row->top - row->floor;
+    for (int d = 0; d < row->doors; ++d) {
+      const Vector3 at{0.0f, row->floor + height * 0.5f, DoorwayAt(*row, CarLength(kind), d)};
+      for (const bool open : {false, true}) {
+        GameObject* go = Make(open ? "DoorBlocker" : "Door", car->transform());
+        go->SetTag(open ? "DoorBlocker" : "Door");
+        go->transform()->SetLocalPosition(at);
+        // The open doorway sits a hair inside the closed door, so neither flickers through the other.
+        const float across = open ? row->width - 0.01f : row->width;
+        go->AddComponent<MeshFilter>()->mesh = DoorwayMesh(*row, open, {across, height, kDoorwayLength});
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(open ? doorway : door);
+        renderer->SetEnabled(!open);
+      }
     }
   }
 

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "game/train/consist_tables.h"
 #include "platform/core/game_object.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 
@@ -18,6 +21,39 @@ using Json = nlohmann::json;
 
 // Reads one field of an entry, falling back to the defaults row; a value of the wrong type is a
 // problem of that entry.
+// The range each number of an entry must lie in: beyond it the driving rules break (a limit
+// below zero flips the bounds of the speed steps, a gauge of zero squashes every car, a huge
+// distance couples across the map). Generous, so that any real engine fits.
+struct NumberRange {
+  std::string_view key;
+  double lo, hi;
+  bool loOpen;  // lo itself is not allowed
+};
+constexpr NumberRange kNumberRanges[] = {
+    {"BendyTopSpeed", 0.0, 1000.0, false},        {"SizeOffset", -100.0, 100.0, false},
+    {"TrackWidth", 0.0, 10.0, true},              {"BackCoupleDistance", 0.0, 200.0, false},
+    {"FrontCouplingDistance", 0.0, 200.0, false}, {"BendyRadiusOffset", -50.0, 50.0, false},
+    {"ElectricWiresOffset", -100.0, 100.0, false}, {"DriverIndex", 0.0, 2.0, false},
+};
+
+std::string Shown(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+// Why a number does not fit its field, or "".
+std::string OutOfRange(std::string_view key, const Json& v) {
+  const double d = v.get<double>();
+  for (const NumberRange& r : kNumberRanges)
+    if (r.key == key) {
+      const bool below = r.loOpen ? d <= r.lo : d < r.lo;
+      if (below || d > r.hi)
+        return Shown(d) + ", outside " + (r.loOpen ? "(" : "") + Shown(r.lo) + (r.loOpen ? ")" : "") + ".." + Shown(r.hi);
+    }
+  return "";
+}
+
 template <class T>
 bool Field(const Json& entry, const Json& defaults, const char* key, T& out, std::string& problem) {
   const Json* v = nullptr;
@@ -29,8 +65,12 @@ bool Field(const Json& entry, const Json& defaults, const char* key, T& out, std
   try {
     if constexpr (std::is_same_v<T, bool>) {
       if (!v->is_boolean()) throw std::runtime_error("not true or false");
+    } else if constexpr (std::is_integral_v<T>) {
+      if (!v->is_number_integer()) throw std::runtime_error("not a whole number");
+      if (const std::string why = OutOfRange(key, *v); !why.empty()) throw std::runtime_error(why);
     } else if constexpr (std::is_arithmetic_v<T>) {
       if (!v->is_number()) throw std::runtime_error("not a number");
+      if (const std::string why = OutOfRange(key, *v); !why.empty()) throw std::runtime_error(why);
     } else {
       if (!v->is_string()) throw std::runtime_error("not a text");
     }
@@ -109,13 +149,13 @@ bool ReadRow(const Json& entry, const Json& defaults, RosterRow& row, std::strin
 
 RosterLoad ParseRoster(const std::string& text, const std::string& source) {
   RosterLoad load;
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const std::exception& e) {
-    load.problems.push_back(source + ": not valid JSON: " + e.what());
+  std::string why;
+  std::optional<Json> parsed = ParseJsonText(text, why);
+  if (!parsed) {
+    load.problems.push_back(source + ": " + why);
     return load;
   }
+  const Json doc = std::move(*parsed);
   if (!doc.is_object() || !doc.contains("engines") || !doc["engines"].is_array()) {
     load.problems.push_back(source + ": no \"engines\" list");
     return load;
@@ -146,6 +186,12 @@ RosterLoad ParseRoster(const std::string& text, const std::string& source) {
 }
 
 RosterLoad LoadRosterFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    RosterLoad load;
+    load.problems.push_back(file.string() + ": is a directory, not a roster file");
+    return load;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     RosterLoad load;

@@ -4,6 +4,8 @@
 
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"
+#include "game/ui/button_pictures.h"
+#include "game/ui/interface_parts.h"
 #include "platform/i18n/i18n.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -12,10 +14,9 @@ namespace fp {
 
 namespace {
 
-// Colours of the controls: dark panels that read over sky and ground alike.
-constexpr Color kButtonColour{0.12f, 0.14f, 0.18f, 0.78f};
+using namespace interface_parts;
+
 constexpr Color kBrakeColour{0.78f, 0.16f, 0.16f, 0.9f};
-constexpr Color kLabelColour{0.95f, 0.95f, 0.95f, 1.0f};
 constexpr Color kLoadingColour{0.05f, 0.05f, 0.07f, 1.0f};
 
 // Sizes in canvas units; 80 units is about a fingertip on a phone held sideways.
@@ -32,50 +33,6 @@ constexpr CommandSlot kCommandSlots[] = {
     {"EngineButton", "EngineText"},  {"CarsButton", "CarsText"},     {"CameraButton", "CameraText"},
     {"WeatherButton", "WeatherText"}, {"LightsButton", "LightsText"}, {"MenuButton", "MenuText"},
 };
-
-GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
-                    Vector2 position, Vector2 size) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  auto* rect = object->AddComponent<RectTransform>();
-  rect->SetAnchor(anchor);
-  rect->pivot = pivot;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return object;
-}
-
-GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  object->AddComponent<Canvas>()->sortingOrder = order;
-  return object;
-}
-
-// A readout label on an element that already has its rectangle.
-Text* MakeReadout(GameObject* element, float fontSize, TextAnchor alignment) {
-  auto* text = element->AddComponent<Text>();
-  text->fontSize = fontSize;
-  text->alignment = alignment;
-  text->color = kLabelColour;
-  return text;
-}
-
-Text* Label(World& world, const std::string& name, GameObject* parent, std::string text, float fontSize) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  object->AddComponent<RectTransform>()->Stretch();
-  auto* label = object->AddComponent<Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->color = kLabelColour;
-  return label;
-}
-
-Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
-                   Vector2 position, Vector2 size, Color colour = kButtonColour) {
-  GameObject* object = Element(world, name, parent, anchor, pivot, position, size);
-  object->AddComponent<ui::Image>()->color = colour;
-  return object->AddComponent<Button>();
-}
 
 // Runs an operation of the interface on a click, never after the interface is gone.
 template <class Fn>
@@ -160,7 +117,7 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   GameObject* oldCanvas = MakeCanvas(world, "MyCanvas", root, 5);
   gui->MyCanvas = oldCanvas;
   Button* doorOld = MakeButton(world, "DoorOpenButtonOld", oldCanvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin},
-                               {200.0f, 100.0f});
+                               {130.0f, 110.0f});
   train.DoorOpenButtonOld = doorOld;
 
   GameObject* newCanvas = MakeCanvas(world, "MyCanvasNew", root, 5);
@@ -168,9 +125,17 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   Button* doorNew = MakeButton(world, "DoorOpenButton", newCanvas, {1.0f, 0.0f}, {1.0f, 0.0f},
                                {-kMargin - 300.0f, kMargin}, {130.0f, 110.0f});
   train.DoorOpenButton = doorNew;
+  // The face offers what a press does: open while the doors are shut, close while they are open.
+  train.DoorOpenSprite = ButtonPicture("DoorOpenSprite");
+  train.DoorCloseSprite = ButtonPicture("DoorCloseSprite");
   for (Button* door : {doorOld, doorNew}) {
     door->onClick.Add([driven] { if (driven) driven->ToggleDoorOpen(); }, &train);
-    Label(world, door->gameObject()->name + "Label", door->gameObject(), I18n::Text("MobileGUI.Doors"), 26.0f);
+    auto* face = door->GetComponent<ui::Image>();
+    face->sprite = train.DoorOpen ? train.DoorCloseSprite : train.DoorOpenSprite;
+    face->color = Color::white();
+    GameObject* label = Element(world, door->gameObject()->name + "Label", door->gameObject(), {0.5f, 0.0f},
+                                {0.5f, 0.0f}, {0.0f, 4.0f}, {door->GetComponent<RectTransform>()->sizeDelta.x - 8.0f, 30.0f});
+    MakeReadout(label, 22.0f, TextAnchor::MiddleCenter)->text = I18n::Text("MobileGUI.Doors");
   }
 
   // --- the speed and the engine's name, one readout per interface ---

@@ -149,6 +149,9 @@ void GUIController::StopTrain() {
   if (!train) return;
   BreakesAdjusted = true;
   StopSpeed = static_cast<int>(SliderValue());
+  // A stop stays a stop: with the slider left where it was, the slider would pull the train
+  // straight back up once it came to rest. Like the brake button, the stop asks for zero.
+  if (SliderShown()) SetSliderValue(0.0f);
   if (train->CurrentSpeed > 0.0f) {
     train->StartCoroutine(train->SlowerWait());
     keyboardStop_ = 1;

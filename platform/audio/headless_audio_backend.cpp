@@ -96,7 +96,7 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(AudioBackendKind kind, int voic
   if (kind == AudioBackendKind::Headless) return CreateHeadlessAudioBackend(voices);
   auto al = CreateOpenALAudioBackend(voices);
   if (al || kind == AudioBackendKind::OpenAL) return al;
-  Log::Warning("AudioSystem found no audio device; sound is off (headless mixer)");
+  Log::Warning("sound is off: no audio device could be opened");
   return CreateHeadlessAudioBackend(voices);
 }
 

@@ -6,7 +6,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -275,9 +278,30 @@ class OpenALBackend final : public AudioBackend {
   std::vector<ALuint> retired_;
 };
 
+// Variadic like the handler ALSA calls; says nothing.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL and the ALSA library under it print their probing to the terminal on every start,
+// nine lines on a machine without a sound card. The game reports what it found in one line of
+// its own, so both are told to keep quiet (unless the player asked OpenAL for its log).
+void QuietSoundLibraries() {
+  static const bool done = [] {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    // Loading ALSA ahead of OpenAL gives both the same copy, with our handler in it.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+      using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+      using SetHandler = int (*)(Handler);
+      if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(int voices) {
+  QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
   ALCcontext* context = alcCreateContext(device, nullptr);

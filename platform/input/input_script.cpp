@@ -11,6 +11,38 @@ namespace fp {
 
 namespace {
 
+// A message quoting the script shows its bytes safely on a terminal: control bytes and bytes
+// that are not UTF-8 come out as \xNN, so a binary file cannot garble or drive the terminal.
+std::string Printable(std::string_view text) {
+  std::string out;
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto escape = [&](unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\t' || (b >= 0x20 && b < 0x7f)) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    bool whole = extra > 0 && b >= 0xC2;
+    for (int k = 1; whole && k <= extra; ++k)
+      whole = i + static_cast<size_t>(k) < text.size() && (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
+    if (whole) {
+      out.append(text.substr(i, static_cast<size_t>(extra) + 1));
+      i += static_cast<size_t>(extra) + 1;
+    } else {
+      escape(b);
+      ++i;
+    }
+  }
+  return out;
+}
+
 // Splits a line into tokens; double quotes group, `#` outside quotes ends the line.
 bool Tokenize(std::string_view line, std::vector<std::string>& out, std::string& error) {
   std::string current;
@@ -193,8 +225,13 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     const std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++lineNumber;
+    if (line.size() > kLongestScriptLine) {
+      error = Printable(script.File) + ":" + std::to_string(lineNumber) + ": the line is longer than " +
+              std::to_string(kLongestScriptLine) + " bytes";
+      return false;
+    }
     auto fail = [&](const std::string& message) {
-      error = script.File + ":" + std::to_string(lineNumber) + ": " + message;
+      error = Printable(script.File) + ":" + std::to_string(lineNumber) + ": " + Printable(message);
       return false;
     };
 
@@ -206,6 +243,8 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     e.Line = lineNumber;
     if (!ParseNumber(tokens[0], e.Time) || e.Time < 0.0)
       return fail("expected a time in seconds (0 or more) first, got \"" + tokens[0] + "\"");
+    if (e.Time > kLatestScriptTime)
+      return fail("time " + tokens[0] + " is later than the latest a script may name (1000000 s)");
     if (e.Time < lastTime) {
       std::ostringstream s;
       s << "time " << tokens[0] << " is earlier than the line before (" << lastTime << ")";
@@ -221,14 +260,29 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
 }
 
 bool LoadInputScript(const std::filesystem::path& file, InputScript& out, std::string& error, const InputMap& map) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot read the input script";
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = Printable(file.string()) + ": is a folder, not an input script";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), file.string(), out, error, map);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = Printable(file.string()) + ": cannot read the input script";
+    return false;
+  }
+  // Read in pieces up to the cap, so that an endless file (a device, a pipe) ends in an error
+  // rather than in all the memory there is.
+  std::string text;
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestScript) {
+      error = Printable(file.string()) + ": the input script is larger than " + std::to_string(kLargestScript >> 20) +
+              " MB";
+      return false;
+    }
+  }
+  return ParseInputScript(text, file.string(), out, error, map);
 }
 
 // =============================================================================================
@@ -273,15 +327,15 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
     case ScriptAction::Click:
     case ScriptAction::Set: {
       const char* verb = e.Action == ScriptAction::Click ? "click" : "set";
-      if (!ui_) {
-        Log::Warning(Where(e) + ": " + verb + " \"" + e.Name + "\" found no interface to act on");
-        break;
-      }
       std::string error;
-      const bool ok = e.Action == ScriptAction::Click ? ui_->Click(e.Name, error) : ui_->Set(e.Name, e.Text, error);
-      if (!ok)
-        Log::Warning(Where(e) + ": " + verb + " \"" + e.Name + "\" failed: " +
-                     (error.empty() ? std::string("no such interface object") : error));
+      if (!ui_)
+        failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name + "\" found no interface to act on");
+      else if (!(e.Action == ScriptAction::Click ? ui_->Click(e.Name, error) : ui_->Set(e.Name, e.Text, error)))
+        failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name + "\" failed: " +
+                            (error.empty() ? std::string("no such interface object") : error));
+      else
+        break;
+      Log::Warning(failures_.back());
       break;
     }
   }

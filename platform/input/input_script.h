@@ -48,6 +48,12 @@ struct ScriptEvent {
   std::string Text;              // set: the value as written
 };
 
+// The latest time a script may name, in seconds of game time (about eleven and a half days).
+inline constexpr double kLatestScriptTime = 1e6;
+// The largest script file read, and the longest line, in bytes.
+inline constexpr std::size_t kLargestScript = 64u << 20;
+inline constexpr std::size_t kLongestScriptLine = 4096;
+
 // A parsed script.
 struct InputScript {
   std::string File;                // as given, for messages
@@ -91,6 +97,8 @@ class InputScriptPlayer : public Subsystem {
   bool finished() const { return next_ >= script_.Events.size(); }
   // Game time of the last event (0 for an empty script), so a run can last long enough.
   double duration() const { return script_.Events.empty() ? 0.0 : script_.Events.back().Time; }
+  // Every warning about an event that could not act (clicks and sets that failed), in order.
+  const std::vector<std::string>& failures() const { return failures_; }
 
  private:
   void Play(const ScriptEvent& e);
@@ -101,6 +109,7 @@ class InputScriptPlayer : public Subsystem {
   InputState& target_;
   ScriptUiTarget* ui_;
   std::size_t next_ = 0;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace fp

@@ -91,6 +91,25 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefSt
 
 std::unique_ptr<PrefStore> PrefStore::OpenDefault() { return OpenFile(Paths::UserDataDir() / FileName); }
 
+std::unique_ptr<PrefStore> PrefStore::ReadFile(const std::filesystem::path& dbFile) {
+  std::unique_ptr<PrefStore> store(new PrefStore);
+  std::error_code ec;
+  if (!std::filesystem::exists(dbFile, ec)) return store;
+  File::Rows rows;
+  File::Status status = File::Status::Ok;
+  std::string reason;
+  if (!File::Open(dbFile, rows, status, reason, File::Access::ReadOnly)) {
+    store->problem_ = "preferences file " + dbFile.string() +
+                      (status == File::Status::Damaged ? " is damaged (" + reason + ")" : " cannot be read (" + reason + ")") +
+                      "; it was left as it is";
+    store->fellBack_ = true;
+    return store;
+  }
+  for (auto& [key, value] : rows) store->values_.try_emplace(std::move(key), Slot{std::move(value)});
+  store->liveCount_ = store->values_.size();
+  return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFile) {
   std::unique_ptr<PrefStore> store(new PrefStore);
   File::Rows rows;
@@ -98,8 +117,13 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFi
   std::string reason;
   auto file = File::Open(dbFile, rows, status, reason);
 
+  // The good rows of a file with a few bad ones go over into the new file.
+  File::Rows salvaged;
   if (status == File::Status::Damaged) {
     file.reset();
+    File::Status salvageStatus = File::Status::Ok;
+    std::string ignored;
+    if (!File::Open(dbFile, salvaged, salvageStatus, ignored, File::Access::Salvage)) salvaged.clear();
     std::string error;
     const auto aside = File::SetAside(dbFile, error);
     if (aside.empty()) {
@@ -107,6 +131,8 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFi
                         "; running without saved preferences, nothing will be saved";
       store->fellBack_ = true;
       Log::Error("PrefStore: " + store->problem_);
+      for (auto& [key, value] : salvaged) store->values_.try_emplace(std::move(key), Slot{std::move(value)});
+      store->liveCount_ = store->values_.size();
       return store;
     }
     store->problem_ = "preferences file " + dbFile.string() + " is damaged (" + reason + "); set aside as " +
@@ -117,19 +143,41 @@ std::unique_ptr<PrefStore> PrefStore::OpenFile(const std::filesystem::path& dbFi
     if (!file) reason = again;
   }
   if (!file) {
-    const std::string why = "cannot use preferences file " + dbFile.string() + " (" + reason +
-                            "); running with preferences in memory, nothing will be saved";
+    // A file that can be read but not written (a read-only folder or file) still gives the
+    // player's settings and progress; only saving is off.
+    File::Rows readable;
+    File::Status readStatus = File::Status::Ok;
+    std::string readReason;
+    std::error_code ec;
+    const bool read = salvaged.empty() && std::filesystem::is_regular_file(dbFile, ec) &&
+                      File::Open(dbFile, readable, readStatus, readReason, File::Access::ReadOnly) &&
+                      readStatus == File::Status::Ok;
+    const std::string why = "cannot use preferences file " + dbFile.string() + " (" + reason + "); " +
+                            (read ? "its preferences are read, but nothing will be saved"
+                                  : "running with preferences in memory, nothing will be saved");
     store->problem_ = store->problem_.empty() ? why : store->problem_ + "; then " + why;
     store->fellBack_ = true;
     Log::Error("PrefStore: " + why);
+    for (auto& [key, value] : read ? readable : salvaged)
+      store->values_.try_emplace(std::move(key), Slot{std::move(value)});
+    store->liveCount_ = store->values_.size();
     return store;
   }
 
-  store->values_.reserve(rows.size());
+  store->values_.reserve(rows.size() + salvaged.size());
   for (auto& [key, value] : rows) store->values_.try_emplace(std::move(key), Slot{std::move(value)});
   store->liveCount_ = store->values_.size();
   store->file_ = std::move(file);
   store->path_ = dbFile;
+  if (!salvaged.empty()) {
+    const size_t carried = salvaged.size();
+    for (auto& [key, value] : salvaged) {
+      store->Touch(key).value = std::move(value);
+    }
+    const bool saved = store->Save();
+    Log::Info("PrefStore: carried " + std::to_string(carried) + " readable preferences over from the damaged file" +
+              (saved ? "" : " (not saved yet)"));
+  }
   return store;
 }
 
@@ -272,6 +320,7 @@ bool PrefStore::Save() {
   std::sort(changes.begin(), changes.end(), [](const File::Change& a, const File::Change& b) { return a.Key < b.Key; });
   std::string error;
   if (!file_->Commit(clearAll_, changes, error)) {
+    saveError_ = error;
     if (!saveFailing_)
       Log::Error("PrefStore: cannot save preferences to " + path_.string() + " (" + error +
                  "); the changes are kept and saving will be retried");
@@ -280,6 +329,7 @@ bool PrefStore::Save() {
   }
   if (saveFailing_) Log::Info("PrefStore: preferences saved to " + path_.string() + " again");
   saveFailing_ = false;
+  saveError_.clear();
   clearAll_ = false;
   for (auto* entry : dirty_) {
     if (entry->second.live)
@@ -290,6 +340,23 @@ bool PrefStore::Save() {
   dirty_.clear();
   tombstones_ = 0;
   return true;
+}
+
+void PrefStore::CommitPending(double now) {
+  if (!HasUnsavedChanges()) {
+    pendingSince_ = -1.0;
+    return;
+  }
+  if (pendingSince_ < 0.0) pendingSince_ = now;
+  if (now - pendingSince_ < kCommitAfter || now < nextTry_) return;
+  if (Save()) {
+    pendingSince_ = -1.0;
+    retryWait_ = 0.0;
+    nextTry_ = 0.0;
+    return;
+  }
+  retryWait_ = retryWait_ <= 0.0 ? 0.25 : std::min(retryWait_ * 2.0, kLongestRetry);
+  nextTry_ = now + retryWait_;
 }
 
 std::vector<PrefEntry> PrefStore::Entries() const {

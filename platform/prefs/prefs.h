@@ -79,6 +79,10 @@ class PrefStore {
   static std::unique_ptr<PrefStore> OpenFile(const std::filesystem::path& dbFile);
   // OpenFile on <Paths::UserDataDir()>/prefs.db.
   static std::unique_ptr<PrefStore> OpenDefault();
+  // Reads the keys of dbFile without changing anything on disk: no file or folder is created,
+  // a damaged file stays where it is. The store holds what was read in memory and never saves;
+  // Problem() says why nothing could be read (empty for a missing file, which holds no keys).
+  static std::unique_ptr<PrefStore> ReadFile(const std::filesystem::path& dbFile);
   // A store with no file, for tests and headless runs; Save() always succeeds.
   static std::unique_ptr<PrefStore> InMemory();
 
@@ -127,6 +131,17 @@ class PrefStore {
   std::size_t Count() const;
   // True when a change has not been saved to the file yet (always false without a file).
   bool HasUnsavedChanges() const;
+  // How many keys have changes not saved yet.
+  std::size_t UnsavedCount() const { return file_ ? dirty_.size() + (clearAll_ && dirty_.empty() ? 1 : 0) : 0; }
+  // Why the last save failed; empty once a save succeeds.
+  const std::string& SaveError() const { return saveError_; }
+  // Called often (every frame) with a steady clock in seconds: commits changes that have waited
+  // kCommitAfter seconds, so that a kill or a crash loses at most the last moments of play.
+  // A save that fails is tried again after a wait that doubles up to kLongestRetry.
+  void CommitPending(double nowSeconds);
+  // How long a change may wait for a save, and the longest wait between tries after failures.
+  static constexpr double kCommitAfter = 1.0;
+  static constexpr double kLongestRetry = 8.0;
   // True when the store writes to a file.
   bool IsFileBacked() const { return file_ != nullptr; }
   // The file written by Save(); empty when the store has none.
@@ -161,6 +176,10 @@ class PrefStore {
   bool clearAll_ = false;      // a DeleteAll since the last save
   bool fellBack_ = false;      // wanted a file but could not have one
   bool saveFailing_ = false;   // the last save failed and was logged
+  std::string saveError_;      // why it failed
+  double pendingSince_ = -1.0;  // when the oldest unsaved change was noticed (-1: none)
+  double nextTry_ = 0.0;        // no save is tried before this time after a failure
+  double retryWait_ = 0.0;      // the wait after the next failure
   std::unique_ptr<File> file_;
   std::filesystem::path path_;
   std::string problem_;

@@ -95,11 +95,14 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows,
-                                                       Status& status, std::string& reason) {
+                                                       Status& status, std::string& reason, Access access) {
+  const bool readOnly = access != Access::ReadWrite;
+  const bool salvage = access == Access::Salvage;
+  std::string skipped;  // the first unreadable row a salvage passed over
   rows.clear();
   status = Status::Failed;
   std::error_code ec;
-  if (const auto dir = path.parent_path(); !dir.empty()) {
+  if (const auto dir = path.parent_path(); !dir.empty() && !readOnly) {
     std::filesystem::create_directories(dir, ec);
     if (ec) {
       reason = "cannot create the folder " + dir.string() + ": " + ec.message();
@@ -108,15 +111,15 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
   }
 
   std::unique_ptr<File> f(new File);
-  int rc = sqlite3_open_v2(path.c_str(), &f->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &f->db_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     status = IsDamage(rc) ? Status::Damaged : Status::Failed;
     reason = "cannot open it: " + Describe(f->db_, rc);
     return nullptr;
   }
   sqlite3_busy_timeout(f->db_, 2000);  // another copy of the game saving at the same moment
-  if (sqlite3_db_readonly(f->db_, "main") == 1) {
+  if (!readOnly && sqlite3_db_readonly(f->db_, "main") == 1) {
     reason = "it is read-only";
     return nullptr;
   }
@@ -141,6 +144,11 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     if (q.Code() != SQLITE_DONE) return failWith(q.Code(), "cannot read its tables");
   }
 
+  if (version == 0 && objects.empty() && readOnly) {
+    // An empty file holds no keys, and a reader gives it no table.
+    status = Status::Ok;
+    return f;
+  }
   if (version == 0 && objects.empty()) {
     // A new (or empty) file: give it our table.
     std::string error;
@@ -175,6 +183,10 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     while (q.Step() == SQLITE_ROW) {
       sqlite3_stmt* s = q.get();
       if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+        if (salvage) {
+          if (skipped.empty()) skipped = "a row whose key is not text";
+          continue;
+        }
         status = Status::Damaged;
         reason = "a row whose key is not text";
         rows.clear();
@@ -183,17 +195,20 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
       std::string key(ColumnText(s, 0));
       const std::string_view typeName = ColumnText(s, 1);
       const auto type = sqlite3_column_type(s, 1) == SQLITE_TEXT ? ParsePrefType(typeName) : std::nullopt;
-      if (!type) {
+      std::string bad;
+      std::optional<PrefValue> value;
+      if (!type)
+        bad = "row " + Quoted(key) + " has the unknown type " + Quoted(typeName);
+      else if (!(value = ReadValue(s, *type)))
+        bad = "row " + Quoted(key) + " has an unreadable " + PrefTypeName(*type) + " value " +
+              (sqlite3_column_type(s, 2) == SQLITE_NULL ? "NULL" : Quoted(ColumnText(s, 2)));
+      if (!bad.empty()) {
+        if (salvage) {
+          if (skipped.empty()) skipped = bad;
+          continue;
+        }
         status = Status::Damaged;
-        reason = "row " + Quoted(key) + " has the unknown type " + Quoted(typeName);
-        rows.clear();
-        return nullptr;
-      }
-      auto value = ReadValue(s, *type);
-      if (!value) {
-        status = Status::Damaged;
-        reason = "row " + Quoted(key) + " has an unreadable " + PrefTypeName(*type) + " value " +
-                 (sqlite3_column_type(s, 2) == SQLITE_NULL ? "NULL" : Quoted(ColumnText(s, 2)));
+        reason = bad;
         rows.clear();
         return nullptr;
       }
@@ -205,6 +220,11 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     }
   }
 
+  if (readOnly) {
+    status = skipped.empty() ? Status::Ok : Status::Damaged;
+    reason = skipped;
+    return f;
+  }
   // Only now that every row has been read may the file be written: a damaged file is set aside
   // exactly as it was found. WAL keeps the previous save whole whatever happens mid-save; NORMAL
   // syncs at checkpoints, so a killed game never loses a committed save (only a power cut can

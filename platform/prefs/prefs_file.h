@@ -30,9 +30,17 @@ class PrefStore::File {
   };
   using Rows = std::vector<std::pair<std::string, PrefValue>>;
 
+  // How a file is opened.
+  enum class Access {
+    ReadWrite,  // opened or created for the store
+    ReadOnly,   // only read: nothing is created or written; the file returned must not be written
+    Salvage,    // read like ReadOnly, skipping unreadable rows: rows holds the good ones and the
+                // status says Damaged (with the first bad row as the reason) when any was skipped
+  };
+
   // Opens or creates the file; on Ok, rows holds every stored key. reason says what went wrong.
   static std::unique_ptr<File> Open(const std::filesystem::path& path, Rows& rows, Status& status,
-                                    std::string& reason);
+                                    std::string& reason, Access access = Access::ReadWrite);
   // Moves a damaged file (and its journal files) to "<path>.damaged-<timestamp>", never
   // replacing an earlier one. Returns the new name, or empty with error set.
   static std::filesystem::path SetAside(const std::filesystem::path& path, std::string& error);

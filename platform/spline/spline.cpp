@@ -124,8 +124,9 @@ ControlPoint* Spline::AddControlPoint(std::string pointName, Vector3 localPositi
     return nullptr;
   }
   const int index = controlPointCount();
-  points_.push_back(std::make_unique<ControlPoint>(this, std::move(pointName), localPosition, index));
+  points_.push_back(std::make_unique<ControlPoint>(this, pointName, localPosition, index));
   pointList_.push_back(points_.back().get());
+  byName_.emplace(std::move(pointName), pointList_.back());
   const int n = controlPointCount();
   const int count = n < 2 ? 0 : (closed_ ? n : n - 1);
   if (n <= 4) {
@@ -141,9 +142,8 @@ ControlPoint* Spline::AddControlPoint(std::string pointName, Vector3 localPositi
 }
 
 ControlPoint* Spline::FindControlPoint(std::string_view pointName) const {
-  for (ControlPoint* p : pointList_)
-    if (p->name == pointName) return p;
-  return nullptr;
+  const auto it = byName_.find(std::string(pointName));
+  return it != byName_.end() ? it->second : nullptr;
 }
 
 void Spline::SetControlPointPosition(int index, Vector3 localPosition) {
@@ -226,7 +226,8 @@ void Spline::RebuildSegment(int i) {
   }
 }
 
-void Spline::RebuildDistances() {
+void Spline::BuildTables() const {
+  tablesStale_ = false;
   segmentStart_.resize(segments_.size() + 1);
   double total = 0.0;
   segmentStart_[0] = 0.0f;
@@ -293,6 +294,7 @@ float Spline::SegmentLength(int segment) const {
 }
 
 float Spline::NormalizeDistance(float d) const {
+  EnsureTables();
   if (!(length_ > 0.0f)) return 0.0f;
   if (closed_) {
     if (d >= 0.0f && d < length_) return d;
@@ -306,7 +308,7 @@ float Spline::NormalizeDistance(float d) const {
 int Spline::SegmentIndexAtDistance(float d) const {
   const int count = segmentCount();
   if (count == 0) return 0;
-  d = NormalizeDistance(d);
+  d = NormalizeDistance(d);  // builds the tables when they are stale
   const int buckets = static_cast<int>(bucketFirst_.size());
   const int b = std::min(static_cast<int>(d * bucketScale_), buckets - 1);
   int seg = bucketFirst_[static_cast<size_t>(b)];
@@ -343,11 +345,12 @@ void Spline::Locate(float d, int& segment, float& u) const {
 }
 
 float Spline::DistanceToRelative(float d) const {
+  EnsureTables();
   if (!(length_ > 0.0f)) return 0.0f;
   return Mathf::Clamp01(d / length_);
 }
 
-float Spline::RelativeToDistance(float t) const { return Mathf::Clamp01(t) * length_; }
+float Spline::RelativeToDistance(float t) const { return Mathf::Clamp01(t) * length(); }
 
 void Spline::GetLocalPointAndTangentAtDistance(float d, Vector3& point, Vector3& tangent) const {
   if (segments_.empty()) {
@@ -389,7 +392,7 @@ Vector3 Spline::GetLocalTangentAtDistance(float d) const {
 
 Vector3 Spline::GetLocalPointAtRelative(float t) const {
   if (closed_ && (t < 0.0f || t > 1.0f)) t -= std::floor(t);
-  return GetLocalPointAtDistance(Mathf::Clamp01(t) * length_);
+  return GetLocalPointAtDistance(Mathf::Clamp01(t) * length());
 }
 
 void Spline::GetPointAndTangentAtDistance(float d, Vector3& point, Vector3& tangent) const {
@@ -414,7 +417,7 @@ Vector3 Spline::GetPointAtRelative(float t) const {
 
 Vector3 Spline::GetTangentAtRelative(float t) const {
   if (closed_ && (t < 0.0f || t > 1.0f)) t -= std::floor(t);
-  return GetTangentAtDistance(Mathf::Clamp01(t) * length_);
+  return GetTangentAtDistance(Mathf::Clamp01(t) * length());
 }
 
 }  // namespace fp

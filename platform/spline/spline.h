@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -161,14 +162,20 @@ class Spline : public Component {
 
   // --- lengths and segments ---
   // Length along the curve, in world units of the spline's own coordinates.
-  float length() const { return length_; }
+  float length() const {
+    EnsureTables();
+    return length_;
+  }
   // Segments: one between each pair of consecutive points; a closed spline has one more, from
   // its last point back to its first.
   int segmentCount() const { return static_cast<int>(segments_.size()); }
   // Length of one segment.
   float SegmentLength(int segment) const;
   // Distance from the start at which a segment begins; segmentCount() gives length().
-  float SegmentStartDistance(int segment) const { return segmentStart_[segment]; }
+  float SegmentStartDistance(int segment) const {
+    EnsureTables();
+    return segmentStart_[segment];
+  }
   // Index of the control point that starts the segment holding distance d (d wraps on a closed
   // spline and is clamped on an open one; the end of an open spline lies in its last segment).
   // A distance exactly on a point belongs to the segment that point starts. 0 without segments.
@@ -216,7 +223,13 @@ class Spline : public Component {
   // Rebuilds the segments shaped by the given points, then the distances of every point.
   void RebuildAround(std::initializer_list<int> pointIndices);
   void RebuildSegment(int segment);
-  void RebuildDistances();
+  // Marks the distance tables for building at the next lookup: a load that adds points one by
+  // one then costs one pass over them, not one per point.
+  void RebuildDistances() { tablesStale_ = true; }
+  void EnsureTables() const {
+    if (tablesStale_) BuildTables();
+  }
+  void BuildTables() const;
   void NotifyChanged();
   Vector3 PointAt(int index) const;  // with the open ends' mirrored neighbours
   void Locate(float d, int& segment, float& u) const;
@@ -225,10 +238,14 @@ class Spline : public Component {
   std::vector<std::unique_ptr<ControlPoint>> points_;
   std::vector<ControlPoint*> pointList_;
   std::vector<Segment> segments_;
-  std::vector<float> segmentStart_;  // segmentCount() + 1 entries; the last is the length
-  std::vector<int> bucketFirst_;     // segment holding the start of each equal-length bucket
-  float bucketScale_ = 0.0f;         // buckets per unit of length
-  float length_ = 0.0f;
+  // The distance tables, built from the segments when first asked for after a change.
+  mutable std::vector<float> segmentStart_;  // segmentCount() + 1 entries; the last is the length
+  mutable std::vector<int> bucketFirst_;     // segment holding the start of each equal-length bucket
+  mutable float bucketScale_ = 0.0f;         // buckets per unit of length
+  mutable float length_ = 0.0f;
+  mutable bool tablesStale_ = true;
+  // The points by name (a point keeps the name it was added with).
+  std::unordered_map<std::string, ControlPoint*> byName_;
   bool closed_ = false;
   uint64_t version_ = 0;
 };

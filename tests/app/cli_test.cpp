@@ -25,11 +25,20 @@ TEST(CliTest, BadFlagsAndValuesExitTwoWithOneLineNamingTheFlag) {
       {{"--frames"}, "--frames N: missing value"},
       {{"--seconds", "abc"}, "--seconds"},
       {{"--frame-time", "0"}, "--frame-time"},
+      {{"--frame-time", "1e-300"}, "needs a frame time from 0.0001 to 1 seconds"},
+      {{"--seconds", "1e18"}, "needs a number of seconds from 0 to 1000000"},
+      {{"--seconds", "1e12"}, "needs a number of seconds from 0 to 1000000"},
+      {{"--frames", "99999999999"}, "needs a whole number of frames from 0 to 1000000000"},
       {{"--frames", "2", "--seconds", "1"}, "give one, not both"},
       {{"--screenshot", "nope"}, "--screenshot"},
       {{"--set-pref", "K", "bool", "1"}, "TYPE must be int, float or string"},
       {{"--set-pref", "K", "int", "abc"}, "'abc' is not a whole number"},
       {{"--headless", "--scene", "Atlantis", "--frames", "1"}, "unknown scene 'Atlantis'"},
+      {{"--headless", "--scene", "Atlantis", "--frames", "1"}, "the scenes are: "},
+      {{"--set-pref", "K", "float", "nan"}, "'nan' is not a finite number"},
+      {{"--set-pref", "K", "float", "-inf"}, "'-inf' is not a finite number"},
+      {{"--headless", "--frames", "1", "--script", std::filesystem::temp_directory_path().string()},
+       "is a folder, not an input script"},
       {{"stray"}, "unexpected argument"},
   };
   for (const BadLine& c : cases) {
@@ -109,6 +118,68 @@ TEST(CliTest, StateDumpDescribesTheRun) {
   EXPECT_NEAR(j["time"].get<double>(), 1.0, 1e-3);
   for (const char* key : {"train", "totals", "achievements", "cameras", "interface", "log"})
     EXPECT_TRUE(j.contains(key)) << key;
+}
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(CliTest, UnknownSceneListsTheScenesThereAre) {
+  const auto r = RunFootplate({"--headless", "--scene", "Atlantis", "--frames", "1"});
+  EXPECT_NE(r.err.find("EnglishCountry"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("BendySandBox"), std::string::npos) << r.err;
+}
+
+TEST(CliTest, HelpSaysWhenAHeadlessRunStops) {
+  const auto r = RunFootplate({"--help"});
+  EXPECT_NE(r.out.find("10 s of game time"), std::string::npos) << r.out;
+}
+
+TEST(CliTest, AScriptOfBinaryBytesGetsAnEscapedMessage) {
+  const auto dir = FreshDataDir("binary-script");
+  const auto script = dir / "noise.bin";
+  std::ofstream(script, std::ios::binary) << std::string("0.5 \x01\x1b[31m\xff\xfe key\n", 17);
+  const auto r = RunFootplate({"--headless", "--script", script.string(), "--data-dir", dir.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\\xff"), std::string::npos) << r.err;
+  for (const char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "raw byte " << int(static_cast<unsigned char>(c));
+}
+
+// --print-prefs opens the store to read it and nothing else.
+TEST(CliTest, PrintPrefsOnlyReads) {
+  // A damaged file is reported and left where and as it is.
+  const auto damaged = FreshDataDir("print-damaged");
+  const std::string junk = "this is not an SQLite database, not even close to one";
+  std::ofstream(damaged / "prefs.db", std::ios::binary) << junk;
+  auto r = RunFootplate({"--data-dir", damaged.string(), "--print-prefs"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("set aside"), std::string::npos) << r.err;
+  std::ifstream in(damaged / "prefs.db", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(damaged)) ++files;
+  EXPECT_EQ(files, 1) << "nothing moved, nothing made";
+
+  // A store that cannot be written to is still read.
+  const auto readOnly = FreshDataDir("print-read-only");
+  ASSERT_EQ(RunFootplate({"--data-dir", readOnly.string(), "--set-pref", "Lang", "string", "de"}).exitCode, 0);
+  std::filesystem::permissions(readOnly / "prefs.db", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  r = RunFootplate({"--data-dir", readOnly.string(), "--print-prefs"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Lang\tstring\tde\n");
+  EXPECT_EQ(r.err, "");
+
+  // A folder with no store prints nothing and stays without one.
+  const auto none = FreshDataDir("print-none") / "missing";
+  r = RunFootplate({"--data-dir", none.string(), "--print-prefs"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 }  // namespace

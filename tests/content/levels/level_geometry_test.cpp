@@ -1,6 +1,8 @@
 // The shipped levels, built headless and measured: the track must be drivable as designed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -21,6 +23,9 @@ struct LevelCase {
   bool hasTightCurve;          // one stretch is tighter than the level's minimum
   float maxGrade;              // rise over run along MainSpline
 };
+
+// Names the case in test output.
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.scene; }
 
 const LevelCase kLevels[] = {
     {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f},

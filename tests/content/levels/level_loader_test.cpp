@@ -1,6 +1,11 @@
 // Level files come from outside: every fault is caught and named by file and field.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_loader.h"
@@ -56,6 +61,9 @@ struct BadField {
   const char* value;    // the replacement as JSON text; empty removes the field
   const char* message;  // the whole error line
 };
+
+// Names the case in test output.
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.pointer << " = " << (*c.value ? c.value : "(removed)"); }
 
 const BadField kBadFields[] = {
     {"/splines/0/points/3/position", "[1, 2]", "Small.json: splines[0].points[3].position: expected 3 numbers"},
@@ -115,6 +123,36 @@ TEST(LevelLoaderTest, RejectsTextThatIsNotJson) {
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.Error.rfind("Small.json: not valid JSON: ", 0), 0u) << r.Error;
   EXPECT_EQ(content::ParseLevel("[1, 2]", "Small.json").Error, "Small.json: expected an object");
+}
+
+TEST(LevelLoaderTest, ANumberBeyondRangeIsABadValueOfItsField) {
+  json doc = SmallLevel();
+  doc["splines"][0]["points"][3]["position"] = {1.0, 2.0, 12345.5};
+  std::string text = doc.dump();
+  text.replace(text.find("12345.5"), 7, "-1e400");
+  const content::LevelLoadResult r = content::ParseLevel(text, "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error, "Small.json: splines[0].points[3].position[2]: -1e400 is beyond the range of numbers");
+}
+
+TEST(LevelLoaderTest, ASplineOfAbsurdlyManyPointsIsRefusedWithTheLimit) {
+  json doc = SmallLevel();
+  json& points = doc["splines"][0]["points"];
+  points = json::array();
+  for (size_t i = 0; i <= content::kMostSplinePoints; ++i)
+    points.push_back({{"name", "P" + std::to_string(i)}, {"position", {0.0, 0.0, 2.0 * static_cast<double>(i)}}});
+  const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error, "Small.json: splines[0].points: 100001 points, more than the 100000 a spline may have");
+}
+
+TEST(LevelLoaderTest, AFolderIsNotALevel) {
+  const auto dir = std::filesystem::temp_directory_path() / ("fp-level-folder-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Small.json");
+  const content::LevelLoadResult r = content::LoadLevelFile(dir / "Small.json");
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.Error.rfind("Small.json: is a directory", 0), 0u) << r.Error;
 }
 
 TEST(LevelLoaderTest, NamesAMissingFile) {

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "content/sounds/sound_bank.h"
 #include "platform/core/log.h"
+
+namespace fp::content {
+// Names the clip in test output (found next to the type, where the test framework looks).
+void PrintTo(const SoundInfo& s, std::ostream* os) { *os << s.Name; }
+}  // namespace fp::content
 
 namespace fp::testing {
 namespace {

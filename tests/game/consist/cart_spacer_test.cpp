@@ -2,6 +2,8 @@
 // flag and the hand-over to chained spacing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "tests/game/consist/consist_fixture.h"
@@ -62,6 +64,9 @@ struct CorrectionCase {
   float expectedPosition;
 };
 
+// Names the case in test output.
+void PrintTo(const CorrectionCase& c, std::ostream* os) { *os << c.what; }
+
 class CartDistanceTest : public ConsistTest, public ::testing::WithParamInterface<CorrectionCase> {};
 
 TEST_P(CartDistanceTest, CorrectsFromTheLimitUpAndAlwaysTakesTheLeadersDirection) {
@@ -112,6 +117,9 @@ struct GaugeCase {
   float defaultTrackWidth;
   float factor;
 };
+
+// Names the case in test output.
+void PrintTo(const GaugeCase& c, std::ostream* os) { *os << "track width " << c.trackWidth << " on " << c.defaultTrackWidth; }
 
 class GaugeTest : public ConsistTest, public ::testing::WithParamInterface<GaugeCase> {};
 

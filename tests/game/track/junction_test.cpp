@@ -2,6 +2,8 @@
 // blocking rule for shunting groups, the track's gauge and the overlay.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 
@@ -59,6 +61,9 @@ struct DecisionCase {
   bool straight;
   const char* endsOn;
 };
+
+// Names the case in test output.
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.what; }
 
 class JunctionTable : public JunctionDecisionTest, public ::testing::WithParamInterface<DecisionCase> {};
 

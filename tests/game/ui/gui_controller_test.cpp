@@ -218,20 +218,18 @@ TEST_F(GuiTest, TheKeyboardStopBringsTheTrainToRestAndLeavesTheSliderValue) {
   EXPECT_TRUE(SpeedChanges(2.0).empty());
 }
 
-TEST_F(GuiTest, WithTheSliderShownTheKeyboardStopReachesRestAndTheSliderTakesOverAgain) {
+TEST_F(GuiTest, WithTheSliderShownTheKeyboardStopPutsTheSliderToZeroAndTheTrainStaysStopped) {
   LoadLevel();
   ASSERT_TRUE(RunUntilSpeed(10.0f, 12.0));
   Press(KeyCode::Space);
-  EXPECT_FLOAT_EQ(SpeedSlider().value, 10.0f);
-  float lowest = Train().CurrentSpeed;
-  const double end = world.clock().time + 8.0;
-  while (world.clock().time < end && lowest > 0.0f) {
-    Frames(1);
-    lowest = std::min(lowest, Train().CurrentSpeed);
-  }
-  EXPECT_FLOAT_EQ(lowest, 0.0f) << "the stop must reach rest, not hover where the two step rates meet";
-  EXPECT_FLOAT_EQ(SpeedSlider().value, 10.0f);
-  EXPECT_TRUE(RunUntilSpeed(10.0f, 12.0)) << "then the slider brings the train back to its value";
+  EXPECT_FLOAT_EQ(SpeedSlider().value, 0.0f) << "a stop asks for zero, as the brake button does";
+  EXPECT_EQ(Gui().StopSpeed, 10);
+  EXPECT_TRUE(RunUntilSpeed(0.0f, 8.0)) << "the stop must reach rest, not hover where the two step rates meet";
+  Frames(600);
+  EXPECT_FLOAT_EQ(Train().CurrentSpeed, 0.0f) << "and it stays a stop";
+  // The player moves the slider to drive on.
+  SpeedSlider().SetValue(6.0f);
+  EXPECT_TRUE(RunUntilSpeed(6.0f, 8.0));
 }
 
 TEST_F(GuiTest, TheKeyboardStopBacksAReversingTrainUpToRest) {

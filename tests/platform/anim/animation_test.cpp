@@ -1,6 +1,8 @@
 // Clip animations: wrap modes, per-clip speed, play and stop, keyframed clips, missing paths.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/platform/anim/anim_test_support.h"
 
 namespace fp {
@@ -20,6 +22,9 @@ struct WrapCase {
   float degrees;      // expected arm angle
   bool stillPlaying;
 };
+
+// Names the case in test output.
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.label; }
 
 class AnimationWrapTest : public AnimTest, public ::testing::WithParamInterface<WrapCase> {};
 

@@ -1,6 +1,8 @@
 // Clips made at run time: lengths, sample storage, stereo layout, bad input.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +17,9 @@ struct FormatCase {
   SampleFormat format;
   float tolerance;  // what storage may lose
 };
+
+// Names the case in test output.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << (c.format == SampleFormat::Int16 ? "Int16" : "Float32"); }
 
 class ClipFormatTest : public ::testing::TestWithParam<FormatCase> {};
 

@@ -70,7 +70,7 @@ TEST(InputScriptParser, KeepsArgumentsOfPointerTouchAndSet) {
 }
 
 struct BadLine {
-  const char* text;
+  std::string text;
   const char* message;  // expected whole error, file and line included
 };
 
@@ -100,6 +100,9 @@ TEST(InputScriptParser, RejectsMalformedLinesNamingFileAndLine) {
       {"1 set Slider", "s.txt:1: expected `set OBJECTNAME VALUE (quote a name or value with spaces)`"},
       {"1 click \"Start", "s.txt:1: unclosed quote"},
       {"1 key A\n# fine\n0.5 key B", "s.txt:3: time 0.5 is earlier than the line before (1)"},
+      {"1e300 key A", "s.txt:1: time 1e300 is later than the latest a script may name (1000000 s)"},
+      {"1 jump\x1b[2J\xff", "s.txt:1: unknown action \"jump\\x1b[2J\\xff\""},
+      {"1 click " + std::string(5000, 'x'), "s.txt:1: the line is longer than 4096 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,6 +113,15 @@ TEST(InputScriptParser, RejectsMalformedLinesNamingFileAndLine) {
     EXPECT_EQ(error, c.message);
     EXPECT_EQ(script.File, "untouched") << "a failed parse leaves the output alone";
   }
+}
+
+TEST(InputScriptParser, AnEndlessFileEndsInAnError) {
+  InputScript script;
+  std::string error;
+  EXPECT_FALSE(LoadInputScript("/dev/zero", script, error));
+  EXPECT_EQ(error, "/dev/zero: the input script is larger than 64 MB");
+  EXPECT_FALSE(LoadInputScript("/tmp", script, error));
+  EXPECT_EQ(error, "/tmp: is a folder, not an input script");
 }
 
 TEST(InputScriptParser, AMissingFileSaysSo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/platform/physics/physics_scene.h"
 
 namespace fp::testing {
@@ -63,6 +65,9 @@ struct LedgeCase {
   bool climbs;
 };
 
+// Names the case in test output.
+void PrintTo(const LedgeCase& c, std::ostream* os) { *os << "ledge " << c.height << (c.climbs ? ", climbed" : ", not climbed"); }
+
 class Ledges : public CharacterTest, public ::testing::WithParamInterface<LedgeCase> {};
 
 TEST_P(Ledges, ClimbsOnlyLedgesUpToTheStepOffset) {
@@ -89,6 +94,9 @@ struct RampCase {
   float degrees;
   bool climbs;
 };
+
+// Names the case in test output.
+void PrintTo(const RampCase& c, std::ostream* os) { *os << "ramp " << c.degrees << " degrees" << (c.climbs ? ", climbed" : ", not climbed"); }
 
 class Ramps : public CharacterTest, public ::testing::WithParamInterface<RampCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 #include "tests/platform/physics/physics_scene.h"
@@ -115,6 +117,9 @@ struct ForceCase {
   float expectedSpeed;  // after one 0.02 s step, for 10 along X on a 2 kg body
 };
 
+// Names the case in test output.
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode) << ", expected speed " << c.expectedSpeed; }
+
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, OneStepGivesTheExpectedSpeed) {
@@ -199,6 +204,9 @@ struct MaskCase {
   int mask;
   const char* expected;  // name of the object hit, or nullptr
 };
+
+// Names the case in test output.
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << "mask " << c.mask << ", hits " << (c.expected ? c.expected : "nothing"); }
 
 class RaycastMasks : public Raycasts, public ::testing::WithParamInterface<MaskCase> {};
 

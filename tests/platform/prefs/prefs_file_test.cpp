@@ -307,3 +307,73 @@ TEST_F(PrefFileTest, OpenDefaultUsesTheDataFolder) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+class PrefDurabilityTest : public testing::PrefsTempDir {};
+
+TEST_F(PrefDurabilityTest, TheGoodRowsOfAFileWithABadOneComeOverIntoTheNewFile) {
+  GoodTable(db, "INSERT INTO prefs VALUES ('Score', 'int', 120);"
+                "INSERT INTO prefs VALUES ('Lang', 'string', 'de');"
+                "INSERT INTO prefs VALUES ('Night', 'bool', 'True');"
+                "INSERT INTO prefs VALUES ('Volume', 'float', 0.5);");
+  auto store = PrefStore::OpenFile(db);
+  EXPECT_EQ(FilesStartingWith("prefs.db.damaged-").size(), 1u) << "the file is still set aside as found";
+  EXPECT_EQ(store->Count(), 3u);
+  EXPECT_EQ(store->GetInt("Score"), 120);
+  EXPECT_EQ(store->GetString("Lang"), "de");
+  EXPECT_FALSE(store->HasKey("Night")) << "the bad row stays behind";
+  EXPECT_EQ(Log::Count("carried 3 readable preferences over"), 1u);
+  store.reset();
+  store = PrefStore::OpenFile(db);
+  EXPECT_EQ(store->Problem(), "") << "the new file is whole";
+  EXPECT_FLOAT_EQ(store->GetFloat("Volume"), 0.5f);
+}
+
+TEST_F(PrefDurabilityTest, PendingChangesAreCommittedSoonWithoutASave) {
+  auto store = PrefStore::OpenFile(db);
+  store->SetInt("Score", 7);
+  store->CommitPending(100.0);
+  store->CommitPending(100.5);
+  EXPECT_TRUE(store->HasUnsavedChanges()) << "changes of a moment ago may wait for more";
+  store->CommitPending(100.0 + PrefStore::kCommitAfter);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  // Read from outside, as after a kill: the value is in the file.
+  EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Score"), 7);
+}
+
+TEST_F(PrefDurabilityTest, AFailedCommitKeepsTheChangesAndTriesAgainLater) {
+  auto store = PrefStore::OpenFile(db);
+  ASSERT_TRUE(store->Save());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("Crashes", 3);
+  store->CommitPending(0.0);
+  store->CommitPending(5.0);  // tried, and the file is locked
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  EXPECT_NE(store->SaveError().find("locked"), std::string::npos) << store->SaveError();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->CommitPending(5.1);
+  EXPECT_TRUE(store->HasUnsavedChanges()) << "the next try waits a little";
+  store->CommitPending(5.5);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_EQ(store->SaveError(), "");
+  EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Crashes"), 3);
+}
+
+TEST_F(PrefDurabilityTest, ReadingAloneChangesNothingOnDisk) {
+  GoodTable(db, "INSERT INTO prefs VALUES ('Night', 'bool', 'True');");
+  const std::string before = ReadBytes(db);
+  auto read = PrefStore::ReadFile(db);
+  EXPECT_NE(read->Problem().find("is damaged"), std::string::npos) << read->Problem();
+  EXPECT_TRUE(FilesStartingWith("prefs.db.damaged-").empty());
+  EXPECT_TRUE(ReadBytes(db) == before);
+  EXPECT_EQ(PrefStore::ReadFile(dir / "none" / "prefs.db")->Problem(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "none"));
+}
+
+}  // namespace
+}  // namespace fp

@@ -169,6 +169,20 @@ TEST_F(SplineTest, ControlPointNamesAreUniqueWithinASpline) {
   EXPECT_EQ(s->FindControlPoint("nope"), nullptr);
 }
 
+// A long line loads in one pass over its points: adding them one by one must not rebuild the
+// whole line each time (a hundred thousand points took minutes that way).
+TEST_F(SplineTest, AHundredThousandPointsBuildIntoOneTrueLine) {
+  constexpr int kPoints = 100000;
+  Spline* line = MakeStraight(world, "Long", kPoints, 2.0f);
+  EXPECT_NEAR(line->length(), 2.0f * (kPoints - 1), 0.5f);
+  EXPECT_EQ(line->FindControlPoint("P99999"), line->controlPoints().back());
+  EXPECT_NEAR(line->FindControlPoint("P50000")->distanceFromStart(), 100000.0f, 0.5f);
+  EXPECT_EQ(line->SegmentIndexAtDistance(123457.0f), 61728);
+  // An edit after the load shows in the distances at once.
+  line->AddControlPoint("End", {0.0f, 0.0f, 2.0f * kPoints + 8.0f});
+  EXPECT_NEAR(line->length(), 2.0f * kPoints + 8.0f, 0.5f);
+}
+
 TEST_F(SplineTest, InitialisedOnceThereIsASegment) {
   Spline* s = Make("Track")->AddComponent<Spline>();
   EXPECT_FALSE(s->initialized());

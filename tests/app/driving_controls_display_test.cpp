@@ -1,0 +1,73 @@
+// The driving controls as drawn: the picture buttons show their pictures, and the engine data
+// sheet covers the middle of the screen while it is open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <stb/stb_image.h>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+// A frame of EnglishCountry with the train standing, after this script; its pixels (RGB).
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Mean of a rectangle in pixels from the top left.
+  double Mean(int x0, int y0, int x1, int y1, int channel) const {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += px[(static_cast<size_t>(y) * w + x) * 3 + channel];
+    return sum / ((x1 - x0) * (y1 - y0));
+  }
+  // How many pixels of a rectangle are signal yellow (the chosen way on the junction button).
+  int Yellow(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+        n += p[0] > 200 && p[1] > 150 && p[2] < 90 ? 1 : 0;
+      }
+    return n;
+  }
+};
+
+Frame Shoot(const std::string& name, const std::string& script) {
+  const auto dir = FreshDataDir("controls-shot-" + name);
+  std::ofstream(dir / "script.txt") << script;
+  const auto png = dir / "frame.png";
+  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
+                               "--set-pref", "StartStopped", "string", "True", "--script", (dir / "script.txt").string(),
+                               "--screenshot", "1.5:" + png.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Frame f;
+  int n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &f.w, &f.h, &n, 3);
+  if (!px) return f;
+  f.px.assign(px, px + static_cast<size_t>(f.w) * f.h * 3);
+  stbi_image_free(px);
+  return f;
+}
+
+TEST(DrivingControlsDisplayTest, TheJunctionPictureAndTheDataSheetAreDrawn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const Frame plain = Shoot("plain", "");
+  ASSERT_EQ(plain.w, 1280);
+  // The junction button: its yellow arrow, in the block beside the slider (282..412, 464..574 from the top).
+  EXPECT_GT(plain.Yellow(282, 464, 412, 574), 200) << "the junction button shows its picture";
+
+  const Frame sheet = Shoot("sheet", "0.5 key I\n");
+  ASSERT_EQ(sheet.w, 1280);
+  const double before = plain.Mean(500, 460, 780, 600, 1), after = sheet.Mean(500, 460, 780, 600, 1);
+  EXPECT_LT(after, 60) << "the sheet's dark panel covers the middle";
+  EXPECT_GT(before - after, 40);
+}
+
+}  // namespace
+}  // namespace fp
