@@ -105,7 +105,7 @@ int DressCar(World& world, GameObject& car, int set, int position) {
   const float length = CarLength(kind);
   const Color body = CarSetLookAt(set).body;
   auto shut = Lit({body.r * 0.5f, body.g * 0.5f, body.b * 0.5f, 1}, "DoorLeaf");
-  auto open = Lit({0.1f, 0.09f, 0.08f, 1}, "Doorway", {0.35f, 0.3f, 0.2f, 1});
+  auto open = Lit({0.05f, 0.045f, 0.04f, 1}, "Doorway", {0.16f, 0.13f, 0.08f, 1});
   auto mesh = PanelMesh(d.top - d.floor);
   static const std::vector<Template> offLow = Templates(false, false), onLow = Templates(true, false),
                                      offHigh = Templates(false, true), onHigh = Templates(true, true);

@@ -141,7 +141,8 @@ void CrashHandler::DoCrash(bool forwardCrash) {
     }
   }
 
-  if (!Crashed) ++TrainController::Crashes;
+  const bool wasCrashed = Crashed;
+  if (!wasCrashed) ++TrainController::Crashes;
   Crashed = true;
   TrainController::Crashed = true;
   if (Engine)
@@ -161,13 +162,16 @@ void CrashHandler::DoCrash(bool forwardCrash) {
     }
   }
 
-  AchievementStatus::EarnAchievements("撞击 ");
-  if (!Engine || Engine->IsPassengerTrain())
-    ++AchievementStatus::PassengerCrashCount;
-  else
-    ++AchievementStatus::FreightCrashCount;
-  if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements("乘客破碎机  ");
-  if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements("货运破碎机");
+  // Counted once per crash, like the total, however often the crash is started while it is on.
+  if (!wasCrashed) {
+    AchievementStatus::EarnAchievements("撞击 ");
+    if (!Engine || Engine->IsPassengerTrain())
+      ++AchievementStatus::PassengerCrashCount;
+    else
+      ++AchievementStatus::FreightCrashCount;
+    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements("乘客破碎机  ");
+    if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements("货运破碎机");
+  }
   CrashShuntingConnectedCars();
 }
 
@@ -222,11 +226,20 @@ Routine CrashHandler::AfterCrash() {
     if (vehicle && (coupled || IsTender(*vehicle))) PutBack(*vehicle, hazards::kRecoverySpeed);
 
   MoveBackShuntingConnectedCars(TrackEndCrash);
+  // Anything still in physics' hands (a car set changed under the wreck) goes back as well.
+  while (!wrecks_.empty()) {
+    GameObject* vehicle = wrecks_.front().Vehicle.get();
+    if (!vehicle) {
+      if (wrecks_.front().Holder) world().Destroy(wrecks_.front().Holder.get());
+      wrecks_.erase(wrecks_.begin());
+      continue;
+    }
+    PutBack(*vehicle, 0.0f);
+  }
   Crashed = false;
   TrainController::Crashed = false;
   DelayStarted = false;
   TrackEndCrash = false;
-  wrecks_.clear();
 }
 
 void CrashHandler::MoveBackShuntingConnectedCars(bool trackEndCrash) {
@@ -293,7 +306,11 @@ Rigidbody* CrashHandler::Throw(GameObject& vehicle, SplineFollower* follower, Ve
   wreck.Vehicle = &vehicle;
   wreck.Holder = holder;
   wreck.Parent = t->parent() ? t->parent()->gameObject() : nullptr;
-  wreck.Sibling = t->GetSiblingIndex();
+  if (Transform* parent = t->parent()) {
+    const auto& siblings = parent->children();
+    const size_t at = static_cast<size_t>(t->GetSiblingIndex());
+    if (at + 1 < siblings.size()) wreck.NextSibling = siblings[at + 1]->gameObject();
+  }
   t->SetParent(holder->transform(), true);
   auto* body = holder->AddComponent<Rigidbody>();
   body->mass = mass;
@@ -309,10 +326,11 @@ void CrashHandler::PutBack(GameObject& vehicle, float speed) {
     Transform* t = vehicle.transform();
     Transform* parent = it->Parent ? it->Parent->transform() : nullptr;
     t->SetParent(parent, true);
-    // Back to its old place among its siblings: everything that stood after it moves behind it.
-    if (parent) {
-      const std::vector<Transform*> after(parent->children().begin() + std::min<size_t>(it->Sibling, parent->children().size() - 1),
-                                          parent->children().end() - 1);
+    // Back in front of the sibling it stood before, whichever order the vehicles come back in.
+    if (parent && it->NextSibling && it->NextSibling->transform()->parent() == parent) {
+      const auto& siblings = parent->children();
+      const auto from = std::find(siblings.begin(), siblings.end(), it->NextSibling->transform());
+      const std::vector<Transform*> after(from, siblings.end() - 1);
       for (Transform* sibling : after) sibling->SetAsLastSibling();
     }
     if (it->Holder) world().Destroy(it->Holder.get());
@@ -362,7 +380,17 @@ std::vector<Handle<GameObject>> CrashHandler::CollectVehicles() const {
   if (Engine && Engine->GetTenderActive())
     if (SplineFollower* tender = Engine->TenderController.get()) out.emplace_back(tender->gameObject());
   for (GameObject* car : GameObject::FindGameObjectsWithTag("Cars")) out.emplace_back(car);
-  for (GameObject* car : GameObject::FindGameObjectsWithTag("ShuntingCar")) out.emplace_back(car);
+  // Yard cars go with the train only when they hang on it: a crash must not throw every car
+  // parked across the yard. Moving ones are caught by CrashShuntingConnectedCars.
+  const ShuntingSeam& yard = ShuntingSeam::Get();
+  for (GameObject* car : GameObject::FindGameObjectsWithTag("ShuntingCar")) {
+    if (!yard.ControllersIn || !yard.IsCoupledToTrain) continue;
+    for (Component* controller : yard.ControllersIn(*car))
+      if (yard.IsCoupledToTrain(*controller)) {
+        out.emplace_back(car);
+        break;
+      }
+  }
   return out;
 }
 

@@ -86,7 +86,7 @@ class CrashHandler : public Component {
     Handle<GameObject> Holder;   // carries the body and the box
     Handle<Rigidbody> Body;      // the body
     Handle<GameObject> Parent;   // where the vehicle hung before
-    int Sibling = 0;             // and at which place among its siblings
+    Handle<GameObject> NextSibling;  // and the sibling it stood before
   };
   // The vehicles physics has now.
   const std::vector<Wreck>& BodiesInPlay() const { return wrecks_; }
