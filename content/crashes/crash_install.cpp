@@ -77,6 +77,7 @@ nlohmann::json CrashState(World& world) {
                         {"GoBackAfterCrash", handler->GoBackAfterCrash},
                         {"CrashesEnabled", handler->CrashesEnabled},
                         {"LastRot", handler->LastRot},
+                        {"CrashStartedAt", handler->CrashStartedAt()},
                         {"Car0", handler->Car0 ? nlohmann::json(handler->Car0->name) : nlohmann::json(nullptr)},
                         {"Crashes", TrainController::Crashes},
                         {"TrainCrashed", TrainController::Crashed},

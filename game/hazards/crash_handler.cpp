@@ -142,7 +142,10 @@ void CrashHandler::DoCrash(bool forwardCrash) {
   }
 
   const bool wasCrashed = Crashed;
-  if (!wasCrashed) ++TrainController::Crashes;
+  if (!wasCrashed) {
+    ++TrainController::Crashes;
+    crashStartedAt_ = Time::timeSinceLevelLoad();
+  }
   Crashed = true;
   TrainController::Crashed = true;
   if (Engine)

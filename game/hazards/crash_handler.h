@@ -88,6 +88,8 @@ class CrashHandler : public Component {
     Handle<GameObject> Parent;   // where the vehicle hung before
     Handle<GameObject> NextSibling;  // and the sibling it stood before
   };
+  // Seconds since the level loaded when the current (or last) crash began; -1 before any.
+  float CrashStartedAt() const { return crashStartedAt_; }
   // The vehicles physics has now.
   const std::vector<Wreck>& BodiesInPlay() const { return wrecks_; }
 
@@ -113,6 +115,7 @@ class CrashHandler : public Component {
   void KeepOnTheMap(Rigidbody& body) const;
 
   std::vector<Wreck> wrecks_;
+  float crashStartedAt_ = -1.0f;
   mutable Handle<Terrain> terrain_;  // the level's ground, found on first need
 };
 
