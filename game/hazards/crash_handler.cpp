@@ -382,7 +382,14 @@ std::vector<Handle<GameObject>> CrashHandler::CollectVehicles() const {
   std::vector<Handle<GameObject>> out;
   if (Engine && Engine->GetTenderActive())
     if (SplineFollower* tender = Engine->TenderController.get()) out.emplace_back(tender->gameObject());
-  for (GameObject* car : GameObject::FindGameObjectsWithTag("Cars")) out.emplace_back(car);
+  // Only this train's own cars: an opposing train's cars carry the same tag.
+  for (GameObject* car : GameObject::FindGameObjectsWithTag("Cars")) {
+    const auto* follower = car->GetComponent<SplineFollower>();
+    const bool ours = !Engine || !follower ||
+                      std::any_of(Engine->Carts.begin(), Engine->Carts.end(),
+                                  [follower](const Handle<SplineFollower>& c) { return c.get() == follower; });
+    if (ours) out.emplace_back(car);
+  }
   // Yard cars go with the train only when they hang on it: a crash must not throw every car
   // parked across the yard. Moving ones are caught by CrashShuntingConnectedCars.
   const ShuntingSeam& yard = ShuntingSeam::Get();
