@@ -1,5 +1,7 @@
 #include "content/install.h"
 
+#include "content/crashes/crash_install.h"
+#include "content/people/passenger_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -8,6 +10,8 @@ namespace fp::content {
 void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
+  InstallCrashes();
+  InstallPassengers();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 

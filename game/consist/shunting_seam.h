@@ -17,6 +17,8 @@ struct ShuntingSeam {
   std::function<std::vector<Component*>(GameObject& root)> ControllersIn;
   // The controller's car is coupled straight to the engine, at either end.
   std::function<bool(const Component& controller)> IsCoupledToTrain;
+  // Lets the controller's car go from the train at both ends (a crash threw it loose).
+  std::function<void(Component& controller)> ReleaseFromTrain;
 
   // The process-wide hooks.
   static ShuntingSeam& Get();

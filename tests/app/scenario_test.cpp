@@ -59,9 +59,10 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   const std::string script = std::string(FOOTPLATE_TEST_FIXTURES) + "/" + v.script;
   auto run = [&](const std::filesystem::path& dir, double seconds) {
     const auto dump = dir / "state.json";
+    // Full speed round the sandbox's bends derails a train: the visit is about laps and stops.
     const auto r = RunFootplate({"--headless", "--scene", v.scene, "--script", script, "--frame-time", "0.0333333",
                                  "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--dump-state",
-                                 dump.string()});
+                                 dump.string(), "--set-pref", "CrashesEnabled", "string", "False"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return Dump(dump);
   };

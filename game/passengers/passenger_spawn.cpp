@@ -1,0 +1,186 @@
+#include "game/passengers/passenger_spawn.h"
+
+#include <cmath>
+
+#include "game/consist/couple_controller.h"
+#include "game/consist/double_engine_controller.h"
+#include "game/menu/helper_utilities.h"
+#include "game/passengers/passenger_walkers.h"
+#include "game/progress/achievement_status.h"
+#include "game/train/train_controller.h"
+#include "platform/math/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderers.h"
+
+namespace fp {
+
+namespace {
+
+// The train's passengers earn one point once per run, at the eleventh of any one door.
+constexpr int kPassengersForBonus = 10;
+// Boarding passengers start this far out on the platform.
+constexpr float kSubwayBoardingStep = 1.5f;
+constexpr float kDetailedBoardingStep = 3.0f;
+constexpr float kSimpleBoardingStep = 2.5f;
+// The metro car's doors are smaller.
+constexpr int kMetroCarEngine = 47;
+constexpr float kMetroCarDoorScale = 0.66f;
+// Stations that count for the passenger achievements, with their level flag.
+struct PassengerFlagRow {
+  const char* level;
+  bool* flag;
+};
+const PassengerFlagRow kPassengerFlags[] = {
+    {"FarmLand", &AchievementStatus::PassengerFarmLand},
+    {"MountainTrail", &AchievementStatus::PassengerMountainTrail},
+    {"AirportRun", &AchievementStatus::PassengerAirportRun},
+    {"City", &AchievementStatus::PassengerCity},
+    {"Desert", &AchievementStatus::PassengerDesert},
+    {"EnglishCountry", &AchievementStatus::PassengerEnglishCountry},
+    {"IndianScene", &AchievementStatus::PassengerIndianScene},
+    {"Metro", &AchievementStatus::PassengerMetro},
+    {"Subway", &AchievementStatus::PassengerSubway},
+};
+// The platform test: a probe this far out of the door and this far above the floor looks at
+// most this far below the floor for the platform.
+constexpr float kPlatformProbeOut = 0.3f;
+constexpr float kPlatformProbeUp = 0.4f;
+constexpr float kPlatformStepDown = 0.8f;
+
+std::vector<Handle<GameObject>> Tagged(std::string_view tag) {
+  std::vector<Handle<GameObject>> out;
+  for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) out.emplace_back(go);
+  return out;
+}
+
+}  // namespace
+
+int DrawWaitTime(int minWait, int maxWait) { return Random::Shared().Range(minWait, maxWait); }
+
+void PassengerSpawn::InitSpawn() {
+  PassengerSpawned = 0;
+  NewWaitTime();
+  SetSpawn();
+}
+
+void PassengerSpawn::NewWaitTime() { waitTime = DrawWaitTime(minWait, maxWait); }
+
+void PassengerSpawn::SetSpawn() { StartCoroutine(WaitRoutine()); }
+
+Routine PassengerSpawn::WaitRoutine() {
+  co_await WaitForSeconds(static_cast<float>(waitTime));
+  Spawn = true;
+}
+
+void PassengerSpawn::OnEnable() { InitSpawn(); }
+
+void PassengerSpawn::Start() {
+  doubleEngineController = world().FindObjectOfType<DoubleEngineController>();
+  if (GameObject* player = GameObject::FindWithTag("Player")) {
+    Engine = player->GetComponent<TrainController>();
+    MyCoupleController = player->GetComponent<CoupleController>();
+  }
+  DoorBlockers = Tagged("DoorBlocker");
+  Doors = Tagged("Door");
+  performanceLevel = Prefs::HasKey("PerformanceLevel") ? Prefs::GetString("PerformanceLevel") : "Medium";
+  maxWait = 10;
+  if (world().scenes().activeSceneName() == "Subway") Subway = true;
+  InitSpawn();
+}
+
+void PassengerSpawn::SetRenderers(const std::vector<Handle<GameObject>>& objects, bool on) const {
+  for (const auto& go : objects) {
+    if (!go) continue;
+    for (Renderer* r : go->GetComponentsInChildren<Renderer>(true))
+      if (r->enabled() != on) r->SetEnabled(on);
+  }
+}
+
+void PassengerSpawn::HideDoorBlockers() {
+  DoorBlockers = Tagged("DoorBlocker");
+  SetRenderers(DoorBlockers, false);
+  Doors = Tagged("Door");
+  SetRenderers(Doors, true);
+}
+
+void PassengerSpawn::ShowDoorBlockers() {
+  DoorBlockers = Tagged("DoorBlocker");
+  SetRenderers(DoorBlockers, true);
+  Doors = Tagged("Door");
+  SetRenderers(Doors, false);
+}
+
+bool PassengerSpawn::OpensOntoPlatform() const {
+  // Straight down from just outside the doorway: a platform lies a step below the car floor, the
+  // ground much further. Doors beyond the platform's end, or on the far side, stay shut.
+  const Vector3 from = transform()->position() + transform()->forward() * kPlatformProbeOut + Vector3{0, kPlatformProbeUp, 0};
+  RaycastHit hit;
+  return Physics::Raycast(from, Vector3::down(), hit, kPlatformProbeUp + kPlatformStepDown);
+}
+
+void PassengerSpawn::Update() {
+  if (!Engine) return;
+  if (Engine->GetSpeed() > 0) AchievementStatus::SubwayStationCounted = false;
+  if (!MyCoupleController) {
+    MyCoupleController = Engine->GetComponent<CoupleController>();
+  } else if (!MyCoupleController->IsFrontCoupled || MyCoupleController->IsBackCoupled) {
+    HideDoorBlockers();
+    return;
+  }
+  const bool doubleEngine = doubleEngineController && doubleEngineController->DoubleEngineEnabled;
+  if ((doubleEngine && FirstCar) || (Engine->GetTenderActive() && FirstCar) || !Engine->DoorOpen) {
+    HideDoorBlockers();
+    return;
+  }
+  ShowDoorBlockers();
+  if (Spawn && Engine->SpawnPassenger() && OpensOntoPlatform()) SpawnPassenger();
+}
+
+void PassengerSpawn::SpawnPassenger() {
+  Random& rng = Random::Shared();
+  const bool boarding = rng.Range(0, 2) == 1;
+  const bool detailed = HelperUtilities::isHighQuality(performanceLevel);
+  const Transform* t = transform();
+  auto pick = [&rng](const std::vector<Template>& list) -> const Template* {
+    if (list.empty()) return nullptr;
+    return &list[static_cast<size_t>(rng.Range(0, static_cast<int>(list.size())))];
+  };
+  ++(boarding ? PassengerTally::Current().BoardingMade : PassengerTally::Current().AlightingMade);
+  if (!boarding) {
+    if (const Template* tmpl = pick(detailed ? PassengersOffBoardingHighRes : PassengersOffBoardingLowRes))
+      world().Instantiate(*tmpl, t->position(), t->rotation());
+  } else if (detailed) {
+    if (const Template* tmpl = pick(PassengersOnBoardingHighRes)) {
+      const Vector3 e = t->eulerAngles();
+      world().Instantiate(*tmpl, t->position() + t->forward() * (Subway ? kSubwayBoardingStep : kDetailedBoardingStep),
+                          Quaternion::Euler(-e.x, -e.y, -e.z));
+    }
+  } else if (const Template* tmpl = pick(PassengersOnBoardingLowRes)) {
+    world().Instantiate(*tmpl, t->position() + t->forward() * (Subway ? kSubwayBoardingStep : kSimpleBoardingStep),
+                        t->rotation());
+  }
+  if (Engine->SelectedEngine == kMetroCarEngine) transform()->SetLocalScale(Vector3::one() * kMetroCarDoorScale);
+
+  ++PassengerSpawned;
+  if (PassengerSpawned > kPassengersForBonus && !TrainController::GotPassengerScore) {
+    TrainController::Score += 1.0f;
+    TrainController::GotPassengerScore = true;
+  }
+  NewWaitTime();
+  Spawn = false;
+  SetSpawn();
+
+  AchievementStatus::EarnAchievements("初学者 ");
+  const std::string& level = world().scenes().activeSceneName();
+  if (level == "Subway" && !AchievementStatus::SubwayStationCounted) {
+    ++AchievementStatus::SubwayStationCount;
+    AchievementStatus::SubwayStationCounted = true;
+  }
+  if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements("地铁       ");
+  for (const PassengerFlagRow& row : kPassengerFlags)
+    if (level == row.level) *row.flag = true;
+  if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements("乘客竞技   ");
+}
+
+}  // namespace fp

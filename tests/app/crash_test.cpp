@@ -1,0 +1,78 @@
+// Derailments through the program on "BendySandBox": at the engine's own top speed the train
+// comes off on a bend, is counted once, tumbles, and five seconds later is back on the track
+// creeping on; 2.5 below it, or with derailments switched off, it never comes off.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+nlohmann::json RunBendy(const std::string& name, double seconds, const char* script,
+                        std::vector<std::string> prefs = {"RealSpeed", "string", "True"}) {
+  const auto dir = FreshDataDir(name);
+  const auto dump = dir / "state.json";
+  std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--frame-time", "0.0333333",
+                                   "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
+                                   "--dump-state", dump.string(), "--script",
+                                   std::string(FOOTPLATE_TEST_FIXTURES) + "/" + script};
+  for (size_t i = 0; i + 3 <= prefs.size(); i += 3) {
+    args.push_back("--set-pref");
+    args.insert(args.end(), prefs.begin() + static_cast<long>(i), prefs.begin() + static_cast<long>(i) + 3);
+  }
+  const auto r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  return nlohmann::json::parse(in);
+}
+
+TEST(DerailmentProgramTest, AtTopSpeedTheTrainDerailsOnABendAndRecoversFiveSecondsLater) {
+  const auto during = RunBendy("crash-during", 23, "bendy_sandbox_top_speed.txt");
+  const auto& c = during["crash"];
+  ASSERT_EQ(c["Crashed"], true);
+  EXPECT_EQ(c["Crashes"], 1);
+  EXPECT_EQ(c["TrackEndCrash"], false);
+  EXPECT_GE(c["LastRot"].get<double>(), 9.0) << "the level's threshold";
+  EXPECT_EQ(c["Message"], "Derailed! Too fast for the curve.");
+  EXPECT_EQ(c["Engine"]["Enabled"], false);
+  ASSERT_GE(c["Bodies"].size(), 2u) << "engine and the coupled cars";
+  EXPECT_EQ(c["Bodies"][0]["Name"], "PlayerTrain");
+  EXPECT_GT(c["Bodies"][0]["Mass"].get<double>(), c["Bodies"][1]["Mass"].get<double>()) << "the engine outweighs a wagon";
+  for (const auto& b : c["Bodies"]) EXPECT_GT(b["Position"][1].get<double>(), -1.0) << "on the ground, not through it";
+  const double crashedAt = c["CrashStartedAt"].get<double>();
+  ASSERT_GT(crashedAt, 0.0);
+
+  const auto after = RunBendy("crash-after", crashedAt + 5.25, "bendy_sandbox_top_speed.txt");
+  const auto& a = after["crash"];
+  EXPECT_EQ(a["Crashed"], false);
+  EXPECT_EQ(a["DelayStarted"], false);
+  EXPECT_EQ(a["Crashes"], 1) << "one count for the crash";
+  EXPECT_TRUE(a["Bodies"].empty());
+  EXPECT_EQ(a["Engine"]["Enabled"], true);
+  EXPECT_EQ(a["Engine"]["Spline"], "MainSpline");
+  EXPECT_GE(a["Engine"]["Speed"].get<double>(), 1.0);
+  EXPECT_LE(a["Engine"]["Speed"].get<double>(), 2.5) << "creeping on from 1";
+}
+
+TEST(DerailmentProgramTest, BelowTopSpeedTheTrainTakesEveryBend) {
+  const auto run = RunBendy("crash-below", 70, "bendy_sandbox_below_top_speed.txt");
+  EXPECT_EQ(run["crash"]["Crashes"], 0);
+  EXPECT_EQ(run["crash"]["Crashed"], false);
+  EXPECT_GT(run["crash"]["Engine"]["Position"].get<double>(), 900.0) << "most of a lap behind it";
+}
+
+TEST(DerailmentProgramTest, WithDerailmentsSwitchedOffTheTrainStaysOnAtTopSpeed) {
+  const auto run = RunBendy("crash-off", 40, "bendy_sandbox_top_speed.txt",
+                            {"RealSpeed", "string", "True", "CrashesEnabled", "string", "False"});
+  EXPECT_EQ(run["crash"]["CrashesEnabled"], false);
+  EXPECT_EQ(run["crash"]["Crashes"], 0);
+}
+
+}  // namespace
+}  // namespace fp
