@@ -488,6 +488,8 @@ json CrossingsState(World& world) {
                     {"BellPlaying", c->isBellPlaying()},
                     {"ArmPlaying", arm},
                     {"Watches", c->Player ? json(c->Player->name) : json(nullptr)},
+                    {"FrontDistance", c->frontDistance()},
+                    {"RearDistance", c->rearDistance()},
                     {"TrainRear", static_cast<bool>(c->TrainRear)}});
   }
   out["Crossings"] = list;
@@ -508,6 +510,13 @@ json CrossingsState(World& world) {
         if (nearest < 0.0 || d < nearest) nearest = d;
       }
     car["NearestCrossing"] = nearest < 0.0 ? json(nullptr) : json(nearest);
+    // Within the stopping distance of a lowered crossing.
+    bool held = false;
+    for (const auto& c : v->allCrossings)
+      held = held || (c && c->State &&
+                      Vector3::Distance(c->transform()->position(), v->transform()->position()) <=
+                          CarRailCrossingController::kStopDistance);
+    car["HeldByCrossing"] = held;
     cars.push_back(car);
   }
   out["Vehicles"] = cars;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "content/levels/scenery_meshes.h"
 #include "game/track/rail_crossing.h"
@@ -78,6 +79,14 @@ CombineInstance Piece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 siz
   return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
 }
 
+// The halo colour of a lamp colour, one material per colour.
+std::shared_ptr<Material> HaloOf(const std::shared_ptr<Material>& lamp) {
+  static std::map<const Material*, std::shared_ptr<Material>> halos;
+  auto& halo = halos[lamp.get()];
+  if (!halo) halo = Glow(Color::Lerp(lamp->color, Color::black(), 0.45f), "LampHalo");
+  return halo;
+}
+
 // A lit lens: an unlit sphere in front of the dead lens, switched with its lamp object.
 GameObject* Lens(World& world, const std::string& name, Transform* parent, Vector3 at, float radius,
                  const std::shared_ptr<Material>& colour) {
@@ -87,6 +96,10 @@ GameObject* Lens(World& world, const std::string& name, Transform* parent, Vecto
   GameObject* glow = Renderer(world, "Lens", lamp->transform(), k.lens, {colour}, false);
   glow->transform()->SetLocalPosition({0, 0, 0.03f});
   glow->transform()->SetLocalScale(Vector3{1, 1, 0.6f} * (radius * 2.0f));
+  // A dimmer ring round the lens: at a distance the lamp reads as a patch of light, not a dot.
+  GameObject* halo = Renderer(world, "Halo", lamp->transform(), k.lens, {HaloOf(colour)}, false);
+  halo->transform()->SetLocalPosition({0, 0, 0.01f});
+  halo->transform()->SetLocalScale(Vector3{1, 1, 0.08f} * (radius * 3.4f));
   return lamp;
 }
 
@@ -137,16 +150,16 @@ GameObject* BuildSignal(World& world, const std::string& name, SignalKind kind, 
   auto lampAt = [&](int i) { return Vector3{0, headBase + 0.1f + pitch * (i + 0.5f), 0.1f}; };
   if (!multi) {
     auto* s = root->AddComponent<SignalSwitcher>();
-    s->SignalGreen = Lens(world, "SignalGreen", head->transform(), lampAt(0), 0.16f, k.green);
-    s->SignalRed = Lens(world, "SignalRed", head->transform(), lampAt(1), 0.16f, k.red);
+    s->SignalGreen = Lens(world, "SignalGreen", head->transform(), lampAt(0), 0.19f, k.green);
+    s->SignalRed = Lens(world, "SignalRed", head->transform(), lampAt(1), 0.19f, k.red);
     s->SecondTrain = secondTrain;
   } else {
     // Top to bottom: yellow, green, yellow, red (the double yellow of a four-aspect head).
     auto* s = root->AddComponent<SignalSwitcherNew>();
-    GameObject* red = Lens(world, "AspectRed", head->transform(), lampAt(0), 0.16f, k.red);
-    GameObject* yellow1 = Lens(world, "AspectYellow1", head->transform(), lampAt(1), 0.16f, k.amber);
-    GameObject* green = Lens(world, "AspectGreen", head->transform(), lampAt(2), 0.16f, k.green);
-    GameObject* yellow2 = Lens(world, "AspectYellow2", head->transform(), lampAt(3), 0.16f, k.amber);
+    GameObject* red = Lens(world, "AspectRed", head->transform(), lampAt(0), 0.19f, k.red);
+    GameObject* yellow1 = Lens(world, "AspectYellow1", head->transform(), lampAt(1), 0.19f, k.amber);
+    GameObject* green = Lens(world, "AspectGreen", head->transform(), lampAt(2), 0.19f, k.green);
+    GameObject* yellow2 = Lens(world, "AspectYellow2", head->transform(), lampAt(3), 0.19f, k.amber);
     s->Signals = {red, yellow1, green, yellow2};
     s->RedLight = red;
     s->GreenLight = green;
@@ -177,7 +190,7 @@ std::shared_ptr<AnimationClip> ArmClip(const char* name, int booms, bool down) {
       [down, booms](const AnimationTargets& t, float time) {
         const float u = Mathf::SmoothStep(0.0f, 1.0f, time / kArmSeconds);
         const float angle = down ? -85.0f * (1.0f - u) : -85.0f * u;
-        for (int i = 0; i < booms; ++i) t.SetLocalRotation(i, t.restRotation(i) * Quaternion::Euler(angle, 0, 0));
+        for (int i = 0; i < booms; ++i) t.SetLocalRotation(i, Quaternion::Euler(angle, 0, 0));
       },
       WrapMode::Once);
 }

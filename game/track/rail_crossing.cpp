@@ -33,10 +33,13 @@ bool RailCrossing::isBellPlaying() const {
 }
 
 void RailCrossing::Update() {
-  if (!Player) return;
+  // A train switched off for the level (opposing traffic off) is nowhere near.
+  if (!Player || !Player->activeInHierarchy()) return;
   const Vector3 here = transform()->position();
   const double d1 = DistanceBetween(Player->transform()->position(), here);
   const double d2 = TrainRear ? DistanceBetween(TrainRear->transform()->position(), here) : d1;
+  frontDistance_ = d1;
+  rearDistance_ = d2;
   AudioSource* bell = GetComponent<AudioSource>();
   Animation* arm = Arm ? Arm->GetComponent<Animation>() : nullptr;
   if (!State && (d1 <= Distance || d2 <= Distance)) {

@@ -20,6 +20,8 @@ namespace fp {
 class RailCrossing : public Component {
  public:
   FP_COMPONENT(RailCrossing)
+  // After the trains and the markers of their rear ends have moved for the frame.
+  static constexpr int kExecutionOrder = 45;
   Handle<GameObject> Player;       // the train watched; the one tagged "Player" unless the scene set another
   Handle<GameObject> TrainRear;    // the rear end of that train, or none
   double Distance = 50.0;          // the warning distance
@@ -33,9 +35,16 @@ class RailCrossing : public Component {
   Routine FlashStep();
   // True while the bell source on this object is playing.
   bool isBellPlaying() const;
+  // The distances measured in the last frame to the train's front and to its rear.
+  double frontDistance() const { return frontDistance_; }
+  double rearDistance() const { return rearDistance_; }
 
   void Start() override;
   void Update() override;
+
+ private:
+  double frontDistance_ = -1.0;
+  double rearDistance_ = -1.0;
 };
 
 class CarRailCrossingController : public Component {

@@ -11,7 +11,8 @@ constexpr float kNearTrain = 10.0f;
 constexpr int kWaitSeconds = 20;
 
 bool Within(const Handle<GameObject>& train, const Vector3& at) {
-  if (!train) return false;
+  // A train switched off for the level (opposing traffic off) stands nowhere.
+  if (!train || !train->activeInHierarchy()) return false;
   const Vector3 d = train->transform()->position() - at;
   return d.x * d.x + d.y * d.y + d.z * d.z < kNearTrain * kNearTrain;
 }
@@ -38,14 +39,18 @@ void SignalWatch::Update() {
   else if (!Switch)
     return;
   ShowRed();
+  ++redGeneration_;
   StartCoroutine(SwitchBackGreen());
   Switch = false;
 }
 
 Routine SignalWatch::SwitchBackGreen() {
   const float wait = static_cast<float>(waitTime);
+  const uint64_t generation = redGeneration_;
   co_await WaitForSeconds(wait);
-  ShowGreen();
+  // Only the wait that began in the last frame a train was close may show green: an older one
+  // ending while a train still stands at the signal would flash it green under the train.
+  if (generation == redGeneration_) ShowGreen();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // head whose aspect objects are listed together; SignalSwitchReal only marks a signal head.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -38,6 +39,9 @@ class SignalWatch : public Component {
  protected:
   virtual void ShowRed() = 0;
   virtual void ShowGreen() = 0;
+
+ private:
+  uint64_t redGeneration_ = 0;  // bumped by every frame that shows red
 };
 
 // Two lamp objects, one red, one green.
