@@ -1,5 +1,6 @@
 #include "content/install.h"
 
+#include "content/weather/weather_scene.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -8,6 +9,7 @@ namespace fp::content {
 void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
+  InstallWeatherScene();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 
