@@ -70,8 +70,8 @@ SceneryModel Wiper() {
   static const SceneryModel model = [] {
     auto black = Paint({0.04f, 0.04f, 0.05f, 1}, "WiperRubber");
     std::vector<CombineInstance> p;
-    p.push_back(BeamBetween({0, 0, 0}, {0, 0.52f, 0}, 0.018f, 0.01f, black));
-    p.push_back(BeamBetween({-0.012f, 0.12f, 0}, {-0.012f, 0.62f, 0}, 0.03f, 0.012f, black));
+    p.push_back(BeamBetween({0, 0, 0}, {0, 0.52f, 0}, 0.01f, 0.006f, black));
+    p.push_back(BeamBetween({-0.008f, 0.12f, 0}, {-0.008f, 0.62f, 0}, 0.016f, 0.008f, black));
     p.push_back(Placed(UnitCylinder(), {0, 0, 0}, 0, {0.05f, 0.02f, 0.05f}, black));
     return Combine(p);
   }();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
@@ -146,11 +148,32 @@ Place ReadPlace(const json& v, Place place) {
   return place;
 }
 
-const json* FeatureOf(GameObject& level, const char* name) {
+// Where each shipped level wants its lamps, ponds and decorations when its file says nothing;
+// the first row is every other level's. Same form as the level file's features.
+struct LevelWeatherRow {
+  std::string_view level, lamps, water, holiday;
+};
+constexpr LevelWeatherRow kLevelWeather[] = {
+    {"", R"({"spacing": 60})", "", ""},
+    {"EnglishCountry", R"({"spacing": 60, "side": "left", "offset": 4.6})",
+     R"({"ponds": [{"spline": "MainSpline", "distance": 150, "side": "left", "offset": 30, "size": [44, 26]}]})",
+     R"({"spline": "MainSpline", "distance": 300, "side": "left", "offset": 12})"},
+    {"BendySandBox", R"({"spacing": 50, "side": "right", "offset": 4.6})",
+     R"({"ponds": [{"spline": "MainSpline", "distance": 90, "side": "right", "offset": 30, "size": [30, 20]}]})",
+     R"({"spline": "MainSpline", "distance": 120, "side": "left", "offset": 12})"},
+};
+
+// The level file's feature of that name, else the level's row of the table, else nothing.
+std::optional<json> FeatureOf(GameObject& level, const char* name) {
   const LevelInfo* info = level.GetComponent<LevelInfo>();
-  if (!info || !info->Data) return nullptr;
-  auto it = info->Data->Features.find(name);
-  return it == info->Data->Features.end() ? nullptr : &it->second;
+  if (!info || !info->Data) return std::nullopt;
+  if (auto it = info->Data->Features.find(name); it != info->Data->Features.end()) return it->second;
+  const LevelWeatherRow* row = &kLevelWeather[0];
+  for (const LevelWeatherRow& r : kLevelWeather)
+    if (r.level == info->Data->Name) row = &r;
+  const std::string_view text = std::string_view(name) == "lamps" ? row->lamps : std::string_view(name) == "water" ? row->water : row->holiday;
+  if (text.empty()) return std::nullopt;
+  return json::parse(text);
 }
 
 const LevelData* DataOf(GameObject& level) {
@@ -262,7 +285,7 @@ void BuildEffects(World& world, GUIController& gui, WeatherLook& look) {
 
 void BuildLamps(World& world, GameObject& level, GUIController& gui) {
   const LevelData* data = DataOf(level);
-  const json* feature = FeatureOf(level, "lamps");
+  const std::optional<json> feature = FeatureOf(level, "lamps");
   Place base = ReadPlace(feature ? *feature : json::object(), Place{});
   const float spacing = feature ? feature->value("spacing", kLampSpacing) : kLampSpacing;
   Spline* spline = SplineNamed(world, base.spline);
@@ -315,7 +338,7 @@ void BuildLamps(World& world, GameObject& level, GUIController& gui) {
 }
 
 void BuildWater(World& world, GameObject& level) {
-  const json* feature = FeatureOf(level, "water");
+  const std::optional<json> feature = FeatureOf(level, "water");
   if (!feature || !feature->contains("ponds")) return;
   int n = 0;
   for (const json& pond : feature->at("ponds")) {
@@ -325,23 +348,24 @@ void BuildWater(World& world, GameObject& level) {
     Vector3 centre, toward;
     float trackY = 0;
     if (!Beside(world, place, centre, toward, trackY)) continue;
-    // The surface lies a little below the lowest corner's ground, so the banks show all round
-    // and the shore is where the ground meets it.
-    float low = centre.y;
+    // The surface lies level with the highest ground under it, so none of it is buried; where the
+    // ground falls away a muddy bank shows under the water's edge.
+    float high = centre.y, low = centre.y;
     if (Terrain* terrain = LevelTerrain(world)) {
-      for (float u : {-0.5f, 0.5f})
-        for (float v : {-0.5f, 0.5f}) {
-          const Vector3 along = Vector3::Cross(Vector3::up(), toward);
+      const Vector3 along = Vector3::Cross(Vector3::up(), toward);
+      for (float u = -0.5f; u <= 0.5f; u += 0.25f)
+        for (float v = -0.5f; v <= 0.5f; v += 0.25f) {
           const Vector3 p = centre + toward * (u * size.y) + along * (v * size.x);
-          low = std::min(low, terrain->GetHeight(p.x, p.z));
+          const float h = terrain->GetHeight(p.x, p.z);
+          high = std::max(high, h);
+          low = std::min(low, h);
         }
-      low = std::max(low, centre.y - 1.2f);
     }
     const Quaternion facing = Quaternion::LookRotation(toward, Vector3::up());
     const std::string name = "Pond" + std::to_string(n++);
     GameObject* root = world.CreateGameObject(name);
-    root->transform()->SetPositionAndRotation({centre.x, low + 0.25f, centre.z}, facing);
-    ModelObject(world, name + "Bank", root->transform(), weather_models::PondBank(size, 2.5f), false);
+    root->transform()->SetPositionAndRotation({centre.x, high + 0.08f, centre.z}, facing);
+    ModelObject(world, name + "Bank", root->transform(), weather_models::PondBank(size, high - low + 1.0f), false);
     GameObject* dayWater = ModelObject(world, name + "Day", root->transform(),
                                        weather_models::PondSurface({size.x, size.y}, {0.22f, 0.42f, 0.52f, 1}, {0.04f, 0.08f, 0.1f, 1}), false);
     dayWater->SetTag("WaterDay");
@@ -407,7 +431,7 @@ void BuildTrainLamps(World& world) {
 
 void BuildHoliday(World& world, GameObject& level) {
   const LevelData* data = DataOf(level);
-  const json* feature = FeatureOf(level, "holiday");
+  const std::optional<json> feature = FeatureOf(level, "holiday");
   // By default the decorations stand on the forecourt behind the first station's platform.
   Place place{"MainSpline", 60.0f, -1.0f, 14.0f};
   if (data && !data->Stations.empty()) {
@@ -468,6 +492,16 @@ void DressWeather(World& world, GameObject& level) {
   BuildLamps(world, level, gui);
   BuildWipers(world, gui);
   BuildTrainLamps(world);
+  if (getenv("H23_CAB")) {
+    GameObject* train = GameObject::FindWithTag("Player");
+    for (Transform* child : train->transform()->children())
+      if (child->gameObject()->name == "CabCameras") {
+        GameObject* cam = child->children()[std::atoi(getenv("H23_CAB"))]->gameObject();
+        cam->SetActive(true);
+        cam->GetComponent<Camera>()->depth = 5;
+        Log::Warning("cab camera " + cam->name);
+      }
+  }
 }
 
 Camera* DrawnCamera() {
