@@ -254,6 +254,7 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform float uExponent;
 out vec3 vColor;
+out vec3 vDir;
 const int kGrid = 16;
 void main() {
   int cell = gl_VertexID / 6, corner = gl_VertexID - cell * 6;
@@ -266,15 +267,54 @@ void main() {
   float h = clamp(normalize(b.xyz / b.w - a.xyz / a.w).y, -1.0, 1.0);
   float t = 1.0 - pow(1.0 - abs(h), uExponent);
   vColor = mix(uHorizon, h >= 0.0 ? uTop : uBottom, t);
+  vDir = b.xyz / b.w - a.xyz / a.w;
   // On the far plane, drawn after the opaque surfaces: only uncovered pixels are filled.
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// The details over the gradient (a disc, stars, clouds) need the direction per pixel; each is
+// skipped by a uniform branch when the sky has none, so a plain gradient costs what it did.
 constexpr const char* kSkyFs = R"(
 in vec3 vColor;
+in vec3 vDir;
+uniform vec3 uDiscDir;
+uniform vec4 uDisc;
+uniform float uDiscSize;
+uniform float uStars;
+uniform float uClouds;
+uniform vec3 uCloudColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+void main() {
+  vec3 rgb = vColor;
+  vec3 d = normalize(vDir);
+  if (uStars > 0.0 && d.y > 0.02) {
+    vec2 cell = floor(vec2(atan(d.z, d.x) * 400.0, d.y * 800.0));
+    float h = Hash(cell);
+    float star = step(1.0 - 0.006 * uStars, h) * smoothstep(0.02, 0.25, d.y);
+    rgb += vec3(star * (0.5 + 0.5 * fract(h * 97.0)));
+  }
+  if (uClouds > 0.0 && d.y > 0.0) {
+    // Clouds lie on a flat layer overhead; they thin out toward the horizon where it is far.
+    vec2 p = d.xz / (d.y + 0.08) * 1.6;
+    float n = 0.65 * Noise(p) + 0.35 * Noise(p * 2.7 + 11.0);
+    float cover = smoothstep(1.0 - uClouds, 1.15 - 0.5 * uClouds, n) * smoothstep(0.0, 0.12, d.y);
+    rgb = mix(rgb, uCloudColor, cover);
+  }
+  if (uDisc.a > 0.0) {
+    float angle = acos(clamp(dot(d, uDiscDir), -1.0, 1.0));
+    float disc = 1.0 - smoothstep(uDiscSize * 0.85, uDiscSize, angle);
+    float glow = exp(-angle / (uDiscSize * 4.0)) * 0.35;
+    rgb = mix(rgb, uDisc.rgb, clamp((disc + glow) * uDisc.a, 0.0, 1.0));
+  }
+  fragColor = vec4(rgb, 1.0);
+}
 )";
 
 constexpr const char* kOutlineVs = R"(
@@ -946,6 +986,12 @@ void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
     Uniform3(skyProg_.Loc("uHorizon"), sky.horizonColor);
     Uniform3(skyProg_.Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
     glUniform1f(skyProg_.Loc("uExponent"), std::max(sky.exponent, 0.01f));
+    Uniform(skyProg_.Loc("uDiscDir"), sky.discDirection.normalized());
+    glUniform4f(skyProg_.Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
+    glUniform1f(skyProg_.Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
+    glUniform1f(skyProg_.Loc("uStars"), solid ? 0.0f : sky.stars);
+    glUniform1f(skyProg_.Loc("uClouds"), solid ? 0.0f : sky.clouds);
+    Uniform3(skyProg_.Loc("uCloudColor"), sky.cloudColor);
     glBindVertexArray(emptyVao_);
     boundMesh_ = nullptr;
     glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);

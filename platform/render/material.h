@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/math/color.h"
+#include "platform/math/vector.h"
 #include "platform/render/texture.h"
 
 namespace fp {
@@ -60,6 +61,16 @@ struct SkyMaterial {
   Color bottomColor{0.35f, 0.33f, 0.30f, 1};   // straight down
   // Higher values keep the horizon colour to a thinner band.
   float exponent = 1.0f;
+  // A sun or moon disc with a soft glow around it, seen in this direction (unit vector toward it);
+  // alpha 0 draws none.
+  Vector3 discDirection{0, 1, 0};
+  Color discColor{1, 1, 1, 0};
+  float discSize = 0.02f;  // the disc's radius as an angle, radians
+  // How many stars show above the horizon, 0 (none) to 1.
+  float stars = 0.0f;
+  // How much of the sky the clouds cover, 0 (clear) to 1, and their colour.
+  float clouds = 0.0f;
+  Color cloudColor{1, 1, 1, 1};
   // For log lines.
   std::string name;
 
