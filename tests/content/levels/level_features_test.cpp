@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/install.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
@@ -49,7 +50,11 @@ class LevelFeaturesTest : public ::testing::Test {
     content::AddLevelDressing({"late", [this](World&, GameObject&) { order.push_back("late"); }, 20});
     content::AddLevelDressing({"early", [this](World&, GameObject&) { order.push_back("early"); }, -20});
   }
-  void TearDown() override { content::ClearLevelExtensions(); }
+  // The rest of the suite reads the shipped levels with the game's own features.
+  void TearDown() override {
+    content::ClearLevelExtensions();
+    content::InstallGame();
+  }
 
   std::vector<std::string> order;
 };
