@@ -116,6 +116,8 @@ bool RenderSystem::RequestCapture(CaptureDone done) {
 void RenderSystem::SceneUnloading() { RenderSettings::Reset(); }
 
 void RenderSystem::Render() {
+  drewThisFrame_ = false;
+  if (buildOnlyForRequests && requests_.empty()) return;
   BuildFrame();
   // Requests made before the draw are known now; one made later in the frame (from a GUI pass)
   // is still served, from wherever the backend drew.
@@ -173,7 +175,10 @@ void RenderSystem::BuildFrame() {
   f.cameras.clear();
   f.shadow.casters.clear();
   f.shadow.enabled = false;
-  stats_ = RenderStats{0, 0, 0, 0, 0, 0, 0, 0, 0, stats_.framesBuilt + 1, stats_.framesDrawn};
+  const RenderStats previous = stats_;
+  stats_ = RenderStats{};
+  stats_.framesBuilt = previous.framesBuilt + 1;
+  stats_.framesDrawn = previous.framesDrawn;
 
   if (surface_) {
     Screen::width = std::max(1, surface_->drawableWidth());
@@ -202,6 +207,12 @@ void RenderSystem::BuildFrame() {
            (a.renderer->gameObject() == b.renderer->gameObject() && a.renderer->GetInstanceID() < b.renderer->GetInstanceID());
   });
 
+  auto countDraws = [this](const std::vector<DrawItem>& items) {
+    for (const DrawItem& it : items) {
+      stats_.triangles += static_cast<int>(it.range.indexCount / 3);
+      ++stats_.drawCalls;
+    }
+  };
   const std::vector<Light*> lights = Light::allLights();
   const Light* sun = nullptr;
   for (const Light* l : lights)
@@ -241,6 +252,7 @@ void RenderSystem::BuildFrame() {
     for (const Drawable& d : drawables)
       if (d.renderer->castShadows && Intersects(shadowFrustum, d.bounds)) AddItems(f.shadow.casters, d, centre);
     stats_.shadowCasters = static_cast<int>(f.shadow.casters.size());
+    countDraws(f.shadow.casters);
   }
 
   std::vector<const ParticleEmitter*> emitters;
@@ -354,6 +366,11 @@ void RenderSystem::BuildFrame() {
       if (!od.items.empty()) c.outlines.push_back(std::move(od));
     }
 
+    for (const auto* list : {&c.opaque, &c.transparent}) countDraws(*list);
+    for (const DecalDraw& dd : c.decals) countDraws(dd.receivers);
+    for (const OutlineDraw& od : c.outlines) countDraws(od.items);
+    if (c.clearFlags == CameraClearFlags::Skybox && c.sky) ++stats_.drawCalls;
+    stats_.drawCalls += static_cast<int>(c.particles.size());
     stats_.opaqueItems += static_cast<int>(c.opaque.size());
     stats_.transparentItems += static_cast<int>(c.transparent.size());
     stats_.materialChanges += c.materialChanges;

@@ -28,6 +28,8 @@ struct RenderStats {
   int materialChanges = 0;  // material switches over all cameras
   int decals = 0;           // decal draw items
   int outlines = 0;         // outline draw items
+  int triangles = 0;        // triangles handed to the backend (every camera and the shadow map)
+  int drawCalls = 0;        // draw calls those take, the sky and particle emitters included
   uint64_t framesBuilt = 0; // frames gathered since the start
   uint64_t framesDrawn = 0; // frames a backend drew (not minimised, not headless)
 };
@@ -64,6 +66,11 @@ class RenderSystem : public Subsystem {
   bool RequestCapture(CaptureDone done);
   // Requests waiting for the end of a drawn frame.
   int pendingRequests() const { return static_cast<int>(requests_.size()); }
+
+  // Automation that only wants pictures (a headless run with --screenshot, or one with no
+  // window at all) sets this: frames are then gathered and drawn only while a screenshot or
+  // capture waits, since a frame nobody sees costs as much as one on screen.
+  bool buildOnlyForRequests = false;
 
   // True for the twin that draws nothing.
   bool headless() const { return backend_ == nullptr; }
