@@ -68,7 +68,7 @@ class TerrainMeshFeed : public Component {
   // pays for one by one; the rolling hills show no difference, and the fog covers the rest.
   float HalfDetailDistance = 150.0f;
   float FifthDetailDistance = 400.0f;
-  // How far the skirts reach below a tile's edge.
+  // How far the skirts reach below a tile's edge at most (each reaches as far as its cracks need).
   float SkirtDepth = 8.0f;
   // Brings the filter and the tiles up to date now.
   void Feed();

@@ -73,7 +73,11 @@ uniform vec4 uLightSpot[4];   // direction, cosine of the half angle
 uniform vec3 uCameraPos;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
-uniform highp sampler2D uShadowMap;
+#if SHADOWS
+// The map compares in the sampler: one lookup answers "lit or not" (nearest, hard shadows) or,
+// filtered, the lit share of the four texels around the point (soft shadows).
+uniform highp sampler2DShadow uShadowMap;
+#endif
 uniform vec2 uShadowParams;   // texel size, depth bias
 #if DECAL
 uniform mat4 uWorldToDecal;
@@ -81,18 +85,10 @@ uniform vec3 uDecalDir;
 #endif
 
 #if SHADOWS
-float Lit(vec2 uv, float depth) { return depth <= texture(uShadowMap, uv).r ? 1.0 : 0.0; }
-
 float ShadowTerm(float ndl) {
   vec3 p = vShadow.xyz / vShadow.w;
   float depth = p.z - uShadowParams.y * (1.0 + 3.0 * (1.0 - ndl));
-#if SHADOWS == 1
-  float lit = Lit(p.xy, depth);
-#else
-  float t = uShadowParams.x * 0.75;
-  float lit = 0.25 * (Lit(p.xy + vec2(-t, -t), depth) + Lit(p.xy + vec2(t, -t), depth) +
-                      Lit(p.xy + vec2(-t, t), depth) + Lit(p.xy + vec2(t, t), depth));
-#endif
+  float lit = texture(uShadowMap, vec3(p.xy, depth));
   // Outside the map nothing is known to be in shadow.
   bool outside = p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0;
   return outside ? 1.0 : lit;
@@ -206,7 +202,9 @@ uniform sampler2D uTexture;
 uniform vec3 uEmission;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
-uniform highp sampler2D uShadowMap;
+#if SHADOWS
+uniform highp sampler2DShadow uShadowMap;  // compares in the sampler, as above
+#endif
 void main() {
 #if TEXTURED
   vec4 tex = texture(uTexture, vUv);
@@ -219,7 +217,7 @@ void main() {
 #if SHADOWS
   // Outside the map nothing is known to be in shadow.
   bool outside = vShadow.x < 0.0 || vShadow.x > 1.0 || vShadow.y < 0.0 || vShadow.y > 1.0 || vShadow.z > 1.0;
-  float lit = (outside || vShadow.z <= texture(uShadowMap, vShadow.xy).r) ? 1.0 : 0.0;
+  float lit = outside ? 1.0 : texture(uShadowMap, vShadow);
 #if TEXTURED
   rgb += tex.rgb * vSun * lit;
 #else
@@ -416,7 +414,7 @@ class GlRenderer : public RenderBackend {
  private:
   bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
   void EnsureTargets(int w, int h, int samples);
-  void EnsureShadowMap(int size);
+  void EnsureShadowMap(int size, bool soft);
   void Resolve();
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureOf(const std::shared_ptr<Texture2D>& tex);
@@ -457,6 +455,7 @@ class GlRenderer : public RenderBackend {
   GLuint target_ = 0;            // the framebuffer this frame draws into
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  bool shadowSoft_ = false;
   const GpuMesh* boundMesh_ = nullptr;
   uint64_t frames_ = 0;
   int frameW_ = 0, frameH_ = 0;
@@ -622,17 +621,27 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
     Log::Error("GlRenderer: the off-screen frame is incomplete");
 }
 
-void GlRenderer::EnsureShadowMap(int size) {
+void GlRenderer::EnsureShadowMap(int size, bool soft) {
+  if (shadowTex_ && soft != shadowSoft_) {
+    // Soft shadows filter the four compared texels around a point; hard ones take the nearest.
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    shadowSoft_ = soft;
+  }
   if (size == shadowSize_) return;
   shadowSize_ = size;
+  shadowSoft_ = soft;
   if (!shadowFbo_) {
     glGenFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTex_);
   }
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -714,7 +723,7 @@ void GlRenderer::DrawRange(const DrawItem& it) {
 }
 
 void GlRenderer::DrawShadowMap(const ShadowPass& s) {
-  EnsureShadowMap(s.mapSize);
+  EnsureShadowMap(s.mapSize, s.soft);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, s.mapSize, s.mapSize);
   glDisable(GL_SCISSOR_TEST);

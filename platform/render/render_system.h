@@ -23,6 +23,7 @@ struct RenderStats {
   int opaqueItems = 0;      // opaque draw items over all cameras
   int transparentItems = 0; // blended draw items over all cameras
   int culled = 0;           // renderer-camera pairs left out by the view or draw distance
+  int farLooks = 0;         // renderer-camera pairs drawn with the renderer's far look
   int shadowCasters = 0;    // items in the shadow map
   int particles = 0;        // live particles in emitters the cameras draw
   int materialChanges = 0;  // material switches over all cameras
