@@ -332,6 +332,48 @@ void main() {
 }
 )";
 
+// Edge smoothing after the frame, for software rasterisers, which emulate multisampling sample by
+// sample at two to three times the cost of the whole frame: the finished picture is blended
+// along the edges its brightness shows (a fast approximate anti-aliasing pass of five to nine
+// lookups a pixel, most pixels stopping after five). The interface is painted afterwards, so its
+// text stays sharp.
+constexpr const char* kSmoothVs = R"(
+void main() {
+  // One triangle over the whole screen.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSmoothFs = R"(
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  vec3 m = texture(uFrame, uv).rgb;
+  float lm = Luma(m);
+  float nw = Luma(texture(uFrame, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(uFrame, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(uFrame, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(uFrame, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.05, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
 // ---------------------------------------------------------------------------------------------
 // GPU resources.
 
@@ -436,7 +478,13 @@ class GlRenderer : public RenderBackend {
   std::string device_;
   std::string buildError_;
   bool gles_ = false;
-  Program depthProg_, skyProg_, outlineProg_, particleProg_;
+  void EnsureSmoothTarget(int w, int h);
+  void SmoothInto(GLuint destination);
+  Program depthProg_, skyProg_, outlineProg_, particleProg_, smoothProg_;
+  bool software_ = false;  // a software rasteriser: edge smoothing stands in for multisampling
+  bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
+  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+  int smoothW_ = 0, smoothH_ = 0;
   std::unordered_map<int, Program> surfaces_;  // by variant key
   uint64_t cameraStamp_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -468,12 +516,14 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_})
+  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_, &smoothProg_})
     if (p->id) glDeleteProgram(p->id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, blob_, shadowTex_};
-  glDeleteTextures(3, textures);
+  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_};
+  glDeleteTextures(4, textures);
+  glDeleteFramebuffers(1, &smoothFbo_);
+  glDeleteRenderbuffers(1, &smoothDepth_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
   glDeleteVertexArrays(2, vaos);
   const GLuint buffers[] = {particleVbo_, particleIbo_};
@@ -537,6 +587,8 @@ bool GlRenderer::Init(std::string* error) {
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   device_ = renderer ? renderer : "unknown";
+  for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+    if (device_.find(name) != std::string::npos) software_ = true;
   // The commonest variants are built now so that a broken shader fails here, not mid-game.
   using namespace variant;
   for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal, kLit | kVertexLit,
@@ -547,8 +599,10 @@ bool GlRenderer::Init(std::string* error) {
     }
   if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(skyProg_, kSkyVs, kSkyFs, "", error) ||
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
-      !Build(particleProg_, kParticleVs, kParticleFs, "", error))
+      !Build(particleProg_, kParticleVs, kParticleFs, "", error) || !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
     return false;
+  glUseProgram(smoothProg_.id);
+  glUniform1i(smoothProg_.Loc("uFrame"), 0);
   glUseProgram(particleProg_.id);
   glUniform1i(particleProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -619,6 +673,46 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("GlRenderer: the off-screen frame is incomplete");
+}
+
+void GlRenderer::EnsureSmoothTarget(int w, int h) {
+  if (smoothFbo_ && w == smoothW_ && h == smoothH_) return;
+  smoothW_ = w;
+  smoothH_ = h;
+  if (!smoothFbo_) {
+    glGenFramebuffers(1, &smoothFbo_);
+    glGenTextures(1, &smoothColor_);
+    glGenRenderbuffers(1, &smoothDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("GlRenderer: the frame for edge smoothing is incomplete");
+}
+
+void GlRenderer::SmoothInto(GLuint destination) {
+  glBindFramebuffer(GL_FRAMEBUFFER, destination);
+  glViewport(0, 0, frameW_, frameH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(smoothProg_.id);
+  glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::EnsureShadowMap(int size, bool soft) {
@@ -1012,12 +1106,20 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameW_ = std::max(frame.width, 1);
   frameH_ = std::max(frame.height, 1);
   vertexLighting_ = frame.vertexLighting;
-  const int samples = std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
+  smooth_ = software_ && frame.samples >= 2;
+  const int samples = smooth_ || std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
   // The window's buffer must match the frame's size too, or the frame would land cropped.
   direct_ = windowHasDepth_ && samples == 0 && !frame.readBack && frameW_ == surface_.drawableWidth() &&
             frameH_ == surface_.drawableHeight();
-  if (!direct_) EnsureTargets(frameW_, frameH_, frame.samples);
+  if (!direct_) EnsureTargets(frameW_, frameH_, samples);
   target_ = direct_ ? 0 : sceneFbo_;
+  // Smoothed frames draw their cameras into a texture first; the smoothing pass then writes
+  // the picture where an ordinary frame would have been drawn, and the overlays go on top.
+  const GLuint finalTarget = target_;
+  if (smooth_) {
+    EnsureSmoothTarget(frameW_, frameH_);
+    target_ = smoothFbo_;
+  }
   resolved_ = false;
   drawn_ = true;
   boundMesh_ = nullptr;
@@ -1031,6 +1133,10 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const CameraFrame& c : frame.cameras) DrawCamera(c, frame.shadow);
+  if (smooth_) {
+    target_ = finalTarget;
+    SmoothInto(target_);
+  }
   glBindVertexArray(0);
   boundMesh_ = nullptr;
   if (++frames_ % 120 == 0) CollectGarbage();
