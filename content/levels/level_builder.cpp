@@ -476,8 +476,8 @@ class Builder {
         auto crown = Paint({g.SecondColor.r * shade, g.SecondColor.g * shade, g.SecondColor.b * shade, 1}, "Leaves");
         looks.push_back(TreeModel(true, trunk, crown));
         looks.push_back(TreeModel(false, trunk, crown));
-        farLooks.push_back(TreeFarModel(true, trunk, crown));
-        farLooks.push_back(TreeFarModel(false, trunk, crown));
+        farLooks.push_back(TreeModel(true, trunk, crown, true));
+        farLooks.push_back(TreeModel(false, trunk, crown, true));
       }
     } else {
       auto walls = Paint(g.MainColor, "Walls");

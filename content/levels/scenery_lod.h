@@ -40,10 +40,6 @@ CellKey CellOf(Vector3 at, float cellSize);
 // Pieces grouped by the cell their origin falls in.
 std::map<CellKey, std::vector<CombineInstance>> GroupByCell(const std::vector<CombineInstance>& pieces, float cellSize);
 
-// The far look of a tree (same materials, same sub-meshes as TreeModel): a three-sided trunk
-// and a crown of a few facets.
-SceneryModel TreeFarModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown);
-
 // Merges the far pieces of one cell and gives them to the cell's renderer as its far look.
 void SetFarLook(MeshRenderer& renderer, const std::vector<CombineInstance>& farPieces, float farDistance,
                 const std::string& name);
