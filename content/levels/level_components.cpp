@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 namespace fp::content {
 
@@ -41,6 +42,13 @@ void FitChildren(Component& owner, std::vector<Handle<GameObject>>& objects, siz
   }
 }
 
+// Whether anybody will look at this frame: a headless run draws only the frames it saves, and
+// choosing detail by distance for the others is work thrown away.
+bool FrameWillBeDrawn(const Component& c) {
+  const RenderSystem* render = c.world().GetSubsystem<RenderSystem>();
+  return !render || render->WillBuildFrame();
+}
+
 // The look of the object's own (switched off) renderer, copied onto a part's renderer.
 void CopyLook(const MeshRenderer& from, MeshRenderer& to) {
   if (to.materials != from.materials) to.materials = from.materials;
@@ -63,6 +71,7 @@ void TrackMeshFeed::Feed() {
     seenVersion_ = mesh.version;
     fed_ = true;
     RebuildChunks(*extrusion);
+    lookChosen_ = false;
   }
   ChooseLooks();
 }
@@ -87,6 +96,9 @@ void TrackMeshFeed::ChooseLooks() {
   auto* own = GetComponent<MeshRenderer>();
   // The chunks draw the track; the whole mesh stays on the filter for readers only.
   if (own && own->enabled()) own->SetEnabled(false);
+  // Every chunk has a look from the start; afterwards only drawn frames need a fresh choice.
+  if (lookChosen_ && !FrameWillBeDrawn(*this)) return;
+  lookChosen_ = true;
   const Camera* cam = Camera::main();
   const Matrix4x4& toWorld = transform()->localToWorldMatrix();
   for (size_t i = 0; i < chunkObjects_.size() && i < looks_.size(); ++i) {
@@ -121,9 +133,13 @@ void TerrainMeshFeed::Feed() {
   if (own && own->enabled()) own->SetEnabled(false);
   if (mesh && (mesh.get() != seenMesh_ || mesh->version != seenVersion_)) {
     RebuildTiles(*mesh);
+    lookChosen_ = false;
     seenMesh_ = mesh.get();
     seenVersion_ = mesh->version;
   }
+  // Every tile has a look from the start; afterwards only drawn frames need a fresh choice.
+  if (lookChosen_ && !FrameWillBeDrawn(*this)) return;
+  lookChosen_ = true;
   ChooseDetail();
   if (own)
     for (const Handle<GameObject>& h : tileObjects_)

@@ -73,6 +73,10 @@ class RenderSystem : public Subsystem {
   // capture waits, since a frame nobody sees costs as much as one on screen.
   bool buildOnlyForRequests = false;
 
+  // Whether this frame's Render will gather a frame: components that only choose how things
+  // look (distance detail) may skip their work when it will not.
+  bool WillBuildFrame() const { return !buildOnlyForRequests || !requests_.empty(); }
+
   // True for the twin that draws nothing.
   bool headless() const { return backend_ == nullptr; }
   // The backend, for device facts; nullptr headless.
