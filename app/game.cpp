@@ -29,6 +29,7 @@
 #include "platform/render/sdl_window.h"
 #include "platform/input/sdl_feed.h"
 #include "platform/services/device.h"
+#include "platform/ui/frame_monitor.h"
 #include "platform/ui/imgui_painter.h"
 #include "platform/ui/ui_system.h"
 
@@ -178,6 +179,8 @@ int RunGame(const Options& o) {
   World world;
   auto* input = world.AddSubsystem<InputSubsystem>();
   auto* ui = world.AddSubsystem<UiSystem>(world);
+  auto* monitor = world.AddSubsystem<FrameMonitor>(world);
+  FrameMonitor::RegisterStateSection();
   world.AddSubsystem<PhysicsWorld>(world);
   auto* picker = world.AddSubsystem<PointerPicker>(world);
   world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);
@@ -197,6 +200,7 @@ int RunGame(const Options& o) {
     Device::SetGraphicsDeviceName(backend->deviceName());
     render = world.AddSubsystem<RenderSystem>(std::move(backend), window.get());
     painter = std::make_unique<ImGuiPainter>(*ui);
+    painter->SetFrameMonitor(monitor);
     if (painter->Init(error))
       render->AddOverlay(painter.get());
     else
@@ -211,6 +215,8 @@ int RunGame(const Options& o) {
   } else {
     render = world.AddSubsystem<RenderSystem>();
   }
+  // Headless runs draw only the frames a screenshot asks for: nobody sees the others.
+  render->buildOnlyForRequests = o.headless;
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;

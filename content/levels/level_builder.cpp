@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "content/levels/level_components.h"
+#include "content/levels/scenery_lod.h"
 #include "content/levels/scenery_meshes.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -194,21 +195,28 @@ class Builder {
   // Draws the pieces merged, one renderer per square cell of the map that the pieces' centres
   // fall in, under parent (which stands at the world's origin): one mesh for a whole line of
   // fence or wire could never be culled, one renderer per item costs more to issue than to draw.
+  // Each cell also takes its share of look.FarPieces as the look drawn beyond look.FarDistance.
   void MakeCellRenderers(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
-                         bool castShadows = true) {
-    constexpr float kCell = 200.0f;
-    std::map<std::pair<int, int>, std::vector<CombineInstance>> cells;
-    for (const CombineInstance& piece : pieces) {
-      const Vector3 at = piece.transform.MultiplyPoint(Vector3::zero());
-      cells[{static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))}].push_back(piece);
-    }
-    for (const auto& [key, inCell] : cells) {
+                         bool castShadows = true, const CellLook& look = {}) {
+    auto far = GroupByCell(look.FarPieces, look.CellSize);
+    for (const auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
       CombinedMesh merged = CombineMeshes(inCell);
       merged.mesh->name = name;
       merged.mesh->RecalculateBounds();
       GameObject* go = MakeRenderer(name, parent, merged.mesh, merged.materials);
-      go->GetComponent<MeshRenderer>()->castShadows = castShadows;
+      auto* renderer = go->GetComponent<MeshRenderer>();
+      renderer->castShadows = castShadows;
+      if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);
     }
+  }
+
+  // The cell size and far distance of a kind of scenery, with no far pieces yet.
+  static CellLook LookOf(const char* kind) {
+    const SceneryLodRow& row = SceneryLodOf(kind);
+    CellLook look;
+    look.CellSize = row.CellSize;
+    look.FarDistance = row.FarDistance;
+    return look;
   }
 
   // --- track ---
@@ -459,6 +467,7 @@ class Builder {
     GameObject* group = world_.CreateGameObject(g.Name);
     // Each kind: its footprint radius and how one item is made.
     std::vector<SceneryModel> looks;
+    std::vector<SceneryModel> farLooks;  // the same items seen from afar (none: one look)
     float radius = 2.5f;
     const char* itemName = "Tree";
     if (g.Kind == SceneryKind::Trees) {
@@ -467,6 +476,8 @@ class Builder {
         auto crown = Paint({g.SecondColor.r * shade, g.SecondColor.g * shade, g.SecondColor.b * shade, 1}, "Leaves");
         looks.push_back(TreeModel(true, trunk, crown));
         looks.push_back(TreeModel(false, trunk, crown));
+        farLooks.push_back(TreeModel(true, trunk, crown, true));
+        farLooks.push_back(TreeModel(false, trunk, crown, true));
       }
     } else {
       auto walls = Paint(g.MainColor, "Walls");
@@ -489,6 +500,7 @@ class Builder {
     // drawn merged by cells of the map: nine hundred trees as nine hundred renderers cost more
     // to cull and issue than to draw.
     std::vector<CombineInstance> drawn;
+    CellLook cellLook = LookOf(farLooks.empty() ? "" : "trees");
     auto place = [&](const SceneryItem& item, size_t look) {
       const float r = radius * item.Scale;
       if (!Free(item.Position, r, g.Clearance)) return false;
@@ -503,6 +515,11 @@ class Builder {
       const size_t runs = std::max<size_t>(1, model.Shape->subMeshes.size());
       for (size_t i = 0; i < runs && i < model.Materials.size(); ++i)
         drawn.push_back({model.Shape, static_cast<int>(i), placement, model.Materials[i]});
+      if (!farLooks.empty()) {
+        const SceneryModel& far = farLooks[look % farLooks.size()];
+        for (size_t i = 0; i < far.Shape->subMeshes.size() && i < far.Materials.size(); ++i)
+          cellLook.FarPieces.push_back({far.Shape, static_cast<int>(i), placement, far.Materials[i]});
+      }
       // Trees may stand closer together than buildings; their crowns overlap.
       footprints_.push_back({item.Position, g.Kind == SceneryKind::Trees ? r * 0.6f : r});
       ++made;
@@ -534,7 +551,7 @@ class Builder {
         Log::Info("LevelBuilder " + level_.Name + ": " + m.str());
       }
     }
-    MakeCellRenderers(g.Name + " Cell", group->transform(), drawn);
+    MakeCellRenderers(g.Name + " Cell", group->transform(), drawn, true, cellLook);
     (void)made;
   }
 
@@ -559,15 +576,18 @@ class Builder {
   void BuildFence(const SceneryGroup& g) {
     auto wood = Paint(g.MainColor, "Fence");
     std::vector<CombineInstance> pieces;
+    // From afar the posts alone: a rail is then thinner than a pixel.
+    CellLook look = LookOf("fence");
     const std::vector<Vector3> posts = LinesidePoints(g);
     for (size_t i = 0; i < posts.size(); ++i) {
       if (!std::isfinite(posts[i].y)) continue;
       pieces.push_back(BeamBetween(posts[i] - Vector3{0, 0.3f, 0}, posts[i] + Vector3{0, 1.3f, 0}, 0.16f, 0.16f, wood));
+      look.FarPieces.push_back(pieces.back());
       if (i + 1 < posts.size() && std::isfinite(posts[i + 1].y))
         for (float h : {0.55f, 1.1f})
           pieces.push_back(BeamBetween(posts[i] + Vector3{0, h, 0}, posts[i + 1] + Vector3{0, h, 0}, 0.06f, 0.14f, wood));
     }
-    MakeCellRenderers(g.Name, nullptr, pieces);
+    MakeCellRenderers(g.Name, nullptr, pieces, true, look);
   }
 
   void BuildWires(const SceneryGroup& g) {
@@ -575,6 +595,8 @@ class Builder {
     auto wood = Paint(g.MainColor, "TelegraphPole");
     auto wire = Paint(g.SecondColor, "Wire");
     std::vector<CombineInstance> pieces;
+    // From afar the poles and their arms: the wires are then far thinner than a pixel.
+    CellLook look = LookOf("wires");
     const std::vector<Vector3> poles = LinesidePoints(g);
     const Spline& s = *SplineNamed(g.Spline);
     auto armEnds = [&](size_t i, Vector3& left, Vector3& right) {
@@ -588,6 +610,7 @@ class Builder {
       Vector3 l, r;
       armEnds(i, l, r);
       pieces.push_back(BeamBetween(l - (r - l) * 0.1f, r + (r - l) * 0.1f, 0.12f, 0.12f, wood));
+      look.FarPieces.insert(look.FarPieces.end(), pieces.end() - 2, pieces.end());
       if (i + 1 >= poles.size() || !std::isfinite(poles[i + 1].y)) continue;
       Vector3 l2, r2;
       armEnds(i + 1, l2, r2);
@@ -603,7 +626,7 @@ class Builder {
         }
       }
     }
-    MakeCellRenderers(g.Name, nullptr, pieces, false);
+    MakeCellRenderers(g.Name, nullptr, pieces, false, look);
   }
 
   // --- sky, sun, cameras ---

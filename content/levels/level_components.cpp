@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 
 namespace fp::content {
 
@@ -41,6 +42,13 @@ void FitChildren(Component& owner, std::vector<Handle<GameObject>>& objects, siz
   }
 }
 
+// Whether anybody will look at this frame: a headless run draws only the frames it saves, and
+// choosing detail by distance for the others is work thrown away.
+bool FrameWillBeDrawn(const Component& c) {
+  const RenderSystem* render = c.world().GetSubsystem<RenderSystem>();
+  return !render || render->WillBuildFrame();
+}
+
 // The look of the object's own (switched off) renderer, copied onto a part's renderer.
 void CopyLook(const MeshRenderer& from, MeshRenderer& to) {
   if (to.materials != from.materials) to.materials = from.materials;
@@ -63,6 +71,7 @@ void TrackMeshFeed::Feed() {
     seenVersion_ = mesh.version;
     fed_ = true;
     RebuildChunks(*extrusion);
+    lookChosen_ = false;
   }
   ChooseLooks();
 }
@@ -87,6 +96,9 @@ void TrackMeshFeed::ChooseLooks() {
   auto* own = GetComponent<MeshRenderer>();
   // The chunks draw the track; the whole mesh stays on the filter for readers only.
   if (own && own->enabled()) own->SetEnabled(false);
+  // Every chunk has a look from the start; afterwards only drawn frames need a fresh choice.
+  if (lookChosen_ && !FrameWillBeDrawn(*this)) return;
+  lookChosen_ = true;
   const Camera* cam = Camera::main();
   const Matrix4x4& toWorld = transform()->localToWorldMatrix();
   for (size_t i = 0; i < chunkObjects_.size() && i < looks_.size(); ++i) {
@@ -121,9 +133,13 @@ void TerrainMeshFeed::Feed() {
   if (own && own->enabled()) own->SetEnabled(false);
   if (mesh && (mesh.get() != seenMesh_ || mesh->version != seenVersion_)) {
     RebuildTiles(*mesh);
+    lookChosen_ = false;
     seenMesh_ = mesh.get();
     seenVersion_ = mesh->version;
   }
+  // Every tile has a look from the start; afterwards only drawn frames need a fresh choice.
+  if (lookChosen_ && !FrameWillBeDrawn(*this)) return;
+  lookChosen_ = true;
   ChooseDetail();
   if (own)
     for (const Handle<GameObject>& h : tileObjects_)
@@ -193,6 +209,28 @@ void CutTile(const Mesh& whole, int res, int x0, int z0, int w, int h, int strid
   out.RecalculateBounds();
 }
 
+// How far, at most, a tile's edge kept at every stride-th sample strays up or down from the
+// full-detail edge between those samples: the widest crack that can open there against a
+// neighbour drawn at another detail is twice that.
+float EdgeDeviation(const Mesh& whole, int res, int x0, int z0, int w, int h, int stride) {
+  float worst = 0.0f;
+  auto heightAt = [&](int x, int z) { return whole.vertices[static_cast<size_t>(z0 + z) * res + x0 + x].y; };
+  auto along = [&](int cells, auto&& at) {
+    const std::vector<int> kept = KeptSamples(cells, stride);
+    for (size_t k = 0; k + 1 < kept.size(); ++k)
+      for (int i = kept[k] + 1; i < kept[k + 1]; ++i) {
+        const float t = static_cast<float>(i - kept[k]) / static_cast<float>(kept[k + 1] - kept[k]);
+        const float coarse = at(kept[k]) + (at(kept[k + 1]) - at(kept[k])) * t;
+        worst = std::max(worst, std::fabs(at(i) - coarse));
+      }
+  };
+  along(w, [&](int x) { return heightAt(x, 0); });
+  along(w, [&](int x) { return heightAt(x, h); });
+  along(h, [&](int z) { return heightAt(0, z); });
+  along(h, [&](int z) { return heightAt(w, z); });
+  return worst;
+}
+
 }  // namespace
 
 void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
@@ -226,12 +264,18 @@ void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
           }
       }
       if (!changed) continue;
+      // The skirt only has to reach as deep as the widest crack its edges can open: on rolling
+      // ground a metre or so instead of SkirtDepth. Seen from the cab the skirts on the near
+      // side of every far tile face the camera and are drawn (and hidden) for nothing.
+      float crack = 0.0f;
+      for (int l = 1; l < kDetailLevels; ++l) crack = std::max(crack, 2.0f * EdgeDeviation(whole, res, x0, z0, w, h, kStrides[l]));
+      const float skirt = std::min(SkirtDepth, crack + 0.25f);
       for (int l = 0; l < kDetailLevels; ++l) {
         if (!tile.levels[l]) {
           tile.levels[l] = std::make_shared<Mesh>();
           tile.levels[l]->name = whole.name + "Tile";
         }
-        CutTile(whole, res, x0, z0, w, h, kStrides[l], SkirtDepth, *tile.levels[l]);
+        CutTile(whole, res, x0, z0, w, h, kStrides[l], skirt, *tile.levels[l]);
       }
     }
 }

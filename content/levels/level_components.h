@@ -43,6 +43,7 @@ class TrackMeshFeed : public Component {
 
   uint64_t seenVersion_ = 0;
   bool fed_ = false;
+  bool lookChosen_ = false;  // every chunk has had its look chosen since the last rebuild
   std::vector<Handle<GameObject>> chunkObjects_;
   std::vector<ChunkLooks> looks_;
 };
@@ -68,7 +69,7 @@ class TerrainMeshFeed : public Component {
   // pays for one by one; the rolling hills show no difference, and the fog covers the rest.
   float HalfDetailDistance = 150.0f;
   float FifthDetailDistance = 400.0f;
-  // How far the skirts reach below a tile's edge.
+  // How far the skirts reach below a tile's edge at most (each reaches as far as its cracks need).
   float SkirtDepth = 8.0f;
   // Brings the filter and the tiles up to date now.
   void Feed();
@@ -85,6 +86,7 @@ class TerrainMeshFeed : public Component {
   void ChooseDetail();
 
   uint64_t seenVersion_ = 0;
+  bool lookChosen_ = false;  // every tile has had its detail chosen since the last rebuild
   const Mesh* seenMesh_ = nullptr;
   int tilesFor_ = 0;  // heightmap resolution the tiles were laid out for
   std::vector<Handle<GameObject>> tileObjects_;

@@ -101,18 +101,46 @@ std::shared_ptr<Material> Paint(Color color, const char* name) {
   return m;
 }
 
-SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown) {
+namespace {
+// An open prism standing on its centre (no caps: nobody sees a far trunk's ends).
+std::shared_ptr<Mesh> PrismMesh(float radius, float height, int sides) {
+  auto m = std::make_shared<Mesh>();
+  for (int i = 0; i <= sides; ++i) {
+    const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(sides);
+    const Vector3 dir{std::sin(a), 0, std::cos(a)};
+    m->vertices.push_back(dir * radius + Vector3{0, -height * 0.5f, 0});
+    m->vertices.push_back(dir * radius + Vector3{0, height * 0.5f, 0});
+    m->normals.insert(m->normals.end(), {dir, dir});
+    m->uv.insert(m->uv.end(), {{0, 0}, {0, 1}});
+  }
+  for (int i = 0; i < sides; ++i) {
+    const uint32_t b0 = static_cast<uint32_t>(2 * i), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+    // The same winding as a cylinder's side.
+    m->triangles.insert(m->triangles.end(), {b0, t1, t0, b0, b1, t1});
+  }
+  m->name = "Prism";
+  m->RecalculateBounds();
+  return m;
+}
+}  // namespace
+
+SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far) {
+  // Far away the same sizes and places with a few facets, so that nothing jumps when the look
+  // changes: a three-sided trunk, a five-sided cone, a ball of seven sides and four bands.
   static const std::shared_ptr<Mesh> trunkMesh = Primitives::Cylinder(0.25f, 2.6f, 8);
   static const std::shared_ptr<Mesh> coneMesh = ConeMesh(2.2f, 6.0f, 10);
   static const std::shared_ptr<Mesh> ballMesh = Primitives::Sphere(2.6f, 8, 12);
+  static const std::shared_ptr<Mesh> farTrunkMesh = PrismMesh(0.25f, 2.6f, 3);
+  static const std::shared_ptr<Mesh> farConeMesh = ConeMesh(2.2f, 6.0f, 5);
+  static const std::shared_ptr<Mesh> farBallMesh = Primitives::Sphere(2.6f, 4, 7);
   std::vector<CombineInstance> pieces;
   // The trunk starts a little below ground so that trees on a slope do not float.
-  pieces.push_back(Placed(trunkMesh, {0, 0.8f, 0}, 0, Vector3::one(), trunk));
+  pieces.push_back(Placed(far ? farTrunkMesh : trunkMesh, {0, 0.8f, 0}, 0, Vector3::one(), trunk));
   if (conifer)
-    pieces.push_back(Placed(coneMesh, {0, 1.6f, 0}, 0, Vector3::one(), crown));
+    pieces.push_back(Placed(far ? farConeMesh : coneMesh, {0, 1.6f, 0}, 0, Vector3::one(), crown));
   else
-    pieces.push_back(Placed(ballMesh, {0, 4.4f, 0}, 0, {1.0f, 0.85f, 1.0f}, crown));
-  return Combine(pieces, conifer ? "Conifer" : "Broadleaf");
+    pieces.push_back(Placed(far ? farBallMesh : ballMesh, {0, 4.4f, 0}, 0, {1.0f, 0.85f, 1.0f}, crown));
+  return Combine(pieces, conifer ? (far ? "ConiferFar" : "Conifer") : (far ? "BroadleafFar" : "Broadleaf"));
 }
 
 namespace {

@@ -32,8 +32,9 @@ struct SceneryModel {
   std::vector<std::shared_ptr<Material>> Materials;
 };
 
-// A tree 1 unit of scale high about 8 units: trunk and a cone (conifer) or ball (broadleaf) crown.
-SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown);
+// A tree 1 unit of scale high about 8 units: trunk and a cone (conifer) or ball (broadleaf) crown;
+// far, the same tree with a few facets (same materials, same sub-meshes) for far away.
+SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far = false);
 // A cottage about 8 by 10 units: walls, gabled roof, a door and windows; its front faces -Z.
 SceneryModel HouseModel(Vector3 size, std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
                         std::shared_ptr<Material> openings);

@@ -73,7 +73,11 @@ uniform vec4 uLightSpot[4];   // direction, cosine of the half angle
 uniform vec3 uCameraPos;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
-uniform highp sampler2D uShadowMap;
+#if SHADOWS
+// The map compares in the sampler: one lookup answers "lit or not" (nearest, hard shadows) or,
+// filtered, the lit share of the four texels around the point (soft shadows).
+uniform highp sampler2DShadow uShadowMap;
+#endif
 uniform vec2 uShadowParams;   // texel size, depth bias
 #if DECAL
 uniform mat4 uWorldToDecal;
@@ -81,18 +85,10 @@ uniform vec3 uDecalDir;
 #endif
 
 #if SHADOWS
-float Lit(vec2 uv, float depth) { return depth <= texture(uShadowMap, uv).r ? 1.0 : 0.0; }
-
 float ShadowTerm(float ndl) {
   vec3 p = vShadow.xyz / vShadow.w;
   float depth = p.z - uShadowParams.y * (1.0 + 3.0 * (1.0 - ndl));
-#if SHADOWS == 1
-  float lit = Lit(p.xy, depth);
-#else
-  float t = uShadowParams.x * 0.75;
-  float lit = 0.25 * (Lit(p.xy + vec2(-t, -t), depth) + Lit(p.xy + vec2(t, -t), depth) +
-                      Lit(p.xy + vec2(-t, t), depth) + Lit(p.xy + vec2(t, t), depth));
-#endif
+  float lit = texture(uShadowMap, vec3(p.xy, depth));
   // Outside the map nothing is known to be in shadow.
   bool outside = p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0;
   return outside ? 1.0 : lit;
@@ -206,7 +202,9 @@ uniform sampler2D uTexture;
 uniform vec3 uEmission;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
-uniform highp sampler2D uShadowMap;
+#if SHADOWS
+uniform highp sampler2DShadow uShadowMap;  // compares in the sampler, as above
+#endif
 void main() {
 #if TEXTURED
   vec4 tex = texture(uTexture, vUv);
@@ -219,7 +217,7 @@ void main() {
 #if SHADOWS
   // Outside the map nothing is known to be in shadow.
   bool outside = vShadow.x < 0.0 || vShadow.x > 1.0 || vShadow.y < 0.0 || vShadow.y > 1.0 || vShadow.z > 1.0;
-  float lit = (outside || vShadow.z <= texture(uShadowMap, vShadow.xy).r) ? 1.0 : 0.0;
+  float lit = outside ? 1.0 : texture(uShadowMap, vShadow);
 #if TEXTURED
   rgb += tex.rgb * vSun * lit;
 #else
@@ -374,6 +372,48 @@ void main() {
 }
 )";
 
+// Edge smoothing after the frame, for software rasterisers, which emulate multisampling sample by
+// sample at two to three times the cost of the whole frame: the finished picture is blended
+// along the edges its brightness shows (a fast approximate anti-aliasing pass of five to nine
+// lookups a pixel, most pixels stopping after five). The interface is painted afterwards, so its
+// text stays sharp.
+constexpr const char* kSmoothVs = R"(
+void main() {
+  // One triangle over the whole screen.
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSmoothFs = R"(
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec2 uv = gl_FragCoord.xy * uTexel;
+  vec3 m = texture(uFrame, uv).rgb;
+  float lm = Luma(m);
+  float nw = Luma(texture(uFrame, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(uFrame, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(uFrame, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(uFrame, uv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.05, hi * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+  float lb = Luma(b);
+  fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
 // ---------------------------------------------------------------------------------------------
 // GPU resources.
 
@@ -456,7 +496,7 @@ class GlRenderer : public RenderBackend {
  private:
   bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
   void EnsureTargets(int w, int h, int samples);
-  void EnsureShadowMap(int size);
+  void EnsureShadowMap(int size, bool soft);
   void Resolve();
   const GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureOf(const std::shared_ptr<Texture2D>& tex);
@@ -478,7 +518,13 @@ class GlRenderer : public RenderBackend {
   std::string device_;
   std::string buildError_;
   bool gles_ = false;
-  Program depthProg_, skyProg_, outlineProg_, particleProg_;
+  void EnsureSmoothTarget(int w, int h);
+  void SmoothInto(GLuint destination);
+  Program depthProg_, skyProg_, outlineProg_, particleProg_, smoothProg_;
+  bool software_ = false;  // a software rasteriser: edge smoothing stands in for multisampling
+  bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
+  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+  int smoothW_ = 0, smoothH_ = 0;
   std::unordered_map<int, Program> surfaces_;  // by variant key
   uint64_t cameraStamp_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -497,6 +543,7 @@ class GlRenderer : public RenderBackend {
   GLuint target_ = 0;            // the framebuffer this frame draws into
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  bool shadowSoft_ = false;
   const GpuMesh* boundMesh_ = nullptr;
   uint64_t frames_ = 0;
   int frameW_ = 0, frameH_ = 0;
@@ -509,12 +556,14 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_})
+  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_, &smoothProg_})
     if (p->id) glDeleteProgram(p->id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, blob_, shadowTex_};
-  glDeleteTextures(3, textures);
+  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_};
+  glDeleteTextures(4, textures);
+  glDeleteFramebuffers(1, &smoothFbo_);
+  glDeleteRenderbuffers(1, &smoothDepth_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
   glDeleteVertexArrays(2, vaos);
   const GLuint buffers[] = {particleVbo_, particleIbo_};
@@ -578,6 +627,8 @@ bool GlRenderer::Init(std::string* error) {
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   device_ = renderer ? renderer : "unknown";
+  for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+    if (device_.find(name) != std::string::npos) software_ = true;
   // The commonest variants are built now so that a broken shader fails here, not mid-game.
   using namespace variant;
   for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal, kLit | kVertexLit,
@@ -588,8 +639,10 @@ bool GlRenderer::Init(std::string* error) {
     }
   if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(skyProg_, kSkyVs, kSkyFs, "", error) ||
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
-      !Build(particleProg_, kParticleVs, kParticleFs, "", error))
+      !Build(particleProg_, kParticleVs, kParticleFs, "", error) || !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
     return false;
+  glUseProgram(smoothProg_.id);
+  glUniform1i(smoothProg_.Loc("uFrame"), 0);
   glUseProgram(particleProg_.id);
   glUniform1i(particleProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -662,17 +715,67 @@ void GlRenderer::EnsureTargets(int w, int h, int samples) {
     Log::Error("GlRenderer: the off-screen frame is incomplete");
 }
 
-void GlRenderer::EnsureShadowMap(int size) {
+void GlRenderer::EnsureSmoothTarget(int w, int h) {
+  if (smoothFbo_ && w == smoothW_ && h == smoothH_) return;
+  smoothW_ = w;
+  smoothH_ = h;
+  if (!smoothFbo_) {
+    glGenFramebuffers(1, &smoothFbo_);
+    glGenTextures(1, &smoothColor_);
+    glGenRenderbuffers(1, &smoothDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, smoothFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smoothColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, smoothDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("GlRenderer: the frame for edge smoothing is incomplete");
+}
+
+void GlRenderer::SmoothInto(GLuint destination) {
+  glBindFramebuffer(GL_FRAMEBUFFER, destination);
+  glViewport(0, 0, frameW_, frameH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(smoothProg_.id);
+  glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::EnsureShadowMap(int size, bool soft) {
+  if (shadowTex_ && soft != shadowSoft_) {
+    // Soft shadows filter the four compared texels around a point; hard ones take the nearest.
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    shadowSoft_ = soft;
+  }
   if (size == shadowSize_) return;
   shadowSize_ = size;
+  shadowSoft_ = soft;
   if (!shadowFbo_) {
     glGenFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTex_);
   }
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -754,7 +857,7 @@ void GlRenderer::DrawRange(const DrawItem& it) {
 }
 
 void GlRenderer::DrawShadowMap(const ShadowPass& s) {
-  EnsureShadowMap(s.mapSize);
+  EnsureShadowMap(s.mapSize, s.soft);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, s.mapSize, s.mapSize);
   glDisable(GL_SCISSOR_TEST);
@@ -1049,12 +1152,20 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameW_ = std::max(frame.width, 1);
   frameH_ = std::max(frame.height, 1);
   vertexLighting_ = frame.vertexLighting;
-  const int samples = std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
+  smooth_ = software_ && frame.samples >= 2;
+  const int samples = smooth_ || std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
   // The window's buffer must match the frame's size too, or the frame would land cropped.
   direct_ = windowHasDepth_ && samples == 0 && !frame.readBack && frameW_ == surface_.drawableWidth() &&
             frameH_ == surface_.drawableHeight();
-  if (!direct_) EnsureTargets(frameW_, frameH_, frame.samples);
+  if (!direct_) EnsureTargets(frameW_, frameH_, samples);
   target_ = direct_ ? 0 : sceneFbo_;
+  // Smoothed frames draw their cameras into a texture first; the smoothing pass then writes
+  // the picture where an ordinary frame would have been drawn, and the overlays go on top.
+  const GLuint finalTarget = target_;
+  if (smooth_) {
+    EnsureSmoothTarget(frameW_, frameH_);
+    target_ = smoothFbo_;
+  }
   resolved_ = false;
   drawn_ = true;
   boundMesh_ = nullptr;
@@ -1068,6 +1179,10 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const CameraFrame& c : frame.cameras) DrawCamera(c, frame.shadow);
+  if (smooth_) {
+    target_ = finalTarget;
+    SmoothInto(target_);
+  }
   glBindVertexArray(0);
   boundMesh_ = nullptr;
   if (++frames_ % 120 == 0) CollectGarbage();

@@ -44,6 +44,14 @@ bool Intersects(const Frustum& f, const Bounds& b) {
   return true;
 }
 
+// From a point to the nearest point of a box (0 inside it).
+float DistanceToBox(Vector3 p, const Bounds& b) {
+  const float dx = std::max(std::fabs(p.x - b.center.x) - b.extents.x, 0.0f);
+  const float dy = std::max(std::fabs(p.y - b.center.y) - b.extents.y, 0.0f);
+  const float dz = std::max(std::fabs(p.z - b.center.z) - b.extents.z, 0.0f);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 // One renderer's state for this frame, shared by every camera and the shadow pass.
 struct Drawable {
   Renderer* renderer;
@@ -65,24 +73,32 @@ LightData ToData(const Light& l) {
   return d;
 }
 
-// Adds one item per drawn sub-mesh; blended ones go to *blended when it is given. An item
-// outside the shadow map (inShadowMap false) is drawn as not receiving shadows.
-void AddItems(std::vector<DrawItem>& out, const Drawable& d, Vector3 eye, std::vector<DrawItem>* blended = nullptr,
-              bool inShadowMap = true) {
-  const int n = d.mesh->subMeshCount();
+// Adds one item per drawn sub-mesh of mesh (material i draws sub-mesh i); blended ones go to
+// *blended when it is given. An item outside the shadow map (inShadowMap false) is drawn as not
+// receiving shadows.
+void AddLookItems(std::vector<DrawItem>& out, const Drawable& d, const std::shared_ptr<const Mesh>& mesh,
+                  const std::vector<std::shared_ptr<Material>>& materials, Vector3 eye,
+                  std::vector<DrawItem>* blended = nullptr, bool inShadowMap = true) {
+  const int n = mesh->subMeshCount();
   for (int s = 0; s < n; ++s) {
-    if (s >= static_cast<int>(d.renderer->materials.size())) break;
-    const Material* mat = d.renderer->materials[static_cast<size_t>(s)].get();
+    if (s >= static_cast<int>(materials.size())) break;
+    const Material* mat = materials[static_cast<size_t>(s)].get();
     if (!mat) continue;
     DrawItem it;
-    it.mesh = d.mesh;
-    it.range = d.mesh->GetSubMesh(s);
+    it.mesh = mesh;
+    it.range = mesh->GetSubMesh(s);
     it.material = mat;
     it.model = d.model;
     it.receiveShadows = d.renderer->receiveShadows && inShadowMap;
     it.distance = Vector3::Distance(eye, d.bounds.center);
     (blended && mat->shader == ShaderKind::Transparent ? *blended : out).push_back(std::move(it));
   }
+}
+
+// The renderer's own (near) look.
+void AddItems(std::vector<DrawItem>& out, const Drawable& d, Vector3 eye, std::vector<DrawItem>* blended = nullptr,
+              bool inShadowMap = true) {
+  AddLookItems(out, d, d.mesh, d.renderer->materials, eye, blended, inShadowMap);
 }
 
 }  // namespace
@@ -116,6 +132,8 @@ bool RenderSystem::RequestCapture(CaptureDone done) {
 void RenderSystem::SceneUnloading() { RenderSettings::Reset(); }
 
 void RenderSystem::Render() {
+  drewThisFrame_ = false;
+  if (buildOnlyForRequests && requests_.empty()) return;
   BuildFrame();
   // Requests made before the draw are known now; one made later in the frame (from a GUI pass)
   // is still served, from wherever the backend drew.
@@ -173,7 +191,10 @@ void RenderSystem::BuildFrame() {
   f.cameras.clear();
   f.shadow.casters.clear();
   f.shadow.enabled = false;
-  stats_ = RenderStats{0, 0, 0, 0, 0, 0, 0, 0, 0, stats_.framesBuilt + 1, stats_.framesDrawn};
+  const RenderStats previous = stats_;
+  stats_ = RenderStats{};
+  stats_.framesBuilt = previous.framesBuilt + 1;
+  stats_.framesDrawn = previous.framesDrawn;
 
   if (surface_) {
     Screen::width = std::max(1, surface_->drawableWidth());
@@ -202,6 +223,12 @@ void RenderSystem::BuildFrame() {
            (a.renderer->gameObject() == b.renderer->gameObject() && a.renderer->GetInstanceID() < b.renderer->GetInstanceID());
   });
 
+  auto countDraws = [this](const std::vector<DrawItem>& items) {
+    for (const DrawItem& it : items) {
+      stats_.triangles += static_cast<int>(it.range.indexCount / 3);
+      ++stats_.drawCalls;
+    }
+  };
   const std::vector<Light*> lights = Light::allLights();
   const Light* sun = nullptr;
   for (const Light* l : lights)
@@ -241,6 +268,7 @@ void RenderSystem::BuildFrame() {
     for (const Drawable& d : drawables)
       if (d.renderer->castShadows && Intersects(shadowFrustum, d.bounds)) AddItems(f.shadow.casters, d, centre);
     stats_.shadowCasters = static_cast<int>(f.shadow.casters.size());
+    countDraws(f.shadow.casters);
   }
 
   std::vector<const ParticleEmitter*> emitters;
@@ -305,7 +333,18 @@ void RenderSystem::BuildFrame() {
       // A surface wholly outside the shadow map can take no shadow: the unshadowed shader gives
       // the same picture without a map lookup on every pixel, and the far ground, which fills
       // the most pixels, is always outside.
-      AddItems(c.opaque, d, c.position, &c.transparent, !c.shadows || Intersects(shadowFrustum, d.bounds));
+      const bool shadowed = !c.shadows || Intersects(shadowFrustum, d.bounds);
+      if (const float far = d.renderer->farDistance; far > 0.0f && DistanceToBox(c.position, d.bounds) > far) {
+        const Renderer& r = *d.renderer;
+        if (!r.farMesh || r.farMesh->triangles.empty()) {
+          ++stats_.culled;
+          continue;
+        }
+        ++stats_.farLooks;
+        AddLookItems(c.opaque, d, r.farMesh, r.farMaterials, c.position, &c.transparent, shadowed);
+        continue;
+      }
+      AddItems(c.opaque, d, c.position, &c.transparent, shadowed);
     }
     std::stable_sort(c.opaque.begin(), c.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
@@ -354,6 +393,11 @@ void RenderSystem::BuildFrame() {
       if (!od.items.empty()) c.outlines.push_back(std::move(od));
     }
 
+    for (const auto* list : {&c.opaque, &c.transparent}) countDraws(*list);
+    for (const DecalDraw& dd : c.decals) countDraws(dd.receivers);
+    for (const OutlineDraw& od : c.outlines) countDraws(od.items);
+    if (c.clearFlags == CameraClearFlags::Skybox && c.sky) ++stats_.drawCalls;
+    stats_.drawCalls += static_cast<int>(c.particles.size());
     stats_.opaqueItems += static_cast<int>(c.opaque.size());
     stats_.transparentItems += static_cast<int>(c.transparent.size());
     stats_.materialChanges += c.materialChanges;

@@ -23,11 +23,14 @@ struct RenderStats {
   int opaqueItems = 0;      // opaque draw items over all cameras
   int transparentItems = 0; // blended draw items over all cameras
   int culled = 0;           // renderer-camera pairs left out by the view or draw distance
+  int farLooks = 0;         // renderer-camera pairs drawn with the renderer's far look
   int shadowCasters = 0;    // items in the shadow map
   int particles = 0;        // live particles in emitters the cameras draw
   int materialChanges = 0;  // material switches over all cameras
   int decals = 0;           // decal draw items
   int outlines = 0;         // outline draw items
+  int triangles = 0;        // triangles handed to the backend (every camera and the shadow map)
+  int drawCalls = 0;        // draw calls those take, the sky and particle emitters included
   uint64_t framesBuilt = 0; // frames gathered since the start
   uint64_t framesDrawn = 0; // frames a backend drew (not minimised, not headless)
 };
@@ -64,6 +67,15 @@ class RenderSystem : public Subsystem {
   bool RequestCapture(CaptureDone done);
   // Requests waiting for the end of a drawn frame.
   int pendingRequests() const { return static_cast<int>(requests_.size()); }
+
+  // Automation that only wants pictures (a headless run with --screenshot, or one with no
+  // window at all) sets this: frames are then gathered and drawn only while a screenshot or
+  // capture waits, since a frame nobody sees costs as much as one on screen.
+  bool buildOnlyForRequests = false;
+
+  // Whether this frame's Render will gather a frame: components that only choose how things
+  // look (distance detail) may skip their work when it will not.
+  bool WillBuildFrame() const { return !buildOnlyForRequests || !requests_.empty(); }
 
   // True for the twin that draws nothing.
   bool headless() const { return backend_ == nullptr; }

@@ -33,6 +33,15 @@ class Renderer : public Component {
   // Shows shadows cast onto it.
   bool receiveShadows = true;
 
+  // A cheaper look for far away (merged scenery: a field of trees a few pixels high each).
+  // Where the renderer's bounds lie farther than farDistance from a camera, that camera draws
+  // farMesh with farMaterials instead (material i draws its sub-mesh i); without a farMesh
+  // nothing is drawn that far. 0 (the default) keeps the one look at every distance. The
+  // shadow map always takes the near look.
+  float farDistance = 0.0f;
+  std::shared_ptr<const Mesh> farMesh;
+  std::vector<std::shared_ptr<Material>> farMaterials;
+
   // The first material as it is shared with other renderers (nullptr when there is none).
   std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }
   // Replaces the materials with one.

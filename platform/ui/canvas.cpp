@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/render/live_list.h"
 #include "platform/ui/ui_system.h"
 
 namespace fp::ui {
@@ -42,6 +43,10 @@ float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
   return CanvasScaleFactor(screenSize(), root->referenceResolution, root->matchWidthOrHeight);
 }
+
+void Canvas::OnEnable() { fp::detail::AddLive(this); }
+void Canvas::OnDisable() { fp::detail::RemoveLive(this); }
+void Canvas::OnDestroy() { fp::detail::RemoveLive(this); }
 
 Canvas* CanvasOf(const GameObject* object) { return object ? object->GetComponentInParent<Canvas>() : nullptr; }
 

@@ -41,6 +41,11 @@ class Canvas : public Component {
   float scaleFactor() const;
   // The screen size in pixels that this canvas lays out against.
   Vector2 screenSize() const;
+
+  // Enabled canvases keep themselves on a list so that the interface never searches the world.
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 };
 
 // Pixels per canvas unit for a screen, a reference resolution and a match value.

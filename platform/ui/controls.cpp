@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/render/live_list.h"
 #include "platform/ui/canvas.h"
 
 namespace fp::ui {
@@ -179,6 +180,13 @@ void Toggle::PointerUp(Vector2, bool over) {
 
 // ---------------------------------------------------------------------------------------------
 // Dropdown
+
+void Dropdown::OnEnable() { fp::detail::AddLive(this); }
+void Dropdown::OnDisable() {
+  Hide();
+  fp::detail::RemoveLive(this);
+}
+void Dropdown::OnDestroy() { fp::detail::RemoveLive(this); }
 
 void Dropdown::SetValueWithoutNotify(int index) {
   value = options.empty() ? 0 : Mathf::Clamp(index, 0, static_cast<int>(options.size()) - 1);

@@ -265,7 +265,10 @@ class Dropdown : public Selectable {
   Rect ItemRect(const Rect& dropdownRect, int index) const;
 
   void PointerUp(Vector2 screenPoint, bool over) override;
-  void OnDisable() override { Hide(); }
+  // Enabled dropdowns keep themselves on a list (the interface asks every frame for open ones).
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   bool expanded_ = false;

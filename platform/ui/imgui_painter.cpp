@@ -1,5 +1,6 @@
 #include "platform/ui/imgui_painter.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <unordered_map>
 
@@ -33,6 +34,7 @@ struct ImGuiPainter::Impl {
   };
 
   UiSystem& ui;
+  const FrameMonitor* monitor = nullptr;
   UiFontAtlas fonts;
   ImGuiContext* context = nullptr;
   bool glReady = false;
@@ -292,6 +294,8 @@ ImGuiPainter::ImGuiPainter(UiSystem& ui) : impl_(std::make_unique<Impl>(ui)) {}
 
 ImGuiPainter::~ImGuiPainter() { Shutdown(); }
 
+void ImGuiPainter::SetFrameMonitor(const FrameMonitor* monitor) { impl_->monitor = monitor; }
+
 const UiFontAtlas& ImGuiPainter::fonts() const { return impl_->fonts; }
 
 bool ImGuiPainter::Init(std::string& error, const char* glslVersion) {
@@ -367,6 +371,15 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
     if (auto* d = dynamic_cast<Dropdown*>(n.element); d && d->isExpanded() && !d->options.empty())
       m.DrawDropdownList(dl, *d, n.rect, n.canvas ? n.canvas->scaleFactor() : 1.0f);
   for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
+  if (m.monitor && m.monitor->showFps()) {
+    // Top left, over everything, small enough to stay clear of the controls.
+    const std::string text = m.monitor->counterText();
+    const float size = std::max(14.0f, static_cast<float>(heightPx) / 45.0f);
+    const float w = m.font()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    top->AddRectFilled(ImVec2(4, 4), ImVec2(w + 16, size + 12), IM_COL32(0, 0, 0, 150), 4.0f);
+    m.DrawText(top, text, size, Box{{10, 6}, {w + 10, size + 6}}, TextAnchor::UpperLeft, false, Color::white());
+  }
 
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

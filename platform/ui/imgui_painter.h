@@ -11,6 +11,7 @@
 
 #include "platform/render/render_backend.h"
 #include "platform/ui/font_atlas.h"
+#include "platform/ui/frame_monitor.h"
 #include "platform/ui/ui_system.h"
 
 namespace fp {
@@ -30,6 +31,9 @@ class ImGuiPainter : public OverlayPainter {
   void Paint(int widthPx, int heightPx) override;
   // Frees the GL objects; the context must still be current. The destructor calls it.
   void Shutdown();
+
+  // Shows the monitor's frame counter while it is switched on (nullptr: never).
+  void SetFrameMonitor(const FrameMonitor* monitor);
 
   // The baked glyphs.
   const UiFontAtlas& fonts() const;

@@ -8,6 +8,7 @@
 
 #include "platform/input/input.h"
 #include "platform/input/input_state.h"
+#include "platform/render/live_list.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/text_chars.h"
 
@@ -54,8 +55,21 @@ void UiSystem::CollectCanvas(Canvas* canvas, GameObject* object, std::vector<UiN
   for (Transform* child : object->transform()->children()) CollectCanvas(canvas, child->gameObject(), out);
 }
 
+namespace {
+// The enabled components of type T in this world, in the order their objects were made: the
+// lists the components keep, so that no frame has to search every component of the world.
+template <class T>
+std::vector<T*> LiveIn(const World& world) {
+  std::vector<T*> out;
+  for (T* c : detail::LiveList<T>())
+    if (&c->world() == &world) out.push_back(c);
+  std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->gameObject()->sequence() < b->gameObject()->sequence(); });
+  return out;
+}
+}  // namespace
+
 std::vector<UiNode> UiSystem::Collect() const {
-  std::vector<Canvas*> canvases = world_.FindObjectsOfType<Canvas>();
+  std::vector<Canvas*> canvases = LiveIn<Canvas>(world_);
   std::erase_if(canvases, [](Canvas* c) { return !c->isVisible(); });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -107,7 +121,7 @@ Selectable* UiSystem::ControlAt(Vector2 position) const {
 }
 
 bool UiSystem::DropdownItemAt(Vector2 position, Dropdown*& owner, int& item) const {
-  for (Dropdown* d : world_.FindObjectsOfType<Dropdown>()) {
+  for (Dropdown* d : LiveIn<Dropdown>(world_)) {
     if (!d->isExpanded() || !Visible(d)) continue;
     const Rect r = ScreenRectOf(d->gameObject());
     for (int i = 0; i < static_cast<int>(d->options.size()); ++i)
@@ -127,8 +141,8 @@ void UiSystem::CloseDropdowns(Dropdown* except) {
 
 namespace {
 bool AnyDropdownOpen(const World& world) {
-  for (Dropdown* d : world.FindObjectsOfType<Dropdown>())
-    if (d->isExpanded() && d->isActiveAndEnabled()) return true;
+  for (Dropdown* d : detail::LiveList<Dropdown>())
+    if (&d->world() == &world && d->isExpanded() && d->isActiveAndEnabled()) return true;
   return false;
 }
 }  // namespace

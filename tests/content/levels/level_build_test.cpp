@@ -237,6 +237,36 @@ TEST_F(LevelBuildTest, SceneryIsDrawnMergedByCellsAndKeepsOneObjectPerTree) {
   EXPECT_GT(triangles, trees.size() * 12) << "every tree's shape is in a merged mesh";
 }
 
+TEST_F(LevelBuildTest, SceneryCellsHaveACheaperFarLookOfTheSameMaterials) {
+  json doc = SmallLevel();
+  doc["scenery"] = json::parse(R"([{"name": "Copse", "kind": "trees", "clearance": 8,
+      "scatter": {"seed": 4, "count": 60, "min": [-95, -95], "max": [95, 95]}}])");
+  ASSERT_TRUE(Build(doc));
+  int cells = 0;
+  for (Transform* child : world.Find("Copse")->transform()->children()) {
+    auto* r = child->gameObject()->GetComponent<MeshRenderer>();
+    if (!r) continue;
+    ++cells;
+    const Mesh& near = *child->gameObject()->GetComponent<MeshFilter>()->mesh;
+    ASSERT_GT(r->farDistance, 0.0f);
+    ASSERT_TRUE(r->farMesh);
+    EXPECT_EQ(r->farMaterials, r->materials) << "the same trees, the same colours";
+    EXPECT_EQ(r->farMesh->subMeshCount(), near.subMeshCount());
+    EXPECT_LT(r->farMesh->triangles.size() * 3, near.triangles.size()) << "far trees cost a third or less";
+    // Every far triangle faces the way its normals point (back faces are culled).
+    const Mesh& far = *r->farMesh;
+    for (size_t t = 0; t < far.triangles.size(); t += 3) {
+      const Vector3 a = far.vertices[far.triangles[t]], b = far.vertices[far.triangles[t + 1]],
+                    c = far.vertices[far.triangles[t + 2]];
+      const Vector3 face = Vector3::Cross(b - a, c - a);
+      if (face.sqrMagnitude() < 1e-10f) continue;
+      const Vector3 n = far.normals[far.triangles[t]] + far.normals[far.triangles[t + 1]] + far.normals[far.triangles[t + 2]];
+      ASSERT_GT(Vector3::Dot(face, n), 0.0f) << "far triangle " << t / 3 << " is wound inside out";
+    }
+  }
+  EXPECT_GE(cells, 1);
+}
+
 TEST_F(LevelBuildTest, WarnsOfAPlatformOnACurve) {
   json doc = SmallLevel();
   doc["stations"][0]["length"] = 60;

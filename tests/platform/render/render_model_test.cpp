@@ -177,6 +177,72 @@ TEST_F(RenderModelTest, DrawDistanceShrinksWithTheQualityLevel) {
   QualitySettings::SetQualityLevel(3);
 }
 
+TEST_F(RenderModelTest, FarRenderersDrawTheirFarLookOrNothing) {
+  MakeCamera({0, 0, -10}, {0, 0, 0});
+  auto sphere = Primitives::Sphere(0.5f, 8, 12);
+  // Each box switches 50 units out; "near" is closer than that, the others beyond it.
+  const struct {
+    const char* name;
+    float z;
+    bool farLook;
+    const Mesh* expected;  // nullptr: not drawn
+  } cases[] = {
+      {"near", 20, true, box.get()},
+      {"far with a far look", 200, true, sphere.get()},
+      {"far without one", 200, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRenderer* r = MakeBox(c.name, {0, 0, c.z}, red);
+    r->farDistance = 50;
+    if (c.farLook) {
+      r->farMesh = sphere;
+      r->farMaterials = {green};
+    }
+    Frames(1);
+    const CameraFrame& cam = render->lastFrame().cameras.at(0);
+    if (!c.expected) {
+      EXPECT_TRUE(cam.opaque.empty());
+    } else {
+      ASSERT_EQ(cam.opaque.size(), 1u);
+      EXPECT_EQ(cam.opaque[0].mesh.get(), c.expected);
+      EXPECT_EQ(cam.opaque[0].material, c.expected == box.get() ? red.get() : green.get());
+      EXPECT_EQ(render->stats().triangles, static_cast<int>(c.expected->triangles.size() / 3));
+    }
+    r->gameObject()->SetActive(false);
+  }
+}
+
+TEST_F(RenderModelTest, CountsTheTrianglesAndDrawCallsOfTheFrame) {
+  MakeCamera({0, 0, -10}, {0, 0, 0});
+  MakeBox("a", {0, 0, 0}, red);
+  MakeBox("b", {2, 0, 0}, green);
+  Frames(1);
+  EXPECT_EQ(render->stats().triangles, 24);
+  // Two boxes and the sky (the default camera clears to the sky, which the level sets).
+  EXPECT_GE(render->stats().drawCalls, 2);
+  EXPECT_LE(render->stats().drawCalls, 3);
+}
+
+TEST_F(RenderModelTest, OnRequestOnlyBuildsNoFramesUntilOneIsAskedFor) {
+  MakeCamera({0, 0, -10}, {0, 0, 0});
+  MakeBox("a", {0, 0, 0}, red);
+  render->buildOnlyForRequests = true;
+  Log::SetEcho(false);
+  Frames(3);
+  EXPECT_EQ(render->stats().framesBuilt, 0u);
+  EXPECT_TRUE(render->lastFrame().cameras.empty());
+  // Headless, the screenshot itself still fails (and says so); the frame it needed is built.
+  bool answered = false, written = true;
+  render->RequestScreenshot("unused.png", [&](bool ok, const std::string&) { answered = true, written = ok; });
+  Frames(1);
+  Log::SetEcho(true);
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(render->stats().framesBuilt, 1u);
+  EXPECT_EQ(render->stats().opaqueItems, 1);
+}
+
 TEST_F(RenderModelTest, OpaqueItemsAreGroupedByMaterial) {
   MakeCamera({0, 5, -30}, {0, 0, 0});
   for (int i = 0; i < 10; ++i) MakeBox("b" + std::to_string(i), {static_cast<float>(i - 5), 0, 0}, i % 2 ? red : green);
