@@ -34,7 +34,7 @@ constexpr std::string_view kCabVisitsTitle = "老乘客  ";
 constexpr Vector3 kStationCameraLift{0.0f, 6.0f, 0.0f};
 // The top view: a map straight down, this many units high and this much of the ground in view.
 constexpr float kMapHeight = 60.0f;
-constexpr float kMapHalfHeight = 45.0f;
+constexpr float kMapHalfHeight = 30.0f;
 
 void CountCabVisit() {
   AchievementStatus::EnsureInitiated();
@@ -159,8 +159,14 @@ json ViewsState(World& world) {
     if (gui->CameraText) v["CameraText"] = gui->CameraText->text;
   }
   json cameras = json::array();
-  for (Camera* camera : Camera::allCameras()) cameras.push_back(camera->gameObject()->name);
+  json placed = json::object();
+  for (Camera* camera : Camera::allCameras()) {
+    cameras.push_back(camera->gameObject()->name);
+    placed[camera->gameObject()->name] = Position(camera->gameObject());
+  }
   v["ActiveCameras"] = cameras;
+  // Where each of them stands, to check a view's place from outside.
+  v["CameraPositions"] = placed;
 
   // Cab interiors and fillers shown, and the outside parts that make way for them.
   json cabs = json::array();

@@ -89,8 +89,8 @@ class PacerCamera : public Component {
   static constexpr int kExecutionOrder = 160;
   Handle<GameObject> Marker;  // followed
   Handle<GameObject> LookAt;  // looked at
-  float Behind = 14.0f;       // along the marker's heading
-  float Above = 5.0f;         // height over the marker
+  float Behind = 28.0f;       // along the marker's heading
+  float Above = 7.0f;         // height over the marker
 
   void OnEnable() override { LateUpdate(); }
   void LateUpdate() override;
