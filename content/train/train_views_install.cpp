@@ -213,6 +213,11 @@ json ViewsState(World& world) {
     v["Pacer"] = {{"Head", Position(pacer->Carts[0].get())},
                   {"Tail", Position(pacer->Carts[1].get())},
                   {"HasCarSpacer", static_cast<bool>(pacer->MyCarSpacer)}};
+  // The outside view follows the train, or circles it while the player drags it round.
+  v["OutsideOrbit"] = nullptr;
+  if (GameObject* main = train->CameraMain.get())
+    if (const BetterMouseOrbit* orbit = main->GetComponent<BetterMouseOrbit>())
+      v["OutsideOrbit"] = {{"Orbiting", orbit->enabled()}, {"x", orbit->x}, {"y", orbit->y}, {"distance", orbit->distance}};
   v["TunnelPortals"] = train->SubwayStart ? json::array({train->SubwayStart->name,
                                                          train->SubwayExit ? json(train->SubwayExit->name) : json(nullptr)})
                                           : json(nullptr);
