@@ -14,6 +14,7 @@
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
+#include "game/ui/free_cameras.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_combiner.h"
@@ -508,6 +509,29 @@ class CabFurnisher {
   std::shared_ptr<Material> fire_;
 };
 
+// The big express engines' cabs have a window each side the crew leans out of: swipes (or the
+// arrow keys) look out of them.
+bool HasSideWindows(int rosterIndex) { return rosterIndex == 12 || rosterIndex == 25; }
+
+void AddSideWindows(World& world, GameObject& cab, GameObject& frontCamera) {
+  auto* swipes = cab.AddComponent<SwipeHandler>();
+  swipes->CameraFront = &frontCamera;
+  for (auto [side, yaw] : {std::pair{"Left", -50.0f}, std::pair{"Right", 50.0f}}) {
+    GameObject* look = world.CreateGameObject(frontCamera.name + side, cab.transform());
+    look->SetActive(false);
+    const Vector3 eye = frontCamera.transform()->localPosition();
+    look->transform()->SetLocalPosition(eye + Vector3{yaw < 0 ? -0.35f : 0.35f, 0, 0.2f});
+    look->transform()->SetLocalRotation(Quaternion::Euler(8, yaw, 0));
+    auto* lens = look->AddComponent<Camera>();
+    if (const Camera* front = frontCamera.GetComponent<Camera>()) {
+      lens->fieldOfView = front->fieldOfView;
+      lens->nearClipPlane = front->nearClipPlane;
+      lens->farClipPlane = front->farClipPlane;
+    }
+    (yaw < 0 ? swipes->CameraLeft : swipes->CameraRight) = look;
+  }
+}
+
 // The first car of the shown car set, or nullptr.
 Transform* FirstCar(const TrainController& train) {
   if (train.CarIndex < 0 || train.CarIndex >= train::kCarSetCount) return nullptr;
@@ -611,7 +635,10 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
       for (Renderer* body : train.Engines[static_cast<size_t>(i)]->GetComponentsInChildren<MeshRenderer>(true))
         show->HideWhileOn.emplace_back(body);
     if (!row.cab.empty() && row.cab != train::kMetroFiller) {
-      if (GameObject* cab = views.Find(row.cab)) furnisher.Furnish(cab, engine, true);
+      if (GameObject* cab = views.Find(row.cab)) {
+        furnisher.Furnish(cab, engine, true);
+        if (HasSideWindows(i)) AddSideWindows(world, *cab, *camera);
+      }
       continue;
     }
     // No cab object of its own: an interior that comes and goes with the camera.

@@ -163,6 +163,14 @@ TEST(ViewsProgramTest, TheGroundCameraStandsAheadAndWaitsForTheTrain) {
   EXPECT_GT(at[1].get<double>(), head[1].get<double>() + 3.0) << "above the rails";
 }
 
+TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
+  const std::string swipe = CameraPresses(1) + "2.0 touch begin 5 600 360\n2.1 touch move 5 700 360\n2.2 touch end 5 700 360\n";
+  const json left = RunLevel("swipe", swipe, 2.5);
+  EXPECT_EQ(Strings(left["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsmanLeft"});
+  const json back = RunLevel("swipe-back", swipe + "2.4 keydown RightArrow\n2.45 keyup RightArrow\n", 2.6);
+  EXPECT_EQ(Strings(back["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsman"});
+}
+
 TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   const std::string drag = "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 360\n"
                            "2.3 pointer move 760 380\n2.4 pointer up 760 380\n";
