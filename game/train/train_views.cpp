@@ -182,24 +182,20 @@ void TrainViews::ToggleGroundView() {
   MainCameraOff();
 }
 
-void TrainViews::TopCameraView() {
-  TrainController* train = Train();
-  if (!train || train->IsOppositeTrain) return;
-  HideCabs();
-  ToggleInsiteCabView(false);
-  StationCameraOff();
-  MainCameraOff();
-  SetActive(train::kTopCamera, true);
-}
+void TrainViews::TopCameraView() { ShowFromOutsideCab(Find(train::kTopCamera)); }
 
 void TrainViews::FrontCameraView() {
+  if (TrainController* train = Train()) ShowFromOutsideCab(train->FrontCamera.get());
+}
+
+void TrainViews::ShowFromOutsideCab(GameObject* camera) {
   TrainController* train = Train();
   if (!train || train->IsOppositeTrain) return;
   HideCabs();
   ToggleInsiteCabView(false);
   StationCameraOff();
   MainCameraOff();
-  SetHandleActive(train->FrontCamera, true);
+  if (camera) camera->SetActive(true);
 }
 
 void TrainViews::IncreaseViewDistance() {

@@ -73,6 +73,8 @@ class TrainViews : public Component {
   static TrainViews* Of(TrainController& train);
 
  private:
+  // The top and front views: out of the cab, and only that camera on.
+  void ShowFromOutsideCab(GameObject* camera);
   void StationCameraOff();
   void MainCameraOff();
   std::set<std::string, std::less<>> warned_;
