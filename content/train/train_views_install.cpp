@@ -16,6 +16,7 @@
 #include "game/ui/free_cameras.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/trackside_cameras.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
 #include "platform/render/camera.h"
@@ -122,6 +123,17 @@ void AddFreeCameras(TrainController& train, TrainViews& views) {
   }
 }
 
+// The ears go with the eyes: whichever view camera is on hears the train.
+void AddListeners(TrainController& train, TrainViews& views) {
+  std::vector<GameObject*> cameras;
+  for (const auto& [name, go] : views.Objects)
+    if (go && go->GetComponent<Camera>()) cameras.push_back(go.get());
+  if (GameObject* station = train.StationCamera1.get()) cameras.push_back(station);
+  for (GameObject* go : cameras)
+    for (Camera* camera : go->GetComponentsInChildren<Camera>(true))
+      if (!camera->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
+}
+
 void DressViews(World& world, GameObject& level) {
   GameObject* player = world.FindWithTag("Player");
   TrainController* train = player ? player->GetComponent<TrainController>() : nullptr;
@@ -133,6 +145,7 @@ void DressViews(World& world, GameObject& level) {
   AddTunnelPortals(world, level, *train);
   AddFreeCameras(*train, *views);
   FurnishCabs(world, *train, *views);
+  AddListeners(*train, *views);
 }
 
 json Position(const GameObject* go) {
