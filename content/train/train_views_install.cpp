@@ -127,7 +127,7 @@ void AddFreeCameras(TrainController& train, TrainViews& views) {
 void AddListeners(TrainController& train, TrainViews& views) {
   std::vector<GameObject*> cameras;
   for (const auto& [name, go] : views.Objects)
-    if (go && go->GetComponent<Camera>()) cameras.push_back(go.get());
+    if (go) cameras.push_back(go.get());
   if (GameObject* station = train.StationCamera1.get()) cameras.push_back(station);
   for (GameObject* go : cameras)
     for (Camera* camera : go->GetComponentsInChildren<Camera>(true))
