@@ -6,6 +6,7 @@
 #include "content/weather/weather_scene.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
+#include "content/train/train_views_install.h"
 
 namespace fp::content {
 
@@ -16,6 +17,7 @@ void InstallGame() {
   InstallPassengers();
   InstallTrackside();
   InstallWeatherScene();
+  InstallTrainViews();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 

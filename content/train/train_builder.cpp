@@ -9,6 +9,7 @@
 #include "game/consist/couple_controller.h"
 #include "game/consist/reach_tables.h"
 #include "game/track/connection_handler.h"
+#include "game/train/train_views.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
@@ -95,6 +96,7 @@ class TrainTreeBuilder {
     if (!o_.Opposite) {
       BuildViews();
       BuildDoubleEngines();
+      root_->AddComponent<TrainViews>()->Objects.insert(out_.Views.begin(), out_.Views.end());
     }
     ShowAsBuilt();
     return out_;

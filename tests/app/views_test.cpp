@@ -1,0 +1,189 @@
+// The views of the player's train through the program: the camera button's cycle with its
+// labels and what each view switches on, the cab views of a steam, an electric and a diesel
+// engine, the tunnel portals, the ground camera's wait and the outside view's orbit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using nlohmann::json;
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+// Writes an input script and returns its path.
+std::string Script(const std::string& name, const std::string& lines) {
+  const auto path = std::filesystem::temp_directory_path() / ("fp-views-" + std::to_string(::getpid()) + "-" + name);
+  std::ofstream(path) << lines;
+  return path.string();
+}
+
+// Presses the camera button n times, two seconds apart, waking the interface before each.
+std::string CameraPresses(int n) {
+  std::ostringstream lines;
+  for (int i = 0; i < n; ++i) {
+    const double at = 1.0 + 2.0 * i;
+    lines << at - 0.1 << " pointer move " << (600 + 10 * (i % 2)) << " 300\n" << at << " click CameraButton\n";
+  }
+  return lines.str();
+}
+
+// Runs EnglishCountry for some seconds and returns the dump.
+json RunLevel(const std::string& name, const std::string& script, double seconds, std::vector<std::string> extra = {}) {
+  const auto dir = FreshDataDir("views-" + name);
+  const auto dump = dir / "state.json";
+  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
+                                   "--data-dir", dir.string(), "--dump-state", dump.string()};
+  if (!script.empty()) {
+    args.push_back("--script");
+    args.push_back(Script(name, script));
+  }
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  return json::parse(in);
+}
+
+std::vector<std::string> Strings(const json& list) {
+  std::vector<std::string> out;
+  for (const auto& s : list) out.push_back(s.get<std::string>());
+  return out;
+}
+
+struct Press {
+  int presses;
+  const char* label;
+  const char* camera;
+};
+
+void PrintTo(const Press& p, std::ostream* os) { *os << p.presses << " presses"; }
+
+class CameraCycleProgramTest : public ::testing::TestWithParam<Press> {};
+
+// The level starts with the Flying Scotsman and its green coaches (car set 22).
+TEST_P(CameraCycleProgramTest, EachPressShowsTheNextViewUnderItsLabel) {
+  const Press p = GetParam();
+  const json dump = RunLevel("cycle" + std::to_string(p.presses), CameraPresses(p.presses), 2.0 * p.presses + 0.5);
+  const json& views = dump["views"];
+  ASSERT_TRUE(views.is_object());
+  EXPECT_EQ(views["CameraText"], p.label);
+  EXPECT_EQ(dump["driving"]["Labels"]["CameraText"], p.label) << "the button shows it";
+  EXPECT_EQ(Strings(views["ActiveCameras"]), std::vector<std::string>{p.camera});
+  const bool inside = p.presses == 1 || p.presses == 2 || p.presses == 3 || p.presses == 8;
+  EXPECT_EQ(views["InsideCab"], inside) << "the cab flag stays until the ground view";
+  for (const auto& line : dump["log"]) EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CameraCycleProgramTest,
+                         ::testing::Values(Press{0, "Outside", "CameraMain"}, Press{1, "Cab", "CameraFlyingScotsman"},
+                                           Press{2, "Coach", "CameraWagonGreen"}, Press{3, "Rear", "CameraRear"},
+                                           Press{4, "Trackside", "GroundCamera"}, Press{5, "Front", "FrontCamera"},
+                                           Press{6, "Above", "TopCamera"}, Press{7, "Outside", "CameraMain"},
+                                           Press{8, "Cab", "CameraFlyingScotsman"}));
+
+struct CabCase {
+  const char* kind;
+  int storedEngine;  // one less than the engine shown
+  const char* camera;
+  std::vector<std::string> cabs;
+  const char* hood;
+  const char* hoodState;
+  int round;  // presses from the cab back outside: one fewer for a freight train (no coach view)
+};
+
+void PrintTo(const CabCase& c, std::ostream* os) { *os << c.kind; }
+
+class CabViewProgramTest : public ::testing::TestWithParam<CabCase> {};
+
+TEST_P(CabViewProgramTest, TheCabShowsItsInteriorAndMovesTheBodyAside) {
+  const CabCase c = GetParam();
+  const std::vector<std::string> pref = {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)};
+  const json inside = RunLevel(std::string("cab-") + c.kind, CameraPresses(1), 2.5, pref);
+  EXPECT_EQ(Strings(inside["views"]["ActiveCameras"]), std::vector<std::string>{c.camera});
+  EXPECT_EQ(Strings(inside["views"]["ShownCabs"]), c.cabs);
+  if (*c.hood) {
+    EXPECT_EQ(inside["views"]["Hoods"][c.hood], c.hoodState);
+  }
+
+  // Back outside: the body is whole again, no cab is left on.
+  const json outside = RunLevel(std::string("cab-out-") + c.kind, CameraPresses(c.round), 2.0 * c.round + 0.5, pref);
+  EXPECT_EQ(Strings(outside["views"]["ActiveCameras"]), std::vector<std::string>{"CameraMain"});
+  EXPECT_TRUE(outside["views"]["ShownCabs"].empty());
+  if (*c.hood) {
+    EXPECT_EQ(outside["views"]["Hoods"][c.hood], "On");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CabViewProgramTest,
+    ::testing::Values(CabCase{"steam", 11, "CameraFlyingScotsman", {"CabFlyingScotsman"}, "HoodFlyingScotsman", "Off", 7},
+                      CabCase{"electric", 38, "CameraGG1", {"CabGG1"}, "HoodGG1", "Off", 7},
+                      CabCase{"diesel", 9, "CameraDash9", {"CabDash9"}, "HoodDash9", "Unrendered", 6},
+                      CabCase{"electricNoCab", 7, "CameraEP1", {}, "", "", 7}));
+
+TEST(ViewsProgramTest, TheTunnelSwitchesToTheCabAndBackToTheViewBeforeIt) {
+  // At full speed the train reaches the Hollow Hill tunnel after about 105 seconds and leaves it
+  // about four seconds later.
+  const std::string fast = "0.5 set SpeedSlider 40\n";
+  const std::vector<std::string> coarse = {"--frame-time", "0.05"};
+  const json inside = RunLevel("tunnel-inside", fast, 107.0, coarse);
+  ASSERT_EQ(inside["views"]["TunnelPortals"][0], "Hollow Hill TunnelEntrance");
+  EXPECT_TRUE(inside["views"]["Subway"].get<bool>());
+  EXPECT_EQ(Strings(inside["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsman"});
+  EXPECT_EQ(inside["views"]["CameraText"], "Cab");
+  EXPECT_EQ(inside["views"]["LastTrainCameraIndex"], 6) << "the outside view was on before";
+
+  const json after = RunLevel("tunnel-after", fast, 112.0, coarse);
+  EXPECT_FALSE(after["views"]["Subway"].get<bool>());
+  EXPECT_EQ(Strings(after["views"]["ActiveCameras"]), std::vector<std::string>{"CameraMain"});
+  EXPECT_EQ(after["views"]["CameraText"], "Outside");
+}
+
+TEST(ViewsProgramTest, TheGroundCameraStandsAheadAndWaitsForTheTrain) {
+  const json placed = RunLevel("ground-placed", CameraPresses(4), 8.0);
+  const json later = RunLevel("ground-later", CameraPresses(4), 20.0);
+  ASSERT_TRUE(placed["views"]["GroundCamera"].is_object());
+  EXPECT_TRUE(placed["views"]["GroundCamera"]["GroundCameraPositionDone"].get<bool>());
+  EXPECT_EQ(placed["views"]["GroundCamera"]["Position"], later["views"]["GroundCamera"]["Position"])
+      << "it keeps its place for fourteen seconds while the train runs past";
+  // Beside the line a little ahead of the train: near the first car, not where it was built.
+  const json& at = placed["views"]["GroundCamera"]["Position"];
+  const json& head = placed["views"]["Pacer"]["Head"];
+  const double d = std::hypot(at[0].get<double>() - head[0].get<double>(), at[2].get<double>() - head[2].get<double>());
+  EXPECT_LT(d, 80.0);
+  EXPECT_GT(at[1].get<double>(), head[1].get<double>() + 3.0) << "above the rails";
+}
+
+TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
+  const std::string swipe = CameraPresses(1) + "2.0 touch begin 5 600 360\n2.1 touch move 5 700 360\n2.2 touch end 5 700 360\n";
+  const json left = RunLevel("swipe", swipe, 2.5);
+  EXPECT_EQ(Strings(left["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsmanLeft"});
+  const json back = RunLevel("swipe-back", swipe + "2.4 keydown RightArrow\n2.45 keyup RightArrow\n", 2.6);
+  EXPECT_EQ(Strings(back["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsman"});
+}
+
+TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
+  const std::string drag = "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 360\n"
+                           "2.3 pointer move 760 380\n2.4 pointer up 760 380\n";
+  const json dragged = RunLevel("orbit", drag, 2.6);
+  const json& orbit = dragged["views"]["OutsideOrbit"];
+  ASSERT_TRUE(orbit.is_object());
+  EXPECT_TRUE(orbit["Orbiting"].get<bool>());
+  EXPECT_EQ(orbit["distance"], 15.0);
+  const json still = RunLevel("no-orbit", "", 2.6);
+  EXPECT_FALSE(still["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "without a drag the chase camera follows";
+  const json handedBack = RunLevel("orbit-back", drag, 10.0);
+  EXPECT_FALSE(handedBack["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "the chase takes over again";
+}
+
+}  // namespace
+}  // namespace fp
