@@ -25,7 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kLineKinds[] = {"trestle", "viaduct", "tunnelLights", "undergroundHall"};
+const char* const kLineKinds[] = {"trestle", "viaduct", "tunnelLights", "undergroundHall", "cover"};
 
 bool IsLineKind(const std::string& k) {
   for (const char* l : kLineKinds)
@@ -147,8 +147,9 @@ void CheckGroup(const Field& g, const LevelData& level) {
     return;
   }
   if (IsLineKind(kind)) {
-    g.Expect({"name", "kind", "color", "secondColor", "spline", "from", "to", "depth", "width", "spacing"});
+    g.Expect({"name", "kind", "color", "secondColor", "spline", "from", "to", "depth", "width", "spacing", "height"});
     CheckStretch(g, level, "from", "to");
+    if (g.Has("height")) g.At("height").Number(1.0f, 500.0f);
     if (g.Has("depth")) g.At("depth").Number(0.0f, 200.0f);
     if (g.Has("width")) g.At("width").Number(2.0f, 500.0f);
     if (g.Has("spacing")) g.At("spacing").Number(2.0f, 500.0f);
@@ -307,13 +308,15 @@ class PropBuilder {
         DigUnder(g);
       } else if (kind == "ground") {
         PaintGround(g);
+      } else if (kind == "cover") {
+        Cover(g);
       }
     }
     if (dug_ && terrain_) terrain_->Refresh();
     for (const json& g : groups) {
       const std::string kind = g["kind"].get<std::string>();
       if (kind == "water") BuildWater(g);
-      else if (kind == "ground") continue;
+      else if (kind == "ground" || kind == "cover") continue;
       else if (IsLineKind(kind)) BuildLine(g, kind);
       else BuildPoints(g, kind);
     }
@@ -336,7 +339,7 @@ class PropBuilder {
 
   // Lowers the heightmap towards `target(x, z)` (world height, NaN for "leave") wherever it lies above.
   template <class Target>
-  void Dig(Vector2 lo, Vector2 hi, Target target) {
+  void Dig(Vector2 lo, Vector2 hi, Target target, bool raise = false) {
     if (!terrain_ || !terrain_->terrainData) return;
     TerrainData& data = *terrain_->terrainData;
     const Vector3 origin = terrain_->transform()->position();
@@ -357,7 +360,7 @@ class PropBuilder {
         if (!std::isfinite(t)) continue;
         float& cell = heights[static_cast<size_t>(z) * w + x];
         const float want = Mathf::Clamp01((t - origin.y) / size.y);
-        if (want < cell) {
+        if (raise ? want > cell : want < cell) {
           cell = want;
           changed = true;
         }
@@ -414,6 +417,63 @@ class PropBuilder {
       const float here = Ground(x, z);
       return here + (std::min(here, rail - depth) - here) * k;
     });
+  }
+
+  // Ground over a stretch the line runs under: up to `height` above the rails, or back to the
+  // level's natural ground when no height is given (streets over a subway), easing out over
+  // `width` either side. The tunnel's walls and roof are inside it; from outside the line is gone.
+  void Cover(const json& g) {
+    Spline* s = SplineNamed(g["spline"].get<std::string>());
+    if (!s || !terrain_) return;
+    const float from = g["from"].get<float>(), to = g["to"].get<float>();
+    const float width = NumberOr(g, "width", 40.0f);
+    const bool natural = !g.contains("height");
+    const float height = NumberOr(g, "height", 0.0f);
+    std::vector<std::pair<float, Vector3>> line;
+    Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi{-Mathf::Infinity, -Mathf::Infinity};
+    for (float d = from; d <= to; d += 2.0f) {
+      const Vector3 p = s->GetPointAtDistance(s->NormalizeDistance(d));
+      line.push_back({d, p});
+      lo = {std::min(lo.x, p.x - width), std::min(lo.y, p.z - width)};
+      hi = {std::max(hi.x, p.x + width), std::max(hi.y, p.z + width)};
+    }
+    const float ramp = std::max(1.0f, std::min(60.0f, (to - from) / 4.0f));
+    const float originY = terrain_->transform()->position().y;
+    Dig(lo, hi, [&](float x, float z) {
+      float best = Mathf::Infinity, along = 0.0f, rail = 0.0f;
+      for (const auto& [d, p] : line) {
+        const float dd = std::hypot(p.x - x, p.z - z);
+        if (dd < best) {
+          best = dd;
+          along = d;
+          rail = p.y;
+        }
+      }
+      // Past the stretch's ends the nearest point is an end: the cover stops there, square.
+      if (best > width || along <= from + 1.0f || along >= to - 1.0f) return std::numeric_limits<float>::quiet_NaN();
+      const float across = 1.0f - Smooth01((best - width * 0.5f) / (width * 0.5f));
+      if (natural) return originY + NaturalGroundHeight(level_.Terrain, x, z) - (1.0f - across) * 2.0f;
+      const float k = 0.4f + 0.6f * Smooth01(std::min(along - from, to - along) / ramp);
+      return rail + height * k * across;
+    }, true);
+    // The ballast strip painted along the line would show on top: the ground's first layer instead.
+    TerrainData& data = *terrain_->terrainData;
+    const Vector3 origin = terrain_->transform()->position();
+    const int res = data.alphamapResolution(), n = data.alphamapLayers();
+    const float sx = data.size().x / (res - 1), sz = data.size().z / (res - 1);
+    std::vector<float> weights = data.alphamaps();
+    const float reach = level_.Terrain.TrackLayerWidth + sx;
+    for (size_t i = 1; i + 1 < line.size(); ++i) {
+      const Vector3 p = line[i].second;
+      const int cx = static_cast<int>(std::round((p.x - origin.x) / sx)), cz = static_cast<int>(std::round((p.z - origin.z) / sz));
+      const int r = static_cast<int>(std::ceil(reach / std::min(sx, sz)));
+      for (int z = std::max(0, cz - r); z <= std::min(res - 1, cz + r); ++z)
+        for (int x = std::max(0, cx - r); x <= std::min(res - 1, cx + r); ++x) {
+          if (std::hypot(origin.x + x * sx - p.x, origin.z + z * sz - p.z) > reach) continue;
+          for (int l = 0; l < n; ++l) weights[(static_cast<size_t>(z) * res + x) * n + l] = l == 0 ? 1.0f : 0.0f;
+        }
+    }
+    data.SetAlphamaps(0, 0, res, res, weights);
   }
 
   void PaintGround(const json& g) {
@@ -693,7 +753,7 @@ std::string CheckProps(const json& value, const LevelData& level) {
     if (!value.is_array()) throw Bad{"", "expected a list"};
     for (size_t i = 0; i < value.size(); ++i) CheckGroup(Field{value[i], "[" + std::to_string(i) + "]"}, level);
   } catch (const Bad& b) {
-    return b.path + ": " + b.message;
+    return b.path.empty() ? b.message : b.path + ": " + b.message;
   }
   return "";
 }

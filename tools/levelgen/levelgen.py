@@ -313,7 +313,7 @@ class Level:
         radii = [loop.min_radius()]
         out = {
             "name": self.name,
-            "minCurveRadius": self.min_curve if self.min_curve else math.floor(min(radii) * 0.8),
+            "minCurveRadius": self.min_curve if self.min_curve else math.floor(min(radii) * 0.75),
             "mainLineLength": round(loop.length, 1),
             "terrain": self.terrain,
             "splines": splines,

@@ -57,7 +57,7 @@ def along(level, d0, d1, step, offset, jitter=0.0, seed=1, turn=0.0, **extra):
 
 # ---------------------------------------------------------------------------------------------
 def mountain_trail():
-    loop = Loop(scaled([(-800, -500, 300), (300, -550, 350), (800, -200, 280), (700, 400, 300), (200, 650, 260),
+    loop = Loop(scaled([(-800, -500, 300), (300, -550, 350), (800, -200, 280), (700, 400, 300), (200, 650, 180),
                         (-400, 500, 320), (-850, 100, 300)], 1.2))
     L = loop.length
     # Up from Banff over the pass and down again to the lake: about 2% at the steepest.
@@ -84,8 +84,11 @@ def mountain_trail():
     lv.passing_loop("BanffLoop", 160, 700, offset=5.0)
     lv.station("Jasper", (s[4][0] + s[4][1]) / 2, "right", 110)
     lv.siding("JasperSiding", s[4][0] + 30, 260, offset=-5.0)
-    lv.tunnel("Spiral Tunnel", s[2][0] - 40, s[2][0] + 260)
-    lv.tunnel("Kicking Horse Tunnel", 3450, 3640)
+    for name, a, b in [("Spiral Tunnel", s[2][0] - 40, s[2][0] + 260), ("Kicking Horse Tunnel", 3450, 3640)]:
+        lv.tunnel(name, a, b)
+        # The mountain the tunnel goes through.
+        lv.props.append({"name": name + " Hill", "kind": "cover", "spline": "MainSpline", "from": round(a, 1),
+                         "to": round(b, 1), "height": 24, "width": 70})
     lv.props.append({"name": "Gorge Trestle", "kind": "trestle", "spline": "MainSpline", "from": round(s[1][0] + 60, 1),
                      "to": round(s[1][0] + 260, 1), "depth": 26, "width": 45})
     # The lake on the inside of the first long straight, below the line.
@@ -105,8 +108,10 @@ def mountain_trail():
          "scatter": scatter(17, 120, (-1300, -1100), (1400, 1200)), "clearance": 12},
         {"name": "Snow Fence", "kind": "fence", "spline": "MainSpline", "from": 2300, "to": 2900, "side": "right",
          "offset": 9, "color": [0.4, 0.3, 0.2]},
-        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
+        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(s[1][0] - 20), "side": "right",
          "offset": 12, "spacing": 60},
+        {"name": "Telegraph East", "kind": "wires", "spline": "MainSpline", "from": round(s[1][0] + 320), "to": round(L - 40),
+         "side": "right", "offset": 12, "spacing": 60},
     ]
     lv.sky = sky([0.2, 0.42, 0.82], [0.8, 0.87, 0.95], [0.35, 0.38, 0.35], [0.42, 0.45, 0.52],
                  [0.78, 0.84, 0.9], 300, 1800)
@@ -286,6 +291,16 @@ def subway():
         lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.92, turn=90),
                          "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
     lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
+    # The streets close over the line wherever it runs deep enough for the tubes.
+    deep = [d for d in range(0, int(L)) if loop.height(d) <= -8.5]
+    runs, first = [], deep[0]
+    for a, b in zip(deep, deep[1:] + [None]):
+        if b != a + 1:
+            runs.append((max(first, 1), min(a, L - 3)))
+            first = b
+    for i, (a, b) in enumerate(runs):
+        lv.props.append({"name": "Streets Over %d" % (i + 1), "kind": "cover", "spline": "MainSpline", "from": a,
+                         "to": round(b, 1), "width": 26})
     lv.props.append({"name": "Skyline", "kind": "tower", "scatter": scatter(21, 70, (-1200, -800), (1200, 800), 0.7, 1.3),
                      "clearance": 20})
     lv.props.append({"name": "Street Lamps", "kind": "lamp", "items": along(lv, surface_from + 40, surface_to - 40, 30, 8),
