@@ -4,6 +4,7 @@
 #include "content/people/passenger_install.h"
 #include "content/trackside/trackside.h"
 #include "content/weather/weather_scene.h"
+#include "content/props/props_feature.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 #include "content/train/train_views_install.h"
@@ -18,6 +19,7 @@ void InstallGame() {
   InstallTrackside();
   InstallWeatherScene();
   InstallTrainViews();
+  InstallProps();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 

@@ -25,6 +25,8 @@ struct Visit {
   bool passengers;        // a passenger train opens its doors; a freight train has none to open
   const char* engine;     // the engine it starts with
   int lapKilometres;      // the distance total after one lap, truncated as stored
+  const char* levelTitle; // the level's own lap achievement, earned on the lap after the first; none: nullptr
+  bool engineChanges = true;  // underground the engine key steps through subway units only
 };
 
 void PrintTo(const Visit& v, std::ostream* os) { *os << v.scene; }
@@ -76,6 +78,9 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   EXPECT_EQ(train["NearestStation"]["Name"], v.station);
   EXPECT_LT(train["NearestStation"]["Distance"].get<double>(), 80.0) << "inside the station's radius";
   EXPECT_TRUE(Earned(stop, "完成      ")) << "the first lap of any level";
+  if (v.levelTitle) {
+    EXPECT_TRUE(Earned(stop, v.levelTitle)) << "the level's own lap, right after the first";
+  }
   for (const auto& car : train["Cars"]) EXPECT_EQ(car["Speed"], 0.0);
   for (const auto& line : stop["log"])
     EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
@@ -83,27 +88,44 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   // The whole visit: other cars and engine, then back to the menu.
   const auto dir = FreshDataDir(std::string(v.scene) + "-visit");
   const auto end = run(dir, v.endAt);
-  EXPECT_NE(end["train"]["EngineName"], v.engine);
+  if (v.engineChanges) {
+    EXPECT_NE(end["train"]["EngineName"], v.engine);
+  } else {
+    EXPECT_EQ(end["train"]["EngineName"], v.engine);
+  }
   EXPECT_NE(end["train"]["CarIndex"], train["CarIndex"]);
   EXPECT_EQ(end["driving"]["GUIOn"].is_boolean(), true);
   const auto prefs = StoredPrefs(dir);
   EXPECT_EQ(prefs.at("LevelRequested"), "Menu3d") << "leaving asks for the menu";
   EXPECT_EQ(prefs.at("完成      "), "True");
   EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
+  if (v.levelTitle) {
+    EXPECT_EQ(prefs.at(v.levelTitle), "True");
+  }
   EXPECT_EQ(prefs.at(std::string("ACLoopCompleted") + v.engine), "True");
-  EXPECT_EQ(prefs.at("ACDriven" + end["train"]["EngineName"].get<std::string>()), "True")
-      << "an engine that was shown by a change has been driven";
+  if (v.engineChanges) {
+    EXPECT_EQ(prefs.at("ACDriven" + end["train"]["EngineName"].get<std::string>()), "True")
+        << "an engine that was shown by a change has been driven";
+  }
   EXPECT_EQ(std::stoi(prefs.at("DistanceTraveled")), v.lapKilometres) << "stored truncated";
   EXPECT_EQ(prefs.at("Score"), prefs.at("DistanceTraveled"));
   EXPECT_EQ(prefs.at("Crashes"), "0");
 }
 
 // Lap kilometres: the line's length in speed units × 6 km/h per unit, plus the run to the stop.
-INSTANTIATE_TEST_SUITE_P(Levels, ScenarioTest,
-                         ::testing::Values(Visit{"EnglishCountry", "english_country_lap.txt", 154, 162, "Ashby", true,
-                                                 "Flying Scotsman", 8},
-                                           Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 81, "Sandbox Halt", false,
-                                                 "EMD SD70", 3}));
+// The routes are lapped at 36, below the speed at which their curves may derail a train.
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ScenarioTest,
+    ::testing::Values(
+        Visit{"EnglishCountry", "english_country_lap.txt", 154, 162, "Ashby", true, "Flying Scotsman", 8, "茶叶  "},
+        Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 81, "Sandbox Halt", false, "EMD SD70", 3, nullptr},
+        Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 197.4, "Banff", false, "EMD SD70", 9, "峰峦迭送  "},
+        Visit{"FarmLand", "farm_land_lap.txt", 177.9, 187.9, "Denver", false, "EMD SD70", 9, "农场    "},
+        Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
+        Visit{"Subway", "subway_lap.txt", 171.8, 181.8, "City Hall", false, "EMD SD70", 8, "隧道      ", false},
+        Visit{"Metro", "metro_lap.txt", 182.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
+        Visit{"City", "city_lap.txt", 185.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "}),
+    [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace fp

@@ -286,6 +286,7 @@ class AssetDirScope {
 
 TEST_F(LevelBuildTest, RegistersEveryShippedLevel) {
   AssetDirScope data(FOOTPLATE_SOURCE_DATA_DIR);
+  InstallShippedFeatures();
   const std::vector<std::string> errors = content::RegisterLevelScenes(world);
   EXPECT_TRUE(errors.empty()) << errors.front();
   for (const char* scene : content::kLevelScenes) EXPECT_TRUE(world.scenes().Has(scene)) << scene;
@@ -297,8 +298,10 @@ TEST_F(LevelBuildTest, RegistersEveryShippedLevel) {
 TEST_F(LevelBuildTest, ABadLevelFileIsReportedAndNotRegistered) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fp_levels_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "levels");
-  std::filesystem::copy_file(ShippedLevel("BendySandBox"), dir / "levels" / "BendySandBox.json",
-                             std::filesystem::copy_options::overwrite_existing);
+  for (const char* scene : content::kLevelScenes)
+    std::filesystem::copy_file(ShippedLevel(scene), dir / "levels" / (std::string(scene) + ".json"),
+                               std::filesystem::copy_options::overwrite_existing);
+  InstallShippedFeatures();
   json bad = SmallLevel();
   bad["name"] = "EnglishCountry";
   bad["splines"][0]["points"][1]["position"] = json::array({1, 2});

@@ -12,6 +12,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
+#include "content/props/props_feature.h"
 #include "platform/spline/spline.h"
 #include "tests/support/headless_world.h"
 
@@ -22,11 +23,15 @@ inline std::filesystem::path ShippedLevel(const std::string& scene) {
   return std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR) / "levels" / (scene + ".json");
 }
 
+// The level features the shipped files use, registered as the game does at start.
+inline void InstallShippedFeatures() { content::InstallProps(); }
+
 // The shipped level, read once per test program (the files are large).
 inline std::shared_ptr<const content::LevelData> ShippedLevelData(const std::string& scene) {
   static std::map<std::string, std::shared_ptr<const content::LevelData>> cache;
   auto& slot = cache[scene];
   if (!slot) {
+    InstallShippedFeatures();
     content::LevelLoadResult r = content::LoadLevelFile(ShippedLevel(scene));
     if (r.ok()) slot = std::make_shared<const content::LevelData>(std::move(*r.Level));
   }

@@ -30,6 +30,12 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.scene; }
 const LevelCase kLevels[] = {
     {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f},
     {"BendySandBox", 800.0f, 3000.0f, false, 0.001f},
+    {"MountainTrail", 4800.0f, 6000.0f, false, 0.045f},
+    {"FarmLand", 4800.0f, 6000.0f, false, 0.01f},
+    {"IndianScene", 4800.0f, 6000.0f, false, 0.01f},
+    {"Subway", 4800.0f, 6000.0f, false, 0.035f},
+    {"Metro", 4800.0f, 6000.0f, false, 0.001f},
+    {"City", 4800.0f, 6000.0f, false, 0.035f},
 };
 
 // One built world per level and test process; building the big level takes a moment.

@@ -1,0 +1,436 @@
+"""The route files: python3 tools/levelgen/routes.py [scene ...] writes data/levels/<scene>.json.
+
+Each route is a closed main line a player laps in four to ten minutes at a middling speed, at
+least two stations, loops or sidings where the route allows switching, and the landmarks that
+tell it apart at a glance. Seeds are fixed: the same script always writes the same files."""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelgen import (Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "levels")
+
+
+def scaled(corners, k):
+    return [(x * k, z * k, r) for x, z, r in corners]
+
+
+def ring(level, count, inner, outer, seed, scale=(0.9, 1.5), radius=150.0, clearance=120.0):
+    """Items spread round the middle of the map between two distances from its centre, kept
+    where they fit: on the map and clear of the line."""
+    import random
+    rng = random.Random(seed)
+    t = level.terrain
+    cx, cz = t["origin"][0] + t["size"][0] / 2, t["origin"][2] + t["size"][2] / 2
+    out = []
+    for i in range(count):
+        a = 2 * math.pi * (i + rng.random() * 0.6) / count
+        r = rng.uniform(inner, outer)
+        x = cx + math.cos(a) * r * t["size"][0] / 2
+        z = cz + math.sin(a) * r * t["size"][2] / 2
+        k = round(rng.uniform(*scale), 2)
+        inside = (t["origin"][0] + radius * k < x < t["origin"][0] + t["size"][0] - radius * k and
+                  t["origin"][2] + radius * k < z < t["origin"][2] + t["size"][2] - radius * k)
+        apart = all(math.dist((x, z), o["position"]) > radius * (k + o["scale"]) for o in out)
+        if inside and apart and level.track_distance(x, z)[0] > radius * k + clearance + 5:
+            out.append({"position": r3((x, z)), "yaw": round(rng.uniform(0, 360), 1), "scale": k})
+    return out
+
+
+def along(level, d0, d1, step, offset, jitter=0.0, seed=1, turn=0.0, **extra):
+    """Items beside the main line every `step` from d0 to d1 (`offset` right, negative left),
+    facing along the line (turned `turn` degrees more: 90 lays a crowd or a sign along it)."""
+    import random
+    rng = random.Random(seed)
+    out, d = [], d0
+    while d <= d1:
+        x, z = level.beside(d, offset + rng.uniform(-jitter, jitter))
+        _, _, hx, hz, _ = level.loop.flat(d)
+        yaw = math.degrees(math.atan2(hx, hz)) + turn
+        out.append(dict({"position": r3((x, z)), "yaw": round(yaw, 1)}, **extra))
+        d += step
+    return out
+
+
+# ---------------------------------------------------------------------------------------------
+def mountain_trail():
+    loop = Loop(scaled([(-800, -500, 300), (300, -550, 350), (800, -200, 280), (700, 400, 300), (200, 650, 180),
+                        (-400, 500, 320), (-850, 100, 300)], 1.2))
+    L = loop.length
+    # Up from Banff over the pass and down again to the lake: about 2% at the steepest.
+    loop.profile = [(0, 0), (700, 0), (1500, 12), (2300, 30), (2900, 42), (3500, 42), (4300, 20), (4900, 4), (5200, 0)]
+    lv = Level("MountainTrail", loop)
+    lv.terrain = terrain_box(loop, 420, 4.5, height=260, base=40, seed=23,
+                             octaves=[{"scale": 640, "amplitude": 55}, {"scale": 230, "amplitude": 20},
+                                      {"scale": 70, "amplitude": 3}],
+                             corridor={"halfWidth": 9, "blend": 70, "depth": 0},
+                             layers=[{"name": "Meadow", "color": [0.36, 0.5, 0.27]},
+                                     {"name": "Forest", "color": [0.22, 0.36, 0.2]},
+                                     {"name": "Rock", "color": [0.47, 0.45, 0.43]},
+                                     {"name": "Snow", "color": [0.93, 0.95, 0.98]},
+                                     {"name": "Ballast", "color": [0.45, 0.43, 0.41]},
+                                     {"name": "Shingle", "color": [0.6, 0.58, 0.52]}],
+                             rules=[{"layer": "Meadow", "maxHeight": 48, "blend": 6},
+                                    {"layer": "Forest", "minHeight": 48, "maxHeight": 85, "blend": 8},
+                                    {"layer": "Rock", "minHeight": 85, "blend": 8},
+                                    {"layer": "Rock", "minSlope": 24, "slopeBlend": 6, "strength": 2},
+                                    {"layer": "Snow", "minHeight": 105, "blend": 8, "strength": 3}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Banff", 420, "left", 120)
+    lv.passing_loop("BanffLoop", 160, 700, offset=5.0)
+    lv.station("Jasper", (s[4][0] + s[4][1]) / 2, "right", 110)
+    lv.siding("JasperSiding", s[4][0] + 30, 260, offset=-5.0)
+    for name, a, b in [("Spiral Tunnel", s[2][0] - 40, s[2][0] + 260), ("Kicking Horse Tunnel", 3450, 3640)]:
+        lv.tunnel(name, a, b)
+        # The mountain the tunnel goes through.
+        lv.props.append({"name": name + " Hill", "kind": "cover", "spline": "MainSpline", "from": round(a, 1),
+                         "to": round(b, 1), "height": 24, "width": 70})
+    lv.props.append({"name": "Gorge Trestle", "kind": "trestle", "spline": "MainSpline", "from": round(s[1][0] + 60, 1),
+                     "to": round(s[1][0] + 260, 1), "depth": 26, "width": 45})
+    # The lake on the inside of the first long straight, below the line.
+    lo, hi = (-500, -560), (250, -380)
+    lv.water("Lake Louise", lo, hi, depth=6, below=0.8, shore=30, color=[0.2, 0.42, 0.55], secondColor=[0.03, 0.06, 0.12])
+    lv.props.append({"name": "Snow Peaks", "kind": "peak", "items": ring(lv, 14, 0.82, 0.98, 5), "clearance": 120})
+    lv.props.append({"name": "Inner Peaks", "kind": "peak", "items": [{"position": [-120, 150], "scale": 1.3},
+                                                                        {"position": [380, 200], "scale": 0.9}],
+                     "clearance": 100})
+    lv.props.append({"name": "Pine Forest", "kind": "pine", "scatter": scatter(31, 650, (-1300, -1100), (1400, 1200), 0.8, 1.5),
+                     "clearance": 14})
+    lv.props.append({"name": "Banff Signs", "kind": "sign", "items": along(lv, 380, 460, 80, -5.9, turn=90), "clearance": 3})
+    lv.scenery = [
+        {"name": "Banff", "kind": "houses", "color": [0.55, 0.38, 0.26], "secondColor": [0.25, 0.27, 0.3],
+         "scatter": scatter(13, 14, (-900, -900), (-300, -640)), "clearance": 25},
+        {"name": "Aspens", "kind": "trees", "secondColor": [0.5, 0.6, 0.2],
+         "scatter": scatter(17, 120, (-1300, -1100), (1400, 1200)), "clearance": 12},
+        {"name": "Snow Fence", "kind": "fence", "spline": "MainSpline", "from": 2300, "to": 2900, "side": "right",
+         "offset": 9, "color": [0.4, 0.3, 0.2]},
+        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(s[1][0] - 20), "side": "right",
+         "offset": 12, "spacing": 60},
+        {"name": "Telegraph East", "kind": "wires", "spline": "MainSpline", "from": round(s[1][0] + 320), "to": round(L - 40),
+         "side": "right", "offset": 12, "spacing": 60},
+    ]
+    lv.sky = sky([0.2, 0.42, 0.82], [0.8, 0.87, 0.95], [0.35, 0.38, 0.35], [0.42, 0.45, 0.52],
+                 [0.78, 0.84, 0.9], 300, 1800)
+    lv.sun = {"rotation": [40, -50, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def farm_land():
+    loop = Loop(scaled([(-900, -500, 450), (900, -500, 500), (1000, 350, 450), (100, 450, 600), (-950, 420, 450)], 1.05))
+    L = loop.length
+    loop.profile = [(0, 0), (1500, 3), (3000, 0), (4200, -2), (5000, 0)]
+    lv = Level("FarmLand", loop)
+    lv.terrain = terrain_box(loop, 380, 4.5, height=80, base=20, seed=41,
+                             octaves=[{"scale": 900, "amplitude": 3.5}, {"scale": 260, "amplitude": 1.2}],
+                             corridor={"halfWidth": 9, "blend": 50, "depth": 0},
+                             layers=[{"name": "Prairie", "color": [0.52, 0.6, 0.3]},
+                                     {"name": "Wheat", "color": [0.86, 0.74, 0.36]},
+                                     {"name": "Corn", "color": [0.3, 0.52, 0.18]},
+                                     {"name": "Soil", "color": [0.45, 0.33, 0.22]},
+                                     {"name": "Alfalfa", "color": [0.5, 0.7, 0.32]},
+                                     {"name": "Road", "color": [0.3, 0.3, 0.31]},
+                                     {"name": "Ballast", "color": [0.47, 0.44, 0.4]}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Denver", 450, "left", 130)
+    lv.passing_loop("DenverLoop", 200, 900, offset=5.0)
+    mid = (s[2][0] + s[2][1]) / 2
+    lv.station("Indianapolis", (s[3][0] + s[3][1]) / 2, "right", 130)
+    lv.siding("ElevatorSiding", s[3][0] + 40, 300, offset=-5.0)
+    lv.station("Topeka", mid, "left", 100)
+    # Fields in strips, inside and outside the loop.
+    crops = ["Wheat", "Corn", "Soil", "Alfalfa", "Wheat", "Prairie"]
+    fields = [((-750, -380), (-150, 300), "x", 60), ((-50, -380), (700, 300), "z", 70), ((-1200, -950), (-300, -600), "x", 90),
+              ((100, -950), (1200, -620), "z", 80), ((-1250, 550), (-200, 850), "x", 75), ((300, 580), (1300, 850), "z", 65),
+              ((1150, -300), (1400, 300), "x", 50), ((-1350, -350), (-1100, 300), "z", 55)]
+    for i, (lo, hi, axis, strip) in enumerate(fields):
+        lv.props.append({"name": "Fields %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
+                         "layers": crops[i % 3:] + crops[:i % 3], "strip": strip, "axis": axis})
+    for x in (-420, 480):
+        lv.props.append({"name": "County Road", "kind": "ground", "min": [x, -1000], "max": [x + 9, 900], "layers": ["Road"]})
+    lv.props.append({"name": "Grain Elevators", "kind": "grainElevator",
+                     "items": [{"position": r3(lv.beside(470, -40)), "yaw": 0},
+                               {"position": r3(lv.beside(s[3][0] + 200, 45)), "yaw": 180},
+                               {"position": r3(lv.beside(mid + 120, -45)), "yaw": 90}], "clearance": 16})
+    lv.props.append({"name": "Depot Signs", "kind": "sign", "items": along(lv, 410, 490, 80, -5.9, turn=90), "clearance": 3})
+    lv.scenery = [
+        {"name": "Farms", "kind": "farms", "color": [0.92, 0.9, 0.85], "secondColor": [0.3, 0.3, 0.32],
+         "items": [{"position": [-500, 100], "yaw": 10}, {"position": [400, -100], "yaw": 80},
+                   {"position": [-700, -780], "yaw": 0}, {"position": [700, 720], "yaw": 45},
+                   {"position": [1250, 0], "yaw": 90}, {"position": [-1200, 700], "yaw": 30}], "clearance": 20},
+        {"name": "Main Street", "kind": "houses", "color": [0.85, 0.8, 0.7], "secondColor": [0.4, 0.22, 0.15],
+         "scatter": scatter(7, 20, (-1000, -900), (-500, -620)), "clearance": 24},
+        {"name": "Shelter Belt", "kind": "trees", "secondColor": [0.28, 0.45, 0.18],
+         "scatter": scatter(9, 260, (-1400, -1000), (1500, 950)), "clearance": 14},
+        {"name": "Ranch Fence", "kind": "fence", "spline": "MainSpline", "from": 1000, "to": 1900, "side": "left", "offset": 10},
+        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
+         "offset": 12, "spacing": 60},
+    ]
+    lv.sky = sky([0.22, 0.45, 0.88], [0.82, 0.88, 0.95], [0.45, 0.45, 0.35], [0.44, 0.46, 0.5],
+                 [0.8, 0.85, 0.9], 350, 2000)
+    lv.sun = {"rotation": [50, -20, 0], "color": [1.0, 0.96, 0.86], "intensity": 1.15}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def indian_scene():
+    loop = Loop(scaled([(-850, -450, 380), (750, -520, 420), (950, 300, 400), (0, 520, 450), (-900, 380, 380)], 1.1))
+    L = loop.length
+    loop.profile = [(0, 0), (1200, 2), (2600, 1), (3800, -1), (4600, 0)]
+    lv = Level("IndianScene", loop)
+    lv.terrain = terrain_box(loop, 360, 4.5, height=80, base=20, seed=61,
+                             octaves=[{"scale": 700, "amplitude": 4}, {"scale": 180, "amplitude": 1.2}],
+                             corridor={"halfWidth": 9, "blend": 50, "depth": 0},
+                             layers=[{"name": "Dust", "color": [0.72, 0.6, 0.42]},
+                                     {"name": "Paddy", "color": [0.42, 0.62, 0.26]},
+                                     {"name": "Mustard", "color": [0.86, 0.76, 0.2]},
+                                     {"name": "RedEarth", "color": [0.62, 0.36, 0.22]},
+                                     {"name": "Ballast", "color": [0.5, 0.45, 0.4]}],
+                             rules=[{"layer": "Dust", "maxHeight": 21, "blend": 2}, {"layer": "Paddy", "minHeight": 21, "blend": 2}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Mathura", 430, "left", 140)
+    lv.passing_loop("MathuraLoop", 180, 880, offset=5.0)
+    lv.station("Jhansi", (s[3][0] + s[3][1]) / 2, "left", 120)
+    lv.station("Agra", (s[2][0] + s[2][1]) / 2, "right", 100)
+    # The river crosses the far straight under a bridge.
+    rd = (s[0][0] + s[0][1]) / 2 + 250
+    rx, rz = lv.beside(rd, 0)
+    lv.props.append({"name": "Yamuna Bridge", "kind": "viaduct", "spline": "MainSpline", "from": round(rd - 70, 1),
+                     "to": round(rd + 70, 1), "depth": 7, "width": 60, "color": [0.62, 0.5, 0.42]})
+    lv.water("Yamuna", (rx - 40, rz - 900), (rx + 40, rz - 20), depth=3, below=0.5, shore=8,
+             color=[0.3, 0.42, 0.42], secondColor=[0.04, 0.07, 0.1])
+    lv.water("Yamuna South", (rx - 40, rz + 20), (rx + 40, rz + 420), depth=3, below=0.5, shore=8,
+             color=[0.3, 0.42, 0.42], secondColor=[0.04, 0.07, 0.1])
+    for i, (lo, hi, axis) in enumerate([((-700, -330), (-100, 250), "x"), ((50, -380), (650, 300), "z"),
+                                        ((-1150, 500), (-300, 780), "z"), ((300, 650), (1200, 820), "x")]):
+        lv.props.append({"name": "Fields %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
+                         "layers": ["Paddy", "Mustard", "Paddy", "RedEarth"], "strip": 45, "axis": axis})
+    lv.props.append({"name": "Mathura Station", "kind": "stationHall", "items": [
+        {"position": r3(lv.beside(430, -21)), "yaw": 0}], "clearance": 1})
+    lv.props.append({"name": "Platform Crowd", "kind": "crowd", "items": along(lv, 385, 480, 16, -4.4, jitter=0.4, seed=3, turn=90),
+                     "clearance": 1})
+    lv.props.append({"name": "Jhansi Crowd", "kind": "crowd", "items": along(lv, (s[3][0] + s[3][1]) / 2 - 40,
+                                                                              (s[3][0] + s[3][1]) / 2 + 40, 20, -4.4, seed=4, turn=90),
+                     "clearance": 1})
+    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 370, 490, 120, -5.9, turn=90), "clearance": 3,
+                     "color": [0.95, 0.8, 0.1], "secondColor": [0.1, 0.1, 0.1]})
+    lv.props.append({"name": "Temples", "kind": "temple", "items": [
+        {"position": [-300, 0], "yaw": 15}, {"position": [450, 80], "yaw": 200}, {"position": r3(lv.beside(600, -60)), "yaw": 0},
+        {"position": [-1150, -700], "yaw": 40}, {"position": [1100, 700], "yaw": 120}], "clearance": 20})
+    lv.props.append({"name": "Villages", "kind": "hut", "scatter": scatter(5, 70, (-1200, -950), (1300, 900)), "clearance": 18})
+    lv.props.append({"name": "Palms", "kind": "palm", "scatter": scatter(8, 300, (-1250, -950), (1350, 950), 0.9, 1.4),
+                     "clearance": 10})
+    lv.props.append({"name": "River Palms", "kind": "palm", "items": along(lv, rd - 200, rd - 90, 22, 30, jitter=8, seed=8)
+                     + along(lv, rd + 90, rd + 200, 22, -30, jitter=8, seed=9), "clearance": 10})
+    lv.scenery = [
+        {"name": "Mango Groves", "kind": "trees", "color": [0.3, 0.22, 0.15], "secondColor": [0.16, 0.36, 0.12],
+         "scatter": scatter(12, 260, (-1250, -950), (1350, 950), 1.0, 1.5), "clearance": 12},
+        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
+         "offset": 12, "spacing": 55},
+    ]
+    lv.sky = sky([0.3, 0.5, 0.82], [0.92, 0.86, 0.72], [0.55, 0.45, 0.32], [0.5, 0.46, 0.42],
+                 [0.9, 0.84, 0.72], 250, 1500)
+    lv.sun = {"rotation": [58, -15, 0], "color": [1.0, 0.92, 0.78], "intensity": 1.2}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def subway():
+    loop = Loop([(-900, -450, 300), (900, -450, 300), (900, 450, 300), (-900, 450, 300)])
+    L = loop.length
+    s = straights(loop)
+    surface_from, surface_to = s[2][0] - 150, s[2][1] + 150
+    # Under the streets, up to the surface for one stretch and down again.
+    loop.profile = [(0, -12), (surface_from - 600, -12), (surface_from, 0), (surface_to, 0), (surface_to + 600, -12)]
+    lv = Level("Subway", loop)
+    lv.terrain = terrain_box(loop, 300, 4.5, height=60, base=14, seed=71,
+                             octaves=[{"scale": 600, "amplitude": 1.0}],
+                             corridor={"halfWidth": 9, "blend": 12, "depth": 0},
+                             layers=[{"name": "Pavement", "color": [0.55, 0.55, 0.56]},
+                                     {"name": "Asphalt", "color": [0.25, 0.25, 0.27]},
+                                     {"name": "Park", "color": [0.33, 0.5, 0.26]},
+                                     {"name": "Ballast", "color": [0.36, 0.34, 0.33]}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 4})
+    halls = [("City Hall", 420, "left"), ("Canal Street", (s[1][0] + s[1][1]) / 2, "right"),
+             ("Central Terminal", (s[3][0] + s[3][1]) / 2, "left")]
+    for name, d, side in halls:
+        lv.station(name, d, side, 110)
+    lv.station("Union Square", (s[2][0] + s[2][1]) / 2, "right", 110)
+    hall_spans = [(d - 70, d + 70) for _, d, _ in halls]
+    cuts = [0.5] + [v for a, b in sorted(hall_spans) for v in (a, b)] + [L - 3.0]
+    tubes = []
+    for a, b in zip(cuts[0::2], cuts[1::2]):
+        if a < surface_from < b:
+            tubes += [(a, surface_from), (surface_to, b)] if b > surface_to else [(a, surface_from)]
+        elif a < surface_to < b:
+            tubes.append((surface_to, b))
+        elif not (surface_from <= a and b <= surface_to):
+            tubes.append((a, b))
+    for i, (a, b) in enumerate(tubes):
+        lv.tunnel("Tube %d" % (i + 1), a, b)
+        lv.props.append({"name": "Tube Lights %d" % (i + 1), "kind": "tunnelLights", "spline": "MainSpline",
+                         "from": round(a + 2, 1), "to": round(b - 2, 1), "spacing": 14})
+    for (name, d, side), (a, b) in zip(halls, hall_spans):
+        lv.props.append({"name": name + " Hall", "kind": "undergroundHall", "spline": "MainSpline", "from": round(a, 1),
+                         "to": round(b, 1), "color": [0.88, 0.86, 0.8], "secondColor": [0.1, 0.4, 0.75] if side == "left" else [0.75, 0.2, 0.15]})
+        off = -6.5 if side == "left" else 6.5
+        lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.68, seed=int(d), turn=90),
+                         "clearance": 1})
+        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.92, turn=90),
+                         "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
+    lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
+    # The streets close over the line wherever it runs deep enough for the tubes.
+    deep = [d for d in range(0, int(L)) if loop.height(d) <= -8.5]
+    runs, first = [], deep[0]
+    for a, b in zip(deep, deep[1:] + [None]):
+        if b != a + 1:
+            runs.append((max(first, 1), min(a, L - 3)))
+            first = b
+    for i, (a, b) in enumerate(runs):
+        lv.props.append({"name": "Streets Over %d" % (i + 1), "kind": "cover", "spline": "MainSpline", "from": a,
+                         "to": round(b, 1), "width": 26})
+    lv.props.append({"name": "Skyline", "kind": "tower", "scatter": scatter(21, 70, (-1200, -800), (1200, 800), 0.7, 1.3),
+                     "clearance": 20})
+    lv.props.append({"name": "Street Lamps", "kind": "lamp", "items": along(lv, surface_from + 40, surface_to - 40, 30, 8),
+                     "clearance": 4})
+    for i, x in enumerate(range(-1000, 1100, 250)):
+        lv.props.append({"name": "Avenue %d" % i, "kind": "ground", "min": [x, -800], "max": [x + 14, 820], "layers": ["Asphalt"]})
+    for i, z in enumerate(range(-700, 800, 300)):
+        lv.props.append({"name": "Street %d" % i, "kind": "ground", "min": [-1150, z], "max": [1150, z + 12], "layers": ["Asphalt"]})
+    lv.props.append({"name": "Square", "kind": "ground", "min": [-200, -120], "max": [200, 120], "layers": ["Park"]})
+    lv.scenery = [{"name": "Park Trees", "kind": "trees", "scatter": scatter(3, 40, (-200, -120), (200, 120)), "clearance": 12}]
+    lv.sky = sky([0.3, 0.42, 0.65], [0.75, 0.78, 0.82], [0.3, 0.3, 0.3], [0.45, 0.45, 0.48],
+                 [0.7, 0.72, 0.75], 200, 1400)
+    lv.sun = {"rotation": [45, -30, 0], "color": [1.0, 0.96, 0.9], "intensity": 1.0}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def metro():
+    loop = Loop([(-1100, -350, 330), (1000, -350, 330), (1000, 450, 330), (-1100, 450, 330)])
+    L = loop.length
+    loop.profile = [(0, 0), (L / 2, 0)]
+    lv = Level("Metro", loop)
+    lv.terrain = terrain_box(loop, 380, 4.5, height=60, base=14, seed=81,
+                             octaves=[{"scale": 500, "amplitude": 1.2}],
+                             corridor={"halfWidth": 9, "blend": 40, "depth": 0},
+                             layers=[{"name": "Concrete", "color": [0.6, 0.6, 0.58]},
+                                     {"name": "Yard", "color": [0.45, 0.44, 0.42]},
+                                     {"name": "Grass", "color": [0.38, 0.52, 0.28]},
+                                     {"name": "Ballast", "color": [0.44, 0.41, 0.38]}],
+                             rules=[{"layer": "Grass", "maxHeight": 14.2, "blend": 0.5}, {"layer": "Concrete", "minHeight": 14.2, "blend": 0.5}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Harbour", 440, "left", 130)
+    lv.passing_loop("HarbourLoop", 180, 880, offset=5.0)
+    old = (s[2][0] + s[2][1]) / 2
+    lv.station("Old Town", old, "right", 120)
+    lv.siding("ContainerSiding", 1000, 350, offset=5.0)
+    # The harbour lies south of the first straight: quays along the line, basins beyond.
+    qz = -350 - 70
+    t = lv.terrain
+    lo = (t["origin"][0] + 40, t["origin"][2] + 20)
+    level = lv.water("Harbour Basin", lo, (t["origin"][0] + t["size"][0] - 40, qz), depth=9, below=0.8, shore=3,
+                     color=[0.14, 0.3, 0.42], secondColor=[0.02, 0.05, 0.1])
+    lv.props.append({"name": "Container Cranes", "kind": "crane", "items": [
+        {"position": [x, qz + 14], "yaw": -90} for x in (-700, -600, -500, 150, 250, 350, 450)], "clearance": 8})
+    lv.props.append({"name": "Ships", "kind": "ship", "level": level, "items": [
+        {"position": [-600, qz - 48], "yaw": 90}, {"position": [300, qz - 48], "yaw": 90},
+        {"position": [-150, qz - 260], "yaw": 75}, {"position": [700, qz - 200], "yaw": 110}], "clearance": 30})
+    lv.props.append({"name": "Container Stacks", "kind": "containers", "scatter": scatter(4, 40, (-950, -330), (850, -300)),
+                     "clearance": 6})
+    lv.props.append({"name": "Yard Stacks", "kind": "containers", "scatter": scatter(6, 50, (1000, -300), (1400, 400)),
+                     "clearance": 10})
+    lv.props.append({"name": "Warehouses", "kind": "warehouse", "items": [
+        {"position": [x, -260], "yaw": 90} for x in (-900, -760, -620, -300, -160, 0, 560, 700)], "clearance": 10})
+    lv.props.append({"name": "Old Town Towers", "kind": "tower", "scatter": scatter(7, 30, (-900, 520), (800, 900), 0.5, 0.9),
+                     "clearance": 25, "color": [0.75, 0.7, 0.62]})
+    lv.props.append({"name": "Quay Lamps", "kind": "lamp", "items": along(lv, 60, 1900, 45, 12), "clearance": 5})
+    lv.props.append({"name": "Yard", "kind": "ground", "min": [-1000, -345], "max": [900, -290], "layers": ["Yard"]})
+    lv.scenery = [
+        {"name": "Old Town", "kind": "houses", "color": [0.85, 0.72, 0.55], "secondColor": [0.65, 0.28, 0.18],
+         "scatter": scatter(19, 40, (-900, 100), (800, 400)), "clearance": 22},
+        {"name": "Trees", "kind": "trees", "scatter": scatter(23, 160, (-1300, 80), (1300, 1000)), "clearance": 12},
+    ]
+    lv.sky = sky([0.25, 0.45, 0.8], [0.8, 0.86, 0.92], [0.3, 0.35, 0.4], [0.44, 0.46, 0.52],
+                 [0.75, 0.8, 0.86], 280, 1700)
+    lv.sun = {"rotation": [42, -60, 0], "color": [1.0, 0.96, 0.88], "intensity": 1.1}
+    lv.camera = camera_at(lv, 60, side=-30)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def city():
+    loop = Loop([(-1000, -500, 380), (1000, -500, 380), (1000, 500, 380), (-1000, 500, 380)])
+    L = loop.length
+    s = straights(loop)
+    el_from, el_to = s[2][0] + 60, s[2][1] - 60
+    # Up onto the elevated line along the avenue and down again.
+    loop.profile = [(0, 0), (el_from - 500, 0), (el_from, 9), (el_to, 9), (el_to + 500, 0)]
+    lv = Level("City", loop)
+    lv.terrain = terrain_box(loop, 320, 4.5, height=60, base=14, seed=91,
+                             octaves=[{"scale": 600, "amplitude": 1.0}],
+                             corridor={"halfWidth": 9, "blend": 25, "depth": 0},
+                             layers=[{"name": "Snowy", "color": [0.86, 0.88, 0.9]},
+                                     {"name": "Asphalt", "color": [0.28, 0.28, 0.3]},
+                                     {"name": "Sidewalk", "color": [0.62, 0.62, 0.63]},
+                                     {"name": "Ballast", "color": [0.4, 0.38, 0.37]}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    lv.station("Boston", 440, "left", 130)
+    lv.passing_loop("BostonLoop", 180, 900, offset=5.0)
+    lv.station("Back Bay", 1100, "left", 100)
+    lv.station("New York", (el_from + el_to) / 2, "left", 120)
+    lv.siding("FreightSiding", 960, 200, offset=5.0)
+    lv.props.append({"name": "Elevated Line", "kind": "viaduct", "spline": "MainSpline", "from": round(el_from - 250, 1),
+                     "to": round(el_to + 250, 1), "depth": 9, "width": 22})
+    # Streets on a grid; towers in the blocks between them.
+    for i, x in enumerate(range(-1150, 1200, 230)):
+        lv.props.append({"name": "Avenue %d" % i, "kind": "ground", "min": [x, -1000], "max": [x + 16, 1000],
+                         "layers": ["Asphalt"]})
+    for i, z in enumerate(range(-950, 1000, 200)):
+        lv.props.append({"name": "Street %d" % i, "kind": "ground", "min": [-1200, z], "max": [1200, z + 14],
+                         "layers": ["Asphalt"]})
+    lv.props.append({"name": "Downtown", "kind": "tower", "scatter": scatter(33, 90, (-700, -380), (700, 380), 0.9, 1.6),
+                     "clearance": 22})
+    lv.props.append({"name": "Uptown", "kind": "tower", "scatter": scatter(35, 80, (-1250, -950), (1250, 950), 0.6, 1.1),
+                     "clearance": 22, "color": [0.7, 0.6, 0.52], "secondColor": [0.25, 0.28, 0.35]})
+    lv.props.append({"name": "Street Lamps", "kind": "lamp", "items": along(lv, 60, 1700, 40, -11), "clearance": 5})
+    lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=2, turn=90), "clearance": 1})
+    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
+    lv.scenery = [
+        {"name": "Brownstones", "kind": "houses", "color": [0.5, 0.32, 0.25], "secondColor": [0.25, 0.25, 0.28],
+         "scatter": scatter(43, 50, (-1250, -950), (1250, 950)), "clearance": 22},
+        {"name": "Street Trees", "kind": "trees", "secondColor": [0.3, 0.38, 0.3],
+         "scatter": scatter(45, 120, (-1250, -950), (1250, 950)), "clearance": 12},
+    ]
+    lv.sky = sky([0.45, 0.52, 0.62], [0.82, 0.84, 0.87], [0.5, 0.5, 0.52], [0.5, 0.52, 0.56],
+                 [0.8, 0.82, 0.85], 220, 1300)
+    lv.sun = {"rotation": [35, -40, 0], "color": [0.95, 0.96, 1.0], "intensity": 0.95}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60, side=-30)
+    return lv
+
+
+ROUTES = {"MountainTrail": mountain_trail, "FarmLand": farm_land, "IndianScene": indian_scene, "Subway": subway,
+          "Metro": metro, "City": city}
+
+if __name__ == "__main__":
+    names = sys.argv[1:] or list(ROUTES)
+    for name in names:
+        lv = ROUTES[name]()
+        lv.write(os.path.join(DATA, name + ".json"))
+        print("%s: %.0f units, %d stations, max grade %.3f" % (name, lv.loop.length, len(lv.stations), lv.loop.max_grade()))
