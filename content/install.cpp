@@ -1,5 +1,7 @@
 #include "content/install.h"
 
+#include "content/assists/assists.h"
+
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -9,6 +11,7 @@ void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
+  InstallAssists();
 }
 
 }  // namespace fp::content

@@ -1,0 +1,42 @@
+#include "content/assists/assists.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_features.h"
+#include "game/ui/driver_aids.h"
+#include "platform/core/core.h"
+#include "platform/core/state_sections.h"
+
+namespace fp::content {
+
+namespace {
+
+nlohmann::json AidsState(World& world) {
+  DriverAids* aids = world.FindObjectOfType<DriverAids>();
+  if (!aids) return nullptr;
+  nlohmann::json j;
+  j["Enabled"] = aids->Enabled;
+  j["NextStation"] = aids->NextStation.empty() ? nlohmann::json(nullptr) : nlohmann::json(aids->NextStation);
+  j["NextStationDistance"] = aids->NextStationDistance;
+  j["BrakingDistance"] = aids->BrakingDistance;
+  j["CurveWarning"] = aids->CurveWarning;
+  j["CurveDistance"] = aids->CurveDistance;
+  j["CurveAngle"] = aids->CurveAngle;
+  j["AllowedSpeed"] = aids->AllowedSpeed;
+  j["Threshold"] = aids->Threshold;
+  j["WarningsGiven"] = aids->WarningsGiven;
+  j["CrashReason"] = aids->CrashReason;
+  return j;
+}
+
+}  // namespace
+
+void InstallAssists() {
+  // After the train (order 0), so that the aids find the player's engine at start.
+  AddLevelDressing({"DriverAids",
+                    [](World& world, GameObject&) { world.CreateGameObject("DriverAids")->AddComponent<DriverAids>(); },
+                    20});
+  RegisterStateSection("aids", AidsState);
+}
+
+}  // namespace fp::content
