@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
 #include "game/train/train_controller.h"
@@ -80,7 +81,7 @@ std::string DriverAids::SpeedText(float speedUnits, bool metric) {
 // Life cycle
 
 void DriverAids::Start() {
-  Enabled = Prefs::GetString("DriverAids", "True") != "False";
+  Enabled = settings::DriverAids();
   if (!Train)
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
   scene_ = world().scenes().activeSceneName();
@@ -91,7 +92,14 @@ void DriverAids::Start() {
 
 float DriverAids::BrakeWait() const {
   const EngineInfo* entry = Train ? Train->SelectedEntry() : nullptr;
-  return entry && entry->FastBreaking ? kFastBrakeWait : kBrakeWait;
+  return StepInterval(entry && entry->FastBreaking ? kFastBrakeWait : kBrakeWait, Time::deltaTime());
+}
+
+float DriverAids::StepInterval(float wait, float frame) {
+  // The brake's step waits `wait`, wakes in the frame that reaches it, and the next step starts
+  // in the frame after.
+  if (!(frame > 0.0f)) return wait;
+  return (std::ceil(wait / frame - 1e-4f) + 1.0f) * frame;
 }
 
 float DriverAids::CarGap() const {
@@ -280,7 +288,7 @@ void DriverAids::OnGUI() {
   // Top middle: the next station and the braking bar under it.
   const float panelW = std::min(420.0f, w * 0.4f);
   const float x = (w - panelW) * 0.5f;
-  const float y = h * 0.02f;
+  const float y = h * 0.11f;  // below the clock
   const float line = style.fontSizePx() * 1.6f;
   if (!NextStation.empty()) {
     const float km = NextStationDistance * kKmhPerUnit / 1000.0f;

@@ -9,8 +9,9 @@
 // within 2 of the engine's top speed and an angle between the engine and the vehicle behind it
 // of at least the level's threshold. On a curve that angle is the change of the track's heading
 // over the distance between the two vehicles, so it can be read off the spline ahead. Braking
-// runs in half-unit steps, one per brake wait (0.2 s, 0.1 s for fast-braking engines), so the
-// braking distance is a sum over those steps.
+// runs in half-unit steps, one per brake wait (0.2 s, 0.1 s for fast-braking engines, each
+// rounded up to whole frames, and a frame between steps), so the braking distance is a sum over
+// those steps.
 //
 // Nothing here changes the game's rules or stored data; the setting "DriverAids" ("True" when
 // absent) switches the whole layer off.
@@ -71,6 +72,9 @@ class DriverAids : public Component {
   void OnGUI() override;
 
   // --- helpers (pure; tested directly) ---
+  // How long one brake step takes at a frame length: its wait rounded up to whole frames, and
+  // the frame in which the next step starts.
+  static float StepInterval(float wait, float frame);
   // Distance covered while braking from `speed` to rest in half-unit steps, one per `wait`.
   static float BrakingDistanceFor(float speed, float wait);
   // Distance covered while braking from `speed` until it is below `target`.
