@@ -4,6 +4,9 @@
 
 #include "content/levels/level_features.h"
 #include "game/ui/driver_aids.h"
+#include "game/ui/speech_cues.h"
+#include "platform/audio/audio_source.h"
+#include "platform/speech/speech.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
 
@@ -29,6 +32,18 @@ nlohmann::json AidsState(World& world) {
   return j;
 }
 
+nlohmann::json SpeechState(World& world) {
+  SpeechCues* cues = world.FindObjectOfType<SpeechCues>();
+  if (!cues) return nullptr;
+  nlohmann::json j;
+  j["Enabled"] = cues->Enabled;
+  j["Lines"] = nlohmann::json(std::vector<std::string>(cues->Lines.begin(), cues->Lines.end()));
+  j["LinesSpoken"] = cues->LinesSpoken;
+  j["Playing"] = cues->Voice && cues->Voice->isPlaying();
+  j["Problem"] = Speech::problem();
+  return j;
+}
+
 }  // namespace
 
 void InstallAssists() {
@@ -36,7 +51,15 @@ void InstallAssists() {
   AddLevelDressing({"DriverAids",
                     [](World& world, GameObject&) { world.CreateGameObject("DriverAids")->AddComponent<DriverAids>(); },
                     20});
+  AddLevelDressing({"SpeechCues",
+                    [](World& world, GameObject&) {
+                      GameObject* voice = world.CreateGameObject("SpeechCues");
+                      voice->AddComponent<AudioSource>()->playOnAwake = false;
+                      voice->AddComponent<SpeechCues>();
+                    },
+                    21});
   RegisterStateSection("aids", AidsState);
+  RegisterStateSection("speech", SpeechState);
 }
 
 }  // namespace fp::content

@@ -60,3 +60,28 @@ TEST(DriverAidsInPlay, OffMeansNothingShownOrComputed) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(SpeechCuesInPlay, SpokenOnlyWhenAskedFor) {
+  const auto dir = FreshDataDir("speech");
+  const auto script = dir / "speed.txt";
+  std::ofstream(script) << "0.5 set SpeedSlider 20\n2 key V\n";
+  const json off = RunSandbox(dir, "off", "4", {"--script", script.string()});
+  EXPECT_EQ(off["speech"]["Enabled"], false) << "speech is off for a new player";
+  EXPECT_TRUE(off["speech"]["Lines"].empty());
+  EXPECT_EQ(off["speech"]["LinesSpoken"], 0);
+
+  const json on = RunSandbox(dir, "on", "4", {"--script", script.string(), "--set-pref", "Speech", "string", "True"});
+  EXPECT_EQ(on["speech"]["Enabled"], true);
+  // The halt lies 154 units ahead of the start; the speed is asked for with V at 2 s.
+  EXPECT_EQ(on["speech"]["Lines"], json::array({"Next station: Sandbox Halt", "30 km/h"}));
+  if (on["speech"]["Problem"] == "") {
+    EXPECT_EQ(on["speech"]["LinesSpoken"], 2);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
