@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
+#include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/speech_cues.h"
 #include "platform/audio/audio_source.h"
@@ -29,6 +30,7 @@ nlohmann::json AidsState(World& world) {
   j["Threshold"] = aids->Threshold;
   j["WarningsGiven"] = aids->WarningsGiven;
   j["CrashReason"] = aids->CrashReason;
+  if (const AnalogThrottle* t = world.FindObjectOfType<AnalogThrottle>()) j["Throttle"] = {{"Throttle", t->Throttle}, {"Brake", t->Brake}};
   return j;
 }
 
@@ -49,7 +51,11 @@ nlohmann::json SpeechState(World& world) {
 void InstallAssists() {
   // After the train (order 0), so that the aids find the player's engine at start.
   AddLevelDressing({"DriverAids",
-                    [](World& world, GameObject&) { world.CreateGameObject("DriverAids")->AddComponent<DriverAids>(); },
+                    [](World& world, GameObject&) {
+                      GameObject* aids = world.CreateGameObject("DriverAids");
+                      aids->AddComponent<DriverAids>();
+                      aids->AddComponent<AnalogThrottle>();
+                    },
                     20});
   AddLevelDressing({"SpeechCues",
                     [](World& world, GameObject&) {

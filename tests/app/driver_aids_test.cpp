@@ -85,3 +85,22 @@ TEST(SpeechCuesInPlay, SpokenOnlyWhenAskedFor) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(AnalogThrottleInPlay, TheTriggersSetAndPullBackTheSpeed) {
+  const auto dir = FreshDataDir("throttle");
+  const auto script = dir / "pad.txt";
+  std::ofstream(script) << "0.5 controller 0 connect\n1 controller 0 axis TriggerRight 0.5\n"
+                           "8 controller 0 axis TriggerRight 0\n10 controller 0 axis TriggerLeft 0.3\n";
+  const json held = RunSandbox(dir, "held", "8", {"--script", script.string()});
+  EXPECT_EQ(held["driving"]["SliderValue"], 20.0) << "half the trigger is half the slider's forward range";
+  EXPECT_GT(held["train"]["CurrentSpeed"].get<double>(), 5.0);
+  const json braked = RunSandbox(dir, "braked", "14", {"--script", script.string()});
+  EXPECT_EQ(braked["driving"]["SliderValue"], 0.0) << "0.3 of the brake pulls 6 slider units a second";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
