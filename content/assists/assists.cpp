@@ -29,6 +29,8 @@ nlohmann::json AidsState(World& world) {
   j["AllowedSpeed"] = aids->AllowedSpeed;
   j["Threshold"] = aids->Threshold;
   j["WarningsGiven"] = aids->WarningsGiven;
+  j["WarnedCrashes"] = aids->WarnedCrashes;
+  j["UnwarnedCrashes"] = aids->UnwarnedCrashes;
   j["CrashReason"] = aids->CrashReason;
   if (const AnalogThrottle* t = world.FindObjectOfType<AnalogThrottle>()) j["Throttle"] = {{"Throttle", t->Throttle}, {"Brake", t->Brake}};
   return j;

@@ -194,6 +194,8 @@ void DriverAids::Update() {
 
   // A crash starts: remember why, in the player's words.
   if (TrainController::Crashed && !wasCrashed_) {
+    const bool warnedInTime = warningActive_ && Time::time() - warningSince_ >= kInTimeSeconds;
+    ++(warnedInTime ? WarnedCrashes : UnwarnedCrashes);
     CrashReason.clear();
     if (Threshold >= 0.0f && lastAngle_ >= Threshold * 0.75f) {
       const bool metric = settings::Metric();
@@ -269,7 +271,10 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
       CurveAngle = angle;
     }
   }
-  if (CurveWarning && !warningActive_) ++WarningsGiven;
+  if (CurveWarning && !warningActive_) {
+    ++WarningsGiven;
+    warningSince_ = Time::time();
+  }
   warningActive_ = CurveWarning;
 }
 

@@ -42,6 +42,7 @@ class DriverAids : public Component {
   static constexpr float kFastBrakeWait = 0.1f;      // ... for fast-braking engines
   static constexpr float kDerailMargin = 2.0f;       // derailments need the speed this close to the top
   static constexpr float kReactionSeconds = 1.5f;    // warning given this much earlier than braking needs
+  static constexpr float kInTimeSeconds = 1.0f;      // a warning this old at a crash came in time
   static constexpr float kSampleStep = 2.0f;         // spline sampling along the line ahead, units
   static constexpr float kHoldFraction = 0.8f;       // a given warning holds down to this share of the threshold
   static constexpr float kDefaultCarGap = 12.0f;     // engine to first vehicle when it cannot be measured
@@ -66,6 +67,8 @@ class DriverAids : public Component {
   float Threshold = -1.0f;            // the level's threshold (negative: none)
   std::string CrashReason;            // after a derailment: why, in the player's language
   int WarningsGiven = 0;              // curve warnings raised this run (each start counts once)
+  int WarnedCrashes = 0;              // derailments the warning came before, in time to brake
+  int UnwarnedCrashes = 0;            // derailments with no warning (or one too late to act on)
 
   void Start() override;
   void Update() override;
@@ -103,6 +106,7 @@ class DriverAids : public Component {
   bool warningActive_ = false;
   float lastSpeed_ = 0.0f;
   float lastAngle_ = 0.0f;
+  double warningSince_ = 0.0;  // game time the active warning was given
   std::string scene_;
 };
 
