@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
+#include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
@@ -211,7 +212,13 @@ void DriverAids::Update() {
     return;
   }
   lastSpeed_ = speed;
-  UpdateCurve(spline, engine->position(), forward, std::fabs(speed));
+  // A train gathering speed toward the slider's setting is judged at the speed it is heading
+  // for, so that the warning comes before it reaches the curve, not with it.
+  float heading = std::fabs(speed);
+  if (const GUIController* gui = world().FindObjectOfType<GUIController>())
+    if (const Slider* slider = gui->SpeedSlider.get())
+      if (slider->value * speed >= 0.0f) heading = std::max(heading, std::fabs(slider->value));
+  UpdateCurve(spline, engine->position(), forward, heading);
 }
 
 void DriverAids::UpdateNextStation(const Spline& spline, float position, bool forward) {
