@@ -109,8 +109,7 @@ float DriverAids::CarGap() const {
   const SplineFollower* engine = train->SplineWalkerNew.get();
   // The vehicle right behind the engine: the tender when one is shown, else the first car.
   const SplineFollower* behind = nullptr;
-  if (train->TenderController && train->TenderController->gameObject()->activeInHierarchy())
-    behind = train->TenderController.get();
+  if (train->GetTenderActive() && train->TenderController) behind = train->TenderController.get();
   for (size_t i = 0; !behind && i < train->Carts.size(); ++i)
     if (train->Carts[i] && train->Carts[i]->gameObject()->activeInHierarchy()) behind = train->Carts[i].get();
   if (!engine || !behind || !engine->spline() || !SameSpline(engine->spline(), behind->spline())) return kDefaultCarGap;
