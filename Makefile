@@ -6,9 +6,15 @@ PREFIX    ?= /usr/local
 RELEASE   := build/release
 ASAN      := build/asan
 BENCHDIR  := build/bench
+FUZZDIR   := build/fuzz
+# Seconds each fuzz target runs for in `make fuzz`.
+FUZZ_SECONDS ?= 600
+# Seconds of random play per scene in `make soak`, and its seed.
+SOAK_SECONDS ?= 600
+SOAK_SEED ?= 1
 GENERATOR := -G Ninja
 
-.PHONY: all bootstrap build run test bench install clean
+.PHONY: all bootstrap build run test bench fuzz soak install clean
 
 all: build
 
@@ -38,6 +44,22 @@ bench: bootstrap
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	bench/run $(BENCHDIR)
 	bench/process_run $(BENCHDIR)/footplate EnglishCountry
+
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for FUZZ_SECONDS on
+# seeds from fuzz/corpus and data/; crashes land in build/fuzz/crashes/<target>/.
+fuzz:
+	@scripts/bootstrap --fuzz
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZDIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFOOTPLATE_TESTS=OFF -DFOOTPLATE_SANITIZE=ON -DFOOTPLATE_FUZZ=ON >/dev/null
+	cmake --build $(FUZZDIR) -j $(JOBS)
+	scripts/fuzz $(FUZZDIR) $(FUZZ_SECONDS)
+
+# Every scene headless under ASan + UBSan with SOAK_SECONDS of seeded random input each; the
+# memory of each run is sampled and must stay flat.
+soak: bootstrap
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DFOOTPLATE_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN) -j $(JOBS) --target footplate
+	scripts/soak $(ASAN)/footplate $(SOAK_SECONDS) $(SOAK_SEED)
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)

@@ -20,6 +20,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
 #include "platform/physics/physics.h"
@@ -185,6 +186,10 @@ int RunGame(const Options& o) {
   auto* picker = world.AddSubsystem<PointerPicker>(world);
   world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);
   const double scriptDuration = script.Events.empty() ? 0.0 : script.Events.back().Time;
+  // A recording's frames: a replay steps exactly those, so that it ends where the recording did.
+  std::vector<float> recordedFrames;
+  for (const ScriptEvent& e : script.Events)
+    if (e.Action == ScriptAction::Frame) recordedFrames.push_back(e.Value);
   if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
   world.AddSubsystem<AudioSystem>(
       world, CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto));
@@ -267,13 +272,36 @@ int RunGame(const Options& o) {
   };
 
   const long frames = HeadlessFrames(o, scriptDuration);
+  std::unique_ptr<InputRecorder> recorder;
+  if (!o.recordFile.empty()) {
+    recorder = std::make_unique<InputRecorder>(
+        o.recordFile, std::vector<std::string>{
+                          "Footplate input recording of a run of the scene " + world.scenes().activeSceneName() + ".",
+                          "Replay: footplate --headless --scene " + world.scenes().activeSceneName() +
+                              " --script THIS_FILE, with the same stored preferences (a copy of the data folder)",
+                          "and, where the run used them, the same --clock and --seed; the window was " +
+                              std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels."});
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "footplate: --record: %s\n", recorder->problem().c_str());
+      return 2;
+    recorder->Attach(input->state(), world.clock().time);
+  }
+  auto step = [&](float dt) {
+    world.Step(dt);
+    // The world takes at most its longest step; a replay given the same length does the same.
+    if (recorder) recorder->EndFrame(world.clock().time, std::min(dt, world.clock().maximumDeltaTime));
+
+  const long frames = recordedFrames.empty() || o.frames || o.seconds ? HeadlessFrames(o, scriptDuration)
+                                                                       : static_cast<long>(recordedFrames.size());
   if (o.headless) {
-    const float dt = static_cast<float>(o.frameTime);
     for (long i = 0; i < frames && !Device::QuitRequested(); ++i) {
+      const float dt = static_cast<size_t>(i) < recordedFrames.size() ? recordedFrames[static_cast<size_t>(i)]
+                                                                      : static_cast<float>(o.frameTime);
       requestShots(world.clock().time + dt);
       world.Step(dt);
       programKeys();
       store->CommitPending(SteadySeconds());
+      step(dt);
     }
   } else {
     using Clock = std::chrono::steady_clock;
@@ -291,6 +319,7 @@ int RunGame(const Options& o) {
       world.Step(dt);
       programKeys();
       store->CommitPending(SteadySeconds());
+      step(dt);
       // A minimised window draws nothing; don't spin the processor meanwhile.
       if (window->minimized()) SDL_Delay(50);
     }
@@ -301,6 +330,10 @@ int RunGame(const Options& o) {
     status = 1;
   }
 
+  if (recorder && !recorder->Close()) {
+    std::fprintf(stderr, "footplate: --record: %s\n", recorder->problem().c_str());
+    status = 1;
+  }
   if (!o.dumpStateFile.empty())
     if (std::string e = WriteStateDump(world, o.dumpStateFile); !e.empty()) {
       std::fprintf(stderr, "footplate: %s\n", e.c_str());

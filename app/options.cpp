@@ -105,6 +105,14 @@ const std::vector<Flag>& Flags() {
          o.scriptFile = v;
          return "";
        })},
+      {"--record", "FILE",
+       "write the run's input (keys, mouse, touches, controller) and frame times to FILE as an input "
+       "script; --script FILE replays it",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.recordFile = v;
+         return "";
+       })},
       {"--dump-state", "FILE", "write the game's state as JSON to FILE when the run ends",
        One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a file";

@@ -2,7 +2,10 @@
 
 # Warnings for our own code; errors so that nothing creeps in.
 # -Wrestrict is off: g++ 12 reports false positives on std::string concatenation at -O2 and up.
-set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations -Wno-restrict)
+set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND FOOTPLATE_WARNINGS -Wno-restrict)
+endif()
 
 # footplate_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # One library target per folder. DEPS are our own targets (public), SYSTEM_DEPS are

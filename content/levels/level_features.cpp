@@ -55,8 +55,9 @@ void DressLevel(World& world, GameObject& level, const std::function<void(World&
     if (s.Dress) steps.push_back({s.Order, [&world, &level, &s] { s.Dress(world, level); }});
   if (extra) steps.push_back({0, [&world, &level, &extra] { extra(world, level); }});
   if (const LevelInfo* info = level.GetComponent<LevelInfo>(); info && info->Data)
-    for (const auto& [name, value] : info->Data->Features) {
-      const LevelFeature* feature = FindLevelFeature(name);
+    for (const auto& entry : info->Data->Features) {
+      const LevelFeature* feature = FindLevelFeature(entry.first);
+      const nlohmann::json& value = entry.second;
       if (feature && feature->Build)
         steps.push_back({feature->Order, [&world, &level, feature, &value] { feature->Build(world, level, value); }});
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/menu/driver_aids_setting.h"
 #include "game/menu/options.h"
 #include "game/menu/options_controller.h"
 #include "game/menu/settings.h"
@@ -101,6 +102,18 @@ Button* MakeExit(World& world, Canvas* canvas) {
   return exit;
 }
 
+// The driver aids toggle at the top right, opposite the back button.
+void MakeDriverAidsToggle(World& world, Canvas* canvas) {
+  Text* label = nullptr;
+  Button* button = MakeButton(world, "ButtonDriverAids", canvas->transform(), {1.0f, 1.0f},
+                              {-24.0f - 170.0f, -16.0f - kRowHeight * 0.5f}, {340.0f, kRowHeight}, &label);
+  label->fontSize = 26.0f;
+  auto* toggle = button->gameObject()->AddComponent<DriverAidsToggle>();
+  toggle->Label = label;
+  const Handle<DriverAidsToggle> handle(toggle);
+  button->onClick.Add([handle] { handle->Toggle(); }, toggle);
+}
+
 // The button screen's buttons in navigation order, with the label each one shows and what a
 // press does.
 struct ButtonRow {
@@ -160,6 +173,7 @@ void BuildOptionsScene(World& world) {
   Button* exit = MakeExit(world, canvas);
   exit->onClick.Add([screen] { screen->BackToMenu(); }, options);
   options->OptionsButtons.push_back(exit);
+  MakeDriverAidsToggle(world, canvas);
   world.EndBatch();
 }
 
@@ -195,6 +209,7 @@ void BuildOptionsDropdownScene(World& world) {
   Button* exit = MakeExit(world, canvas);
   const Handle<OptionsController> screen(controller);
   exit->onClick.Add([screen] { screen->BackToMenu(); }, controller);
+  MakeDriverAidsToggle(world, canvas);
   world.EndBatch();
 }
 

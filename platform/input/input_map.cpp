@@ -94,6 +94,9 @@ InputMap InputMap::Default() {
   m.AddAxis("Mouse X", AxisBinding::OnPointerX(0.1f));
   m.AddAxis("Mouse Y", AxisBinding::OnPointerY(0.1f));
   m.AddAxis("Mouse ScrollWheel", AxisBinding::OnWheel(0.1f));
+  // The triggers as throttle and brake, 0 released to 1 pulled.
+  m.AddAxis("Throttle", AxisBinding::OnControllerAxis(CA::TriggerRight));
+  m.AddAxis("Brake", AxisBinding::OnControllerAxis(CA::TriggerLeft));
   return m;
 }
 

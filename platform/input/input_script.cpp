@@ -206,6 +206,79 @@ bool ParseAction(const std::vector<std::string>& t, const InputMap& map, ScriptE
     e.Text = t[3];
     return true;
   }
+  if (action == "scroll") {
+    if (!expect(1, "scroll NOTCHES")) return false;
+    double v;
+    if (!ParseNumber(t[2], v) || std::fabs(v) > 1e4) {
+      error = "bad scroll amount \"" + t[2] + "\"";
+      return false;
+    }
+    e.Action = ScriptAction::Scroll;
+    e.Value = static_cast<float>(v);
+    return true;
+  }
+  if (action == "controller") {
+    // controller ID connect|disconnect · controller ID button NAME down|up · controller ID axis NAME VALUE
+    const char* usage = "controller ID connect|disconnect|button NAME down|up|axis NAME VALUE";
+    if (argc < 2 || !ParseInt(t[2], e.Id) || e.Id < 0) {
+      error = std::string("expected `") + usage + "`";
+      return false;
+    }
+    const std::string what = AsciiLower(t[3]);
+    if ((what == "connect" || what == "disconnect") && argc == 2) {
+      e.Action = what == "connect" ? ScriptAction::ControllerConnect : ScriptAction::ControllerDisconnect;
+      return true;
+    }
+    if (what == "button" && argc == 4) {
+      const auto b = ParseControllerButtonName(t[4]);
+      const std::string stage = AsciiLower(t[5]);
+      if (!b) {
+        error = "unknown controller button \"" + t[4] + "\"";
+        return false;
+      }
+      if (stage != "down" && stage != "up") {
+        error = "controller button needs down or up, got \"" + t[5] + "\"";
+        return false;
+      }
+      e.Action = ScriptAction::ControllerButton;
+      e.Name = t[4];
+      e.Code = static_cast<int>(*b);
+      e.Down = stage == "down";
+      return true;
+    }
+    if (what == "axis" && argc == 4) {
+      double v;
+      int axis = -1;
+      for (int a = 0; a < static_cast<int>(ControllerAxis::Count); ++a)
+        if (AsciiLower(ControllerAxisName(static_cast<ControllerAxis>(a))) == AsciiLower(t[4])) axis = a;
+      if (axis < 0) {
+        error = "unknown controller axis \"" + t[4] + "\"";
+        return false;
+      }
+      if (!ParseNumber(t[5], v) || v < -1.0 || v > 1.0) {
+        error = "controller axis value must be from -1 to 1, got \"" + t[5] + "\"";
+        return false;
+      }
+      e.Action = ScriptAction::ControllerAxis;
+      e.Name = t[4];
+      e.Code = axis;
+      e.Value = static_cast<float>(v);
+      return true;
+    }
+    error = std::string("expected `") + usage + "`";
+    return false;
+  }
+  if (action == "frame") {
+    if (!expect(1, "frame SECONDS")) return false;
+    double v;
+    if (!ParseNumber(t[2], v) || v < 0.0 || v > 1.0) {
+      error = "a frame lasts from 0 to 1 second, got \"" + t[2] + "\"";
+      return false;
+    }
+    e.Action = ScriptAction::Frame;
+    e.Value = static_cast<float>(v);
+    return true;
+  }
   error = "unknown action \"" + t[1] + "\"";
   return false;
 }
@@ -319,6 +392,19 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
       if (e.Stage == ScriptStage::Down) target_.PointerDown(e.Id);
       if (e.Stage == ScriptStage::Up) target_.PointerUp(e.Id);
       break;
+    case ScriptAction::Scroll: target_.Scroll(e.Value); break;
+    case ScriptAction::ControllerConnect: target_.ControllerConnected(e.Id); break;
+    case ScriptAction::ControllerDisconnect: target_.ControllerDisconnected(e.Id); break;
+    case ScriptAction::ControllerButton:
+      if (e.Down)
+        target_.ControllerButtonDown(e.Id, static_cast<ControllerButton>(e.Code));
+      else
+        target_.ControllerButtonUp(e.Id, static_cast<ControllerButton>(e.Code));
+      break;
+    case ScriptAction::ControllerAxis:
+      target_.ControllerAxisMotion(e.Id, static_cast<ControllerAxis>(e.Code), e.Value);
+      break;
+    case ScriptAction::Frame: break;  // the program's frame loop reads these
     case ScriptAction::Touch:
       if (e.Stage == ScriptStage::Down) target_.TouchBegin(e.Id, e.Position);
       else if (e.Stage == ScriptStage::Move) target_.TouchMove(e.Id, e.Position);

@@ -10,6 +10,11 @@
 //   touch begin|move|end ID X Y
 //   click OBJECTNAME            press and release on the interface control of that object
 //   set OBJECTNAME VALUE        a slider's value, a toggle's state, a dropdown's entry
+//   scroll NOTCHES              the mouse wheel (positive away from the player)
+//   controller ID connect|disconnect
+//   controller ID button NAME down|up    a game controller's own button ("A", "DPadUp")
+//   controller ID axis NAME VALUE        a stick or trigger ("LeftX", "TriggerRight"), -1..1
+//   frame SECONDS               a recording's frame length: a replay steps exactly these frames
 // Names of buttons and axes may be written without quotes ("axis Mouse X 0.5").
 //
 // Sections: InputScript and its parser · ScriptUiTarget · InputScriptPlayer
@@ -28,7 +33,10 @@ namespace fp {
 
 // ---------------------------------------------------------------------------------------------
 // What one line asks for.
-enum class ScriptAction { Key, KeyDown, KeyUp, Button, Axis, Pointer, Touch, Click, Set };
+enum class ScriptAction {
+  Key, KeyDown, KeyUp, Button, Axis, Pointer, Touch, Click, Set,
+  Scroll, ControllerConnect, ControllerDisconnect, ControllerButton, ControllerAxis, Frame
+};
 
 // The stage of a pointer or touch event: pointer down/move/up, touch begin/move/end.
 enum class ScriptStage { Down, Move, Up };
@@ -43,7 +51,8 @@ struct ScriptEvent {
   bool Down = false;             // button: down or up
   float Value = 0.0f;            // axis value
   ScriptStage Stage = ScriptStage::Down;  // pointer and touch
-  int Id = 0;                    // touch finger id; pointer button
+  int Id = 0;                    // touch finger id; pointer button; controller id
+  int Code = 0;                  // controller button or axis
   Vector2 Position{};            // pointer and touch, pixels
   std::string Text;              // set: the value as written
 };

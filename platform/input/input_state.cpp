@@ -159,6 +159,7 @@ void InputState::UpdatePrimary() {
 }
 
 void InputState::Apply(const Event& e) {
+  if (observer_) observer_(e);
   switch (e.type) {
     case EventType::KeyDown:
       if (ValidKey(static_cast<KeyCode>(e.code))) keys_[e.code].Press();

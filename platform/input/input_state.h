@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -106,7 +107,7 @@ class InputState {
   // Replaces the map; named states restart from "nothing held".
   void SetMap(InputMap map);
 
- private:
+  // One fed event as it is applied at the start of a frame (what a recording writes down).
   enum class EventType {
     KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Scroll, TouchBegin, TouchMove, TouchEnd,
     TouchCancel, ControllerConnected, ControllerDisconnected, ControllerButtonDown,
@@ -120,6 +121,10 @@ class InputState {
     float value = 0.0f;
     std::string name;
   };
+  // Called with every event as it is applied (in BeginFrame), in order; empty: nobody listens.
+  void SetApplyObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
+
+ private:
   struct Edge {
     bool held = false, down = false, up = false;
     void Press() {
@@ -168,6 +173,7 @@ class InputState {
   std::map<std::string, float, std::less<>> namedAxes_;  // held by a script
   std::map<std::string, Edge, std::less<>> named_;       // evaluated at BeginFrame
   mutable std::set<std::string, std::less<>> warned_;
+  std::function<void(const Event&)> observer_;
 };
 
 // ---------------------------------------------------------------------------------------------

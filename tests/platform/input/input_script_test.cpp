@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
+#include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
 #include "tests/support/headless_world.h"
 
@@ -31,6 +36,12 @@ TEST(InputScriptParser, ReadsEveryAction) {
       {"5 click StartButton   # the menu's start", ScriptAction::Click, 5, KeyCode::None, "StartButton"},
       {"5 click \"Speed Slider\"", ScriptAction::Click, 5, KeyCode::None, "Speed Slider"},
       {"  6 set SpeedSlider 12.5", ScriptAction::Set, 6, KeyCode::None, "SpeedSlider"},
+      {"7 scroll -2", ScriptAction::Scroll, 7, KeyCode::None, ""},
+      {"7 controller 0 connect", ScriptAction::ControllerConnect, 7, KeyCode::None, ""},
+      {"7 controller 1 button dpadup down", ScriptAction::ControllerButton, 7, KeyCode::None, "dpadup"},
+      {"7 controller 0 axis TriggerRight 0.75", ScriptAction::ControllerAxis, 7, KeyCode::None, "TriggerRight"},
+      {"7 controller 0 disconnect", ScriptAction::ControllerDisconnect, 7, KeyCode::None, ""},
+      {"8 frame 0.0166", ScriptAction::Frame, 8, KeyCode::None, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -103,6 +114,13 @@ TEST(InputScriptParser, RejectsMalformedLinesNamingFileAndLine) {
       {"1e300 key A", "s.txt:1: time 1e300 is later than the latest a script may name (1000000 s)"},
       {"1 jump\x1b[2J\xff", "s.txt:1: unknown action \"jump\\x1b[2J\\xff\""},
       {"1 click " + std::string(5000, 'x'), "s.txt:1: the line is longer than 4096 bytes"},
+      {"1 scroll lots", "s.txt:1: bad scroll amount \"lots\""},
+      {"1 controller x connect", "s.txt:1: expected `controller ID connect|disconnect|button NAME down|up|axis NAME VALUE`"},
+      {"1 controller 0 button Z down", "s.txt:1: unknown controller button \"Z\""},
+      {"1 controller 0 button A held", "s.txt:1: controller button needs down or up, got \"held\""},
+      {"1 controller 0 axis LeftZ 1", "s.txt:1: unknown controller axis \"LeftZ\""},
+      {"1 controller 0 axis LeftX 2", "s.txt:1: controller axis value must be from -1 to 1, got \"2\""},
+      {"1 frame 5", "s.txt:1: a frame lasts from 0 to 1 second, got \"5\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -210,6 +228,74 @@ TEST_F(InputScriptPlayerTest, WithoutAToolkitAClickIsAWarning) {
   player->SetUiTarget(nullptr);
   Frames(1);
   EXPECT_EQ(Log::Count("run.txt:1: click \"StartButton\" found no interface to act on"), 1u);
+}
+
+// What a player did, written down by the recorder and played back, reads the same to the game:
+// every kind of event arrives in the same frame with the same values.
+class InputProbe : public Behaviour {
+ public:
+  void Update() override {
+    std::string s = std::to_string(Time::frameCount()) + ":";
+    if (Input::GetKeyDown(KeyCode::D)) s += " D down";
+    if (Input::GetKeyUp(KeyCode::D)) s += " D up";
+    if (Input::GetMouseButtonDown(0)) s += " click " + std::to_string(int(Input::mousePosition().x));
+    if (Input::GetMouseButtonUp(0)) s += " release";
+    if (Input::GetAxis("Mouse ScrollWheel") != 0.0f) s += " scroll " + std::to_string(Input::GetAxis("Mouse ScrollWheel"));
+    if (Input::GetButtonDown("Fire1")) s += " Fire1";
+    if (Input::GetAxis("Horizontal") != 0.0f) s += " h " + std::to_string(Input::GetAxis("Horizontal"));
+    if (Input::touchCount() > 0) s += " touch " + std::to_string(int(Input::GetTouch(0).position.x));
+    log.push_back(s);
+  }
+  std::vector<std::string> log;
+};
+
+TEST(InputRecorder, ARecordingPlaysBackToTheSameInput) {
+  const auto file = std::filesystem::temp_directory_path() / ("fp-recording-" + std::to_string(::getpid()) + ".txt");
+  std::vector<std::string> recorded, replayed;
+  std::vector<float> frames;
+  {
+    World world;
+    auto* input = world.AddSubsystem<InputSubsystem>();
+    auto* probe = world.CreateGameObject("probe")->AddComponent<InputProbe>();
+    InputRecorder recorder(file, {"test"});
+    ASSERT_TRUE(recorder.ok()) << recorder.problem();
+    recorder.Attach(input->state(), world.clock().time);
+    InputState& s = input->state();
+    const float dts[] = {0.016f, 0.02f, 0.031f, 0.016f, 0.016f, 0.05f, 0.016f, 0.016f};
+    for (int i = 0; i < 8; ++i) {
+      switch (i) {
+        case 1: s.KeyDown(KeyCode::D); break;
+        case 2: s.KeyUp(KeyCode::D); s.PointerMove({100, 200}); s.PointerMove({120, 210}); s.PointerDown(0); break;
+        case 3: s.PointerUp(0); s.Scroll(2); break;
+        case 4: s.ControllerConnected(0); s.ControllerButtonDown(0, ControllerButton::A); s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.75f); break;
+        case 5: s.ControllerButtonUp(0, ControllerButton::A); s.TouchBegin(1, {300, 40}); break;
+        case 6: s.TouchEnd(1, {310, 40}); s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.0f); break;
+        default: break;
+      }
+      world.Step(dts[i]);
+      recorder.EndFrame(world.clock().time, dts[i]);
+    }
+    ASSERT_TRUE(recorder.Close()) << recorder.problem();
+    recorded = probe->log;
+  }
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(LoadInputScript(file, script, error)) << error;
+  for (const ScriptEvent& e : script.Events)
+    if (e.Action == ScriptAction::Frame) frames.push_back(e.Value);
+  ASSERT_EQ(frames.size(), 8u);
+  {
+    World world;
+    auto* input = world.AddSubsystem<InputSubsystem>();
+    world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state());
+    auto* probe = world.CreateGameObject("probe")->AddComponent<InputProbe>();
+    for (float dt : frames) world.Step(dt);
+    replayed = probe->log;
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(replayed, recorded);
+  // The recording saw what was fed, not nothing.
+  EXPECT_NE(std::count_if(recorded.begin(), recorded.end(), [](const std::string& l) { return l.find(' ') != std::string::npos; }), 0);
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+// The driver aids in a level, through the program: the next station ahead, a braking distance
+// that the brake then really runs, and the whole layer off when the player says so.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using nlohmann::json;
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+json RunSandbox(const std::filesystem::path& dir, const std::string& tag, const std::string& seconds,
+         std::vector<std::string> extra = {}) {
+  const auto dump = dir / (tag + ".json");
+  std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir",
+                                   (dir / tag).string(), "--dump-state", dump.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  return json::parse(in);
+}
+
+TEST(DriverAidsInPlay, TheBrakeRunsTheDistanceTheBarShowed) {
+  const auto dir = FreshDataDir("aids-brake");
+  const auto script = dir / "brake.txt";
+  // Up to 20, wake the interface with a tap, brake.
+  std::ofstream(script) << "0.5 set SpeedSlider 20\n20 touch begin 0 900 400\n20.05 touch end 0 900 400\n"
+                           "20.5 click BreakButton\n";
+  const json atBrake = RunSandbox(dir, "at", "20.5", {"--script", script.string()});
+  const json stopped = RunSandbox(dir, "after", "45", {"--script", script.string()});
+  ASSERT_EQ(atBrake["train"]["CurrentSpeed"], 20.0);
+  ASSERT_EQ(stopped["train"]["CurrentSpeed"], 0.0);
+  const double predicted = atBrake["aids"]["BrakingDistance"].get<double>();
+  const double ran = stopped["train"]["Position"].get<double>() - atBrake["train"]["Position"].get<double>();
+  EXPECT_GT(predicted, 50.0);
+  // Within one frame's run at the starting speed.
+  EXPECT_NEAR(ran, predicted, 20.0 / 60.0 + 1e-3);
+  EXPECT_EQ(atBrake["aids"]["NextStation"], "Sandbox Halt");
+  EXPECT_GT(atBrake["aids"]["NextStationDistance"].get<double>(), 0.0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(DriverAidsInPlay, OffMeansNothingShownOrComputed) {
+  const auto dir = FreshDataDir("aids-off");
+  const json on = RunSandbox(dir, "on", "2");
+  EXPECT_EQ(on["aids"]["Enabled"], true) << "a new player gets the aids";
+  const json off = RunSandbox(dir, "off", "2", {"--set-pref", "DriverAids", "string", "False"});
+  EXPECT_EQ(off["aids"]["Enabled"], false);
+  EXPECT_TRUE(off["aids"]["NextStation"].is_null());
+  EXPECT_EQ(off["aids"]["CurveWarning"], false);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(SpeechCuesInPlay, SpokenOnlyWhenAskedFor) {
+  const auto dir = FreshDataDir("speech");
+  const auto script = dir / "speed.txt";
+  std::ofstream(script) << "0.5 set SpeedSlider 20\n2 key V\n";
+  const json off = RunSandbox(dir, "off", "4", {"--script", script.string()});
+  EXPECT_EQ(off["speech"]["Enabled"], false) << "speech is off for a new player";
+  EXPECT_TRUE(off["speech"]["Lines"].empty());
+  EXPECT_EQ(off["speech"]["LinesSpoken"], 0);
+
+  const json on = RunSandbox(dir, "on", "4", {"--script", script.string(), "--set-pref", "Speech", "string", "True"});
+  EXPECT_EQ(on["speech"]["Enabled"], true);
+  // The halt lies 154 units ahead of the start; the speed is asked for with V at 2 s.
+  EXPECT_EQ(on["speech"]["Lines"], json::array({"Next station: Sandbox Halt", "30 km/h"}));
+  if (on["speech"]["Problem"] == "") {
+    EXPECT_EQ(on["speech"]["LinesSpoken"], 2);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(AnalogThrottleInPlay, TheTriggersSetAndPullBackTheSpeed) {
+  const auto dir = FreshDataDir("throttle");
+  const auto script = dir / "pad.txt";
+  std::ofstream(script) << "0.5 controller 0 connect\n1 controller 0 axis TriggerRight 0.5\n"
+                           "8 controller 0 axis TriggerRight 0\n10 controller 0 axis TriggerLeft 0.3\n";
+  const json held = RunSandbox(dir, "held", "8", {"--script", script.string()});
+  EXPECT_EQ(held["driving"]["SliderValue"], 20.0) << "half the trigger is half the slider's forward range";
+  EXPECT_GT(held["train"]["CurrentSpeed"].get<double>(), 5.0);
+  const json braked = RunSandbox(dir, "braked", "14", {"--script", script.string()});
+  EXPECT_EQ(braked["driving"]["SliderValue"], 0.0) << "0.3 of the brake pulls 6 slider units a second";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
