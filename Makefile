@@ -32,8 +32,10 @@ run: build
 	$(RELEASE)/footplate $(ARGS)
 
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every suite.
-test: bootstrap
-	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DFOOTPLATE_SANITIZE=ON >/dev/null
+# The suites of tests/app drive the optimised program, which players run.
+test: build
+	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DFOOTPLATE_SANITIZE=ON \
+	  -DFOOTPLATE_PROGRAM_UNDER_TEST=$(abspath $(RELEASE))/footplate >/dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) --timeout 600

@@ -271,7 +271,6 @@ int RunGame(const Options& o) {
     }
   };
 
-  const long frames = HeadlessFrames(o, scriptDuration);
   std::unique_ptr<InputRecorder> recorder;
   if (!o.recordFile.empty()) {
     recorder = std::make_unique<InputRecorder>(
@@ -284,12 +283,16 @@ int RunGame(const Options& o) {
     if (!recorder->ok()) {
       std::fprintf(stderr, "footplate: --record: %s\n", recorder->problem().c_str());
       return 2;
+    }
     recorder->Attach(input->state(), world.clock().time);
   }
   auto step = [&](float dt) {
     world.Step(dt);
     // The world takes at most its longest step; a replay given the same length does the same.
     if (recorder) recorder->EndFrame(world.clock().time, std::min(dt, world.clock().maximumDeltaTime));
+    programKeys();
+    store->CommitPending(SteadySeconds());
+  };
 
   const long frames = recordedFrames.empty() || o.frames || o.seconds ? HeadlessFrames(o, scriptDuration)
                                                                        : static_cast<long>(recordedFrames.size());
@@ -298,9 +301,6 @@ int RunGame(const Options& o) {
       const float dt = static_cast<size_t>(i) < recordedFrames.size() ? recordedFrames[static_cast<size_t>(i)]
                                                                       : static_cast<float>(o.frameTime);
       requestShots(world.clock().time + dt);
-      world.Step(dt);
-      programKeys();
-      store->CommitPending(SteadySeconds());
       step(dt);
     }
   } else {
@@ -316,9 +316,6 @@ int RunGame(const Options& o) {
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
-      world.Step(dt);
-      programKeys();
-      store->CommitPending(SteadySeconds());
       step(dt);
       // A minimised window draws nothing; don't spin the processor meanwhile.
       if (window->minimized()) SDL_Delay(50);

@@ -1,8 +1,11 @@
 #include "content/assists/assists.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
+#include "game/hazards/crash_rules.h"
 #include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/speech_cues.h"
@@ -66,6 +69,11 @@ void InstallAssists() {
                       voice->AddComponent<SpeechCues>();
                     },
                     21});
+  // The curve warning predicts the crash handling's own rule, with its thresholds.
+  DriverAids::DerailThreshold = [](std::string_view scene) {
+    const float threshold = hazards::DerailThresholdFor(scene);
+    return std::isfinite(threshold) ? threshold : -1.0f;
+  };
   RegisterStateSection("aids", AidsState);
   RegisterStateSection("speech", SpeechState);
 }

@@ -104,3 +104,30 @@ TEST(AnalogThrottleInPlay, TheTriggersSetAndPullBackTheSpeed) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(DriverAidsInPlay, TheCurveWarningComesBeforeEveryDerailment) {
+  const auto dir = FreshDataDir("aids-curves");
+  const auto fast = dir / "fast.txt";
+  const auto safe = dir / "safe.txt";
+  std::ofstream(fast) << "0.5 set SpeedSlider 40\n";
+  std::ofstream(safe) << "0.5 set SpeedSlider 30\n";
+  const json flatOut = RunSandbox(dir, "fast", "130", {"--script", fast.string()});
+  const int crashes = flatOut["totals"]["Crashes"].get<int>();
+  ASSERT_GE(crashes, 2) << "flat out the sandbox's tight curves throw the train off";
+  EXPECT_EQ(flatOut["aids"]["WarnedCrashes"], crashes) << "each derailment had a warning at least a second before";
+  EXPECT_EQ(flatOut["aids"]["UnwarnedCrashes"], 0);
+  EXPECT_EQ(flatOut["aids"]["Threshold"], 9.0);
+  const std::string reason = flatOut["aids"]["CrashReason"].get<std::string>();
+  EXPECT_NE(reason.find("it holds 225 km/h"), std::string::npos) << reason;
+
+  const json lap = RunSandbox(dir, "safe", "130", {"--script", safe.string()});
+  EXPECT_EQ(lap["totals"]["Crashes"], 0);
+  EXPECT_EQ(lap["aids"]["WarningsGiven"], 0) << "a lap at a safe speed is never warned";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp

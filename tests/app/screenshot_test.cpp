@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include "tests/app/run_program.h"
