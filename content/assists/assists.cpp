@@ -8,6 +8,8 @@
 #include "game/hazards/crash_rules.h"
 #include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
+#include "game/ui/free_cameras.h"
+#include "game/ui/orbit_memory.h"
 #include "game/ui/speech_cues.h"
 #include "platform/audio/audio_source.h"
 #include "platform/speech/speech.h"
@@ -36,6 +38,9 @@ nlohmann::json AidsState(World& world) {
   j["UnwarnedCrashes"] = aids->UnwarnedCrashes;
   j["CrashReason"] = aids->CrashReason;
   if (const AnalogThrottle* t = world.FindObjectOfType<AnalogThrottle>()) j["Throttle"] = {{"Throttle", t->Throttle}, {"Brake", t->Brake}};
+  if (const OrbitMemory* m = world.FindObjectOfType<OrbitMemory>(true))
+    if (const BetterMouseOrbit* o = m->Orbit.get())
+      j["FreeCamera"] = {{"Key", m->Key}, {"Yaw", o->x}, {"Pitch", o->y}, {"Distance", o->distance}, {"Orbiting", o->enabled()}};
   return j;
 }
 
@@ -74,6 +79,13 @@ void InstallAssists() {
     const float threshold = hazards::DerailThresholdFor(scene);
     return std::isfinite(threshold) ? threshold : -1.0f;
   };
+  // After the train's cameras exist: every free orbit remembers where the player left it.
+  AddLevelDressing({"OrbitMemory",
+                    [](World& world, GameObject&) {
+                      for (BetterMouseOrbit* orbit : world.FindObjectsOfType<BetterMouseOrbit>(true))
+                        if (!orbit->GetComponent<OrbitMemory>()) orbit->gameObject()->AddComponent<OrbitMemory>()->Orbit = orbit;
+                    },
+                    22});
   RegisterStateSection("aids", AidsState);
   RegisterStateSection("speech", SpeechState);
 }

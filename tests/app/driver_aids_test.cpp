@@ -131,3 +131,39 @@ TEST(DriverAidsInPlay, TheCurveWarningComesBeforeEveryDerailment) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(FreeCameraMemory, TheOrbitComesBackAsThePlayerLeftIt) {
+  const auto dir = FreshDataDir("orbit-memory");
+  const auto first = dir / "first.txt";
+  const auto second = dir / "second.txt";
+  // Drag up and to the side, then zoom in with the wheel.
+  std::ofstream(first) << "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 330\n"
+                          "2.3 pointer move 760 300\n2.4 pointer up 760 300\n2.5 scroll 3\n2.6 scroll 3\n";
+  // Next time only a sideways drag: the height and distance must be the ones left last time.
+  std::ofstream(second) << "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 660 360\n"
+                           "2.3 pointer up 660 360\n";
+  const auto data = (dir / "player").string();
+  auto run = [&](const std::filesystem::path& script, const std::string& tag) {
+    const auto dump = dir / (tag + ".json");
+    const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", "3", "--data-dir", data,
+                                 "--script", script.string(), "--dump-state", dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    return json::parse(in)["aids"]["FreeCamera"];
+  };
+  const json left = run(first, "first");
+  ASSERT_TRUE(left.is_object());
+  EXPECT_EQ(left["Key"], "FreeCameraBendySandBox");
+  EXPECT_LT(left["Distance"].get<double>(), 15.0) << "the wheel zoomed in";
+  const json back = run(second, "second");
+  EXPECT_EQ(back["Orbiting"], true);
+  EXPECT_NEAR(back["Distance"].get<double>(), left["Distance"].get<double>(), 1e-4);
+  EXPECT_NEAR(back["Pitch"].get<double>(), left["Pitch"].get<double>(), 1e-4);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
