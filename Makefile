@@ -8,7 +8,7 @@ ASAN      := build/asan
 BENCHDIR  := build/bench
 GENERATOR := -G Ninja
 
-.PHONY: all bootstrap build run test bench install clean
+.PHONY: all bootstrap build run test bench fuzz soak install clean
 
 all: build
 
@@ -38,6 +38,15 @@ bench: bootstrap
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	bench/run $(BENCHDIR)
 	bench/process_run $(BENCHDIR)/footplate EnglishCountry
+
+# libFuzzer targets built with clang, each run for FUZZ_SECONDS (default 600); not part of `make test`.
+fuzz: bootstrap
+	JOBS=$(JOBS) scripts/fuzz
+
+# Every scene under the sanitizers for SOAK_SECONDS (default 600) of seeded random input, with its
+# memory recorded; not part of `make test`.
+soak: bootstrap
+	JOBS=$(JOBS) scripts/soak
 
 install: build
 	cmake --install $(RELEASE) --prefix $(PREFIX)

@@ -3,6 +3,10 @@
 # Warnings for our own code; errors so that nothing creeps in.
 # -Wrestrict is off: g++ 12 reports false positives on std::string concatenation at -O2 and up.
 set(FOOTPLATE_WARNINGS -Wall -Wextra -Werror -Wno-error=deprecated-declarations -Wno-restrict)
+# The fuzz build uses clang, whose warnings the tree is not kept clean for: they are shown, not fatal.
+if(FOOTPLATE_FUZZ)
+  set(FOOTPLATE_WARNINGS -Wall -Wextra)
+endif()
 
 # footplate_library(NAME SOURCES ... [DEPS ...] [SYSTEM_DEPS ...])
 # One library target per folder. DEPS are our own targets (public), SYSTEM_DEPS are

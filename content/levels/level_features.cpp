@@ -58,7 +58,7 @@ void DressLevel(World& world, GameObject& level, const std::function<void(World&
     for (const auto& [name, value] : info->Data->Features) {
       const LevelFeature* feature = FindLevelFeature(name);
       if (feature && feature->Build)
-        steps.push_back({feature->Order, [&world, &level, feature, &value] { feature->Build(world, level, value); }});
+        steps.push_back({feature->Order, [&world, &level, feature, &v = value] { feature->Build(world, level, v); }});
     }
   // Same order numbers keep their registration order.
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.order < b.order; });

@@ -37,7 +37,7 @@ bool Analytics::CustomEvent(std::string_view name, const std::map<std::string, A
   if (!s.enabled) return false;
   nlohmann::json valuesJson = nlohmann::json::object();
   for (const auto& [key, value] : values)
-    std::visit([&](const auto& v) { valuesJson[key] = v; }, value);
+    std::visit([&valuesJson, &k = key](const auto& v) { valuesJson[k] = v; }, value);
   const nlohmann::json line = {{"event", std::string(name)}, {"time", UtcNow()}, {"values", valuesJson}};
   const auto file = File();
   std::error_code ec;
