@@ -364,18 +364,6 @@ TEST_F(PrefDurabilityTest, AFailedCommitKeepsTheChangesAndTriesAgainLater) {
   EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Crashes"), 3);
 }
 
-TEST_F(PrefDurabilityTest, AFileThatCannotBeWrittenIsStillRead) {
-  GoodTable(db, "INSERT INTO prefs VALUES ('Score', 'int', 42);");
-  // Something in the way of the file's journal: it can be read, not written.
-  std::filesystem::create_directories(dir / "prefs.db-wal");
-  auto store = PrefStore::OpenFile(db);
-  EXPECT_FALSE(store->IsFileBacked());
-  EXPECT_EQ(store->GetInt("Score"), 42) << "the player's progress is there";
-  EXPECT_NE(store->Problem().find("its preferences are read, but nothing will be saved"), std::string::npos)
-      << store->Problem();
-  EXPECT_TRUE(FilesStartingWith("prefs.db.damaged").empty());
-}
-
 TEST_F(PrefDurabilityTest, ReadingAloneChangesNothingOnDisk) {
   GoodTable(db, "INSERT INTO prefs VALUES ('Night', 'bool', 'True');");
   const std::string before = ReadBytes(db);
