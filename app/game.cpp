@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -128,6 +129,17 @@ int RunGame(const Options& o) {
     return 1;
   }
 
+  // A picture asked for into a folder that is not there is a typing slip, not a folder to make.
+  for (const auto& shot : o.screenshots) {
+    const std::filesystem::path folder = std::filesystem::path(shot.file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "footplate: --screenshot %s: the folder %s does not exist\n", shot.file.c_str(),
+                   folder.string().c_str());
+      return 2;
+    }
+  }
+
   InputScript script;
   if (!o.scriptFile.empty()) {
     std::string error;
@@ -242,10 +254,15 @@ int RunGame(const Options& o) {
     while (nextShot < shots.size() && shots[nextShot].time <= frameEnd + 1e-9) {
       const std::string file = shots[nextShot].file;
       render->RequestScreenshot(file, [&status, file](bool ok, const std::string& message) {
-        if (!ok) {
+        // A full disk can leave an empty file behind a write that reported success.
+        std::error_code ec;
+        if (ok && std::filesystem::file_size(file, ec) == 0 && !ec) {
+          ok = false;
+          std::fprintf(stderr, "footplate: --screenshot %s: nothing was written (is the disk full?)\n", file.c_str());
+        } else if (!ok) {
           std::fprintf(stderr, "footplate: --screenshot %s: %s\n", file.c_str(), message.c_str());
-          status = 1;
         }
+        if (!ok) status = 1;
       });
       ++nextShot;
     }

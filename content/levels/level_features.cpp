@@ -59,7 +59,7 @@ void DressLevel(World& world, GameObject& level, const std::function<void(World&
       const LevelFeature* feature = FindLevelFeature(entry.first);
       const nlohmann::json& value = entry.second;
       if (feature && feature->Build)
-        steps.push_back({feature->Order, [&world, &level, feature, &value] { feature->Build(world, level, value); }});
+        steps.push_back({feature->Order, [&world, &level, feature, &v = value] { feature->Build(world, level, v); }});
     }
   // Same order numbers keep their registration order.
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.order < b.order; });

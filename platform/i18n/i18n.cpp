@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 
@@ -75,18 +78,25 @@ std::filesystem::path I18n::TableDir() {
 void I18n::SetTableDir(std::filesystem::path dir) { S().dir = std::move(dir); }
 
 bool I18n::LoadTable(const std::filesystem::path& file, TextTable& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file.string() + ": is a directory, not a language table";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file.string() + ": cannot read the language table";
     return false;
   }
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = file.string() + ": not valid JSON: " + e.what();
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), problem);
+  if (!parsed) {
+    error = file.string() + ": " + problem;
     return false;
   }
+  const nlohmann::json doc = std::move(*parsed);
   if (!doc.is_object()) {
     error = file.string() + ": expected one object of text keys";
     return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -367,7 +368,28 @@ InputScriptPlayer::InputScriptPlayer(World& world, InputScript script, InputStat
 void InputScriptPlayer::BeginFrame() {
   // The world has already added this frame's time; the slack absorbs float steps (60 × 1/60).
   const double now = world_.clock().time + 1e-6;
-  while (next_ < script_.Events.size() && script_.Events[next_].Time <= now) Play(script_.Events[next_++]);
+  // A second press of one key, button, pointer or finger in a frame waits for the next frame,
+  // and so does everything after it, in order. The input state would hold it back anyway; held
+  // here, a script of a million presses at one moment costs a frame each, not a rescan of
+  // everything still waiting on every frame.
+  std::set<std::string> pressed;
+  while (next_ < script_.Events.size() && script_.Events[next_].Time <= now) {
+    const ScriptEvent& e = script_.Events[next_];
+    if (const std::string channel = PressChannel(e); !channel.empty() && !pressed.insert(channel).second) break;
+    Play(e);
+    ++next_;
+  }
+}
+
+std::string InputScriptPlayer::PressChannel(const ScriptEvent& e) {
+  switch (e.Action) {
+    case ScriptAction::Key:
+    case ScriptAction::KeyDown: return "k" + std::to_string(static_cast<int>(e.Key));
+    case ScriptAction::Button: return e.Down ? "n" + e.Name : "";
+    case ScriptAction::Pointer: return e.Stage == ScriptStage::Down ? "p" + std::to_string(e.Id) : "";
+    case ScriptAction::Touch: return e.Stage == ScriptStage::Down ? "t" + std::to_string(e.Id) : "";
+    default: return "";
+  }
 }
 
 std::string InputScriptPlayer::Where(const ScriptEvent& e) const {

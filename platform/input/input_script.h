@@ -111,6 +111,8 @@ class InputScriptPlayer : public Subsystem {
 
  private:
   void Play(const ScriptEvent& e);
+  // What a press of this event holds down ("" for an event that presses nothing).
+  static std::string PressChannel(const ScriptEvent& e);
   std::string Where(const ScriptEvent& e) const;
 
   World& world_;

@@ -31,6 +31,8 @@ TEST(CliTest, BadFlagsAndValuesExitTwoWithOneLineNamingTheFlag) {
       {{"--frames", "99999999999"}, "needs a whole number of frames from 0 to 1000000000"},
       {{"--frames", "2", "--seconds", "1"}, "give one, not both"},
       {{"--screenshot", "nope"}, "--screenshot"},
+      {{"--headless", "--frames", "1", "--screenshot", "0:/nonexistent-folder/shot.png"},
+       "the folder /nonexistent-folder does not exist"},
       {{"--set-pref", "K", "bool", "1"}, "TYPE must be int, float or string"},
       {{"--set-pref", "K", "int", "abc"}, "'abc' is not a whole number"},
       {{"--headless", "--scene", "Atlantis", "--frames", "1"}, "unknown scene 'Atlantis'"},

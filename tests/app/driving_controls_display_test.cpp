@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <stb/stb_image.h>
@@ -67,6 +68,20 @@ TEST(DrivingControlsDisplayTest, TheJunctionPictureAndTheDataSheetAreDrawn) {
   const double before = plain.Mean(500, 460, 780, 600, 1), after = sheet.Mean(500, 460, 780, 600, 1);
   EXPECT_LT(after, 60) << "the sheet's dark panel covers the middle";
   EXPECT_GT(before - after, 40);
+}
+
+TEST(DrivingControlsDisplayTest, F12FromAScriptKeepsAPictureAsTheKeyboardDoes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir("controls-f12");
+  std::ofstream(dir / "script.txt") << "1.0 key F12\n";
+  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
+                               "--script", (dir / "script.txt").string(), "--screenshot",
+                               "1.5:" + (dir / "frame.png").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int pictures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "screenshots"))
+    pictures += entry.path().extension() == ".png" && std::filesystem::file_size(entry.path()) > 0 ? 1 : 0;
+  EXPECT_EQ(pictures, 1);
 }
 
 }  // namespace

@@ -62,11 +62,30 @@ inline ProgramResult RunFootplate(const std::vector<std::string>& args) {
   return r;
 }
 
+// The folders FreshDataDir made; removed when the test program ends, so that test runs do not
+// fill the system's temporary folder.
+class MadeDataDirs {
+ public:
+  static void Add(const std::filesystem::path& dir) { Get().dirs_.push_back(dir); }
+  ~MadeDataDirs() {
+    std::error_code ec;
+    for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ec);
+  }
+
+ private:
+  static MadeDataDirs& Get() {
+    static MadeDataDirs made;
+    return made;
+  }
+  std::vector<std::filesystem::path> dirs_;
+};
+
 // A fresh, empty folder for stored data.
 inline std::filesystem::path FreshDataDir(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("fp-data-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  MadeDataDirs::Add(dir);
   return dir;
 }
 

@@ -133,6 +133,7 @@ TEST_F(I18nTest, BadTablesAreRefusedWithTheFileAndTheReason) {
       {"b.json", "[1, 2]", "expected one object of text keys"},
       {"c.json", "{\"Menu.Start\": 3}", "the text of \"Menu.Start\" is not a string"},
       {"d.json", "{\"Start\": \"x\"}", "\"Start\" is not a text key"},
+      {"e.json", "{\"Menu.Start\": 1e400}", "Menu.Start: 1e400 is beyond the range of numbers"},
   };
   for (const auto& c : cases) {
     TextTable t;
@@ -141,6 +142,11 @@ TEST_F(I18nTest, BadTablesAreRefusedWithTheFileAndTheReason) {
     EXPECT_NE(error.find((dir / c.file).string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
   }
+  fs::create_directories(dir / "folder.json");
+  TextTable t;
+  std::string error;
+  EXPECT_FALSE(I18n::LoadTable(dir / "folder.json", t, error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
   // A language whose table is broken is not switched to.
   write("fr.json", "{oops");
   I18n::SetTableDir(dir);

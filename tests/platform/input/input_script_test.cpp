@@ -203,6 +203,18 @@ TEST_F(InputScriptPlayerTest, FeedsEventsWhenGameTimeReachesThem) {
   EXPECT_DOUBLE_EQ(player->duration(), 0.2);
 }
 
+TEST_F(InputScriptPlayerTest, PressesOfOneKeyAtOneMomentComeAFrameEachWithoutPilingUp) {
+  auto* probe = Make("probe")->AddComponent<KeyProbe>();
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "0 key Space\n";
+  auto* player = Play(text.c_str());
+  auto& state = world.GetSubsystem<InputSubsystem>()->state();
+  Frames(3);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"down@1", "down@2", "up@2", "down@3", "up@3"})) << "one press a frame";
+  EXPECT_LE(state.pendingCount(), 1u) << "the rest waits in the script, not in the input state";
+  EXPECT_FALSE(player->finished());
+}
+
 TEST_F(InputScriptPlayerTest, APausedGameHoldsTheScript) {
   auto* probe = Make("probe")->AddComponent<KeyProbe>();
   Play("0.1 key Space\n");
