@@ -1,5 +1,6 @@
 #include "content/install.h"
 
+#include "content/menu/menu_scenes.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -8,6 +9,7 @@ namespace fp::content {
 void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
+  InstallMenu();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 
