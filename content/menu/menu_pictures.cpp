@@ -130,8 +130,13 @@ void DrawFar(Painter& d, const Look& look, int horizon, int seed) {
     case Skyline::Tunnel:
       for (int y = 0; y < horizon; y += 12)  // tiled wall
         d.Fill(0, y, w, y + 1, Rgb(70, 70, 80));
-      for (int i = 0; i < 6; ++i) d.Disc((i + 0.5f) * w / 6.0f, h * 0.12f, 5.0f, Rgb(255, 240, 190));
-      d.Fill(0, static_cast<int>(h * 0.50f), w, static_cast<int>(h * 0.56f), Rgb(230, 200, 40));  // platform edge
+      for (int i = 0; i < 6; ++i) d.Disc((i + 0.5f) * w / 6.0f, h * 0.28f, 5.0f, Rgb(255, 240, 190));
+      d.Fill(static_cast<int>(w * 0.38f), static_cast<int>(h * 0.34f), static_cast<int>(w * 0.62f), static_cast<int>(h * 0.42f),
+             Rgb(30, 60, 140));  // the station's name board
+      d.Fill(static_cast<int>(w * 0.40f), static_cast<int>(h * 0.37f), static_cast<int>(w * 0.60f), static_cast<int>(h * 0.39f),
+             Rgb(235, 235, 240));
+      d.Fill(0, static_cast<int>(h * 0.52f), w, horizon, Rgb(120, 118, 112));  // the platform
+      d.Fill(0, static_cast<int>(h * 0.52f), w, static_cast<int>(h * 0.54f), Rgb(230, 200, 40));  // its edge
       break;
     case Skyline::Port:
       d.Fill(0, static_cast<int>(h * 0.55f), w, horizon, far);  // the harbour
@@ -227,9 +232,9 @@ std::shared_ptr<const ui::Picture> DrawLevel(std::string_view scene, int positio
   if (look.Far != Skyline::Tunnel) {
     if (look.Night) {
       for (int i = 0; i < 40; ++i) d.Set(static_cast<int>(Wobble(i, 3) * kW), static_cast<int>(Wobble(i, 4) * kH * 0.4f), Rgb(255, 255, 240));
-      d.Disc(kW * 0.82f, kH * 0.16f, 14.0f, Rgb(240, 240, 220));
+      d.Disc(kW * 0.80f, kH * 0.28f, 14.0f, Rgb(240, 240, 220));
     } else {
-      d.Disc(kW * 0.82f, kH * 0.17f, 16.0f, Color{1.0f, 0.97f, 0.80f, 0.9f});
+      d.Disc(kW * 0.80f, kH * 0.30f, 16.0f, Color{1.0f, 0.97f, 0.80f, 0.9f});
     }
   }
   const int horizon = static_cast<int>(kH * 0.64f);

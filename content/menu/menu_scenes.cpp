@@ -130,13 +130,13 @@ void BuildTicket(World& world, Transform* parent) {
   const Color ink{0.20f, 0.16f, 0.12f, 1.0f};
   Label(world, "TicketTitle", ticket->transform(), {0.5f, 1.0f}, {-50, -23}, {420, 40}, 24.0f, TextAnchor::MiddleCenter,
         kLight)->text = "Footplate Railway";
-  manager->FromCity = Label(world, "FromCity", ticket->transform(), {0.0f, 0.5f}, {190, 30}, {340, 50}, 32.0f,
+  manager->FromCity = Label(world, "FromCity", ticket->transform(), {0.0f, 0.5f}, {240, 30}, {340, 50}, 32.0f,
                             TextAnchor::MiddleLeft, ink);
-  Label(world, "TicketArrow", ticket->transform(), {0.0f, 0.5f}, {40, -10}, {60, 40}, 30.0f, TextAnchor::MiddleCenter, ink)
+  Label(world, "TicketArrow", ticket->transform(), {0.0f, 0.5f}, {42, -22}, {50, 50}, 32.0f, TextAnchor::MiddleCenter, ink)
       ->text = "→";
-  manager->ToCity = Label(world, "ToCity", ticket->transform(), {0.0f, 0.5f}, {190, -22}, {340, 50}, 32.0f,
+  manager->ToCity = Label(world, "ToCity", ticket->transform(), {0.0f, 0.5f}, {240, -22}, {340, 50}, 32.0f,
                           TextAnchor::MiddleLeft, ink);
-  manager->DateText = Label(world, "DateText", ticket->transform(), {0.0f, 0.0f}, {190, 45}, {340, 40}, 24.0f,
+  manager->DateText = Label(world, "DateText", ticket->transform(), {0.0f, 0.0f}, {240, 45}, {340, 40}, 24.0f,
                             TextAnchor::MiddleLeft, ink);
   // The custom environment's builders get a word of their own under the ticket.
   Text* builder = Label(world, "BuilderLoading", ticket->transform(), {0.5f, 0.0f}, {0, -40}, {540, 40}, 26.0f);
@@ -284,19 +284,19 @@ void BuildMenuScene(World& world) {
   menu->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ">",
                                      nullptr, 64.0f), &Menu3D::NextLevel);
   Text* startLabel = nullptr;
-  menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 80}, {360, 100}, "",
+  menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
                                       &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
   menu->StartName = startLabel;
   Text* optionLabel = nullptr;
-  menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.0f, 0.0f}, {150, 70}, {240, kButtonHeight},
+  menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62}, {220, kButtonHeight},
                                        "", &optionLabel), &Menu3D::LoadOptionsScene);
   menu->OptionName = optionLabel;
-  bind(MakeButton(world, "AchievementsButton", canvas->transform(), {0.0f, 0.0f}, {410, 70}, {240, kButtonHeight},
+  bind(MakeButton(world, "AchievementsButton", canvas->transform(), {0.5f, 0.0f}, {-276, 62}, {220, kButtonHeight},
                   I18n::Text("Menu.Achievements"), nullptr, 28.0f), &Menu3D::LoadAchievementScene);
-  bind(MakeButton(world, "InformationButton", canvas->transform(), {1.0f, 0.0f}, {-410, 70}, {240, kButtonHeight},
+  bind(MakeButton(world, "InformationButton", canvas->transform(), {0.5f, 0.0f}, {276, 62}, {220, kButtonHeight},
                   I18n::Text("Menu.MoreInfo"), nullptr, 28.0f), &Menu3D::LoadInformationScene);
-  Button* moreGames = bind(MakeButton(world, "MoreGamesButton", canvas->transform(), {1.0f, 0.0f}, {-150, 70},
-                                      {240, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
+  Button* moreGames = bind(MakeButton(world, "MoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {512, 62},
+                                      {220, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
                            &Menu3D::MoreGames);
   menu->MoreGamesButton = moreGames->gameObject();
   // The social buttons show only when there is an address to open.

@@ -256,6 +256,9 @@ TEST(FlowTest, ASceneStartedFromTheCommandLineBehavesAsIfHandedOver) {
 }
 
 TEST(FlowTest, BadDeviceFactsStopBeforeTheFirstFrame) {
+  const auto help = RunFootplate({"--help"});
+  for (const char* flag : {"--clock", "--device-memory", "--device-gpu", "--network"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--clock", "2026-02-30 10:00:00"}, {"--clock", "tomorrow"},
         {"--device-memory", "lots"}, {"--device-memory", "0"}, {"--device-gpu", ""}, {"--network", "maybe"}}) {

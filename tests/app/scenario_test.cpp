@@ -20,6 +20,7 @@ struct Visit {
   const char* scene;
   const char* script;     // in tests/app/fixtures
   double doorsOpenAt;     // a time when the train stands at the station with its doors open
+  double leaveAt;         // when the script leaves the level
   double endAt;           // after leaving
   const char* station;    // the station it stops at
   bool passengers;        // a passenger train opens its doors; a freight train has none to open
@@ -79,18 +80,21 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   for (const auto& line : stop["log"])
     EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
 
-  // The whole visit: other cars and engine, then back to the menu.
+  // Other cars and engine, just before leaving.
+  const auto before = run(FreshDataDir(std::string(v.scene) + "-before"), v.leaveAt - 0.5);
+  EXPECT_NE(before["train"]["EngineName"], v.engine);
+  EXPECT_NE(before["train"]["CarIndex"], train["CarIndex"]);
+  EXPECT_EQ(before["driving"]["GUIOn"].is_boolean(), true);
+
+  // The whole visit, back to the menu through the loader.
   const auto dir = FreshDataDir(std::string(v.scene) + "-visit");
   const auto end = run(dir, v.endAt);
-  EXPECT_NE(end["train"]["EngineName"], v.engine);
-  EXPECT_NE(end["train"]["CarIndex"], train["CarIndex"]);
-  EXPECT_EQ(end["driving"]["GUIOn"].is_boolean(), true);
+  EXPECT_EQ(end["flow"]["ScenesVisited"], nlohmann::json::array({v.scene, "Menu3d"})) << "leaving goes to the menu";
   const auto prefs = StoredPrefs(dir);
-  EXPECT_EQ(prefs.at("LevelRequested"), "Menu3d") << "leaving asks for the menu";
   EXPECT_EQ(prefs.at("完成      "), "True");
   EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
   EXPECT_EQ(prefs.at(std::string("ACLoopCompleted") + v.engine), "True");
-  EXPECT_EQ(prefs.at("ACDriven" + end["train"]["EngineName"].get<std::string>()), "True")
+  EXPECT_EQ(prefs.at("ACDriven" + before["train"]["EngineName"].get<std::string>()), "True")
       << "an engine that was shown by a change has been driven";
   EXPECT_EQ(std::stoi(prefs.at("DistanceTraveled")), v.lapKilometres) << "stored truncated";
   EXPECT_EQ(prefs.at("Score"), prefs.at("DistanceTraveled"));
@@ -99,9 +103,9 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
 
 // Lap kilometres: the line's length in speed units × 6 km/h per unit, plus the run to the stop.
 INSTANTIATE_TEST_SUITE_P(Levels, ScenarioTest,
-                         ::testing::Values(Visit{"EnglishCountry", "english_country_lap.txt", 154, 162, "Ashby", true,
+                         ::testing::Values(Visit{"EnglishCountry", "english_country_lap.txt", 154, 160, 162, "Ashby", true,
                                                  "Flying Scotsman", 8},
-                                           Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 81, "Sandbox Halt", false,
+                                           Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 79, 81, "Sandbox Halt", false,
                                                  "EMD SD70", 3}));
 
 }  // namespace
