@@ -10,24 +10,14 @@
 #include <sstream>
 
 #include "tests/app/run_program.h"
+#include "tests/app/stored_prefs.h"
 
 namespace fp {
 namespace {
 
 using testing::FreshDataDir;
 using testing::RunFootplate;
-
-// key -> value of --print-prefs.
-std::map<std::string, std::string> StoredPrefs(const std::filesystem::path& dataDir) {
-  const auto r = RunFootplate({"--data-dir", dataDir.string(), "--print-prefs"});
-  std::map<std::string, std::string> out;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-    if (a != std::string::npos && b != std::string::npos) out[line.substr(0, a)] = line.substr(b + 1);
-  }
-  return out;
-}
+using testing::StoredPrefs;
 
 std::string Pref(const std::map<std::string, std::string>& prefs, const std::string& key) {
   const auto it = prefs.find(key);
