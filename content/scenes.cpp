@@ -3,6 +3,7 @@
 #include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
+#include "content/chooser/chooser_scene.h"
 #include "content/menu/menu_scenes.h"
 #include "platform/core/core.h"
 
@@ -39,6 +40,7 @@ void RegisterScenes(World& world) {
   // The menu scenes fill positions 0 to 8 (the list is in content/menu/menu_scenes.cpp): the
   // game starts in "Menu3d" and the menu's tune plays only there.
   RegisterMenuScenes(world);
+  world.scenes().Register("TrainChooser", BuildTrainChooserScene);
   world.scenes().Register("Sandbox", BuildSandbox);
   // The levels follow from position 9.
   for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {

@@ -438,6 +438,12 @@ void InstallMenu() {
     loader->ShowAd();
     return true;
   };
+  seams.sceneLoading.LeaveThroughLoader = [] {
+    AdControllerScene* loader = AdControllerScene::Instance();
+    if (!loader) return false;
+    loader->ShowAd();
+    return true;
+  };
   // Before the train (order 0), so that the train finds the loader at its start.
   AddLevelDressing({"SceneFlow", [](World& world, GameObject&) { AddSceneFlowObjects(world); }, -100});
 
