@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "content/menu/menu_scenes.h"
 #include "content/train/train_builder.h"
 #include "content/train/vehicle_models.h"
@@ -10,6 +12,7 @@
 #include "game/train/train_chooser.h"
 #include "game/train/train_info.h"
 #include "platform/anim/animator.h"
+#include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -303,6 +306,31 @@ void BuildTrainChooserScene(World& world) {
   Label(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text = I18n::Text("Menu.Loading");
   chooser->LoadingObjects = loading;
   world.EndBatch();
+}
+
+void InstallChooser() {
+  RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
+    TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();
+    if (!chooser) return nullptr;
+    nlohmann::json out;
+    out["EngineIndex"] = chooser->EngineIndex;
+    out["SelectedDriverIndex"] = chooser->SelectedDriverIndex;
+    out["LevelRequested"] = chooser->LevelRequested;
+    const GameObject* shown = chooser->EngineIndex >= 0 && chooser->EngineIndex < static_cast<int>(chooser->Engines.size())
+                                  ? chooser->Engines[static_cast<size_t>(chooser->EngineIndex)].get()
+                                  : nullptr;
+    out["EngineModel"] = shown ? shown->name : std::string();
+    const Text* description = chooser->TrainDescriptionText.get();
+    out["Description"] = description ? description->text : std::string();
+    Animator* animator = chooser->TrainDriverAnimator.get();
+    out["Driver"] = animator ? animator->gameObject()->name : std::string();
+    out["Dance"] = animator && animator->GetBool("Dance");
+    out["Bboy"] = animator && animator->GetBool("Bboy");
+    const Toggle* toggle = chooser->GraffitiEngineToggle.get();
+    out["GraffitiToggle"] = toggle && toggle->isOn;
+    out["controlIndex"] = chooser->controlIndex;
+    return out;
+  });
 }
 
 }  // namespace fp::content

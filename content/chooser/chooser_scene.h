@@ -12,6 +12,9 @@ class World;
 
 namespace fp::content {
 
+// Adds the "chooser" section of the state dump.
+void InstallChooser();
+
 // Builds the chooser scene.
 void BuildTrainChooserScene(World& world);
 

@@ -114,7 +114,7 @@ void TrainChooser::Start() {
 }
 
 void TrainChooser::Update() {
-  if (Input::GetKeyDown(KeyCode::Escape)) LoadMainMenu();
+  if (Input::GetKeyDown(KeyCode::Escape) && !leaving_) LoadMainMenu();
   if (!ControllerWaiting) StartCoroutine(SlowCaptureController());
   for (Button* b : {NextDriverButton.get(), PrevDriverButton.get()})
     if (b && !b->gameObject()->activeSelf()) b->gameObject()->SetActive(true);
@@ -247,6 +247,7 @@ void TrainChooser::LoadNextLevel() {
   Analytics::CustomEvent("SelectedEngine", {{"SelectedEngine", modelName}});
   Prefs::SetInt("SelectedDriverIndex", SelectedDriverIndex);
   Prefs::Save();
+  leaving_ = true;
   if (auto& leave = TrainSeams::Get().sceneLoading.LeaveThroughLoader; leave && leave()) return;
   // Without the loader the level loads directly.
   if (world().scenes().Has(LevelRequested)) world().scenes().LoadScene(LevelRequested);

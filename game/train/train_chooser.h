@@ -83,6 +83,8 @@ class TrainChooser : public Behaviour {
   void CaptureController();
   void ShowDriver();
   bool subway() const { return LevelRequested == "Subway"; }
+  // Start was pressed: the loader has the player now (Escape closes its advertisement).
+  bool leaving_ = false;
 };
 
 }  // namespace fp

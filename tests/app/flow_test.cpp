@@ -152,7 +152,7 @@ TEST(FlowTest, PagingWrapsAndTheCustomEnvironmentAndYardPickTheirEngine) {
 TEST(FlowTest, MenuToLevelAndBackWithoutNetwork) {
   const auto dir = FreshDataDir("flow-level");
   // The level starts from the menu through the chooser; M leaves it through the loader.
-  const auto dump = Play(dir, 9, "0.5 click StartButton\n6 key M\n");
+  const auto dump = Play(dir, 9, "0.5 click StartButton\n1.5 click StartButton\n6 key M\n");
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "EnglishCountry", "Menu3d"}));
   EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
   EXPECT_EQ(dump["flow"]["InterstitialsShown"], 0);
@@ -160,33 +160,58 @@ TEST(FlowTest, MenuToLevelAndBackWithoutNetwork) {
   EXPECT_EQ(dump["flow"]["ShowingAd"], false);
   EXPECT_EQ(Pref(StoredPrefs(dir), "LevelRequested"), "EnglishCountry") << "the menu asks for its level again";
 
-  const auto inLevel = Play(FreshDataDir("flow-level-in"), 4, "0.5 click StartButton\n");
+  const auto inLevel = Play(FreshDataDir("flow-level-in"), 4, "0.5 click StartButton\n1.5 click StartButton\n");
   EXPECT_EQ(inLevel["flow"]["ActiveScene"], "EnglishCountry");
   EXPECT_EQ(inLevel["flow"]["MusicPlaying"], false) << "no menu tune in a level";
   EXPECT_EQ(inLevel["train"].is_object(), true);
+}
+
+TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
+  const auto dir = FreshDataDir("flow-chooser");
+  auto dump = Play(dir, 2.5, "0.5 click StartButton\n1.2 click NextButton\n1.4 click NextDriverButton\n"
+                              "1.6 click DanceButton\n1.8 click DanceButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true) << "the chooser is a menu scene";
+  EXPECT_EQ(dump["chooser"]["LevelRequested"], "EnglishCountry");
+  EXPECT_EQ(dump["chooser"]["EngineIndex"], 13) << "the line's own first engine, one on";
+  EXPECT_EQ(dump["chooser"]["SelectedDriverIndex"], 2);
+  EXPECT_EQ(dump["chooser"]["Bboy"], true) << "two presses: dance, then breakdance";
+  EXPECT_EQ(dump["chooser"]["Dance"], false);
+  EXPECT_NE(dump["chooser"]["Description"].get<std::string>().find("动力:"), std::string::npos);
+
+  dump = Play(dir, 4, "0.5 click StartButton\n1.2 click NextButton\n1.5 click StartButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "EnglishCountry"}));
+  EXPECT_EQ(dump["train"]["SelectedEngine"], 13) << "the level shows the chosen engine";
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "SelectedEngine"), "12") << "stored one behind: the level's train steps it on by one";
+  EXPECT_EQ(Pref(prefs, "SelectedDriverIndex"), "1");
+
+  dump = Play(dir, 3, "0.5 click StartButton\n1.2 key Escape\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
+  dump = Play(dir, 3, "0.5 click StartButton\n1.2 click BackButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
 }
 
 TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
   const auto dir = FreshDataDir("flow-ad");
   const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00"};
   // Waiting on the card in front of the loading picture.
-  auto dump = Play(dir, 3, "0.5 click StartButton\n", network);
+  auto dump = Play(dir, 3, "0.5 click StartButton\n1.5 click StartButton\n", network);
   EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
   EXPECT_EQ(dump["flow"]["Interstitial"], true);
   EXPECT_EQ(dump["flow"]["ShowingAd"], true);
-  EXPECT_EQ(dump["flow"]["LoadingPicture"], true);
+  EXPECT_EQ(dump["flow"]["LoadingPicture"], false) << "the picture comes once the card is closed";
   EXPECT_EQ(dump["flow"]["MusicPlaying"], false) << "the loader stops the tune on leaving";
-  // The ticket on the loading picture.
-  EXPECT_EQ(Element(dump, "FromCity")["value"], "Brendam");
-  EXPECT_EQ(Element(dump, "ToCity")["value"], "Knapford");
-  EXPECT_EQ(Element(dump, "DateText")["value"], "July 04 2026");
-  // Closed by its button, the level follows.
-  dump = Play(dir, 4, "0.5 click StartButton\n2 click AdCloseButton\n", network);
+  // Closed by its button, the level follows behind the loading picture and its ticket.
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n2 click AdCloseButton\n", network);
   EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
   EXPECT_EQ(dump["flow"]["Interstitial"], false);
   EXPECT_EQ(dump["flow"]["InterstitialsShown"], 1);
+  EXPECT_EQ(Element(dump, "FromCity")["value"], "Brendam");
+  EXPECT_EQ(Element(dump, "ToCity")["value"], "Knapford");
+  EXPECT_EQ(Element(dump, "DateText")["value"], "July 04 2026");
   // Back (Escape) closes it too.
-  dump = Play(dir, 4, "0.5 click StartButton\n2 key Escape\n", network);
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n2 key Escape\n", network);
   EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
 }
 
@@ -195,17 +220,17 @@ TEST(FlowTest, LevelsWithoutTheirOwnTicketRouteShowPlymouthToExeter) {
   // Position 5, the port city, has no route of its own.
   const auto dump = Play(dir, 3,
                         "0.2 click NextButton\n0.4 click NextButton\n0.6 click NextButton\n0.8 click NextButton\n"
-                        "1.0 click NextButton\n1.5 click StartButton\n",
-                        {"--network", "on"});
-  EXPECT_EQ(dump["flow"]["Interstitial"], true) << "the ticket is seen while the card waits";
-  EXPECT_EQ(Pref(StoredPrefs(dir), "LevelRequested"), "Metro");
+                        "1.0 click NextButton\n1.5 click StartButton\n2.0 click StartButton\n",
+                        {});
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}))
+      << "this build has no port city yet";
   EXPECT_EQ(Element(dump, "FromCity")["value"], "Plymouth");
   EXPECT_EQ(Element(dump, "ToCity")["value"], "Exeter");
 }
 
 TEST(FlowTest, AStartedLevelThisBuildLacksComesBackToTheMenu) {
   const auto dir = FreshDataDir("flow-missing");
-  const auto dump = Play(dir, 3, "0.2 click NextButton\n0.5 click StartButton\n");
+  const auto dump = Play(dir, 3, "0.2 click NextButton\n0.5 click StartButton\n1.5 click StartButton\n");
   EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
   EXPECT_EQ(dump["menu"]["CurrentLevel"], 1) << "the player is back where they were";
 }
