@@ -235,6 +235,16 @@ int RunGame(const Options& o) {
   // Headless runs draw only the frames a screenshot asks for: nobody sees the others.
   render->buildOnlyForRequests = o.headless;
 
+  // Device facts from the command line win over the machine's (and the renderer's name).
+  if (!o.deviceGpu.empty()) Device::SetGraphicsDeviceName(o.deviceGpu);
+  if (o.deviceMemory) Device::SetSystemMemoryMB(*o.deviceMemory);
+  if (o.network) Device::SetNetworkReachable(*o.network);
+  struct StopClock {
+    ~StopClock() { Device::SetRunningClock({}, {}); }
+  } stopClock;
+  if (LocalDateTime start; !o.clock.empty() && ParseDateTime(o.clock, start))
+    Device::SetRunningClock(start, [&world] { return world.clock().time; });
+
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
   if (!world.scenes().Has(first)) {

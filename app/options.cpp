@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/services/datetime.h"
+
 namespace fp::app {
 
 namespace {
@@ -138,6 +140,35 @@ const std::vector<Flag>& Flags() {
          o.screenshots.push_back({t, v.substr(colon + 1)});
          return "";
        })},
+      {"--clock", "\"YYYY-MM-DD HH:MM:SS\"",
+       "the device's local clock starts at this moment and runs with the game's time",
+       One([](Options& o, const std::string& v) -> std::string {
+         LocalDateTime when;
+         if (!ParseDateTime(v, when)) return "needs a moment as \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'";
+         o.clock = v;
+         return "";
+       })},
+      {"--device-memory", "MB", "the device's system memory in megabytes (1 or more) instead of the machine's",
+       One([](Options& o, const std::string& v) -> std::string {
+         long n = 0;
+         if (!ParseLong(v, n) || n < 1 || n > 1 << 30) return "needs a whole number of megabytes >= 1, not '" + v + "'";
+         o.deviceMemory = static_cast<int>(n);
+         return "";
+       })},
+      {"--device-gpu", "NAME", "the graphics device name the game sees instead of the driver's",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a device name";
+         o.deviceGpu = v;
+         return "";
+       })},
+      {"--network", "on|off",
+       "whether the network counts as reachable (headless runs default to off); with it on, the local "
+       "advertising provider shows its interstitial card between scenes",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v != "on" && v != "off") return "needs on or off, not '" + v + "'";
+         o.network = v == "on";
+         return "";
+       })},
   };
   return flags;
 }
@@ -191,7 +222,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 std::string HelpText() {
   std::string s =
       "Usage: footplate [options]\n"
-      "Footplate, a train-driving game. Without options it opens a window at the game's first scene.\n\n"
+      "Footplate, a train-driving game. Without options it opens a window at the main menu (\"Menu3d\").\n\n"
       "Options:\n";
   for (const Flag& f : Flags()) {
     std::string left = std::string("  ") + f.name + (*f.arg ? std::string(" ") + f.arg : "");

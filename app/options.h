@@ -32,6 +32,11 @@ struct Options {
     std::string file;
   };
   std::vector<Screenshot> screenshots;
+  // Device facts given on the command line instead of the machine's.
+  std::string clock;                 // "YYYY-MM-DD HH:MM:SS": the local clock starts there
+  std::optional<int> deviceMemory;   // system memory in megabytes
+  std::string deviceGpu;             // graphics device name
+  std::optional<bool> network;       // network reachable
 };
 
 // The outcome of parsing: options, or a one-line error naming the flag.

@@ -1,7 +1,9 @@
 #include "content/install.h"
 
 #include "content/assists/assists.h"
+#include "content/chooser/chooser_scene.h"
 #include "content/crashes/crash_install.h"
+#include "content/menu/menu_scenes.h"
 #include "content/people/passenger_install.h"
 #include "content/props/props_feature.h"
 #include "content/trackside/trackside.h"
@@ -16,6 +18,8 @@ void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
   // Each subsystem adds its seams, level features, dressings and dump sections.
+  InstallMenu();
+  InstallChooser();
   InstallCrashes();
   InstallPassengers();
   InstallTrackside();

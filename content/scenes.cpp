@@ -3,7 +3,8 @@
 #include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
-#include "game/menu/options_scene.h"
+#include "content/chooser/chooser_scene.h"
+#include "content/menu/menu_scenes.h"
 #include "platform/core/core.h"
 
 namespace fp::content {
@@ -36,13 +37,16 @@ void BuildSandbox(World& world) {
 }  // namespace
 
 void RegisterScenes(World& world) {
-  // Until the main menu exists the first driving level comes first: the game starts there.
+  // The menu scenes fill positions 0 to 8 (the list is in content/menu/menu_scenes.cpp): the
+  // game starts in "Menu3d" and the menu's tune plays only there.
+  RegisterMenuScenes(world);
+  world.scenes().Register("TrainChooser", BuildTrainChooserScene);
+  world.scenes().Register("Sandbox", BuildSandbox);
+  // The levels follow from position 9.
   for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {
          DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
        }))
     Log::Error(error);
-  world.scenes().Register("Sandbox", BuildSandbox);
-  world.scenes().Register("Options", BuildOptionsScene);
 }
 
 }  // namespace fp::content

@@ -16,6 +16,7 @@ class Component;
 class EngineInfo;
 class GameObject;
 class TrainController;
+class TrainChooser;
 
 // Achievements registry: earning by title, the counters the train raises, per-engine flags.
 struct AchievementsSeam {
@@ -71,6 +72,8 @@ struct SceneLoadingSeam {
   // Shows an interstitial and then loads the scene stored under "LevelRequested". Answers false
   // when there is no loader to do it.
   std::function<bool(TrainController&)> ShowInterstitialAndLeave;
+  // The same for a scene without a train (the chooser); false when there is no loader.
+  std::function<bool()> LeaveThroughLoader;
 };
 
 // Car spacing: the spacing component of a car-set entry and the loose cars of the yard.
@@ -103,6 +106,9 @@ struct PacerSeam {
 struct GraffitiSeam {
   // Tells the graffiti component that the train's engine changed.
   std::function<void(TrainController&)> TrainChanged;
+  // The chooser's shown engine changed, and its graffiti toggle was switched.
+  std::function<void(TrainChooser&)> ChooserTrainChanged;
+  std::function<void(TrainChooser&, bool on)> ChooserGraffitiOn;
 };
 
 // Every hook of the train into later subsystems; one process-wide set.

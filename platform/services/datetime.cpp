@@ -1,5 +1,7 @@
 #include "platform/services/datetime.h"
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +137,39 @@ LocalDateTime LocalDateTime::FromDayNumber(int64_t z) {
   d.Month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   d.Year = static_cast<int>(yoe + era * 400 + (d.Month <= 2 ? 1 : 0));
   return d;
+}
+
+LocalDateTime AddSeconds(const LocalDateTime& when, double seconds) {
+  const int64_t start = when.DayNumber() * 86400 + when.Hour * 3600 + when.Minute * 60 + when.Second;
+  const int64_t total = start + static_cast<int64_t>(std::floor(seconds));
+  const int64_t day = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+  const int64_t rest = total - day * 86400;
+  LocalDateTime out = LocalDateTime::FromDayNumber(day);
+  out.Hour = static_cast<int>(rest / 3600);
+  out.Minute = static_cast<int>(rest / 60 % 60);
+  out.Second = static_cast<int>(rest % 60);
+  return out;
+}
+
+bool ParseDateTime(std::string_view text, LocalDateTime& out) {
+  // Exactly YYYY-MM-DD HH:MM:SS: digits where digits belong, separators where they belong.
+  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  auto number = [&](size_t at, size_t length) {
+    int v = 0;
+    for (size_t i = at; i < at + length; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  };
+  LocalDateTime t{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+  if (t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > DaysInMonth(t.Year, t.Month) || t.Hour > 23 ||
+      t.Minute > 59 || t.Second > 59)
+    return false;
+  out = t;
+  return true;
 }
 
 Culture CultureOfLocale(std::string_view locale) {

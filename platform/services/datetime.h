@@ -24,6 +24,11 @@ struct LocalDateTime {
   bool operator==(const LocalDateTime&) const = default;
 };
 
+// The date and time `seconds` later (whole seconds; negative goes back).
+LocalDateTime AddSeconds(const LocalDateTime& when, double seconds);
+// Reads "YYYY-MM-DD HH:MM:SS"; false (out untouched) when it does not fit or is not a real moment.
+bool ParseDateTime(std::string_view text, LocalDateTime& out);
+
 // The formats of one culture.
 struct Culture {
   std::string Name;              // "en-US", "de-DE", ...

@@ -26,6 +26,8 @@ struct Overrides {
   std::optional<int> memory;
   std::optional<bool> reachable;
   std::optional<LocalDateTime> now;
+  std::optional<LocalDateTime> clockStart;
+  std::function<double()> clockElapsed;
   std::optional<Culture> culture;
   std::function<bool(const std::string&)> opener;
   bool quit = false;
@@ -88,12 +90,17 @@ void Device::SetNetworkReachable(std::optional<bool> reachable) { O().reachable 
 
 LocalDateTime Device::Now() {
   if (O().now) return *O().now;
+  if (O().clockStart && O().clockElapsed) return AddSeconds(*O().clockStart, O().clockElapsed());
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 void Device::SetNow(std::optional<LocalDateTime> when) { O().now = when; }
+void Device::SetRunningClock(LocalDateTime start, std::function<double()> elapsedSeconds) {
+  O().clockStart = elapsedSeconds ? std::optional<LocalDateTime>(start) : std::nullopt;
+  O().clockElapsed = std::move(elapsedSeconds);
+}
 
 Culture Device::CurrentCulture() { return O().culture ? *O().culture : CultureFromEnvironment(); }
 void Device::SetCulture(std::optional<Culture> culture) { O().culture = std::move(culture); }

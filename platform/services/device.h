@@ -31,6 +31,9 @@ class Device {
   static LocalDateTime Now();
   // Fixes the clock (tests); nullopt lets it run again.
   static void SetNow(std::optional<LocalDateTime> when);
+  // Starts the clock at `start` and lets it run by `elapsedSeconds()` (the game's time, so that a
+  // headless run's date and time move as its frames do); an empty function clears it.
+  static void SetRunningClock(LocalDateTime start, std::function<double()> elapsedSeconds);
   // The culture for dates and times: from LC_ALL / LC_TIME / LANG unless set.
   static Culture CurrentCulture();
   static void SetCulture(std::optional<Culture> culture);

@@ -9,17 +9,20 @@
 #include <sstream>
 
 #include "tests/app/run_program.h"
+#include "tests/app/stored_prefs.h"
 
 namespace fp {
 namespace {
 
 using testing::FreshDataDir;
 using testing::RunFootplate;
+using testing::StoredPrefs;
 
 struct Visit {
   const char* scene;
   const char* script;     // in tests/app/fixtures
   double doorsOpenAt;     // a time when the train stands at the station with its doors open
+  double leaveAt;         // when the script leaves the level
   double endAt;           // after leaving
   const char* station;    // the station it stops at
   bool passengers;        // a passenger train opens its doors; a freight train has none to open
@@ -34,18 +37,6 @@ void PrintTo(const Visit& v, std::ostream* os) { *os << v.scene; }
 nlohmann::json Dump(const std::filesystem::path& file) {
   std::ifstream in(file);
   return nlohmann::json::parse(in);
-}
-
-// key -> value of --print-prefs.
-std::map<std::string, std::string> StoredPrefs(const std::filesystem::path& dataDir) {
-  const auto r = RunFootplate({"--data-dir", dataDir.string(), "--print-prefs"});
-  std::map<std::string, std::string> out;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-    if (a != std::string::npos && b != std::string::npos) out[line.substr(0, a)] = line.substr(b + 1);
-  }
-  return out;
 }
 
 bool Earned(const nlohmann::json& dump, const std::string& title) {
@@ -85,18 +76,21 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   for (const auto& line : stop["log"])
     EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
 
-  // The whole visit: other cars and engine, then back to the menu.
+  // Other cars and engine, just before leaving.
+  const auto before = run(FreshDataDir(std::string(v.scene) + "-before"), v.leaveAt - 0.5);
+  if (v.engineChanges) {
+    EXPECT_NE(before["train"]["EngineName"], v.engine);
+  } else {
+    EXPECT_EQ(before["train"]["EngineName"], v.engine);
+  }
+  EXPECT_NE(before["train"]["CarIndex"], train["CarIndex"]);
+  EXPECT_EQ(before["driving"]["GUIOn"].is_boolean(), true);
+
+  // The whole visit, back to the menu through the loader.
   const auto dir = FreshDataDir(std::string(v.scene) + "-visit");
   const auto end = run(dir, v.endAt);
-  if (v.engineChanges) {
-    EXPECT_NE(end["train"]["EngineName"], v.engine);
-  } else {
-    EXPECT_EQ(end["train"]["EngineName"], v.engine);
-  }
-  EXPECT_NE(end["train"]["CarIndex"], train["CarIndex"]);
-  EXPECT_EQ(end["driving"]["GUIOn"].is_boolean(), true);
+  EXPECT_EQ(end["flow"]["ScenesVisited"], nlohmann::json::array({v.scene, "Menu3d"})) << "leaving goes to the menu";
   const auto prefs = StoredPrefs(dir);
-  EXPECT_EQ(prefs.at("LevelRequested"), "Menu3d") << "leaving asks for the menu";
   EXPECT_EQ(prefs.at("完成      "), "True");
   EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
   if (v.levelTitle) {
@@ -104,7 +98,7 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   }
   EXPECT_EQ(prefs.at(std::string("ACLoopCompleted") + v.engine), "True");
   if (v.engineChanges) {
-    EXPECT_EQ(prefs.at("ACDriven" + end["train"]["EngineName"].get<std::string>()), "True")
+    EXPECT_EQ(prefs.at("ACDriven" + before["train"]["EngineName"].get<std::string>()), "True")
         << "an engine that was shown by a change has been driven";
   }
   EXPECT_EQ(std::stoi(prefs.at("DistanceTraveled")), v.lapKilometres) << "stored truncated";
@@ -117,14 +111,14 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ScenarioTest,
     ::testing::Values(
-        Visit{"EnglishCountry", "english_country_lap.txt", 154, 162, "Ashby", true, "Flying Scotsman", 8, "茶叶  "},
-        Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 81, "Sandbox Halt", false, "EMD SD70", 3, nullptr},
-        Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 197.4, "Banff", false, "EMD SD70", 9, "峰峦迭送  "},
-        Visit{"FarmLand", "farm_land_lap.txt", 177.9, 187.9, "Denver", false, "EMD SD70", 9, "农场    "},
-        Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
-        Visit{"Subway", "subway_lap.txt", 171.8, 181.8, "City Hall", false, "EMD SD70", 8, "隧道      ", false},
-        Visit{"Metro", "metro_lap.txt", 182.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
-        Visit{"City", "city_lap.txt", 185.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "}),
+        Visit{"EnglishCountry", "english_country_lap.txt", 154, 160, 162, "Ashby", true, "Flying Scotsman", 8, "茶叶  "},
+        Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 79, 81, "Sandbox Halt", false, "EMD SD70", 3, nullptr},
+        Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 193.4, 197.4, "Banff", false, "EMD SD70", 9, "峰峦迭送  "},
+        Visit{"FarmLand", "farm_land_lap.txt", 177.9, 183.9, 187.9, "Denver", false, "EMD SD70", 9, "农场    "},
+        Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 184.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
+        Visit{"Subway", "subway_lap.txt", 171.8, 177.8, 181.8, "City Hall", false, "EMD SD70", 8, "隧道      ", false},
+        Visit{"Metro", "metro_lap.txt", 182.0, 188.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
+        Visit{"City", "city_lap.txt", 185.2, 191.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "}),
     [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -1,0 +1,69 @@
+// Leaving the menu for a line through the loader: how soon the loading picture shows, and how
+// long after it the line's first frame comes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "content/install.h"
+#include "content/scenes.h"
+#include "game/menu/menu3d.h"
+#include "game/menu/scene_loading.h"
+#include "platform/audio/audio.h"
+#include "platform/core/core.h"
+#include "platform/input/input_state.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render_system.h"
+#include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
+
+namespace fp {
+namespace {
+
+void BM_MenuToEnglishCountry(benchmark::State& state) {
+  Log::SetEcho(false);
+  auto store = PrefStore::InMemory();
+  Prefs::Use(store.get());
+  Device::SetNetworkReachable(false);
+  content::InstallGame();
+  {
+    World world;
+    world.AddSubsystem<InputSubsystem>();
+    world.AddSubsystem<UiSystem>(world);
+    world.AddSubsystem<PhysicsWorld>(world);
+    world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
+    world.AddSubsystem<RenderSystem>();
+    content::RegisterScenes(world);
+    constexpr float kFrame = 1.0f / 60.0f;
+    int framesToPicture = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      world.scenes().LoadSceneNow("Menu3d");
+      for (int i = 0; i < 3; ++i) world.Step(kFrame);
+      Menu3D* menu = world.FindObjectOfType<Menu3D>();
+      state.ResumeTiming();
+      menu->StartSelectedLevel();
+      // Frames drawn after the press until one shows a loading picture: the menu's own, then
+      // the loader's, which stays until the line is there.
+      const Handle<Menu3D> pressed(menu);
+      AdControllerScene* loader = AdControllerScene::Instance();
+      framesToPicture = 0;
+      for (bool shown = false; !shown && framesToPicture < 10;) {
+        const Menu3D* m = pressed.get();
+        shown = (m && m->LoadingBackground && m->LoadingBackground->activeSelf()) || loader->loadingShown();
+        world.Step(kFrame);
+        ++framesToPicture;
+      }
+      const auto pictureShown = std::chrono::steady_clock::now();
+      while (world.scenes().activeSceneName() != "EnglishCountry") world.Step(kFrame);
+      world.Step(kFrame);  // the line's first frame
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - pictureShown).count());
+    }
+    state.counters["FramesToPicture"] = framesToPicture;
+  }
+  Prefs::Use(nullptr);
+}
+BENCHMARK(BM_MenuToEnglishCountry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace fp

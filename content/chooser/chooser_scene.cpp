@@ -1,0 +1,336 @@
+#include "content/chooser/chooser_scene.h"
+
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "content/menu/menu_scenes.h"
+#include "content/train/train_builder.h"
+#include "content/train/vehicle_models.h"
+#include "game/train/roster.h"
+#include "game/train/train_chooser.h"
+#include "game/train/train_info.h"
+#include "platform/anim/animator.h"
+#include "platform/core/state_sections.h"
+#include "platform/i18n/i18n.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/primitives.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/ui.h"
+
+namespace fp::content {
+
+namespace {
+
+// =============================================================================================
+// Driver figures
+
+// The colours of one outfit.
+struct Outfit {
+  Color Jacket, Trousers, Cap, Accent;
+  bool Vest;  // a high-visibility vest over the jacket
+};
+// Steam crews in overalls and greasetop caps, freight crews in hi-vis, commuter drivers in
+// uniform; three outfits each.
+const std::array<std::array<Outfit, kOutfitsPerFamily>, 3> kOutfits = {{
+    {{{{0.20f, 0.28f, 0.50f, 1}, {0.18f, 0.24f, 0.44f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0.9f, 0.9f, 0.9f, 1}, false},
+      {{0.10f, 0.10f, 0.12f, 1}, {0.20f, 0.20f, 0.22f, 1}, {0.10f, 0.10f, 0.12f, 1}, {0.8f, 0.1f, 0.1f, 1}, false},
+      {{0.45f, 0.55f, 0.70f, 1}, {0.30f, 0.36f, 0.50f, 1}, {0.85f, 0.85f, 0.88f, 1}, {0.2f, 0.2f, 0.6f, 1}, false}}},
+    {{{{0.25f, 0.25f, 0.28f, 1}, {0.15f, 0.18f, 0.30f, 1}, {0.95f, 0.55f, 0.10f, 1}, {1.0f, 0.6f, 0.1f, 1}, true},
+      {{0.35f, 0.22f, 0.12f, 1}, {0.20f, 0.22f, 0.25f, 1}, {0.95f, 0.90f, 0.20f, 1}, {0.9f, 0.95f, 0.2f, 1}, true},
+      {{0.50f, 0.10f, 0.10f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.0f, 0.5f, 0.0f, 1}, true}}},
+    {{{{0.08f, 0.12f, 0.30f, 1}, {0.08f, 0.10f, 0.22f, 1}, {0.08f, 0.12f, 0.30f, 1}, {0.95f, 0.8f, 0.2f, 1}, false},
+      {{0.55f, 0.08f, 0.12f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0.55f, 0.08f, 0.12f, 1}, {0.95f, 0.95f, 0.95f, 1}, false},
+      {{0.30f, 0.32f, 0.34f, 1}, {0.18f, 0.18f, 0.20f, 1}, {0.10f, 0.45f, 0.30f, 1}, {0.10f, 0.55f, 0.35f, 1}, false}}},
+}};
+
+std::shared_ptr<Material> Cloth(ModelLibrary& paints, Color c) { return paints.Paint(c); }
+
+GameObject* Part(World& world, const std::string& name, Transform* parent, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> material, Vector3 position) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  o->transform()->SetLocalPosition(position);
+  o->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+  o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+  return o;
+}
+
+// A limb that turns about its top end: a pivot object with the shape hanging below it.
+GameObject* Limb(World& world, const std::string& name, Transform* parent, Vector3 pivot, Vector3 size,
+                 std::shared_ptr<Material> material) {
+  GameObject* joint = world.CreateGameObject(name, parent);
+  joint->transform()->SetLocalPosition(pivot);
+  Part(world, name + "Shape", joint->transform(), Primitives::Box(size), std::move(material), {0, -size.y * 0.5f, 0});
+  return joint;
+}
+
+std::shared_ptr<AnimatorController> DriverController() {
+  static std::shared_ptr<AnimatorController> controller;
+  if (controller) return controller;
+  const std::vector<std::string> paths = {"", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+  auto idle = AnimationClip::Procedural("DriverIdle", 3.0f, paths, [](const AnimationTargets& t, float time) {
+    const float breath = std::sin(time * 2.0f * 3.14159f / 3.0f);
+    t.SetOffset(0, {0, 0.01f * breath, 0});
+    t.SetTurn(0, {0, 1, 0}, 0);
+    t.SetTurn(1, {1, 0, 0}, 3 * breath);
+    t.SetTurn(2, {1, 0, 0}, -3 * breath);
+    t.SetTurn(3, {1, 0, 0}, 0);
+    t.SetTurn(4, {1, 0, 0}, 0);
+  });
+  auto dance = AnimationClip::Procedural("DriverDance", 1.0f, paths, [](const AnimationTargets& t, float time) {
+    const float beat = std::sin(time * 2.0f * 3.14159f);
+    t.SetOffset(0, {0.08f * beat, 0.06f * std::abs(beat), 0});
+    t.SetTurn(0, {0, 0, 1}, 6 * beat);
+    t.SetTurn(1, {0, 0, 1}, -150 + 30 * beat);  // arms up, waving
+    t.SetTurn(2, {0, 0, 1}, 150 + 30 * beat);
+    t.SetTurn(3, {1, 0, 0}, 20 * std::max(0.0f, beat));
+    t.SetTurn(4, {1, 0, 0}, 20 * std::max(0.0f, -beat));
+  });
+  auto bboy = AnimationClip::Procedural("DriverBboy", 1.2f, paths, [](const AnimationTargets& t, float time) {
+    // A windmill on the spot: crouched low, spinning, legs kicking out.
+    const float turn = time / 1.2f * 360.0f;
+    t.SetOffset(0, {0, -0.45f, 0});
+    t.SetTurn(0, {0, 1, 0}, turn);
+    t.SetTurn(1, {0, 0, 1}, -80);
+    t.SetTurn(2, {0, 0, 1}, 80);
+    t.SetTurn(3, {0, 0, 1}, 60 + 25 * std::sin(time * 10));
+    t.SetTurn(4, {0, 0, 1}, -60 - 25 * std::sin(time * 10));
+  });
+  controller = std::make_shared<AnimatorController>();
+  controller->AddState("Idle", idle).AddState("Dance", dance).AddState("Bboy", bboy);
+  controller->AddBool("Dance").AddBool("Bboy");
+  controller->AddTransition("Idle", "Dance", "Dance", true)
+      .AddTransition("Dance", "Idle", "Dance", false)
+      .AddTransition("Idle", "Bboy", "Bboy", true)
+      .AddTransition("Bboy", "Idle", "Bboy", false);
+  return controller;
+}
+
+ModelLibrary& Paints() {
+  static ModelLibrary library;
+  return library;
+}
+
+}  // namespace
+
+GameObject* BuildDriverFigure(World& world, int family, int outfit, Transform* parent) {
+  const Outfit& o = kOutfits[static_cast<size_t>(family % 3)][static_cast<size_t>(outfit % kOutfitsPerFamily)];
+  ModelLibrary& paints = Paints();
+  GameObject* root = world.CreateGameObject("Driver" + std::to_string(family) + "-" + std::to_string(outfit), parent);
+  const auto jacket = Cloth(paints, o.Jacket), trousers = Cloth(paints, o.Trousers), skin = Cloth(paints, {0.93f, 0.76f, 0.62f, 1});
+  Part(world, "Torso", root->transform(), Primitives::Box({0.46f, 0.62f, 0.26f}), jacket, {0, 1.22f, 0});
+  if (o.Vest) {
+    Part(world, "Vest", root->transform(), Primitives::Box({0.48f, 0.44f, 0.28f}), Cloth(paints, o.Accent), {0, 1.26f, 0});
+    Part(world, "VestStripe", root->transform(), Primitives::Box({0.50f, 0.05f, 0.30f}), Cloth(paints, {0.85f, 0.85f, 0.85f, 1}),
+         {0, 1.16f, 0});
+  } else {
+    Part(world, "Badge", root->transform(), Primitives::Box({0.08f, 0.06f, 0.02f}), Cloth(paints, o.Accent), {0.12f, 1.38f, 0.14f});
+  }
+  Part(world, "Head", root->transform(), Primitives::Sphere(0.15f, 10, 16), skin, {0, 1.70f, 0});
+  Part(world, "Cap", root->transform(), Primitives::Cylinder(0.16f, 0.10f, 16), Cloth(paints, o.Cap), {0, 1.82f, 0});
+  Part(world, "Peak", root->transform(), Primitives::Box({0.24f, 0.03f, 0.12f}), Cloth(paints, o.Cap), {0, 1.78f, 0.15f});
+  Limb(world, "LeftArm", root->transform(), {-0.30f, 1.50f, 0}, {0.13f, 0.60f, 0.14f}, jacket);
+  Limb(world, "RightArm", root->transform(), {0.30f, 1.50f, 0}, {0.13f, 0.60f, 0.14f}, jacket);
+  Limb(world, "LeftLeg", root->transform(), {-0.12f, 0.91f, 0}, {0.17f, 0.90f, 0.19f}, trousers);
+  Limb(world, "RightLeg", root->transform(), {0.12f, 0.91f, 0}, {0.17f, 0.90f, 0.19f}, trousers);
+  root->AddComponent<Animator>()->controller = DriverController();
+  return root;
+}
+
+namespace {
+
+// Turns the turntable slowly so every side of the engine comes round.
+class ChooserTurntable : public Behaviour {
+ public:
+  FP_COMPONENT(ChooserTurntable)
+  float degreesPerSecond = 12.0f;
+  void Update() override { transform()->Rotate(Vector3{0, degreesPerSecond * Time::deltaTime(), 0}); }
+};
+
+const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};
+const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};
+const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};
+
+RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->anchoredPosition = offset;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+Text* Label(World& world, const std::string& name, Transform* parent, float fontSize, Color color, TextAnchor align) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  o->AddComponent<RectTransform>()->Stretch();
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->color = color;
+  t->alignment = align;
+  return t;
+}
+
+Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+                   const std::string& text, float fontSize = 30.0f) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  Place(o, anchor, offset, size);
+  auto* image = o->AddComponent<ui::Image>();
+  image->color = kButtonColor;
+  auto* button = o->AddComponent<Button>();
+  button->targetGraphic = image;
+  Label(world, name + "Text", o->transform(), fontSize, kButtonText, TextAnchor::MiddleCenter)->text = text;
+  return button;
+}
+
+}  // namespace
+
+void BuildTrainChooserScene(World& world) {
+  world.BeginBatch();
+  AddSceneFlowObjects(world);
+
+  // The roster, its sheets and the display models.
+  const RosterLoad roster = LoadShippedRoster();
+  for (const std::string& problem : roster.problems) Log::Error(problem);
+  GameObject* rosterObject = world.CreateGameObject("TrainInfo");
+  rosterObject->transform()->SetPosition({0, 0, 0});
+  auto* trainInfo = rosterObject->AddComponent<TrainInfo>();
+  trainInfo->TrainInformation = BuildRosterObjects(roster.rows, rosterObject->transform());
+
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  auto* cam = camera->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0.55f, 0.70f, 0.88f, 1};
+  cam->fieldOfView = 45.0f;
+  camera->transform()->SetPosition({19, 8, 21});
+  camera->transform()->LookAt(Vector3{1.5f, 1.6f, 0});
+  GameObject* sun = world.CreateGameObject("Sun");
+  sun->AddComponent<Light>()->type = LightType::Directional;
+  sun->transform()->SetRotation(Quaternion::Euler({50, -30, 0}));
+
+  auto models = std::make_shared<ModelLibrary>();
+  Part(world, "Ground", nullptr, Primitives::Plane(200, 200, 1), models->Paint({0.42f, 0.55f, 0.35f, 1}), {0, -0.45f, 0});
+  GameObject* turntable = Part(world, "Turntable", nullptr, Primitives::Cylinder(15, 0.4f, 48), models->Paint({0.45f, 0.44f, 0.42f, 1}),
+                               {0, -0.2f, 0});
+  turntable->AddComponent<ChooserTurntable>();
+  for (float x : {-0.75f, 0.75f})
+    Part(world, "Rail", turntable->transform(), Primitives::Box({0.12f, 0.15f, 29}), models->Paint({0.65f, 0.65f, 0.68f, 1}),
+         {x, 0.27f, 0});
+
+  GameObject* menuObject = world.CreateGameObject("TrainChooser");
+  menuObject->transform()->SetPosition({0, 0, 20});
+  auto* chooser = menuObject->AddComponent<TrainChooser>();
+  chooser->TrainInformation = trainInfo;
+  for (size_t i = 0; i < roster.rows.size(); ++i) {
+    const RosterRow& row = roster.rows[i];
+    GameObject* model = world.CreateGameObject(EngineObjectName(roster.rows, static_cast<int>(i)), turntable->transform());
+    model->transform()->SetLocalPosition({0, 0.2f, 0});
+    model->SetActive(false);
+    auto* lazy = model->AddComponent<LazyModel>();
+    lazy->Make = [models, row]() -> const VehicleModel& { return models->Engine(row); };
+    model->AddComponent<MeshFilter>();
+    model->AddComponent<MeshRenderer>();
+    chooser->Engines.push_back(model);
+  }
+
+  // The figures stand on the near side of the turntable.
+  GameObject* crew = world.CreateGameObject("Drivers");
+  crew->transform()->SetPosition({13.0f, -0.2f, 7.0f});
+  crew->transform()->SetRotation(Quaternion::Euler({0, 60, 0}));
+  for (int family = 0; family < 3; ++family)
+    for (int outfit = 0; outfit < kOutfitsPerFamily; ++outfit) {
+      GameObject* figure = BuildDriverFigure(world, family, outfit, crew->transform());
+      figure->SetActive(false);
+      auto& list = family == 0 ? chooser->SteamDrivers : family == 1 ? chooser->FreightDrivers : chooser->CommuteDrivers;
+      list.push_back(figure);
+    }
+
+  // The interface.
+  Canvas* canvas = world.CreateGameObject("ChooserCanvas")->AddComponent<Canvas>();
+  GameObject* panel = world.CreateGameObject("DescriptionPanel", canvas->transform());
+  Place(panel, {0.0f, 1.0f}, {260, -230}, {480, 300});
+  auto* panelImage = panel->AddComponent<ui::Image>();
+  panelImage->color = {0.08f, 0.10f, 0.16f, 0.72f};
+  panelImage->raycastTarget = false;
+  GameObject* textBox = world.CreateGameObject("TrainDescriptionText", panel->transform());
+  auto* textRect = textBox->AddComponent<RectTransform>();
+  textRect->Stretch();
+  textRect->sizeDelta = {-30, -30};
+  Text* description = textBox->AddComponent<Text>();
+  description->fontSize = 19.0f;
+  description->color = kLight;
+  chooser->TrainDescriptionText = description;
+
+  const Handle<TrainChooser> c(chooser);
+  auto bind = [&](Button* b, void (TrainChooser::*press)()) {
+    b->onClick.Add([c, press] {
+      if (TrainChooser* target = c.get()) (target->*press)();
+    }, chooser);
+    return b;
+  };
+  chooser->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, "<", 56),
+                             &TrainChooser::Prev);
+  chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62}, {300, 100},
+                                         I18n::Text("Menu.Start"), 44), &TrainChooser::LoadNextLevel);
+  chooser->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ">", 56),
+                             &TrainChooser::Next);
+  chooser->BackButton = bind(MakeButton(world, "BackButton", canvas->transform(), {1.0f, 1.0f}, {-110, -60}, {180, 84},
+                                        I18n::Text("Menu.Back")), &TrainChooser::LoadMainMenu);
+  chooser->PrevDriverButton = bind(MakeButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f}, {-330, 62},
+                                              {110, 84}, "<"), &TrainChooser::PrevDriver);
+  bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", 40), &TrainChooser::Dance);
+  chooser->NextDriverButton = bind(MakeButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f}, {-70, 62},
+                                              {110, 84}, ">"), &TrainChooser::NextDriver);
+
+  // The graffiti toggle with its two faces, and its browse buttons.
+  GameObject* toggleObject = world.CreateGameObject("GraffitiEngineToggle", canvas->transform());
+  Place(toggleObject, {1.0f, 1.0f}, {-110, -160}, {180, 84});
+  auto* toggleImage = toggleObject->AddComponent<ui::Image>();
+  toggleImage->color = kButtonColor;
+  auto* toggle = toggleObject->AddComponent<Toggle>();
+  toggle->targetGraphic = toggleImage;
+  chooser->GraffitiEngineToggle = toggle;
+  Text* off = Label(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
+  off->text = "Graffiti ○";
+  Text* on = Label(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
+  on->text = "Graffiti ●";
+  chooser->GraffitiDisabled = off->gameObject();
+  chooser->GraffitiEnabled = on->gameObject();
+  chooser->GraffitiPrev = MakeButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, "<");
+  chooser->GraffitiNext = MakeButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ">");
+
+  GameObject* loading = world.CreateGameObject("LoadingObjects", canvas->transform());
+  loading->AddComponent<RectTransform>()->Stretch();
+  loading->AddComponent<ui::Image>()->color = {0.05f, 0.07f, 0.12f, 1};
+  Label(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text = I18n::Text("Menu.Loading");
+  chooser->LoadingObjects = loading;
+  world.EndBatch();
+}
+
+void InstallChooser() {
+  RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
+    TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();
+    if (!chooser) return nullptr;
+    nlohmann::json out;
+    out["EngineIndex"] = chooser->EngineIndex;
+    out["SelectedDriverIndex"] = chooser->SelectedDriverIndex;
+    out["LevelRequested"] = chooser->LevelRequested;
+    const GameObject* shown = chooser->EngineIndex >= 0 && chooser->EngineIndex < static_cast<int>(chooser->Engines.size())
+                                  ? chooser->Engines[static_cast<size_t>(chooser->EngineIndex)].get()
+                                  : nullptr;
+    out["EngineModel"] = shown ? shown->name : std::string();
+    const Text* description = chooser->TrainDescriptionText.get();
+    out["Description"] = description ? description->text : std::string();
+    Animator* animator = chooser->TrainDriverAnimator.get();
+    out["Driver"] = animator ? animator->gameObject()->name : std::string();
+    out["Dance"] = animator && animator->GetBool("Dance");
+    out["Bboy"] = animator && animator->GetBool("Bboy");
+    const Toggle* toggle = chooser->GraffitiEngineToggle.get();
+    out["GraffitiToggle"] = toggle && toggle->isOn;
+    out["controlIndex"] = chooser->controlIndex;
+    return out;
+  });
+}
+
+}  // namespace fp::content

@@ -1,0 +1,481 @@
+#include "content/menu/menu_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_features.h"
+#include "content/menu/menu_music.h"
+#include "content/menu/menu_pictures.h"
+#include "content/sounds/sound_bank.h"
+#include "game/menu/info_screens.h"
+#include "game/menu/menu3d.h"
+#include "game/menu/music_controller.h"
+#include "game/menu/options_scene.h"
+#include "game/menu/scene_loading.h"
+#include "game/menu/ticket_manager.h"
+#include "game/progress/achievement_status.h"
+#include "game/train/seams.h"
+#include "platform/audio/audio.h"
+#include "platform/core/state_sections.h"
+#include "platform/i18n/i18n.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui.h"
+
+namespace fp::content {
+
+namespace {
+
+// =============================================================================================
+// Interface helpers. Canvas units: a 1280x720 reference screen; buttons stay at least 84 units
+// tall, a fingertip on a phone.
+
+const Color kPanel{0.08f, 0.10f, 0.16f, 0.72f};
+const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};
+const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};
+const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};
+constexpr float kButtonHeight = 84.0f;
+
+RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchor(anchor);
+  rt->anchoredPosition = offset;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+GameObject* Stretched(World& world, const std::string& name, Transform* parent) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  o->AddComponent<RectTransform>()->Stretch();
+  return o;
+}
+
+Text* Label(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+            float fontSize, TextAnchor alignment = TextAnchor::MiddleCenter, Color color = kLight) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  Place(o, anchor, offset, size);
+  Text* t = o->AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = alignment;
+  t->color = color;
+  return t;
+}
+
+ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+                 Color color) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  Place(o, anchor, offset, size);
+  auto* image = o->AddComponent<ui::Image>();
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+// A button with its label (the label's object is the button's name + "Text").
+Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+                   const std::string& text, Text** label = nullptr, float fontSize = 30.0f) {
+  GameObject* o = world.CreateGameObject(name, parent);
+  Place(o, anchor, offset, size);
+  auto* image = o->AddComponent<ui::Image>();
+  image->color = kButtonColor;
+  auto* button = o->AddComponent<Button>();
+  button->targetGraphic = image;
+  GameObject* textObject = Stretched(world, name + "Text", o->transform());
+  Text* t = textObject->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = kButtonText;
+  if (label) *label = t;
+  return button;
+}
+
+void MakeCamera(World& world, Color background) {
+  GameObject* camera = world.CreateGameObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->transform()->SetPosition({0, 1.6f, -10});
+  auto* c = camera->AddComponent<Camera>();
+  c->clearFlags = CameraClearFlags::SolidColor;
+  c->backgroundColor = background;
+}
+
+Canvas* MakeCanvas(World& world, const std::string& name, int sortingOrder = 0) {
+  Canvas* canvas = world.CreateGameObject(name)->AddComponent<Canvas>();
+  canvas->sortingOrder = sortingOrder;
+  return canvas;
+}
+
+// A full-screen loading picture under `parent`: the backdrop, the game's name and "Loading".
+GameObject* LoadingPicture(World& world, const std::string& name, Transform* parent) {
+  GameObject* root = Stretched(world, name, parent);
+  auto* backdrop = root->AddComponent<ui::Image>();
+  backdrop->sprite = LoadingBackdropPicture();
+  Label(world, name + "Title", root->transform(), {0.5f, 1.0f}, {0, -90}, {900, 90}, 64.0f)->text = "Footplate";
+  Label(world, name + "Text", root->transform(), {0.5f, 0.0f}, {0, 70}, {600, 60}, 34.0f)->text =
+      I18n::Text("Menu.Loading");
+  return root;
+}
+
+// =============================================================================================
+// The loader: the loading picture with the ticket, and the interstitial card.
+
+void BuildTicket(World& world, Transform* parent) {
+  GameObject* ticket = world.CreateGameObject("Ticket", parent);
+  Place(ticket, {0.5f, 0.5f}, {0, -10}, {540, 255});
+  auto* card = ticket->AddComponent<ui::Image>();
+  card->sprite = TicketPicture();
+  card->raycastTarget = false;
+  auto* manager = ticket->AddComponent<TicketManager>();
+  const Color ink{0.20f, 0.16f, 0.12f, 1.0f};
+  Label(world, "TicketTitle", ticket->transform(), {0.5f, 1.0f}, {-50, -23}, {420, 40}, 24.0f, TextAnchor::MiddleCenter,
+        kLight)->text = "Footplate Railway";
+  manager->FromCity = Label(world, "FromCity", ticket->transform(), {0.0f, 0.5f}, {240, 30}, {340, 50}, 32.0f,
+                            TextAnchor::MiddleLeft, ink);
+  Label(world, "TicketArrow", ticket->transform(), {0.0f, 0.5f}, {42, -22}, {50, 50}, 32.0f, TextAnchor::MiddleCenter, ink)
+      ->text = "→";
+  manager->ToCity = Label(world, "ToCity", ticket->transform(), {0.0f, 0.5f}, {240, -22}, {340, 50}, 32.0f,
+                          TextAnchor::MiddleLeft, ink);
+  manager->DateText = Label(world, "DateText", ticket->transform(), {0.0f, 0.0f}, {240, 45}, {340, 40}, 24.0f,
+                            TextAnchor::MiddleLeft, ink);
+  // The custom environment's builders get a word of their own under the ticket.
+  Text* builder = Label(world, "BuilderLoading", ticket->transform(), {0.5f, 0.0f}, {0, -40}, {540, 40}, 26.0f);
+  builder->text = I18n::Text("Menu.CustomEnvironment");
+  builder->gameObject()->SetActive(false);
+  manager->BuilderLoading = builder->gameObject();
+}
+
+void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* parent) {
+  GameObject* card = Stretched(world, "Interstitial", parent);
+  auto* background = card->AddComponent<ui::Image>();
+  background->color = {0.05f, 0.05f, 0.08f, 0.96f};
+  ui::Image* art = Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
+  art->sprite = LevelBackgroundPictures().front();
+  Label(world, "InterstitialText", card->transform(), {0.5f, 0.5f}, {0, -230}, {900, 50}, 30.0f)->text =
+      "Footplate: seventy engines, thirteen lines";
+  Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
+  const Handle<AdControllerScene> owner(&loader);
+  MakeButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr, 40.0f)
+      ->onClick.Add([owner] {
+        if (AdControllerScene* l = owner.get()) l->CloseInterstitial();
+      }, &loader);
+  loader.InterstitialCard = card;
+}
+
+void AddLoader(World& world) {
+  GameObject* root = world.CreateGameObject("AdController");
+  root->SetTag("AdController");
+  auto* loader = root->AddComponent<AdControllerScene>();
+  // Drawn over every scene; the card over the loading picture.
+  Canvas* canvas = root->AddComponent<Canvas>();
+  canvas->sortingOrder = 1000;
+  GameObject* picture = LoadingPicture(world, "LoadingImage", root->transform());
+  BuildTicket(world, picture->transform());
+  loader->LoadingImage = picture;
+  BuildInterstitialCard(world, *loader, root->transform());
+}
+
+void AddMusicPlayer(World& world) {
+  GameObject* player = world.CreateGameObject("MusicController");
+  auto* source = player->AddComponent<AudioSource>();
+  source->clip = MenuMusicClip();
+  source->loop = true;
+  source->volume = 0.45f;
+  source->playOnAwake = true;
+  auto* music = player->AddComponent<MusicController>();
+  music->MusicSource = source;
+  music->Whistle = SoundBank::Shared().Get("Whistle");
+}
+
+// Every menu scene: its camera, the flow objects, the music.
+void MenuSceneBase(World& world, Color background) {
+  MakeCamera(world, background);
+  AddSceneFlowObjects(world);
+  AddMusicPlayer(world);
+}
+
+const Color kScreenBackground{0.12f, 0.16f, 0.22f, 1.0f};
+
+// A screen's title and back button; the button does `back`.
+template <class F>
+void ScreenFrame(World& world, Canvas* canvas, const std::string& title, Component* owner, F back) {
+  Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, 44.0f)->text = title;
+  MakeButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight},
+             "<", nullptr, 44.0f)
+      ->onClick.Add(back, owner);
+}
+
+// The chooser stand-in's one job: the loader takes over as soon as the scene starts.
+class ChooserHandOver : public Behaviour {
+ public:
+  FP_COMPONENT(ChooserHandOver)
+  void Start() override {
+    if (AdControllerScene* loader = AdControllerScene::Instance()) {
+      loader->SetLoading();
+      loader->ShowAd();
+    }
+  }
+};
+
+// The achievements screen until the full list arrives: the point total and the count earned.
+class AchievementSummary : public Behaviour {
+ public:
+  FP_COMPONENT(AchievementSummary)
+  Handle<Text> Points, Earned;
+  void Start() override {
+    AchievementStatus::InitiateAchievements();
+    int earned = 0;
+    for (const Achievement& a : AchievementStatus::AchievementList) earned += a.Earned ? 1 : 0;
+    if (Text* t = Points.get()) t->text = I18n::Text("Achievements.Points") + std::to_string(AchievementStatus::TotalPoints);
+    if (Text* t = Earned.get())
+      t->text = I18n::Text("Achievements.Earned") + std::to_string(earned) + " / " +
+                std::to_string(AchievementStatus::AchievementList.size());
+  }
+  void BackToMenu() { world().scenes().LoadScene("Menu3d"); }
+};
+
+// The scenes visited during the run, in order.
+std::vector<std::string>& Visited() {
+  static std::vector<std::string> visited;
+  return visited;
+}
+
+}  // namespace
+
+// =============================================================================================
+// Scenes
+
+void AddSceneFlowObjects(World& world) {
+  AddLoader(world);
+  GameObject* manager = world.CreateGameObject("SceneManager");
+  manager->AddComponent<menu::SceneManager>();
+  manager->AddComponent<SceneProperties>();
+}
+
+void BuildMenuScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, {0.10f, 0.14f, 0.22f, 1.0f});
+  Canvas* canvas = MakeCanvas(world, "Menu");
+  GameObject* menuObject = world.CreateGameObject("Menu3D");
+  auto* menu = menuObject->AddComponent<Menu3D>();
+  const Handle<Menu3D> m(menu);
+  menu->CameraTarget = world.Find("Main Camera");
+  menu->MySocialMediaShare = menuObject->AddComponent<SocialMediaShare>();
+  menu->LevelBackgrounds = LevelBackgroundPictures();
+
+  GameObject* background = Stretched(world, "CurrentBackground", canvas->transform());
+  menu->CurrentBackground = background->AddComponent<ui::Image>();
+  menu->CurrentBackground->raycastTarget = false;
+
+  Panel(world, "TopBar", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {1800, 120}, kPanel);
+  Text* logo = Label(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {190, -60}, {340, 80}, 48.0f);
+  logo->text = "Footplate";
+  menu->Logo = logo->gameObject();
+  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, 46.0f);
+
+  auto bind = [&](Button* b, void (Menu3D::*press)()) {
+    b->onClick.Add([m, press] {
+      if (Menu3D* target = m.get()) (target->*press)();
+    }, menu);
+    return b;
+  };
+  menu->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, "<",
+                                     nullptr, 64.0f), &Menu3D::PrevLevel);
+  menu->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ">",
+                                     nullptr, 64.0f), &Menu3D::NextLevel);
+  Text* startLabel = nullptr;
+  menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
+                                      &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
+  menu->StartName = startLabel;
+  Text* optionLabel = nullptr;
+  menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62}, {220, kButtonHeight},
+                                       "", &optionLabel), &Menu3D::LoadOptionsScene);
+  menu->OptionName = optionLabel;
+  bind(MakeButton(world, "AchievementsButton", canvas->transform(), {0.5f, 0.0f}, {-276, 62}, {220, kButtonHeight},
+                  I18n::Text("Menu.Achievements"), nullptr, 28.0f), &Menu3D::LoadAchievementScene);
+  bind(MakeButton(world, "InformationButton", canvas->transform(), {0.5f, 0.0f}, {276, 62}, {220, kButtonHeight},
+                  I18n::Text("Menu.MoreInfo"), nullptr, 28.0f), &Menu3D::LoadInformationScene);
+  Button* moreGames = bind(MakeButton(world, "MoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {512, 62},
+                                      {220, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
+                           &Menu3D::MoreGames);
+  menu->MoreGamesButton = moreGames->gameObject();
+  // The social buttons show only when there is an address to open.
+  const Links& links = Links::Current();
+  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-230, -60}, {120, kButtonHeight},
+                                    "X", nullptr, 34.0f), &Menu3D::TwitterFollow);
+  twitter->gameObject()->SetActive(links.Twitter.any());
+  menu->TwitterButton = twitter->gameObject();
+  Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-90, -60},
+                                     {120, kButtonHeight}, "f", nullptr, 40.0f), &Menu3D::FacebookFollow);
+  facebook->gameObject()->SetActive(links.Facebook.any());
+
+  GameObject* loading = LoadingPicture(world, "LoadingBackground", canvas->transform());
+  menu->LoadingBackground = loading;
+  world.EndBatch();
+}
+
+void BuildMoreInfoScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  Canvas* canvas = MakeCanvas(world, "MoreInfo");
+  auto* info = canvas->gameObject()->AddComponent<MoreInfoController>();
+  const Handle<MoreInfoController> screen(info);
+  ScreenFrame(world, canvas, I18n::Text("Menu.MoreInfo"), info, [screen] {
+    if (MoreInfoController* s = screen.get()) s->LoadMainMenu();
+  });
+  Label(world, "GameName", canvas->transform(), {0.5f, 0.5f}, {0, 120}, {900, 90}, 64.0f)->text = "Footplate";
+  info->CopyrightText = Label(world, "CopyrightText", canvas->transform(), {0.5f, 0.5f}, {0, 10}, {1100, 60}, 30.0f);
+  info->VersionText = Label(world, "VersionText", canvas->transform(), {0.5f, 0.5f}, {0, -60}, {600, 50}, 30.0f);
+  GameObject* loading = LoadingPicture(world, "LoadingObjects", canvas->transform());
+  loading->SetActive(false);
+  info->LoadingObjects = loading;
+  world.EndBatch();
+}
+
+void BuildMoreGamesScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  Canvas* canvas = MakeCanvas(world, "MoreGames");
+  auto* helper = canvas->gameObject()->AddComponent<MoreGamesHelper>();
+  helper->StoreIcon = StoreIconPicture();
+  const Handle<MoreGamesHelper> screen(helper);
+  ScreenFrame(world, canvas, I18n::Text("Menu.MoreGames"), helper, [screen] {
+    if (MoreGamesHelper* s = screen.get()) s->BackToMenu();
+  });
+  const Links& links = Links::Current();
+  using Click = void (MoreGamesHelper::*)();
+  constexpr Click kClicks[] = {&MoreGamesHelper::ClickGame1, &MoreGamesHelper::ClickGame2, &MoreGamesHelper::ClickGame3};
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    Button* b = MakeButton(world, "Game" + std::to_string(i + 1) + "Button", canvas->transform(), {0.5f, 0.5f},
+                           {-260.0f + 260.0f * i, 40}, {200, 200}, "");
+    helper->GameButtons.push_back(b->GetComponent<ui::Image>());
+    b->onClick.Add([screen, click = kClicks[i]] {
+      if (MoreGamesHelper* s = screen.get()) (s->*click)();
+    }, helper);
+    const bool has = !links.Games[static_cast<size_t>(i)].empty();
+    b->gameObject()->SetActive(has);
+    shown += has ? 1 : 0;
+  }
+  Button* all = MakeButton(world, "EvenMoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {0, 110}, {420, kButtonHeight},
+                           I18n::Text("Menu.MoreGames"));
+  all->onClick.Add([screen] {
+    if (MoreGamesHelper* s = screen.get()) s->EvenMoreGames();
+  }, helper);
+  all->gameObject()->SetActive(!links.AllGames.empty());
+  if (shown == 0 && links.AllGames.empty())
+    Label(world, "NoGamesText", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1000, 60}, 32.0f)->text =
+        "Footplate is the only game here for now.";
+  world.EndBatch();
+}
+
+void BuildAchievementsScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  Canvas* canvas = MakeCanvas(world, "Achievements");
+  auto* summary = canvas->gameObject()->AddComponent<AchievementSummary>();
+  const Handle<AchievementSummary> screen(summary);
+  ScreenFrame(world, canvas, I18n::Text("Menu.Achievements"), summary, [screen] {
+    if (AchievementSummary* s = screen.get()) s->BackToMenu();
+  });
+  summary->Points = Label(world, "PointsText", canvas->transform(), {0.5f, 0.5f}, {0, 40}, {800, 60}, 40.0f);
+  summary->Earned = Label(world, "EarnedText", canvas->transform(), {0.5f, 0.5f}, {0, -40}, {800, 60}, 34.0f);
+  world.EndBatch();
+}
+
+void BuildChooserHandOverScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  world.CreateGameObject("ChooserHandOver")->AddComponent<ChooserHandOver>();
+  world.EndBatch();
+}
+
+// The game's scene list. Positions 0 to 8 are the menu scenes, in which the menu's tune plays
+// (MusicController::kLastMenuScene); the levels follow from position 9.
+//   0 Menu3d          the main menu, where the game starts
+//   1 Options         settings, button screen
+//   2 OptionsDropdown settings, dropdown screen
+//   3 Achievements    the achievement list
+//   4 MoreInfo        copyright and version
+//   5 MoreGames       other apps of the maker
+//   6 TrainChooser    engine and driver choice (hands over to the loader until it is built)
+//   7 TrackChooser    custom track choice (likewise)
+//   8 Sandbox         a test ground
+void RegisterMenuScenes(World& world) {
+  auto withFlow = [](void (*build)(World&)) {
+    return [build](World& w) {
+      build(w);
+      w.BeginBatch();
+      AddSceneFlowObjects(w);
+      AddMusicPlayer(w);
+      w.EndBatch();
+    };
+  };
+  SceneManager& scenes = world.scenes();
+  scenes.Register("Menu3d", BuildMenuScene);
+  scenes.Register("Options", withFlow(BuildOptionsScene));
+  scenes.Register("OptionsDropdown", withFlow(BuildOptionsDropdownScene));
+  scenes.Register("Achievements", BuildAchievementsScene);
+  scenes.Register("MoreInfo", BuildMoreInfoScene);
+  scenes.Register("MoreGames", BuildMoreGamesScene);
+  scenes.Register("TrainChooser", BuildChooserHandOverScene);
+  scenes.Register("TrackChooser", BuildChooserHandOverScene);
+  Visited().clear();
+  scenes.activeSceneChanged.Add([](const std::string&, const std::string& now) { Visited().push_back(now); });
+}
+
+// =============================================================================================
+// Install
+
+void InstallMenu() {
+  TrainSeams& seams = TrainSeams::Get();
+  seams.sceneLoading.PreloadInterstitial = [](GameObject&) {
+    if (AdControllerScene* loader = AdControllerScene::Instance()) loader->LoadIntestitial();
+  };
+  seams.sceneLoading.ShowInterstitialAndLeave = [](TrainController&) {
+    AdControllerScene* loader = AdControllerScene::Instance();
+    if (!loader) return false;
+    loader->ShowAd();
+    return true;
+  };
+  seams.sceneLoading.LeaveThroughLoader = [] {
+    AdControllerScene* loader = AdControllerScene::Instance();
+    if (!loader) return false;
+    loader->ShowAd();
+    return true;
+  };
+  // Before the train (order 0), so that the train finds the loader at its start.
+  AddLevelDressing({"SceneFlow", [](World& world, GameObject&) { AddSceneFlowObjects(world); }, -100});
+
+  RegisterStateSection("flow", [](World& world) -> nlohmann::json {
+    nlohmann::json flow;
+    flow["ActiveScene"] = world.scenes().activeSceneName();
+    flow["ScenesVisited"] = Visited();
+    if (AdControllerScene* loader = AdControllerScene::Instance()) {
+      flow["ShowingAd"] = loader->ShowingAd;
+      flow["LevelRequested"] = loader->LevelRequested;
+      flow["LoadingPicture"] = loader->loadingShown();
+      flow["Interstitial"] = loader->interstitialShowing();
+      flow["InterstitialInitiated"] = loader->InitiatedInterstitial;
+    }
+    flow["InterstitialsShown"] = AdControllerScene::Provider().shownCount();
+    const MusicController* music = MusicController::Instance();
+    flow["MusicPlaying"] = music && music->isPlaying();
+    return flow;
+  });
+  RegisterStateSection("menu", [](World& world) -> nlohmann::json {
+    const Menu3D* menu = world.FindObjectOfType<Menu3D>();
+    if (!menu) return nullptr;
+    nlohmann::json out;
+    out["CurrentLevel"] = menu->CurrentLevel;
+    const Text* name = menu->SceneName.get();
+    out["SceneName"] = name ? name->text : std::string();
+    out["controlIndex"] = menu->controlIndex;
+    const ui::Image* background = menu->CurrentBackground.get();
+    out["Background"] = background && background->sprite ? background->sprite->name : std::string();
+    out["LevelCount"] = menu->LevelBackgrounds.size();
+    return out;
+  });
+}
+
+}  // namespace fp::content

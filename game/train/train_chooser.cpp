@@ -1,0 +1,261 @@
+#include "game/train/train_chooser.h"
+
+#include <array>
+
+#include "game/train/engine_info.h"
+#include "game/train/seams.h"
+#include "game/train/train_info.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/services/analytics.h"
+
+namespace fp {
+
+// =============================================================================================
+// Browsing rules
+
+namespace {
+struct FirstEngine {
+  std::string_view Level;
+  int Index;
+};
+constexpr std::array<FirstEngine, 11> kFirstEngines = {{
+    {"Subway", 48}, {"EnglishCountry", 12}, {"MountainTrail", 45}, {"Desert", 42}, {"AirportRun", 51}, {"City", 55},
+    {"Metro", 17}, {"IndianScene", 11}, {"CaliforniaCoast", 64}, {"Japan", 63}, {"ShuntingYard", 21},
+}};
+constexpr std::array<int, 5> kSubwayCycle = {13, 19, 20, 47, 48};
+}  // namespace
+
+int FirstChooserEngine(std::string_view level, int current) {
+  for (const FirstEngine& row : kFirstEngines)
+    if (row.Level == level) return row.Index;
+  return current;
+}
+
+int NextSubwayEngine(int index) {
+  for (size_t i = 0; i < kSubwayCycle.size(); ++i)
+    if (kSubwayCycle[i] == index) return kSubwayCycle[(i + 1) % kSubwayCycle.size()];
+  return index;
+}
+
+int PrevSubwayEngine(int index) {
+  for (size_t i = 0; i < kSubwayCycle.size(); ++i)
+    if (kSubwayCycle[i] == index) return kSubwayCycle[(i + kSubwayCycle.size() - 1) % kSubwayCycle.size()];
+  return index;
+}
+
+int NextChooserEngine(int index, int count, bool subway) {
+  if (subway) return NextSubwayEngine(index);
+  int next = index + 1;
+  if (next > count - 1) next = 0;
+  // The toy trains (32 to 37 and 40) belong to the toy level only.
+  if (next >= 32 && next <= 38) next = 38;
+  if (next == 40) next = 41;
+  return next;
+}
+
+int PrevChooserEngine(int index, int count, bool subway) {
+  if (subway) return PrevSubwayEngine(index);
+  if (index == 41) return 39;
+  if (index >= 33 && index <= 38) return 31;
+  int prev = index - 1;
+  if (prev < 0) prev = count - 1;
+  return prev;
+}
+
+int StoredChooserEngine(int index, int count) {
+  if (index == 0) return count - 1;
+  if (index >= 33 && index <= 38) return 31;
+  if (index == 40) return 40;
+  return index - 1;
+}
+
+std::string_view KindLine(bool electric, bool diesel, bool steam) {
+  if (electric) return "动力:电力         ";
+  if (diesel) return "动力:柴油       ";
+  if (steam) return "动力:蒸汽      ";
+  return "";
+}
+
+// =============================================================================================
+// TrainChooser
+
+std::vector<Handle<GameObject>>& TrainChooser::Family() {
+  int family = 0;
+  if (TrainInfo* info = TrainInformation.get())
+    if (EngineIndex >= 0 && EngineIndex < static_cast<int>(info->TrainInformation.size()))
+      if (EngineInfo* engine = info->TrainInformation[static_cast<size_t>(EngineIndex)].get()) family = engine->DriverIndex;
+  if (family == 1) return FreightDrivers;
+  if (family == 2) return CommuteDrivers;
+  return SteamDrivers;
+}
+
+void TrainChooser::Start() {
+  if (GameObject* loading = LoadingObjects.get()) loading->SetActive(false);
+  if (Prefs::HasKey("LevelRequested")) LevelRequested = Prefs::GetString("LevelRequested");
+  EngineIndex = FirstChooserEngine(LevelRequested, EngineIndex);
+  DisplayCurrentTrain();
+  controlIndex = 0;
+  for (Button* b : {GraffitiNext.get(), GraffitiPrev.get()})
+    if (b) b->gameObject()->SetActive(false);
+  if (GameObject* off = GraffitiDisabled.get()) off->SetActive(true);
+  if (GameObject* on = GraffitiEnabled.get()) on->SetActive(false);
+  if (Toggle* toggle = GraffitiEngineToggle.get()) {
+    toggle->SetIsOnWithoutNotify(false);
+    const Handle<TrainChooser> self(this);
+    toggle->onValueChanged.Add([self](bool on) {
+      if (TrainChooser* c = self.get()) c->GraffitiEngineValueChanged(on);
+    }, this);
+  }
+  if (GameObject* loader = GameObject::FindWithTag("AdController")) {
+    AdController = loader;
+    if (auto& preload = TrainSeams::Get().sceneLoading.PreloadInterstitial) preload(*loader);
+  }
+}
+
+void TrainChooser::Update() {
+  if (Input::GetKeyDown(KeyCode::Escape) && !leaving_) LoadMainMenu();
+  if (!ControllerWaiting) StartCoroutine(SlowCaptureController());
+  for (Button* b : {NextDriverButton.get(), PrevDriverButton.get()})
+    if (b && !b->gameObject()->activeSelf()) b->gameObject()->SetActive(true);
+  if (TrainInfo* info = TrainInformation.get()) transform()->LookAt(*info->transform());
+  const std::array<Button*, 4> focus = {PrevButton.get(), NextButton.get(), StartButton.get(), BackButton.get()};
+  for (Button* b : focus)
+    if (b)
+      if (Graphic* g = b->target()) g->color = Color::white();
+  if (controlIndex >= 1 && controlIndex <= 4)
+    if (Button* b = focus[static_cast<size_t>(controlIndex - 1)])
+      if (Graphic* g = b->target()) g->color = Color::grey();
+}
+
+Routine TrainChooser::SlowCaptureController() {
+  ControllerWaiting = true;
+  co_await WaitForSeconds(0.1f);
+  ControllerWaiting = false;
+  CaptureController();
+}
+
+void TrainChooser::CaptureController() {
+  if (Input::GetButton("Fire1")) {
+    switch (controlIndex) {
+      case 1: Prev(); break;
+      case 2: Next(); break;
+      case 3: LoadNextLevel(); break;
+      case 4: LoadMainMenu(); break;
+      default: break;
+    }
+  }
+  for (std::string_view axis : {"Vertical3", "Horizontal3", "Horizontal"}) {
+    const float v = Input::GetAxis(axis);
+    if (v > 0.5f) ++controlIndex;
+    if (v < -0.5f) --controlIndex;
+  }
+  const float vertical = Input::GetAxis("Vertical");
+  if (vertical > 0.5f) --controlIndex;
+  if (vertical < -0.5f) ++controlIndex;
+  if (controlIndex > 4 || controlIndex < 1) controlIndex = 0;
+}
+
+void TrainChooser::DisplayCurrentTrain() {
+  for (size_t i = 0; i < Engines.size(); ++i)
+    if (GameObject* model = Engines[i].get()) model->SetActive(static_cast<int>(i) == EngineIndex);
+  if (TrainInfo* info = TrainInformation.get()) {
+    std::string text = info->TrainDescription(EngineIndex).value_or("");
+    if (EngineIndex >= 0 && EngineIndex < static_cast<int>(info->TrainInformation.size()))
+      if (const EngineInfo* engine = info->TrainInformation[static_cast<size_t>(EngineIndex)].get())
+        text += KindLine(engine->Electric, engine->Diesel, engine->Steam);
+    if (Text* t = TrainDescriptionText.get()) t->text = text;
+  }
+  SelectedDriverIndex = 1;
+  ShowDriver();
+  if (auto& changed = TrainSeams::Get().graffiti.ChooserTrainChanged) changed(*this);
+}
+
+void TrainChooser::ShowDriver() {
+  for (auto* family : {&FreightDrivers, &SteamDrivers, &CommuteDrivers})
+    for (const Handle<GameObject>& figure : *family)
+      if (GameObject* f = figure.get()) f->SetActive(false);
+  std::vector<Handle<GameObject>>& family = Family();
+  if (family.empty()) return;
+  if (SelectedDriverIndex >= static_cast<int>(family.size())) SelectedDriverIndex = 0;
+  if (GameObject* shown = family[static_cast<size_t>(SelectedDriverIndex)].get()) {
+    shown->SetActive(true);
+    TrainDriverAnimator = shown->GetComponentInChildren<Animator>();
+  }
+}
+
+void TrainChooser::Next() {
+  EngineIndex = NextChooserEngine(EngineIndex, static_cast<int>(Engines.size()), subway());
+  SelectedDriverIndex = 0;
+  DisplayCurrentTrain();
+}
+
+void TrainChooser::Prev() {
+  EngineIndex = PrevChooserEngine(EngineIndex, static_cast<int>(Engines.size()), subway());
+  SelectedDriverIndex = 0;
+  DisplayCurrentTrain();
+}
+
+void TrainChooser::NextSubway() { EngineIndex = NextSubwayEngine(EngineIndex); }
+void TrainChooser::PrevSubway() { EngineIndex = PrevSubwayEngine(EngineIndex); }
+
+void TrainChooser::NextDriver() {
+  const int count = static_cast<int>(Family().size());
+  if (count == 0) return;
+  SelectedDriverIndex = SelectedDriverIndex + 1 > count - 1 ? 0 : SelectedDriverIndex + 1;
+  ShowDriver();
+}
+
+void TrainChooser::PrevDriver() {
+  const int count = static_cast<int>(Family().size());
+  if (count == 0) return;
+  SelectedDriverIndex = SelectedDriverIndex - 1 < 0 ? count - 1 : SelectedDriverIndex - 1;
+  ShowDriver();
+}
+
+void TrainChooser::Dance() {
+  Animator* animator = TrainDriverAnimator.get();
+  if (!animator) {
+    Log::Warning("TrainChooser.Dance found null TrainDriverAnimator");
+    return;
+  }
+  if (animator->GetBool("Bboy")) {
+    animator->SetBool("Dance", false);
+    animator->SetBool("Bboy", false);
+  } else if (!animator->GetBool("Dance")) {
+    animator->SetBool("Dance", true);
+  } else {
+    animator->SetBool("Dance", false);
+    animator->SetBool("Bboy", true);
+  }
+}
+
+void TrainChooser::GraffitiEngineValueChanged(bool on) {
+  if (auto& set = TrainSeams::Get().graffiti.ChooserGraffitiOn) set(*this, on);
+  for (Button* b : {GraffitiNext.get(), GraffitiPrev.get()})
+    if (b) b->gameObject()->SetActive(on);
+  if (GameObject* enabled = GraffitiEnabled.get()) enabled->SetActive(on);
+  if (GameObject* disabled = GraffitiDisabled.get()) disabled->SetActive(!on);
+}
+
+void TrainChooser::LoadNextLevel() {
+  const int count = static_cast<int>(Engines.size());
+  Prefs::SetInt("SelectedEngine", StoredChooserEngine(EngineIndex, count));
+  std::string modelName;
+  if (EngineIndex >= 0 && EngineIndex < count)
+    if (GameObject* model = Engines[static_cast<size_t>(EngineIndex)].get()) modelName = model->name;
+  Analytics::CustomEvent("SelectedEngine", {{"SelectedEngine", modelName}});
+  Prefs::SetInt("SelectedDriverIndex", SelectedDriverIndex);
+  Prefs::Save();
+  leaving_ = true;
+  if (auto& leave = TrainSeams::Get().sceneLoading.LeaveThroughLoader; leave && leave()) return;
+  // Without the loader the level loads directly.
+  if (world().scenes().Has(LevelRequested)) world().scenes().LoadScene(LevelRequested);
+}
+
+void TrainChooser::LoadMainMenu() {
+  if (GameObject* loading = LoadingObjects.get()) loading->SetActive(true);
+  if (world().scenes().Has("Menu3d")) world().scenes().LoadScene("Menu3d");
+}
+
+}  // namespace fp

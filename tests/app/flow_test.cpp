@@ -1,0 +1,291 @@
+// The game from its first screen, driven through the program: the menu, its first-start and
+// daily-visit rules, paging, the screens around it, the loader with and without network, the
+// ticket and the menu music across scene changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/app/run_program.h"
+#include "tests/app/stored_prefs.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+using testing::StoredPrefs;
+
+std::string Pref(const std::map<std::string, std::string>& prefs, const std::string& key) {
+  const auto it = prefs.find(key);
+  return it == prefs.end() ? "(absent)" : it->second;
+}
+
+// Runs the program headless with a script (lines "TIME ACTION ..."), returns the state dump.
+nlohmann::json Play(const std::filesystem::path& dir, double seconds, const std::string& script,
+                   std::vector<std::string> extra = {}) {
+  const auto dump = dir / "state.json";
+  std::vector<std::string> args = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
+                                   "--dump-state", dump.string()};
+  if (!script.empty()) {
+    const auto file = dir / "script.txt";
+    std::ofstream(file) << script;
+    args.insert(args.end(), {"--script", file.string()});
+  }
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The interface dump's entry of an object of a kind ("text", "button", "image").
+nlohmann::json Element(const nlohmann::json& dump, const std::string& object, const std::string& kind = "text") {
+  for (const auto& e : dump["interface"])
+    if (e["object"] == object && e["kind"] == kind) return e;
+  return nullptr;
+}
+
+std::vector<std::string> Visited(const nlohmann::json& dump) {
+  return dump["flow"]["ScenesVisited"].get<std::vector<std::string>>();
+}
+
+TEST(FlowTest, TheGameStartsInTheMenuWithItsMusicAndTheFirstLevel) {
+  const auto dir = FreshDataDir("flow-start");
+  const auto dump = Play(dir, 1, "");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true);
+  EXPECT_EQ(dump["flow"]["LoadingPicture"], false);
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 0);
+  EXPECT_EQ(dump["menu"]["SceneName"], "Southern England");
+  EXPECT_EQ(dump["menu"]["LevelCount"], 14);
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "LevelRequested"), "EnglishCountry");
+  EXPECT_EQ(Pref(prefs, "Slider"), "True");
+  EXPECT_EQ(Pref(prefs, "RealSpeed"), "True");
+  EXPECT_EQ(Pref(prefs, "Night"), "False");
+  // The social buttons have no address to open in this build, so they are not there.
+  EXPECT_EQ(Element(dump, "TwitterButton", "button")["visible"], false);
+  EXPECT_EQ(Element(dump, "FacebookButton", "button")["visible"], false);
+  EXPECT_EQ(Element(dump, "StartButton", "button")["visible"], true);
+}
+
+TEST(FlowTest, FirstStartQualityFromTheDeviceFacts) {
+  struct Row {
+    const char* gpu;
+    const char* memory;
+    const char* level;
+    const char* opposite;
+  };
+  for (const Row& r : {Row{"PowerVR SGX540", "4096", "Low", "True"}, Row{"llvmpipe", "4048", "Very High", "True"},
+                       Row{"llvmpipe", "4047", "High", "True"}, Row{"llvmpipe", "1025", "Medium", "True"},
+                       Row{"llvmpipe", "1024", "Low", "True"}, Row{"llvmpipe", "512", "Very Low", "False"}}) {
+    SCOPED_TRACE(std::string(r.gpu) + " " + r.memory);
+    const auto dir = FreshDataDir("flow-quality");
+    Play(dir, 0.2, "", {"--device-gpu", r.gpu, "--device-memory", r.memory});
+    const auto prefs = StoredPrefs(dir);
+    EXPECT_EQ(Pref(prefs, "PerformanceLevel"), r.level);
+    EXPECT_EQ(Pref(prefs, "PerformanceLevelString"), r.level);
+    EXPECT_EQ(Pref(prefs, "OppositeTrain"), r.opposite);
+  }
+}
+
+TEST(FlowTest, DailyVisitsAcrossDaysOfStarts) {
+  const auto dir = FreshDataDir("flow-visits");
+  auto startAt = [&](const char* moment) {
+    Play(dir, 0.2, "", {"--clock", moment});
+    return StoredPrefs(dir);
+  };
+  auto prefs = startAt("2026-03-09 23:59:59");
+  const std::string firstDay = Pref(prefs, "LastLogin");
+  EXPECT_NE(firstDay, "(absent)");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "(absent)");
+  prefs = startAt("2026-03-10 08:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "1") << "the day after";
+  prefs = startAt("2026-03-10 20:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "1") << "the same day again";
+  const std::string secondDay = Pref(prefs, "LastLogin");
+  prefs = startAt("2026-03-12 08:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "1") << "two days later";
+  EXPECT_NE(Pref(prefs, "LastLogin"), secondDay) << "the date moves on all the same";
+
+  // The fifth day in a row earns its achievement.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "ConsecutiveLogins", "int", "4"});
+  prefs = startAt("2026-03-13 08:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "5");
+  EXPECT_EQ(Pref(prefs, "重试    "), "True");
+
+  // A date stored in another format is skipped once, and rewritten in today's.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "LastLogin", "string", "2026-03-13"});
+  prefs = startAt("2026-03-14 08:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "5");
+  EXPECT_NE(Pref(prefs, "LastLogin"), "2026-03-13");
+  prefs = startAt("2026-03-15 08:00:00");
+  EXPECT_EQ(Pref(prefs, "ConsecutiveLogins"), "6") << "counting resumes the next day";
+}
+
+TEST(FlowTest, PagingWrapsAndTheCustomEnvironmentAndYardPickTheirEngine) {
+  const auto dir = FreshDataDir("flow-paging");
+  auto dump = Play(dir, 1, "0.3 click PrevButton\n");
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 13);
+  EXPECT_EQ(dump["menu"]["SceneName"], "Train Yard");
+  auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "LevelRequested"), "ShuntingYard");
+  EXPECT_EQ(Pref(prefs, "SelectedEngine"), "21") << "none was stored";
+  dump = Play(dir, 1, "0.3 click PrevButton\n");
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 12) << "the last position shown is restored at the next start";
+  prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "LevelRequested"), "CustomEnvironment");
+  EXPECT_EQ(Pref(prefs, "SelectedEngine"), "21") << "a stored engine is kept";
+  dump = Play(dir, 1, "0.3 click NextButton\n0.5 click NextButton\n");
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 0) << "past the last position comes the first";
+
+  const auto fresh = FreshDataDir("flow-paging-12");
+  RunFootplate({"--data-dir", fresh.string(), "--set-pref", "CurrentLevel", "int", "11"});
+  Play(fresh, 1, "0.3 click NextButton\n");
+  EXPECT_EQ(Pref(StoredPrefs(fresh), "SelectedEngine"), "11");
+}
+
+TEST(FlowTest, MenuToLevelAndBackWithoutNetwork) {
+  const auto dir = FreshDataDir("flow-level");
+  // The level starts from the menu through the chooser; M leaves it through the loader.
+  const auto dump = Play(dir, 9, "0.5 click StartButton\n1.5 click StartButton\n6 key M\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "EnglishCountry", "Menu3d"}));
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
+  EXPECT_EQ(dump["flow"]["InterstitialsShown"], 0);
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true) << "the tune is back with the menu";
+  EXPECT_EQ(dump["flow"]["ShowingAd"], false);
+  EXPECT_EQ(Pref(StoredPrefs(dir), "LevelRequested"), "EnglishCountry") << "the menu asks for its level again";
+
+  const auto inLevel = Play(FreshDataDir("flow-level-in"), 4, "0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(inLevel["flow"]["ActiveScene"], "EnglishCountry");
+  EXPECT_EQ(inLevel["flow"]["MusicPlaying"], false) << "no menu tune in a level";
+  EXPECT_EQ(inLevel["train"].is_object(), true);
+}
+
+TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
+  const auto dir = FreshDataDir("flow-chooser");
+  auto dump = Play(dir, 2.5, "0.5 click StartButton\n1.2 click NextButton\n1.4 click NextDriverButton\n"
+                              "1.6 click DanceButton\n1.8 click DanceButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true) << "the chooser is a menu scene";
+  EXPECT_EQ(dump["chooser"]["LevelRequested"], "EnglishCountry");
+  EXPECT_EQ(dump["chooser"]["EngineIndex"], 13) << "the line's own first engine, one on";
+  EXPECT_EQ(dump["chooser"]["SelectedDriverIndex"], 2);
+  EXPECT_EQ(dump["chooser"]["Bboy"], true) << "two presses: dance, then breakdance";
+  EXPECT_EQ(dump["chooser"]["Dance"], false);
+  EXPECT_NE(dump["chooser"]["Description"].get<std::string>().find("动力:"), std::string::npos);
+
+  dump = Play(dir, 4, "0.5 click StartButton\n1.2 click NextButton\n1.5 click StartButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "EnglishCountry"}));
+  EXPECT_EQ(dump["train"]["SelectedEngine"], 13) << "the level shows the chosen engine";
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "SelectedEngine"), "12") << "stored one behind: the level's train steps it on by one";
+  EXPECT_EQ(Pref(prefs, "SelectedDriverIndex"), "1");
+
+  dump = Play(dir, 3, "0.5 click StartButton\n1.2 key Escape\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
+  dump = Play(dir, 3, "0.5 click StartButton\n1.2 click BackButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
+}
+
+TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
+  const auto dir = FreshDataDir("flow-ad");
+  const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00"};
+  // Waiting on the card in front of the loading picture.
+  auto dump = Play(dir, 3, "0.5 click StartButton\n1.5 click StartButton\n", network);
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
+  EXPECT_EQ(dump["flow"]["Interstitial"], true);
+  EXPECT_EQ(dump["flow"]["ShowingAd"], true);
+  EXPECT_EQ(dump["flow"]["LoadingPicture"], false) << "the picture comes once the card is closed";
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], false) << "the loader stops the tune on leaving";
+  // Closed by its button, the level follows behind the loading picture and its ticket.
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n2 click AdCloseButton\n", network);
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
+  EXPECT_EQ(dump["flow"]["Interstitial"], false);
+  EXPECT_EQ(dump["flow"]["InterstitialsShown"], 1);
+  EXPECT_EQ(Element(dump, "FromCity")["value"], "Brendam");
+  EXPECT_EQ(Element(dump, "ToCity")["value"], "Knapford");
+  EXPECT_EQ(Element(dump, "DateText")["value"], "July 04 2026");
+  // Back (Escape) closes it too.
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n2 key Escape\n", network);
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
+}
+
+TEST(FlowTest, LevelsWithoutTheirOwnTicketRouteShowPlymouthToExeter) {
+  const auto dir = FreshDataDir("flow-ticket");
+  // Position 5, the port city, has no route of its own.
+  const auto dump = Play(dir, 3,
+                        "0.2 click NextButton\n0.4 click NextButton\n0.6 click NextButton\n0.8 click NextButton\n"
+                        "1.0 click NextButton\n1.5 click StartButton\n2.0 click StartButton\n",
+                        {});
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}))
+      << "this build has no port city yet";
+  EXPECT_EQ(Element(dump, "FromCity")["value"], "Plymouth");
+  EXPECT_EQ(Element(dump, "ToCity")["value"], "Exeter");
+}
+
+TEST(FlowTest, AStartedLevelThisBuildLacksComesBackToTheMenu) {
+  const auto dir = FreshDataDir("flow-missing");
+  const auto dump = Play(dir, 3, "0.2 click NextButton\n0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 1) << "the player is back where they were";
+}
+
+TEST(FlowTest, TheScreensAroundTheMenuAndBack) {
+  const auto dir = FreshDataDir("flow-screens");
+  auto dump = Play(dir, 1.5, "0.3 click InformationButton\n", {"--clock", "2031-01-02 03:04:05"});
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "MoreInfo");
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true) << "the information screen is a menu scene";
+  const std::string copyright = Element(dump, "CopyrightText")["value"];
+  EXPECT_NE(copyright.find("2031"), std::string::npos) << copyright;
+  EXPECT_EQ(Element(dump, "VersionText")["value"].get<std::string>().rfind("Version: ", 0), 0u);
+
+  dump = Play(dir, 2, "0.3 click InformationButton\n1 click BackButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "MoreInfo", "Menu3d"}));
+
+  dump = Play(dir, 2, "0.3 click MoreGamesButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "MoreGames");
+  EXPECT_EQ(Pref(StoredPrefs(dir), "#1 粉"), "True") << "opening the screen earns its achievement";
+
+  dump = Play(dir, 2, "0.3 click OptionButton\n1 click ButtonExit\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Options", "Menu3d"}));
+  dump = Play(dir, 2, "0.3 click AchievementsButton\n1 click BackButton\n");
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Achievements", "Menu3d"}));
+}
+
+TEST(FlowTest, EscapeQuitsTheMenu) {
+  const auto dir = FreshDataDir("flow-quit");
+  const auto dump = Play(dir, 30, "0.5 key Escape\n");
+  EXPECT_LT(dump["time"].get<double>(), 1.0) << "the run ended when the player quit";
+}
+
+TEST(FlowTest, ASceneStartedFromTheCommandLineBehavesAsIfHandedOver) {
+  const auto dir = FreshDataDir("flow-direct");
+  const auto dump = Play(dir, 4, "3 key M\n", {"--scene", "EnglishCountry"});
+  EXPECT_EQ(Visited(dump), (std::vector<std::string>{"EnglishCountry", "Menu3d"}));
+  EXPECT_EQ(dump["flow"]["MusicPlaying"], true);
+}
+
+TEST(FlowTest, BadDeviceFactsStopBeforeTheFirstFrame) {
+  const auto help = RunFootplate({"--help"});
+  for (const char* flag : {"--clock", "--device-memory", "--device-gpu", "--network"})
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--clock", "2026-02-30 10:00:00"}, {"--clock", "tomorrow"},
+        {"--device-memory", "lots"}, {"--device-memory", "0"}, {"--device-gpu", ""}, {"--network", "maybe"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    std::vector<std::string> all = {"--headless", "--frames", "1"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto r = RunFootplate(all);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace fp
