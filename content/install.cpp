@@ -2,6 +2,7 @@
 
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
+#include "content/train/train_sounds_install.h"
 #include "content/train/train_views_install.h"
 
 namespace fp::content {
@@ -10,6 +11,7 @@ void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
   InstallTrainViews();
+  InstallTrainSounds();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 
