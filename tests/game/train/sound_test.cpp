@@ -2,9 +2,11 @@
 // loudness in a cab, silence while the loading picture shows; and the chimney smoke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "game/train/firebox.h"
 #include "game/train/sound_manager.h"
 #include "game/train/steam_controller.h"
 #include "platform/audio/audio_system.h"
@@ -193,6 +195,50 @@ TEST_F(SoundTest, SmokeThickensWithSpeedAndTurnsOnceForReverse) {
   Train().SplineWalkerNew->SetDirection(SplineDirection::Forward);
   Frames(1);
   EXPECT_FALSE(steam->SteamRotated);
+}
+
+class FireboxTest : public testing::TrainTest {
+ protected:
+  ~FireboxTest() override {
+    OpenSteamEngineFurnace::EarnAchievement = nullptr;
+    OpenSteamEngineFurnace::CountOpening = nullptr;
+  }
+};
+
+TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
+  std::vector<std::string> earned;
+  int openings = 0;
+  OpenSteamEngineFurnace::EarnAchievement = [&](std::string_view title) { earned.emplace_back(title); };
+  OpenSteamEngineFurnace::CountOpening = [&] { return ++openings; };
+  Load();
+  GameObject* box = Make("Firebox");
+  auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
+  furnace->doorL = Make("DoorL", box->transform());
+  furnace->doorR = Make("DoorR", box->transform());
+  GameObject* coal = Make("Coal", box->transform());
+  coal->SetActive(false);
+  furnace->psCoals.emplace_back(coal);
+  Frames(1);
+  EXPECT_FLOAT_EQ(furnace->rotateSpeedLever, 120.0f * 40.0f / 80.0f) << "lever and doors finish together";
+
+  furnace->OnPointerDown();
+  EXPECT_TRUE(furnace->doorsOpen);
+  EXPECT_EQ(earned, std::vector<std::string>{"火种  "}) << "a click earns it even from outside the cab";
+  EXPECT_EQ(openings, 0);
+  RunFor(1.0);
+  EXPECT_GE(furnace->rot, 80.0f);
+  EXPECT_TRUE(coal->activeSelf());
+  EXPECT_GT(Quaternion::Angle(Quaternion::identity(), furnace->doorL->transform()->localRotation()), 70.0f);
+
+  furnace->OnPointerDown();
+  RunFor(1.0);
+  EXPECT_LE(furnace->rot, 0.0f);
+  EXPECT_FALSE(coal->activeSelf()) << "closed, the fire is hidden";
+
+  Train().InsideCab = true;
+  for (int i = 0; i < 20; ++i) furnace->OnPointerDown();
+  EXPECT_EQ(openings, 10) << "only openings count";
+  EXPECT_EQ(std::count(earned.begin(), earned.end(), "蒸汽     "), 1) << "past nine openings from the cab";
 }
 
 }  // namespace
