@@ -13,6 +13,7 @@
 #include "game/train/roster.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
+#include "game/train/driver_controller.h"
 #include "game/train/firebox.h"
 #include "game/train/view_tables.h"
 #include "game/ui/free_cameras.h"
@@ -546,6 +547,40 @@ class CabFurnisher {
   std::shared_ptr<Material> fire_;
 };
 
+// The outfits a driver can wear: overalls, a white coat, a uniform, a high-visibility vest.
+struct Outfit {
+  Color body;
+  Color cap;
+};
+constexpr Outfit kOutfits[] = {
+    {Rgb(0.18f, 0.25f, 0.5f), Rgb(0.12f, 0.16f, 0.35f)},
+    {Rgb(0.85f, 0.85f, 0.82f), Rgb(0.2f, 0.2f, 0.22f)},
+    {Rgb(0.1f, 0.1f, 0.12f), Rgb(0.05f, 0.05f, 0.06f)},
+    {Rgb(0.95f, 0.5f, 0.08f), Rgb(0.95f, 0.85f, 0.1f)},
+};
+constexpr Color kSkin = Rgb(0.85f, 0.66f, 0.52f);
+
+// The driver leaning out of the cab window on his side, one figure per outfit.
+void AddDriver(World& world, ModelLibrary& models, TrainController& train, GameObject& engine, const RosterRow& row) {
+  const CabFrame f = FrameFor(row);
+  const EngineLayout at = EngineLayoutFor(row);
+  GameObject* holder = world.CreateGameObject("Driver", engine.transform());
+  holder->transform()->SetLocalPosition({-at.Width * 0.5f + 0.02f, f.eye.y - 0.05f, f.eye.z + 0.2f});
+  auto* driver = holder->AddComponent<DriverController>();
+  driver->MyTrainController = &train;
+  for (size_t i = 0; i < std::size(kOutfits); ++i) {
+    Kit kit(models);
+    kit.Box({0.12f, -0.45f, 0}, {0.42f, 0.6f, 0.3f}, kOutfits[i].body);
+    kit.Ball({-0.02f, 0.0f, 0}, 0.14f, kSkin);
+    kit.Box({-0.02f, 0.12f, 0.02f}, {0.26f, 0.08f, 0.3f}, kOutfits[i].cap);
+    kit.Box({-0.08f, -0.28f, 0.1f}, {0.1f, 0.1f, 0.35f}, kOutfits[i].body, {20, 0, 0});
+    GameObject* figure = world.CreateGameObject("DriverOutfit" + std::to_string(i), holder->transform());
+    PutModel(figure, kit.Finish("DriverOutfit" + std::to_string(i)));
+    figure->SetActive(false);
+    driver->DriverModels.emplace_back(figure);
+  }
+}
+
 // The big express engines' cabs have a window each side the crew leans out of: swipes (or the
 // arrow keys) look out of them.
 bool HasSideWindows(int rosterIndex) { return rosterIndex == 12 || rosterIndex == 25; }
@@ -666,6 +701,8 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
     // The outside body would close the windows from inside: where the views leave it standing,
     // it stops drawing while the player sits in the cab, and the interior shows what the driver
     // sees of it ahead.
+    if (train.Engines[static_cast<size_t>(i)] && style != EngineStyle::Toy)
+      AddDriver(world, *models, train, *train.Engines[static_cast<size_t>(i)], engine);
     auto* show = camera->GetComponent<ShowWithCamera>();
     if (!show) show = camera->AddComponent<ShowWithCamera>();
     if (row.rule == train::HoodRule::None && static_cast<size_t>(i) < train.Engines.size() && train.Engines[static_cast<size_t>(i)])

@@ -7,6 +7,7 @@
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/consist/couple_controller.h"
+#include "game/train/driver_controller.h"
 #include "game/train/engine_info.h"
 #include "game/train/roster.h"
 #include "game/train/sound_manager.h"
@@ -190,6 +191,11 @@ json AnimationState(World& world) {
     for (const auto& spark : s->Sparks) sparks = sparks || (spark && spark->activeInHierarchy());
   a["Sparks"] = sparks;
   if (SteamController* steam = train->GetComponent<SteamController>()) a["SteamRotated"] = steam->SteamRotated;
+  // The driver figure shown at the cab window of the shown engine, if any.
+  a["Driver"] = nullptr;
+  for (DriverController* driver : world.FindObjectsOfType<DriverController>())
+    for (const auto& figure : driver->DriverModels)
+      if (figure && figure->activeInHierarchy()) a["Driver"] = figure->name;
   return a;
 }
 

@@ -75,6 +75,13 @@ TEST(SoundProgramTest, LeavingSilencesTheTrainBehindTheLoadingPicture) {
   EXPECT_FALSE(left["sound"]["Rolling"]["Playing"].get<bool>());
 }
 
+TEST(SoundProgramTest, TheDriverLeansOutOfTheWindowUnlessThePlayerIsInTheCab) {
+  const json outside = RunEnglishCountry("driver", "", 1.0, {"--set-pref", "SelectedDriverIndex", "int", "3"});
+  EXPECT_EQ(outside["animation"]["Driver"], "DriverOutfit3");
+  const json inside = RunEnglishCountry("driver-cab", "0.9 pointer move 600 300\n1.0 click CameraButton\n", 1.5);
+  EXPECT_TRUE(inside["animation"]["Driver"].is_null());
+}
+
 TEST(SoundProgramTest, BrakingAtSpeedThrowsSparks) {
   const std::string brake = "5.9 pointer move 600 300\n6.0 click BreakButton\n";
   const json braking = RunEnglishCountry("sparks", brake, 6.05);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "game/train/driver_controller.h"
 #include "game/train/firebox.h"
 #include "game/train/sound_manager.h"
 #include "game/train/steam_controller.h"
@@ -195,6 +196,20 @@ TEST_F(SoundTest, SmokeThickensWithSpeedAndTurnsOnceForReverse) {
   Train().SplineWalkerNew->SetDirection(SplineDirection::Forward);
   Frames(1);
   EXPECT_FALSE(steam->SteamRotated);
+}
+
+TEST_F(SoundTest, TheDriverWearsTheChosenOutfitAndLeavesTheWindowToThePlayer) {
+  Prefs::SetInt("SelectedDriverIndex", 2);
+  Load();
+  GameObject* holder = Make("Driver", Train().transform());
+  auto* driver = holder->AddComponent<DriverController>();
+  driver->MyTrainController = scene.train;
+  for (int i = 0; i < 4; ++i) driver->DriverModels.emplace_back(Make("Outfit" + std::to_string(i), holder->transform()));
+  Frames(1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(driver->DriverModels[static_cast<size_t>(i)]->activeSelf(), i == 2) << i;
+  Train().InsideCab = true;
+  Frames(1);
+  for (const auto& figure : driver->DriverModels) EXPECT_FALSE(figure->activeSelf());
 }
 
 class FireboxTest : public testing::TrainTest {
