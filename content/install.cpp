@@ -11,6 +11,7 @@
 #include "content/weather/weather_scene.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
+#include "content/train/train_sounds_install.h"
 
 namespace fp::content {
 
@@ -25,6 +26,7 @@ void InstallGame() {
   InstallTrackside();
   InstallWeatherScene();
   InstallTrainViews();
+  InstallTrainSounds();
   InstallProps();
   InstallAssists();
 }

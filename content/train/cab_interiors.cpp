@@ -13,9 +13,12 @@
 #include "game/train/roster.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
+#include "game/train/driver_controller.h"
+#include "game/train/firebox.h"
 #include "game/train/view_tables.h"
 #include "game/ui/free_cameras.h"
 #include "platform/core/core.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
@@ -232,8 +235,10 @@ void Shell(Kit& kit, const CabFrame& f, Color walls, Color floorColour) {
 // ---------------------------------------------------------------------------------------------
 // Steam cabs: the backhead the crew faces, its fittings, and the spectacle plate round it.
 
-void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront,
-              const std::shared_ptr<Material>& fire) {
+// The middle of the firehole, on the firebox's face.
+Vector3 FireholeOf(const CabFrame& f) { return {0, f.floor + 0.6f, f.front - 0.48f}; }
+
+void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
   const float w = f.width, half = w * 0.5f, r = f.boilerRadius;
   const Color walls = Darker(paint.accent.r + paint.accent.g + paint.accent.b > 0.3f ? paint.accent : paint.body, 0.55f);
   kit.Span(f.back, f.front, f.floor - 0.05f, f.floor + 0.02f, w, kWoodFloor);
@@ -262,11 +267,12 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
   // Backhead: the boiler's end, the firebox below it, the firehole door with the fire behind.
   kit.Drum({0, f.boilerY, plateZ - 0.12f}, r * 1.05f, 0.2f, kIron, {90, 0, 0});
   kit.Span(plateZ - 0.45f, plateZ - 0.06f, f.floor, f.boilerY - r * 0.2f, std::min(w * 0.62f, 1.6f), kIron);
-  const float doorY = f.floor + 0.55f;
-  kit.Glow({0, doorY, plateZ - 0.46f}, {0.34f, 0.12f, 0.02f}, fire);
-  kit.Box({0, doorY + 0.16f, plateZ - 0.47f}, {0.5f, 0.2f, 0.03f}, kDark);
-  kit.Box({0, doorY - 0.14f, plateZ - 0.47f}, {0.5f, 0.16f, 0.03f}, kDark);
-  kit.Box({0.3f, doorY, plateZ - 0.5f}, {0.08f, 0.08f, 0.08f}, kBrass);
+  // The firehole's frame; its doors, lever and the fire behind them are parts of their own.
+  const Vector3 hole = FireholeOf(f);
+  kit.Box(hole + Vector3{0, 0.26f, 0.01f}, {0.62f, 0.1f, 0.04f}, kDark);
+  kit.Box(hole + Vector3{0, -0.26f, 0.01f}, {0.62f, 0.1f, 0.04f}, kDark);
+  for (float side : {-1.0f, 1.0f}) kit.Box(hole + Vector3{side * 0.29f, 0, 0.01f}, {0.06f, 0.5f, 0.04f}, kDark);
+  kit.Box(hole + Vector3{0, 0, 0.03f}, {0.52f, 0.42f, 0.01f}, Rgb(0.03f, 0.02f, 0.02f));
   // Pressure and steam-chest gauges, the water gauge glasses and the brake gauge.
   for (float x : {-0.22f, 0.22f}) {
     const Vector3 at{x, f.boilerY + r * 0.55f, plateZ - 0.24f};
@@ -455,7 +461,7 @@ class CabFurnisher {
     const Livery paint = LiveryFor(row);
     Kit kit(*models_);
     if (f.steam)
-      SteamCab(kit, f, paint, withBody, at.Front, fire_);
+      SteamCab(kit, f, paint, withBody, at.Front);
     else
       Desk(kit, f, paint, withBody, style, at.Front, at.Height);
     // Lazily: the model is made the first time the cab is shown.
@@ -471,6 +477,8 @@ class CabFurnisher {
     auto* renderer = cab->GetComponent<MeshRenderer>();
     renderer->castShadows = false;
     renderer->receiveShadows = false;
+
+    if (f.steam) AddFirebox(cab, f);
 
     // The speedometer's needle, or the regulator handle on a steam backhead.
     GameObject* pointer = world_.CreateGameObject(f.steam ? "Regulator" : "SpeedometerNeedle", cab->transform());
@@ -493,6 +501,36 @@ class CabFurnisher {
     turn->LateUpdate();
   }
 
+  // The firehole's two doors, the lever that works them and the fire behind, which a click opens.
+  void AddFirebox(GameObject* cab, const CabFrame& f) {
+    GameObject* box = world_.CreateGameObject("Firebox", cab->transform());
+    box->transform()->SetLocalPosition(FireholeOf(f));
+    auto* collider = box->AddComponent<BoxCollider>();
+    collider->size = {0.62f, 0.5f, 0.12f};
+    auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
+    furnace->MyTrainController = &train_;
+    auto part = [&](const char* name, Vector3 at, const VehicleModel& model) {
+      GameObject* go = world_.CreateGameObject(name, box->transform());
+      go->transform()->SetLocalPosition(at);
+      PutModel(go, model);
+      return go;
+    };
+    Kit left(*models_), right(*models_), lever(*models_), coal(*models_);
+    left.Box({0.125f, 0, 0}, {0.25f, 0.4f, 0.03f}, kIron);
+    left.Box({0.2f, 0, -0.03f}, {0.04f, 0.06f, 0.04f}, kBrass);
+    right.Box({-0.125f, 0, 0}, {0.25f, 0.4f, 0.03f}, kIron);
+    right.Box({-0.2f, 0, -0.03f}, {0.04f, 0.06f, 0.04f}, kBrass);
+    lever.Box({0, 0.12f, -0.02f}, {0.04f, 0.26f, 0.04f}, kBrass);
+    lever.Ball({0, 0.26f, -0.02f}, 0.04f, kDark);
+    coal.Glow({0, -0.05f, 0}, {0.46f, 0.3f, 0.02f}, fire_);
+    furnace->doorL = part("FireboxDoorL", {-0.25f, 0, -0.02f}, left.Finish("FireboxDoorL"));
+    furnace->doorR = part("FireboxDoorR", {0.25f, 0, -0.02f}, right.Finish("FireboxDoorR"));
+    furnace->lever = part("FireboxLever", {0.36f, 0, -0.04f}, lever.Finish("FireboxLever"));
+    GameObject* glow = part("CoalGlow", {0, 0, 0.02f}, coal.Finish("CoalGlow"));
+    glow->SetActive(false);
+    furnace->psCoals.emplace_back(glow);
+  }
+
   // Where the driver's eye is in this engine.
   static Vector3 Seat(const RosterRow& row) { return FrameFor(row).eye; }
 
@@ -508,6 +546,40 @@ class CabFurnisher {
   std::shared_ptr<ModelLibrary> models_;
   std::shared_ptr<Material> fire_;
 };
+
+// The outfits a driver can wear: overalls, a white coat, a uniform, a high-visibility vest.
+struct Outfit {
+  Color body;
+  Color cap;
+};
+constexpr Outfit kOutfits[] = {
+    {Rgb(0.18f, 0.25f, 0.5f), Rgb(0.12f, 0.16f, 0.35f)},
+    {Rgb(0.85f, 0.85f, 0.82f), Rgb(0.2f, 0.2f, 0.22f)},
+    {Rgb(0.1f, 0.1f, 0.12f), Rgb(0.05f, 0.05f, 0.06f)},
+    {Rgb(0.95f, 0.5f, 0.08f), Rgb(0.95f, 0.85f, 0.1f)},
+};
+constexpr Color kSkin = Rgb(0.85f, 0.66f, 0.52f);
+
+// The driver leaning out of the cab window on his side, one figure per outfit.
+void AddDriver(World& world, ModelLibrary& models, TrainController& train, GameObject& engine, const RosterRow& row) {
+  const CabFrame f = FrameFor(row);
+  const EngineLayout at = EngineLayoutFor(row);
+  GameObject* holder = world.CreateGameObject("Driver", engine.transform());
+  holder->transform()->SetLocalPosition({-at.Width * 0.5f + 0.02f, f.eye.y - 0.05f, f.eye.z + 0.2f});
+  auto* driver = holder->AddComponent<DriverController>();
+  driver->MyTrainController = &train;
+  for (size_t i = 0; i < std::size(kOutfits); ++i) {
+    Kit kit(models);
+    kit.Box({0.12f, -0.45f, 0}, {0.42f, 0.6f, 0.3f}, kOutfits[i].body);
+    kit.Ball({-0.02f, 0.0f, 0}, 0.14f, kSkin);
+    kit.Box({-0.02f, 0.12f, 0.02f}, {0.26f, 0.08f, 0.3f}, kOutfits[i].cap);
+    kit.Box({-0.08f, -0.28f, 0.1f}, {0.1f, 0.1f, 0.35f}, kOutfits[i].body, {20, 0, 0});
+    GameObject* figure = world.CreateGameObject("DriverOutfit" + std::to_string(i), holder->transform());
+    PutModel(figure, kit.Finish("DriverOutfit" + std::to_string(i)));
+    figure->SetActive(false);
+    driver->DriverModels.emplace_back(figure);
+  }
+}
 
 // The big express engines' cabs have a window each side the crew leans out of: swipes (or the
 // arrow keys) look out of them.
@@ -629,6 +701,8 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
     // The outside body would close the windows from inside: where the views leave it standing,
     // it stops drawing while the player sits in the cab, and the interior shows what the driver
     // sees of it ahead.
+    if (train.Engines[static_cast<size_t>(i)] && style != EngineStyle::Toy)
+      AddDriver(world, *models, train, *train.Engines[static_cast<size_t>(i)], engine);
     auto* show = camera->GetComponent<ShowWithCamera>();
     if (!show) show = camera->AddComponent<ShowWithCamera>();
     if (row.rule == train::HoodRule::None && static_cast<size_t>(i) < train.Engines.size() && train.Engines[static_cast<size_t>(i)])

@@ -9,6 +9,7 @@
 #include "content/train/train_builder.h"
 #include "game/consist/cart_spacer.h"
 #include "game/progress/achievement_status.h"
+#include "game/train/firebox.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
@@ -123,15 +124,19 @@ void AddFreeCameras(TrainController& train, TrainViews& views) {
   }
 }
 
-// The ears go with the eyes: whichever view camera is on hears the train.
-void AddListeners(TrainController& train, TrainViews& views) {
+// The ears go with the eyes: whichever view camera is on hears the train, and is the main
+// camera the pointer picks through (the cab's firebox) and the shadows are cast for.
+void EquipViewCameras(TrainController& train, TrainViews& views) {
   std::vector<GameObject*> cameras;
   for (const auto& [name, go] : views.Objects)
     if (go) cameras.push_back(go.get());
   if (GameObject* station = train.StationCamera1.get()) cameras.push_back(station);
   for (GameObject* go : cameras)
     for (Camera* camera : go->GetComponentsInChildren<Camera>(true))
-      if (!camera->GetComponent<AudioListener>()) camera->gameObject()->AddComponent<AudioListener>();
+      if (!camera->GetComponent<AudioListener>()) {
+        camera->gameObject()->AddComponent<AudioListener>();
+        camera->gameObject()->SetTag("MainCamera");
+      }
 }
 
 void DressViews(World& world, GameObject& level) {
@@ -145,7 +150,7 @@ void DressViews(World& world, GameObject& level) {
   AddTunnelPortals(world, level, *train);
   AddFreeCameras(*train, *views);
   FurnishCabs(world, *train, *views);
-  AddListeners(*train, *views);
+  EquipViewCameras(*train, *views);
 }
 
 json Position(const GameObject* go) {
@@ -226,6 +231,10 @@ json ViewsState(World& world) {
     v["Pacer"] = {{"Head", Position(pacer->Carts[0].get())},
                   {"Tail", Position(pacer->Carts[1].get())},
                   {"HasCarSpacer", static_cast<bool>(pacer->MyCarSpacer)}};
+  // The firebox of the shown engine's cab, when it has one.
+  v["Firebox"] = nullptr;
+  for (OpenSteamEngineFurnace* furnace : world.FindObjectsOfType<OpenSteamEngineFurnace>())
+    v["Firebox"] = {{"doorsOpen", furnace->doorsOpen}, {"rot", furnace->rot}};
   // The outside view follows the train, or circles it while the player drags it round.
   v["OutsideOrbit"] = nullptr;
   if (GameObject* main = train->CameraMain.get())
@@ -239,6 +248,13 @@ json ViewsState(World& world) {
 
 void InstallTrainViews() {
   InstallViewSeams();
+  OpenSteamEngineFurnace::EarnAchievement = [](std::string_view title) { AchievementStatus::EarnAchievements(title); };
+  OpenSteamEngineFurnace::CountOpening = [] {
+    AchievementStatus::EnsureInitiated();
+    ++AchievementStatus::FireBoxCount;
+    AchievementStatus::SaveAchievements();
+    return static_cast<int>(AchievementStatus::FireBoxCount);
+  };
   InstallCameraSelection();
   InstallPacerSeam();
   TrainViews::OnEnteredCab = CountCabVisit;

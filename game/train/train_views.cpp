@@ -5,6 +5,7 @@
 
 #include "game/train/engine_info.h"
 #include "game/train/seams.h"
+#include "game/train/sound_manager.h"
 #include "game/train/train_controller.h"
 #include "game/train/view_tables.h"
 #include "platform/core/log.h"
@@ -122,6 +123,7 @@ void TrainViews::ToggleInsiteCabView(bool inside) {
   if (inside)
     if (EngineInfo* entry = train->SelectedEntry()) entry->Inside = true;
   train->InsideCab = inside;
+  if (SoundManager* sound = SoundManager::Of(*train, train->SelectedEngine)) sound->Muffled = inside;
 
   StationCameraOff();
   HideCabs();

@@ -171,6 +171,18 @@ TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
   EXPECT_EQ(Strings(back["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsman"});
 }
 
+TEST(ViewsProgramTest, AClickOnTheFireboxOpensItsDoors) {
+  // The firehole of the Flying Scotsman's backhead, seen from the driver's place.
+  const std::string click = CameraPresses(1) + "2.0 pointer move 780 110\n2.1 pointer down 780 110\n2.2 pointer up 780 110\n";
+  const json opened = RunLevel("firebox", click, 3.5);
+  ASSERT_TRUE(opened["views"]["Firebox"].is_object());
+  EXPECT_TRUE(opened["views"]["Firebox"]["doorsOpen"].get<bool>());
+  EXPECT_EQ(opened["views"]["Firebox"]["rot"], 80.0);
+  bool lit = false;
+  for (const auto& title : opened["achievements"]["Earned"]) lit = lit || title == "火种  ";
+  EXPECT_TRUE(lit);
+}
+
 TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   const std::string drag = "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 360\n"
                            "2.3 pointer move 760 380\n2.4 pointer up 760 380\n";

@@ -8,6 +8,7 @@
 #include "platform/input/input_state.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/controls.h"
 #include "tests/support/headless_world.h"
 
 namespace fp {
@@ -146,6 +147,34 @@ TEST_F(FreeCamerasTest, MapCameraPansWithOneFinger) {
   Frames(1);
   // 100 pixels x size 36 / 720 pixels x 2 = 10 units against the finger.
   EXPECT_TRUE(testing::Near(camera->transform()->position(), {10, 0, 0}, 1e-3f));
+}
+
+TEST_F(FreeCamerasTest, DragToLookYawsWithTheFingerAndPitchesAgainstIt) {
+  GameObject* go = Make("CabCamera");
+  go->AddComponent<TouchLook>();
+  input().TouchBegin(1, {640, 360});
+  Frames(1);
+  input().TouchMove(1, {650, 370});
+  Frames(1);
+  Vector3 e = go->transform()->localEulerAngles();
+  const float yaw = e.y > 180 ? e.y - 360 : e.y, pitch = e.x > 180 ? e.x - 360 : e.x;
+  EXPECT_NEAR(yaw, 10.0f * 100.0f / 60.0f, 1e-2f);
+  EXPECT_NEAR(pitch, -10.0f * 100.0f / 60.0f, 1e-2f);
+  input().TouchMove(1, {100, 380});  // into the button column: ignored
+  Frames(1);
+  EXPECT_TRUE(testing::Near(go->transform()->localEulerAngles(), e, 1e-3f));
+}
+
+TEST_F(FreeCamerasTest, ATouchListToggleFlipsWhenReleasedOrWhenADragEnds) {
+  GameObject* go = Make("ListEntry");
+  auto* toggle = go->AddComponent<ui::Toggle>();
+  auto* flip = go->AddComponent<UIClickWhenDragged>();
+  Frames(1);
+  ASSERT_EQ(flip->myToggle.get(), toggle);
+  flip->OnPointerUp();
+  EXPECT_TRUE(toggle->isOn);
+  flip->OnEndDrag();
+  EXPECT_FALSE(toggle->isOn);
 }
 
 class SwipeTest : public FreeCamerasTest {

@@ -1,0 +1,95 @@
+// The engine's sound and steam through the program: the band clip and the rolling noise as the
+// train sets out, the loudness in a diesel and a steam cab, silence behind the loading picture,
+// the chimney smoke and the low steam, and the brake sparks.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using nlohmann::json;
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+json RunEnglishCountry(const std::string& name, const std::string& script, double seconds,
+                       std::vector<std::string> extra = {}) {
+  const auto dir = FreshDataDir("sound-" + name);
+  const auto dump = dir / "state.json";
+  const auto scriptFile = dir / "script.txt";
+  std::ofstream(scriptFile) << script;
+  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
+                                   "--data-dir", dir.string(), "--dump-state", dump.string(),
+                                   "--script", scriptFile.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const auto r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  return json::parse(in);
+}
+
+TEST(SoundProgramTest, TheSteamEngineSetsOutChuffingAndRolling) {
+  const json slow = RunEnglishCountry("slow", "", 1.0);
+  const json& sound = slow["sound"];
+  ASSERT_TRUE(sound.is_object());
+  EXPECT_EQ(sound["EngineClip"], "Steam.SlowSound");
+  EXPECT_TRUE(sound["EnginePlaying"].get<bool>());
+  EXPECT_TRUE(sound["Rolling"]["Playing"].get<bool>());
+  EXPECT_NEAR(sound["Rolling"]["Volume"].get<double>(), 0.1 * static_cast<int>(slow["train"]["CurrentSpeed"].get<double>()), 1e-6);
+  EXPECT_TRUE(slow["animation"]["BottomSteam"].get<bool>()) << "low steam while crawling";
+
+  const json faster = RunEnglishCountry("faster", "", 20.0);
+  EXPECT_EQ(faster["sound"]["EngineClip"], "Steam.MediumSound") << "speed 10 of 40 is the second band";
+  EXPECT_FALSE(faster["animation"]["BottomSteam"].get<bool>());
+  EXPECT_GT(faster["animation"]["SmokeEmission"].get<double>(), slow["animation"]["SmokeEmission"].get<double>())
+      << "more smoke at speed";
+}
+
+TEST(SoundProgramTest, ADieselCabIsQuieterAndASteamCabIsNot) {
+  const std::string cab = "0.9 pointer move 600 300\n1.0 click CameraButton\n";
+  const json diesel = RunEnglishCountry("diesel-cab", cab, 1.5, {"--set-pref", "SelectedEngine", "int", "9"});
+  EXPECT_TRUE(diesel["sound"]["Muffled"].get<bool>());
+  EXPECT_NEAR(diesel["sound"]["ListenerVolume"].get<double>(), 0.6, 1e-6);
+  EXPECT_EQ(diesel["sound"]["EngineClip"], "SlowSound");
+  const json steam = RunEnglishCountry("steam-cab", cab, 1.5);
+  EXPECT_TRUE(steam["sound"]["Muffled"].get<bool>());
+  EXPECT_EQ(steam["sound"]["ListenerVolume"], 1.0);
+}
+
+TEST(SoundProgramTest, ElectricTractionHumsUpWithTheSpeed) {
+  const json start = RunEnglishCountry("electric", "", 3.0, {"--set-pref", "SelectedEngine", "int", "38"});
+  EXPECT_TRUE(start["sound"]["PitchSpeed"].get<bool>());
+  EXPECT_EQ(start["sound"]["EngineClip"], "Electric.MediumSound");
+  const json later = RunEnglishCountry("electric-later", "", 20.0, {"--set-pref", "SelectedEngine", "int", "38"});
+  EXPECT_GT(later["sound"]["EnginePitch"].get<double>(), start["sound"]["EnginePitch"].get<double>());
+}
+
+TEST(SoundProgramTest, LeavingSilencesTheTrainBehindTheLoadingPicture) {
+  const json left = RunEnglishCountry("leave", "1.9 pointer move 600 300\n2.0 click MenuButton\n", 2.5);
+  EXPECT_FALSE(left["sound"]["EnginePlaying"].get<bool>());
+  EXPECT_FALSE(left["sound"]["Rolling"]["Playing"].get<bool>());
+}
+
+TEST(SoundProgramTest, TheDriverLeansOutOfTheWindowUnlessThePlayerIsInTheCab) {
+  const json outside = RunEnglishCountry("driver", "", 1.0, {"--set-pref", "SelectedDriverIndex", "int", "3"});
+  EXPECT_EQ(outside["animation"]["Driver"], "DriverOutfit3");
+  const json inside = RunEnglishCountry("driver-cab", "0.9 pointer move 600 300\n1.0 click CameraButton\n", 1.5);
+  EXPECT_TRUE(inside["animation"]["Driver"].is_null());
+}
+
+TEST(SoundProgramTest, BrakingAtSpeedThrowsSparks) {
+  const std::string brake = "5.9 pointer move 600 300\n6.0 click BreakButton\n";
+  const json braking = RunEnglishCountry("sparks", brake, 6.05);
+  EXPECT_TRUE(braking["driving"]["BreaksOn"].get<bool>());
+  EXPECT_TRUE(braking["animation"]["Sparks"].get<bool>());
+  const json running = RunEnglishCountry("no-sparks", "", 6.3);
+  EXPECT_FALSE(running["animation"]["Sparks"].get<bool>());
+}
+
+}  // namespace
+}  // namespace fp
