@@ -2,6 +2,7 @@
 
 #include "content/crashes/crash_install.h"
 #include "content/people/passenger_install.h"
+#include "content/yard/crane_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -12,6 +13,7 @@ void InstallGame() {
   InstallConsistSeams();
   InstallCrashes();
   InstallPassengers();
+  InstallCrane();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 
