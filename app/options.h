@@ -1,6 +1,7 @@
 // The program's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Options {
     std::string file;
   };
   std::vector<Screenshot> screenshots;
+  std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
 };
 
 // The outcome of parsing: options, or a one-line error naming the flag.

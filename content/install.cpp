@@ -3,6 +3,7 @@
 #include "content/crashes/crash_install.h"
 #include "content/people/passenger_install.h"
 #include "content/yard/crane_install.h"
+#include "content/yard/yard_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 
@@ -14,6 +15,7 @@ void InstallGame() {
   InstallCrashes();
   InstallPassengers();
   InstallCrane();
+  InstallYard();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 

@@ -14,7 +14,7 @@ class World;
 namespace fp::content {
 
 // The scene names of the shipped levels, in the order they are registered.
-inline constexpr std::array<const char*, 2> kLevelScenes = {"EnglishCountry", "BendySandBox"};
+inline constexpr std::array<const char*, 3> kLevelScenes = {"EnglishCountry", "BendySandBox", "ShuntingYard"};
 
 // Reads and checks every shipped level file and registers each good one as a scene under its
 // name. A level whose file is missing or bad is not registered; the returned list holds one

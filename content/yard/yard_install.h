@@ -1,0 +1,25 @@
+// The shunting yard: the level feature "shuntingYard" (prepared layouts of loose cars, the
+// control tower and the yard lamps), a junction button for levels whose junctions the player
+// switches and a coupling button (until the driving interface has its own), the yard's seam
+// into the consist, and the "yard" section of the state dump.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/levels/level_data.h"
+#include "platform/core/world.h"
+
+namespace fp::content {
+
+// Registers the feature, the dressing, the seam and the dump section.
+void InstallYard();
+
+// Checks a "shuntingYard" feature: "" when good, else "path: message".
+std::string CheckShuntingYard(const nlohmann::json& value, const LevelData& level);
+
+// The "yard" section of the dump: null when the scene has no yard.
+nlohmann::json YardState(World& world);
+
+}  // namespace fp::content
