@@ -96,19 +96,20 @@ GameObject* Drawn(World& world, const std::string& name, Transform* parent, std:
   return go;
 }
 
-// A loose yard car on its spline, with its couplers, links and controller.
-void BuildYardCar(World& world, Transform* layout, const nlohmann::json& car, int index, ModelLibrary& models) {
-  GameObject* trackObject = world.Find(car["spline"].get<std::string>());
+}  // namespace
+
+GameObject* AddYardCar(World& world, Transform* layout, const std::string& spline, float distance, int set, int index) {
+  static ModelLibrary models;
+  GameObject* trackObject = world.Find(spline);
   Spline* track = trackObject ? trackObject->GetComponent<Spline>() : nullptr;
-  if (!track) return;
-  const int set = car["set"].get<int>();
+  if (!track || set < 0 || set >= train::kCarSetCount) return nullptr;
   const CarKind kind = CarKindAt(set, 0);
   const float length = CarLength(kind);
   GameObject* go = world.CreateGameObject("YardCar" + std::to_string(index), layout);
   go->SetTag("ShuntingCar");
   auto* follower = go->AddComponent<SplineFollower>();
   follower->SetSpline(track);
-  follower->SetPosition(std::min(car["distance"].get<float>(), track->length()));
+  follower->SetPosition(std::min(distance, track->length()));
   follower->PlaceObject();
   go->AddComponent<ConnectionHandler>()->MySplineController = follower;
   const VehicleModel& model = models.Car(set, 0);
@@ -126,7 +127,10 @@ void BuildYardCar(World& world, Transform* layout, const nlohmann::json& car, in
   auto* shunting = go->AddComponent<ShuntingController>();
   shunting->FrontCoupleDistance = kCarCoupleReach;
   shunting->FrontCoupleTrainDistance = kTrainCoupleTerm;
+  return go;
 }
+
+namespace {
 
 void BuildTower(World& world, Transform* yard, Vector2 at, float ground) {
   static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
@@ -177,7 +181,6 @@ void BuildLamp(World& world, Transform* yard, Vector2 at, float ground, int inde
 }
 
 void BuildShuntingYard(World& world, GameObject& /*level*/, const nlohmann::json& value) {
-  static ModelLibrary models;
   auto* terrain = world.FindObjectOfType<Terrain>();
   auto ground = [terrain](Vector2 p) { return terrain ? terrain->GetHeight(p.x, p.y) : 0.0f; };
   GameObject* yard = world.CreateGameObject("ShuntingYard");
@@ -186,7 +189,9 @@ void BuildShuntingYard(World& world, GameObject& /*level*/, const nlohmann::json
   for (const nlohmann::json& layout : value["layouts"]) {
     GameObject* go = world.CreateGameObject(layout.value("name", "Layout" + std::to_string(sets->ShuntingSets.size())),
                                             yard->transform());
-    for (const nlohmann::json& car : layout["cars"]) BuildYardCar(world, go->transform(), car, index++, models);
+    for (const nlohmann::json& car : layout["cars"])
+      AddYardCar(world, go->transform(), car["spline"].get<std::string>(), car["distance"].get<float>(),
+                 car["set"].get<int>(), index++);
     sets->ShuntingSets.emplace_back(go);
   }
   if (value.contains("tower")) {

@@ -19,6 +19,10 @@ void InstallYard();
 // Checks a "shuntingYard" feature: "" when good, else "path: message".
 std::string CheckShuntingYard(const nlohmann::json& value, const LevelData& level);
 
+// Puts a loose yard car of a freight car set's first kind on a spline, under `layout`; nullptr
+// when the spline or set is unknown.
+GameObject* AddYardCar(World& world, Transform* layout, const std::string& spline, float distance, int set, int index);
+
 // The "yard" section of the dump: null when the scene has no yard.
 nlohmann::json YardState(World& world);
 
