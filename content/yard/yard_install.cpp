@@ -1,6 +1,8 @@
 #include "content/yard/yard_install.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "content/levels/level_builder.h"
@@ -15,6 +17,7 @@
 #include "game/track/connection_controller.h"
 #include "game/track/connection_handler.h"
 #include "game/train/consist_tables.h"
+#include "platform/core/paths.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/light.h"
@@ -180,7 +183,7 @@ void BuildLamp(World& world, Transform* yard, Vector2 at, float ground, int inde
   light->color = {1.0f, 0.9f, 0.7f, 1};
 }
 
-void BuildShuntingYard(World& world, GameObject& /*level*/, const nlohmann::json& value) {
+void BuildShuntingYard(World& world, const nlohmann::json& value) {
   auto* terrain = world.FindObjectOfType<Terrain>();
   auto ground = [terrain](Vector2 p) { return terrain ? terrain->GetHeight(p.x, p.y) : 0.0f; };
   GameObject* yard = world.CreateGameObject("ShuntingYard");
@@ -298,9 +301,32 @@ nlohmann::json YardState(World& world) {
           {"Cars", cars}};
 }
 
+// A level's yard is described in data/yards/<level>.json beside its level file: the prepared
+// layouts of loose cars, the control tower and the lamps. A bad file is reported and the level
+// goes on without its yard.
+void DressShuntingYard(World& world, GameObject& level) {
+  const LevelInfo* info = level.GetComponent<LevelInfo>();
+  if (!info || !info->Data) return;
+  const std::filesystem::path file = Paths::AssetDir() / "yards" / (info->Data->Name + ".json");
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) return;
+  std::ifstream in(file);
+  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+  const std::string where = file.filename().string();
+  if (value.is_discarded()) {
+    Log::Error(where + ": not valid JSON; the yard is left out");
+    return;
+  }
+  if (std::string error = CheckShuntingYard(value, *info->Data); !error.empty()) {
+    Log::Error(where + ": " + error + "; the yard is left out");
+    return;
+  }
+  BuildShuntingYard(world, value);
+}
+
 void InstallYard() {
   InstallShuntingSeams();
-  RegisterLevelFeature({"shuntingYard", CheckShuntingYard, BuildShuntingYard, -10});
+  AddLevelDressing({"ShuntingYard", DressShuntingYard, -5});
   AddLevelDressing({"YardButtons", DressYardButtons, 45});
   RegisterStateSection("yard", YardState);
 }

@@ -1,5 +1,5 @@
-// The shunting yard: the level feature "shuntingYard" (prepared layouts of loose cars, the
-// control tower and the yard lamps), a junction button for levels whose junctions the player
+// The shunting yard: a level's yard file, data/yards/<level>.json (prepared layouts of loose
+// cars, the control tower and the yard lamps), a junction button for levels whose junctions the player
 // switches and a coupling button (until the driving interface has its own), the yard's seam
 // into the consist, and the "yard" section of the state dump.
 #pragma once
@@ -13,10 +13,10 @@
 
 namespace fp::content {
 
-// Registers the feature, the dressing, the seam and the dump section.
+// Registers the dressings, the seam and the dump section.
 void InstallYard();
 
-// Checks a "shuntingYard" feature: "" when good, else "path: message".
+// Checks a yard file against its level: "" when good, else "path: message".
 std::string CheckShuntingYard(const nlohmann::json& value, const LevelData& level);
 
 // Puts a loose yard car of a freight car set's first kind on a spline, under `layout`; nullptr

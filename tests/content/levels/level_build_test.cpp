@@ -269,6 +269,8 @@ TEST_F(LevelBuildTest, ABadLevelFileIsReportedAndNotRegistered) {
   std::filesystem::create_directories(dir / "levels");
   std::filesystem::copy_file(ShippedLevel("BendySandBox"), dir / "levels" / "BendySandBox.json",
                              std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(ShippedLevel("ShuntingYard"), dir / "levels" / "ShuntingYard.json",
+                             std::filesystem::copy_options::overwrite_existing);
   json bad = SmallLevel();
   bad["name"] = "EnglishCountry";
   bad["splines"][0]["points"][1]["position"] = json::array({1, 2});
