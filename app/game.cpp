@@ -16,6 +16,7 @@
 #include "app/state_dump.h"
 #include "content/install.h"
 #include "content/scenes.h"
+#include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
 #include "platform/audio/audio.h"
@@ -180,6 +181,10 @@ int RunGame(const Options& o) {
   if (o.headless) Device::SetNetworkReachable(false);
   content::InstallGame();
   UseStoredLanguage();
+  if (o.seed) {
+    Random::Shared().Seed(*o.seed);
+    ShuntingSetController::Seed = *o.seed;
+  }
   // The stored performance level picks the engine's quality level until the scene loader does
   // it per scene; a first start without one gets the middle level.
   if (const int level = HelperUtilities::QualityLevelOf(settings::PerformanceLevel("Medium")); level >= 0)

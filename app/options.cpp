@@ -130,6 +130,13 @@ const std::vector<Flag>& Flags() {
          return "";
        },
        3},
+      {"--seed", "N", "fix the random choices (the yard's layout, passengers) with N >= 0, for the same game again",
+       One([](Options& o, const std::string& v) -> std::string {
+         long n = 0;
+         if (!ParseLong(v, n) || n < 0) return "needs a whole number >= 0, not '" + v + "'";
+         o.seed = static_cast<uint64_t>(n);
+         return "";
+       })},
       {"--screenshot", "T:FILE", "write a PNG of the frame at game time T seconds to FILE; repeatable",
        One([](Options& o, const std::string& v) -> std::string {
          const size_t colon = v.find(':');

@@ -1,6 +1,7 @@
 // The program's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ struct Options {
   std::optional<int> deviceMemory;   // system memory in megabytes
   std::string deviceGpu;             // graphics device name
   std::optional<bool> network;       // network reachable
+  std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
 };
 
 // The outcome of parsing: options, or a one-line error naming the flag.

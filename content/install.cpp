@@ -9,6 +9,8 @@
 #include "content/trackside/trackside.h"
 #include "content/train/train_views_install.h"
 #include "content/weather/weather_scene.h"
+#include "content/yard/crane_install.h"
+#include "content/yard/yard_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
 #include "content/train/train_sounds_install.h"
@@ -28,6 +30,8 @@ void InstallGame() {
   InstallTrainViews();
   InstallTrainSounds();
   InstallProps();
+  InstallCrane();
+  InstallYard();
   InstallAssists();
 }
 

@@ -2,35 +2,20 @@
 // awake, one physics step at a time.
 #include <benchmark/benchmark.h>
 
-#include "content/install.h"
-#include "content/scenes.h"
 #include "content/train/train_looks.h"
 #include "game/hazards/crash_handler.h"
 #include "game/train/consist_tables.h"
 #include "game/train/train_controller.h"
-#include "platform/audio/audio.h"
-#include "platform/core/core.h"
-#include "platform/input/input_state.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
+#include "tests/support/headless_game.h"
 
 namespace fp {
 namespace {
 
 void BM_CrashPhysicsStep(benchmark::State& state) {
-  Log::SetEcho(false);
-  auto store = PrefStore::InMemory();
-  Prefs::Use(store.get());
-  content::InstallGame();
-  World world;
-  world.AddSubsystem<InputSubsystem>();
-  world.AddSubsystem<UiSystem>(world);
-  auto* physics = world.AddSubsystem<PhysicsWorld>(world);
-  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-  world.AddSubsystem<RenderSystem>();
-  content::RegisterScenes(world);
+  testing::HeadlessGame game;
+  World& world = game.world;
+  auto* physics = world.GetSubsystem<PhysicsWorld>();
   world.scenes().LoadSceneNow("EnglishCountry");
   for (int i = 0; i < 30; ++i) world.Step(1.0f / 30.0f);
   auto* train = world.FindWithTag("Player")->GetComponent<TrainController>();
@@ -52,7 +37,6 @@ void BM_CrashPhysicsStep(benchmark::State& state) {
       if (w.Body) w.Body->WakeUp();
     physics->PhysicsStep(0.02f);
   }
-  Prefs::Use(nullptr);
 }
 BENCHMARK(BM_CrashPhysicsStep)->Unit(benchmark::kMicrosecond);
 

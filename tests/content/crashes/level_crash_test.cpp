@@ -5,45 +5,31 @@
 
 #include <algorithm>
 
-#include "content/install.h"
-#include "content/scenes.h"
 #include "game/consist/couple_controller.h"
 #include "game/hazards/crash_handler.h"
 #include "game/hazards/stopper_controller.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/train_controller.h"
-#include "platform/audio/audio.h"
-#include "platform/core/core.h"
 #include "platform/core/state_sections.h"
-#include "platform/input/input_state.h"
-#include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
-#include "tests/support/headless_world.h"
+#include "tests/support/headless_game.h"
 
 namespace fp {
 namespace {
 
-class LevelCrashTest : public testing::WorldTest {
+class LevelCrashTest : public ::testing::Test {
  protected:
   LevelCrashTest() {
-    Prefs::Use(store_.get());
     AchievementStatus::ResetInMemoryState();
     TrainController::Crashed = false;
     TrainController::Crashes = 0;
-    content::InstallGame();
-    world.AddSubsystem<InputSubsystem>();
-    world.AddSubsystem<UiSystem>(world);
-    world.AddSubsystem<PhysicsWorld>(world);
-    world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-    world.AddSubsystem<RenderSystem>();
-    content::RegisterScenes(world);
   }
   ~LevelCrashTest() override {
     TrainController::Crashed = false;
     AchievementStatus::ResetInMemoryState();
-    Prefs::Use(nullptr);
+  }
+  void RunFor(double seconds, float frameTime) {
+    const double end = world.clock().time + seconds - 1e-9;
+    while (world.clock().time < end) world.Step(frameTime);
   }
 
   void LoadLevel(const char* scene) {
@@ -61,7 +47,8 @@ class LevelCrashTest : public testing::WorldTest {
     train->SplineWalkerNew->SetDirection(SplineDirection::Forward);
   }
 
-  std::unique_ptr<PrefStore> store_ = PrefStore::InMemory();
+  testing::HeadlessGame game;
+  World& world = game.world;
   Handle<TrainController> train;
   Handle<CrashHandler> handler;
 };
