@@ -1,6 +1,7 @@
 // A driving level without drawing: the cost of one frame of every component, and of building it.
 #include <benchmark/benchmark.h>
 
+#include "content/install.h"
 #include "content/scenes.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
@@ -33,8 +34,7 @@ struct HeadlessGame {
   HeadlessGame() {
     Log::SetEcho(false);
     Prefs::Use(store.get());
-    InstallAchievementHooks();
-    InstallConsistSeams();
+    content::InstallGame();
     AddHeadlessSubsystems(world);
     content::RegisterScenes(world);
   }
