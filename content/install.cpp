@@ -1,5 +1,6 @@
 #include "content/install.h"
 
+#include "content/scenery/scenery_features.h"
 #include "content/trackside/trackside.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
@@ -10,6 +11,7 @@ void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
   InstallTrackside();
+  InstallScenery();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 
