@@ -7,6 +7,7 @@
 #include "content/trackside/feature_check.h"
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
+#include "game/scenery/mesh_merging.h"
 #include "game/scenery/small_behaviours.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/signal_switcher.h"
@@ -398,8 +399,9 @@ void BuildProps(World& world, GameObject&, const json& v) {
     } else if (rule == "distanceRenderer") {
       auto* c = group->AddComponent<DistanceRenderer>();
       c->CullDistance = cull;
-      // The group counts from its first item: a cluster that stands together.
+      // The group counts from its first item: a cluster that stands together, drawn as one mesh.
       c->MyPosition = group->transform()->childCount() ? group->transform()->GetChild(0)->gameObject() : group;
+      group->AddComponent<CombineMesh>();
     } else {
       group->AddComponent<QualityCull>();
     }
@@ -415,13 +417,14 @@ GameObject* Windmill(World& world, Transform* root) {
         {Piece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick), Piece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
   GameObject* sails = world.CreateGameObject("Sails", root);
   sails->transform()->SetLocalPosition({0, 10.0f, -3.0f});
-  std::vector<CombineInstance> blades;
+  // Four jointed blades of one material, drawn at once as one skinned mesh.
   for (int b = 0; b < 4; ++b) {
-    const Quaternion turn = Quaternion::Euler(0, 0, 90.0f * b);
-    blades.push_back(Piece(k.box, turn * Vector3{0, 4.0f, 0}, {0.25f, 8.0f, 0.2f}, k.wood, turn));
-    blades.push_back(Piece(k.box, turn * Vector3{0.8f, 4.6f, 0}, {1.4f, 6.5f, 0.05f}, k.sail, turn));
+    GameObject* blade = Drawn(world, "Blade" + std::to_string(b), sails->transform(),
+                              {Piece(k.box, {0, 4.0f, 0}, {0.25f, 8.0f, 0.2f}, k.sail),
+                               Piece(k.box, {0.8f, 4.6f, 0}, {1.4f, 6.5f, 0.05f}, k.sail)});
+    blade->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90.0f * b));
   }
-  Drawn(world, "Blades", sails->transform(), blades);
+  sails->AddComponent<MeshMerger>();
   sails->AddComponent<Muehlenrad>();
   return sails;
 }

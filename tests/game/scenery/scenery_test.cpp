@@ -4,6 +4,8 @@
 
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
+#include "game/scenery/mesh_merging.h"
+#include "platform/render/primitives.h"
 #include "game/scenery/small_behaviours.h"
 #include "game/train/engine_info.h"
 #include "platform/render/renderers.h"
@@ -329,6 +331,72 @@ TEST_F(CullingTest, SpawnerKeepsOneInstanceWhileEnabled) {
   spawner->SetEnabled(false);  // twice: nothing left to destroy
   spawner->SetEnabled(true);
   EXPECT_TRUE(spawner->Spawned) << "a fresh one";
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Merging
+
+TEST_F(CullingTest, CombineMeshMergesInWorldSpaceAndHidesTheSources) {
+  GameObject* group = Make("Group");
+  auto box = Primitives::Box(Vector3::one());
+  auto paint = std::make_shared<Material>(Color::red());
+  for (float x : {10.0f, 20.0f}) {
+    GameObject* piece = Make("Piece", group->transform());
+    piece->transform()->SetPosition({x, 0, 0});
+    piece->AddComponent<MeshFilter>()->mesh = box;
+    piece->AddComponent<MeshRenderer>()->SetSharedMaterial(paint);
+  }
+  group->AddComponent<CombineMesh>();
+  Frames(1);
+  const MeshFilter* merged = group->GetComponent<MeshFilter>();
+  ASSERT_TRUE(merged && merged->mesh);
+  EXPECT_EQ(merged->mesh->vertices.size(), box->vertices.size() * 2);
+  EXPECT_NEAR(merged->mesh->bounds.max().x, 20.5f, 1e-4f) << "world coordinates";
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(group->transform()->GetChild(i)->gameObject()->activeSelf());
+  EXPECT_EQ(group->GetComponent<MeshRenderer>()->sharedMaterial(), paint);
+}
+
+TEST_F(CullingTest, MeshMergerKeepsEveryPieceABone) {
+  GameObject* group = Make("Blades");
+  auto box = Primitives::Box(Vector3::one());
+  std::vector<GameObject*> pieces;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* piece = Make("Blade", group->transform());
+    piece->transform()->SetLocalPosition({static_cast<float>(i), 0, 0});
+    piece->AddComponent<MeshFilter>()->mesh = box;
+    piece->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(Color::white()));
+    pieces.push_back(piece);
+  }
+  auto* merger = group->AddComponent<MeshMerger>();
+  Frames(1);
+  auto* skinned = group->GetComponent<SkinnedMeshRenderer>();
+  ASSERT_TRUE(skinned && skinned->sharedMesh);
+  EXPECT_EQ(skinned->boneCount(), 3);
+  EXPECT_EQ(skinned->sharedMesh->vertices.size(), box->vertices.size() * 3);
+  EXPECT_EQ(skinned->sharedMesh->boneWeights[box->vertices.size()].boneIndex[0], 1);
+  EXPECT_EQ(skinned->sharedMaterial(), pieces[0]->GetComponent<MeshRenderer>()->sharedMaterial()) << "the first piece's";
+  EXPECT_EQ(merger->material, skinned->sharedMaterial());
+  for (GameObject* p : pieces) EXPECT_FALSE(p->GetComponent<MeshRenderer>()->enabled());
+  pieces[2]->transform()->SetLocalPosition({0, 5, 0});
+  EXPECT_NEAR(skinned->BakeMesh().bounds.max().y, 5.5f, 1e-3f) << "a piece still moves after merging";
+}
+
+TEST_F(CullingTest, CandidateFilterLeavesTheDecalOnlyItsReceiver) {
+  GameObject* projector = Make("Graffiti");
+  auto* decal = projector->AddComponent<Decal>();
+  GameObject* wall = Make("Wall");
+  GameObject* car = Make("Car");
+  decal->AddReceiver(car);
+  decal->AddReceiver(wall);
+  auto* filter = projector->AddComponent<CandidateFilter>();
+  filter->ExclusiveReceiver = wall;
+  Frames(1);
+  ASSERT_EQ(decal->receivers.size(), 1u);
+  EXPECT_EQ(decal->receivers[0].get(), wall);
+  decal->AddReceiver(car);
+  Frames(1);
+  EXPECT_EQ(decal->receivers.size(), 1u);
 }
 
 TEST(MyGUIHelperTest, RectanglesAndBars) {
