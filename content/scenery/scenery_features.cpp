@@ -5,6 +5,7 @@
 #include "content/levels/level_features.h"
 #include "content/levels/scenery_meshes.h"
 #include "content/trackside/feature_check.h"
+#include "content/trackside/trackside_models.h"
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/scenery/mesh_merging.h"
@@ -28,13 +29,6 @@ using namespace check;
 // ---------------------------------------------------------------------------------------------
 // Materials and shapes, made once.
 
-std::shared_ptr<Material> Glow(Color c, const char* name) {
-  auto m = std::make_shared<Material>(c, ShaderKind::Unlit);
-  m->name = name;
-  m->emissionColor = c;
-  return m;
-}
-
 struct Kit {
   std::shared_ptr<Material> fence = Paint({0.93f, 0.92f, 0.88f, 1}, "FenceWhite");
   std::shared_ptr<Material> steel = Paint({0.45f, 0.5f, 0.48f, 1}, "MastSteel");
@@ -48,8 +42,8 @@ struct Kit {
   std::shared_ptr<Material> roof = Paint({0.3f, 0.25f, 0.22f, 1}, "MillRoof");
   std::shared_ptr<Material> sail = Paint({0.92f, 0.9f, 0.85f, 1}, "Sail");
   std::shared_ptr<Material> wood = Paint({0.45f, 0.32f, 0.2f, 1}, "Timber");
-  std::shared_ptr<Material> flame = Glow({1.0f, 0.55f, 0.1f, 1}, "Flame");
-  std::shared_ptr<Material> ember = Glow({0.9f, 0.2f, 0.05f, 1}, "Embers");
+  std::shared_ptr<Material> flame = GlowPaint({1.0f, 0.55f, 0.1f, 1}, "Flame");
+  std::shared_ptr<Material> ember = GlowPaint({0.9f, 0.2f, 0.05f, 1}, "Embers");
   std::shared_ptr<Material> cloth = Paint({0.8f, 0.1f, 0.12f, 1}, "FlagCloth");
   std::shared_ptr<Material> straw = Paint({0.75f, 0.62f, 0.3f, 1}, "Straw");
   std::shared_ptr<Material> coat = Paint({0.25f, 0.3f, 0.45f, 1}, "Coat");
@@ -62,11 +56,6 @@ struct Kit {
 Kit& Shared() {
   static Kit kit;
   return kit;
-}
-
-CombineInstance Piece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
-                      const Quaternion& turn = Quaternion::identity()) {
-  return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
 }
 
 GameObject* Drawn(World& world, const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
@@ -352,13 +341,13 @@ void BuildWires(World& world, GameObject&, const json& v) {
 std::vector<CombineInstance> PropModel(const std::string& kind) {
   Kit& k = Shared();
   if (kind == "mileposts")
-    return {Piece(k.box, {0, 0.55f, 0}, {0.25f, 1.1f, 0.25f}, k.concrete),
-            Piece(k.box, {0, 1.0f, 0}, {0.5f, 0.35f, 0.06f}, k.sign)};
+    return {SizedPiece(k.box, {0, 0.55f, 0}, {0.25f, 1.1f, 0.25f}, k.concrete),
+            SizedPiece(k.box, {0, 1.0f, 0}, {0.5f, 0.35f, 0.06f}, k.sign)};
   if (kind == "hayBales")
-    return {Piece(k.cylinder, {0, 0.7f, 0}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 0, 90)),
-            Piece(k.cylinder, {1.5f, 0.7f, 0.3f}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 20, 90))};
+    return {SizedPiece(k.cylinder, {0, 0.7f, 0}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 0, 90)),
+            SizedPiece(k.cylinder, {1.5f, 0.7f, 0.3f}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 20, 90))};
   // A tall thin poplar.
-  return {Piece(k.cylinder, {0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, k.bark), Piece(k.ball, {0, 7.5f, 0}, {2.6f, 11.0f, 2.6f}, k.poplar)};
+  return {SizedPiece(k.cylinder, {0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, k.bark), SizedPiece(k.ball, {0, 7.5f, 0}, {2.6f, 11.0f, 2.6f}, k.poplar)};
 }
 
 void BuildProps(World& world, GameObject&, const json& v) {
@@ -414,14 +403,14 @@ void BuildProps(World& world, GameObject&, const json& v) {
 GameObject* Windmill(World& world, Transform* root) {
   Kit& k = Shared();
   Drawn(world, "Tower", root,
-        {Piece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick), Piece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
+        {SizedPiece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick), SizedPiece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
   GameObject* sails = world.CreateGameObject("Sails", root);
   sails->transform()->SetLocalPosition({0, 10.0f, -3.0f});
   // Four jointed blades of one material, drawn at once as one skinned mesh.
   for (int b = 0; b < 4; ++b) {
     GameObject* blade = Drawn(world, "Blade" + std::to_string(b), sails->transform(),
-                              {Piece(k.box, {0, 4.0f, 0}, {0.25f, 8.0f, 0.2f}, k.sail),
-                               Piece(k.box, {0.8f, 4.6f, 0}, {1.4f, 6.5f, 0.05f}, k.sail)});
+                              {SizedPiece(k.box, {0, 4.0f, 0}, {0.25f, 8.0f, 0.2f}, k.sail),
+                               SizedPiece(k.box, {0.8f, 4.6f, 0}, {1.4f, 6.5f, 0.05f}, k.sail)});
     blade->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90.0f * b));
   }
   sails->AddComponent<MeshMerger>();
@@ -443,27 +432,27 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     if (kind == "windmill") {
       Windmill(world, t);
     } else if (kind == "millWheel") {
-      Drawn(world, "Mill", t, {Piece(k.box, {0, 3.0f, 0}, {8, 6, 6}, k.brick), Piece(k.box, {0, 6.3f, 0}, {8.4f, 0.6f, 6.4f}, k.roof)});
+      Drawn(world, "Mill", t, {SizedPiece(k.box, {0, 3.0f, 0}, {8, 6, 6}, k.brick), SizedPiece(k.box, {0, 6.3f, 0}, {8.4f, 0.6f, 6.4f}, k.roof)});
       GameObject* wheel = world.CreateGameObject("Wheel", t);
       wheel->transform()->SetLocalPosition({0, 2.6f, -3.6f});
-      std::vector<CombineInstance> spokes = {Piece(k.cylinder, {0, 0, 0}, {5.0f, 0.6f, 5.0f}, k.wood, Quaternion::Euler(90, 0, 0))};
+      std::vector<CombineInstance> spokes = {SizedPiece(k.cylinder, {0, 0, 0}, {5.0f, 0.6f, 5.0f}, k.wood, Quaternion::Euler(90, 0, 0))};
       for (int s = 0; s < 8; ++s)
-        spokes.push_back(Piece(k.box, {0, 0, -0.1f}, {0.25f, 5.6f, 0.8f}, k.wood, Quaternion::Euler(0, 0, 22.5f * s)));
+        spokes.push_back(SizedPiece(k.box, {0, 0, -0.1f}, {0.25f, 5.6f, 0.8f}, k.wood, Quaternion::Euler(0, 0, 22.5f * s)));
       Drawn(world, "Paddles", wheel->transform(), spokes);
       wheel->AddComponent<Muehlenrad>();
     } else if (kind == "weatherVane") {
-      Drawn(world, "Pole", t, {Piece(k.cylinder, {0, 3.0f, 0}, {0.15f, 6.0f, 0.15f}, k.steel)});
-      GameObject* vane = Drawn(world, "Vane", t, {Piece(k.box, {0, 0, 0.4f}, {0.05f, 0.5f, 1.6f}, k.steel),
-                                                   Piece(k.cone, {0, 0, -0.6f}, {0.3f, 0.5f, 0.3f}, k.steel,
+      Drawn(world, "Pole", t, {SizedPiece(k.cylinder, {0, 3.0f, 0}, {0.15f, 6.0f, 0.15f}, k.steel)});
+      GameObject* vane = Drawn(world, "Vane", t, {SizedPiece(k.box, {0, 0, 0.4f}, {0.05f, 0.5f, 1.6f}, k.steel),
+                                                   SizedPiece(k.cone, {0, 0, -0.6f}, {0.3f, 0.5f, 0.3f}, k.steel,
                                                          Quaternion::Euler(-90, 0, 0))});
       vane->transform()->SetLocalPosition({0, 6.1f, 0});
       vane->AddComponent<SlowlyRotate>();
     } else if (kind == "bonfire") {
-      Drawn(world, "Logs", t, {Piece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, 30, 0)),
-                               Piece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, -40, 0)),
-                               Piece(k.ball, {0, 0.3f, 0}, {1.2f, 0.3f, 1.2f}, k.ember)}, false);
-      Drawn(world, "Flames", t, {Piece(k.cone, {0, 0.3f, 0}, {0.9f, 1.6f, 0.9f}, k.flame),
-                                 Piece(k.cone, {0.3f, 0.3f, 0.2f}, {0.5f, 1.1f, 0.5f}, k.flame)}, false);
+      Drawn(world, "Logs", t, {SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, 30, 0)),
+                               SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, -40, 0)),
+                               SizedPiece(k.ball, {0, 0.3f, 0}, {1.2f, 0.3f, 1.2f}, k.ember)}, false);
+      Drawn(world, "Flames", t, {SizedPiece(k.cone, {0, 0.3f, 0}, {0.9f, 1.6f, 0.9f}, k.flame),
+                                 SizedPiece(k.cone, {0.3f, 0.3f, 0.2f}, {0.5f, 1.1f, 0.5f}, k.flame)}, false);
       GameObject* glow = world.CreateGameObject("FireLight", t);
       glow->transform()->SetLocalPosition({0, 1.2f, 0});
       auto* light = glow->AddComponent<Light>();
@@ -475,18 +464,18 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
       flicker->minPower = 4.5f;
       flicker->maxPower = 7.0f;
     } else if (kind == "flag") {
-      Drawn(world, "Flagpole", t, {Piece(k.cylinder, {0, 4.0f, 0}, {0.12f, 8.0f, 0.12f}, k.steel)});
+      Drawn(world, "Flagpole", t, {SizedPiece(k.cylinder, {0, 4.0f, 0}, {0.12f, 8.0f, 0.12f}, k.steel)});
       // The cloth is laid out at the pole's foot corner, as the flag's own shift expects.
-      GameObject* cloth = Drawn(world, "Flag", nullptr, {Piece(k.box, {0, 7.2f, 0.9f}, {0.03f, 1.1f, 1.8f}, k.cloth)});
+      GameObject* cloth = Drawn(world, "Flag", nullptr, {SizedPiece(k.box, {0, 7.2f, 0.9f}, {0.03f, 1.1f, 1.8f}, k.cloth)});
       cloth->transform()->SetPosition(root->transform()->position() - Vector3{6.5f, 0, 7.0f});
       cloth->transform()->SetParent(t, true);
       cloth->AddComponent<FlagOffset>();
     } else if (kind == "scarecrow") {
-      GameObject* figure = Drawn(world, "Scarecrow", t, {Piece(k.cylinder, {0, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, k.wood),
-                                                          Piece(k.box, {0, 1.6f, 0}, {1.6f, 0.1f, 0.1f}, k.wood),
-                                                          Piece(k.box, {0, 1.45f, 0}, {0.6f, 0.7f, 0.35f}, k.coat),
-                                                          Piece(k.ball, {0, 2.05f, 0}, {0.4f, 0.45f, 0.4f}, k.straw),
-                                                          Piece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
+      GameObject* figure = Drawn(world, "Scarecrow", t, {SizedPiece(k.cylinder, {0, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, k.wood),
+                                                          SizedPiece(k.box, {0, 1.6f, 0}, {1.6f, 0.1f, 0.1f}, k.wood),
+                                                          SizedPiece(k.box, {0, 1.45f, 0}, {0.6f, 0.7f, 0.35f}, k.coat),
+                                                          SizedPiece(k.ball, {0, 2.05f, 0}, {0.4f, 0.45f, 0.4f}, k.straw),
+                                                          SizedPiece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
       auto* look = figure->AddComponent<LookAt>();
       if (GameObject* player = world.FindWithTag("Player")) look->Target = player;
     } else if (kind == "picnic") {
@@ -494,11 +483,11 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
       spawner->Prefab = [](World& w) {
         Kit& kk = Shared();
         return Drawn(w, "PicnicTable", nullptr,
-                     {Piece(kk.box, {0, 0.75f, 0}, {1.8f, 0.08f, 0.8f}, kk.wood),
-                      Piece(kk.box, {0, 0.45f, 0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
-                      Piece(kk.box, {0, 0.45f, -0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
-                      Piece(kk.box, {0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood),
-                      Piece(kk.box, {-0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood)});
+                     {SizedPiece(kk.box, {0, 0.75f, 0}, {1.8f, 0.08f, 0.8f}, kk.wood),
+                      SizedPiece(kk.box, {0, 0.45f, 0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
+                      SizedPiece(kk.box, {0, 0.45f, -0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
+                      SizedPiece(kk.box, {0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood),
+                      SizedPiece(kk.box, {-0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood)});
       };
     }
   }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,10 +69,11 @@ std::shared_ptr<const content::LevelData> CrowdedSandbox() {
   return std::make_shared<const content::LevelData>(std::move(level));
 }
 
-struct CrowdedGame {
+// A headless game with opposing traffic on, running the sandbox built from `level`, past start-up.
+struct SandboxGame {
   std::unique_ptr<PrefStore> store = PrefStore::InMemory();
   World world;
-  CrowdedGame() {
+  explicit SandboxGame(const std::function<std::shared_ptr<const content::LevelData>()>& makeLevel) {
     Log::SetEcho(false);
     Prefs::Use(store.get());
     Prefs::SetString("OppositeTrain", "True");
@@ -81,8 +83,8 @@ struct CrowdedGame {
     world.AddSubsystem<PhysicsWorld>(world);
     world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
     world.AddSubsystem<RenderSystem>();
-    auto level = CrowdedSandbox();
-    world.MakeCurrent();  // the scratch world of the layout made itself current
+    auto level = makeLevel();
+    world.MakeCurrent();  // a scratch world of the layout may have made itself current
     world.scenes().Register("BendySandBox", [level](World& w) {
       if (!level) return;
       GameObject* root = content::BuildLevel(w, level);
@@ -91,40 +93,24 @@ struct CrowdedGame {
     world.scenes().LoadSceneNow("BendySandBox");
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // past start-up
   }
-  ~CrowdedGame() { Prefs::Use(nullptr); }
+  ~SandboxGame() { Prefs::Use(nullptr); }
 };
 
 void BM_CrowdedLevelFrame(benchmark::State& state) {
-  CrowdedGame game;
+  SandboxGame game(CrowdedSandbox);
   for (auto _ : state) game.world.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_CrowdedLevelFrame)->Unit(benchmark::kMicrosecond);
 
 // The same level with no lineside features at all, for the difference they make.
 void BM_PlainSandboxFrame(benchmark::State& state) {
-  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
-  World world;
-  Log::SetEcho(false);
-  Prefs::Use(store.get());
-  Prefs::SetString("OppositeTrain", "True");
-  content::InstallGame();
-  world.AddSubsystem<InputSubsystem>();
-  world.AddSubsystem<UiSystem>(world);
-  world.AddSubsystem<PhysicsWorld>(world);
-  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-  world.AddSubsystem<RenderSystem>();
-  content::LevelLoadResult r = content::LoadLevelFile(content::LevelFilePath("BendySandBox"));
-  if (r.ok()) r.Level->Features.clear();
-  auto level = r.ok() ? std::make_shared<const content::LevelData>(std::move(*r.Level)) : nullptr;
-  world.scenes().Register("BendySandBox", [level](World& w) {
-    if (!level) return;
-    GameObject* root = content::BuildLevel(w, level);
-    content::DressLevel(w, *root, [](World& w2, GameObject& l) { content::PlaceTrainInLevel(w2, l); });
+  SandboxGame game([]() -> std::shared_ptr<const content::LevelData> {
+    content::LevelLoadResult r = content::LoadLevelFile(content::LevelFilePath("BendySandBox"));
+    if (!r.ok()) return nullptr;
+    r.Level->Features.clear();
+    return std::make_shared<const content::LevelData>(std::move(*r.Level));
   });
-  world.scenes().LoadSceneNow("BendySandBox");
-  for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
-  for (auto _ : state) world.Step(1.0f / 60.0f);
-  Prefs::Use(nullptr);
+  for (auto _ : state) game.world.Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_PlainSandboxFrame)->Unit(benchmark::kMicrosecond);
 
