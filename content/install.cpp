@@ -6,6 +6,7 @@
 #include "content/menu/menu_scenes.h"
 #include "content/people/passenger_install.h"
 #include "content/props/props_feature.h"
+#include "content/scenery/scenery_features.h"
 #include "content/trackside/trackside.h"
 #include "content/train/train_views_install.h"
 #include "content/weather/weather_scene.h"
@@ -32,6 +33,7 @@ void InstallGame() {
   InstallProps();
   InstallCrane();
   InstallYard();
+  InstallScenery();
   InstallAssists();
 }
 

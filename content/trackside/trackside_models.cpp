@@ -20,21 +20,14 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shared materials and meshes: made once, used by every signal, crossing and vehicle.
 
-std::shared_ptr<Material> Glow(Color c, const char* name) {
-  auto m = std::make_shared<Material>(c, ShaderKind::Unlit);
-  m->name = name;
-  m->emissionColor = c;
-  return m;
-}
-
 struct Kit {
   std::shared_ptr<Material> post = Paint({0.55f, 0.56f, 0.58f, 1}, "SignalPost");
   std::shared_ptr<Material> board = Paint({0.06f, 0.06f, 0.07f, 1}, "SignalHead");
   std::shared_ptr<Material> rim = Paint({0.92f, 0.92f, 0.9f, 1}, "SignalRim");
   std::shared_ptr<Material> deadLens = Paint({0.12f, 0.1f, 0.1f, 1}, "LampOff");
-  std::shared_ptr<Material> red = Glow({1.0f, 0.1f, 0.06f, 1}, "LampRed");
-  std::shared_ptr<Material> green = Glow({0.15f, 1.0f, 0.45f, 1}, "LampGreen");
-  std::shared_ptr<Material> amber = Glow({1.0f, 0.72f, 0.1f, 1}, "LampYellow");
+  std::shared_ptr<Material> red = GlowPaint({1.0f, 0.1f, 0.06f, 1}, "LampRed");
+  std::shared_ptr<Material> green = GlowPaint({0.15f, 1.0f, 0.45f, 1}, "LampGreen");
+  std::shared_ptr<Material> amber = GlowPaint({1.0f, 0.72f, 0.1f, 1}, "LampYellow");
   std::shared_ptr<Material> boomWhite = Paint({0.95f, 0.95f, 0.93f, 1}, "BarrierWhite");
   std::shared_ptr<Material> boomRed = Paint({0.85f, 0.1f, 0.08f, 1}, "BarrierRed");
   std::shared_ptr<Material> deck = Paint({0.22f, 0.22f, 0.23f, 1}, "CrossingDeck");
@@ -43,8 +36,8 @@ struct Kit {
   std::shared_ptr<Material> tyre = Paint({0.08f, 0.08f, 0.08f, 1}, "Tyre");
   std::shared_ptr<Material> glass = Paint({0.25f, 0.33f, 0.4f, 1}, "VehicleGlass");
   std::shared_ptr<Material> chrome = Paint({0.75f, 0.75f, 0.72f, 1}, "Bumper");
-  std::shared_ptr<Material> headlamp = Glow({1.0f, 0.97f, 0.85f, 1}, "Headlamp");
-  std::shared_ptr<Material> taillamp = Glow({0.8f, 0.05f, 0.05f, 1}, "TailLamp");
+  std::shared_ptr<Material> headlamp = GlowPaint({1.0f, 0.97f, 0.85f, 1}, "Headlamp");
+  std::shared_ptr<Material> taillamp = GlowPaint({0.8f, 0.05f, 0.05f, 1}, "TailLamp");
   std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
   std::shared_ptr<Mesh> lens = Primitives::Sphere(0.5f, 8, 12);
   std::shared_ptr<Mesh> pole = Primitives::Cylinder(0.5f, 1.0f, 10);
@@ -74,16 +67,11 @@ GameObject* Merged(World& world, const std::string& name, Transform* parent, con
   return Renderer(world, name, parent, m.mesh, m.materials, shadows);
 }
 
-CombineInstance Piece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
-                      const Quaternion& turn = Quaternion::identity()) {
-  return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
-}
-
 // The halo colour of a lamp colour, one material per colour.
 std::shared_ptr<Material> HaloOf(const std::shared_ptr<Material>& lamp) {
   static std::map<const Material*, std::shared_ptr<Material>> halos;
   auto& halo = halos[lamp.get()];
-  if (!halo) halo = Glow(Color::Lerp(lamp->color, Color::black(), 0.45f), "LampHalo");
+  if (!halo) halo = GlowPaint(Color::Lerp(lamp->color, Color::black(), 0.45f), "LampHalo");
   return halo;
 }
 
@@ -104,6 +92,18 @@ GameObject* Lens(World& world, const std::string& name, Transform* parent, Vecto
 }
 
 }  // namespace
+
+std::shared_ptr<Material> GlowPaint(Color c, const char* name) {
+  auto m = std::make_shared<Material>(c, ShaderKind::Unlit);
+  m->name = name;
+  m->emissionColor = c;
+  return m;
+}
+
+CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
+                           const Quaternion& turn) {
+  return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
+}
 
 void LampGlow::LateUpdate() {
   const Light* light = GetComponent<Light>();
@@ -130,18 +130,18 @@ GameObject* BuildSignal(World& world, const std::string& name, SignalKind kind, 
   const float headBase = 3.6f;
   const float top = headBase + headHeight;
   std::vector<CombineInstance> frame = {
-      Piece(k.pole, {0, top * 0.5f, -0.25f}, {0.16f, top, 0.16f}, k.post),
-      Piece(k.box, {0, 0.1f, -0.25f}, {0.6f, 0.2f, 0.6f}, k.post),
+      SizedPiece(k.pole, {0, top * 0.5f, -0.25f}, {0.16f, top, 0.16f}, k.post),
+      SizedPiece(k.box, {0, 0.1f, -0.25f}, {0.6f, 0.2f, 0.6f}, k.post),
       // The white rim makes the head stand out against trees and sky.
-      Piece(k.box, {0, headBase + headHeight * 0.5f, -0.02f}, {0.74f, headHeight + 0.14f, 0.06f}, k.rim),
-      Piece(k.box, {0, headBase + headHeight * 0.5f, 0}, {0.6f, headHeight, 0.18f}, k.board),
+      SizedPiece(k.box, {0, headBase + headHeight * 0.5f, -0.02f}, {0.74f, headHeight + 0.14f, 0.06f}, k.rim),
+      SizedPiece(k.box, {0, headBase + headHeight * 0.5f, 0}, {0.6f, headHeight, 0.18f}, k.board),
       // A ladder and a small platform behind the head for the lampman.
-      Piece(k.box, {0, headBase - 0.1f, -0.45f}, {0.9f, 0.06f, 0.6f}, k.post),
+      SizedPiece(k.box, {0, headBase - 0.1f, -0.45f}, {0.9f, 0.06f, 0.6f}, k.post),
   };
   for (int i = 0; i < lamps; ++i) {
     const float y = headBase + 0.1f + pitch * (i + 0.5f);
-    frame.push_back(Piece(k.lens, {0, y, 0.09f}, {0.3f, 0.3f, 0.1f}, k.deadLens));
-    frame.push_back(Piece(k.box, {0, y + 0.2f, 0.2f}, {0.38f, 0.04f, 0.26f}, k.board));  // hood
+    frame.push_back(SizedPiece(k.lens, {0, y, 0.09f}, {0.3f, 0.3f, 0.1f}, k.deadLens));
+    frame.push_back(SizedPiece(k.box, {0, y + 0.2f, 0.2f}, {0.38f, 0.04f, 0.26f}, k.board));  // hood
   }
   Merged(world, "Frame", root->transform(), frame);
   GameObject* head = world.CreateGameObject("Head", root->transform());
@@ -207,7 +207,7 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
   const float half = layout.RoadWidth * 0.5f;
 
   // The road's deck across the rails, level with their tops.
-  std::vector<CombineInstance> fixed = {Piece(k.box, {0, kRailTop * 0.5f, 0}, {4.6f, kRailTop + 0.02f, layout.RoadWidth}, k.deck)};
+  std::vector<CombineInstance> fixed = {SizedPiece(k.box, {0, kRailTop * 0.5f, 0}, {4.6f, kRailTop + 0.02f, layout.RoadWidth}, k.deck)};
   GameObject* arm = world.CreateGameObject("Arm", root->transform());
   std::vector<GameObject*> lampPosts;
   int booms = 0;
@@ -215,12 +215,12 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
     // Each side: a full barrier across the road, pivoted on a post at the road's edge.
     const float x = side * 3.4f;
     const float z = -half - 0.7f;
-    fixed.push_back(Piece(k.box, {x, 0.7f, z}, {0.35f, 1.4f, 0.35f}, k.boomWhite));
-    fixed.push_back(Piece(k.box, {x, 1.1f, z - 0.35f}, {0.3f, 0.3f, 0.5f}, k.post));  // counterweight
-    fixed.push_back(Piece(k.pole, {x + side * 0.5f, 1.5f, z - 0.4f}, {0.12f, 3.0f, 0.12f}, k.post));
+    fixed.push_back(SizedPiece(k.box, {x, 0.7f, z}, {0.35f, 1.4f, 0.35f}, k.boomWhite));
+    fixed.push_back(SizedPiece(k.box, {x, 1.1f, z - 0.35f}, {0.3f, 0.3f, 0.5f}, k.post));  // counterweight
+    fixed.push_back(SizedPiece(k.pole, {x + side * 0.5f, 1.5f, z - 0.4f}, {0.12f, 3.0f, 0.12f}, k.post));
     // The red and white cross of the warning sign.
     for (float tilt : {45.0f, -45.0f})
-      fixed.push_back(Piece(k.box, {x + side * 0.5f, 3.25f, z - 0.32f}, {1.3f, 0.16f, 0.04f}, tilt > 0 ? k.boomRed : k.boomWhite,
+      fixed.push_back(SizedPiece(k.box, {x + side * 0.5f, 3.25f, z - 0.32f}, {1.3f, 0.16f, 0.04f}, tilt > 0 ? k.boomRed : k.boomWhite,
                             Quaternion::LookRotation({side, 0, 0}, Vector3::up()) * Quaternion::Euler(0, 0, tilt)));
     GameObject* boom = world.CreateGameObject("Boom" + std::to_string(booms++), arm->transform());
     boom->transform()->SetLocalPosition({x, kBoomHeight, z});
@@ -228,7 +228,7 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
     const float length = layout.RoadWidth + 1.0f;
     const int bands = 7;
     for (int b = 0; b < bands; ++b)
-      stripes.push_back(Piece(k.box, {0, 0, length * (b + 0.5f) / bands}, {0.12f, 0.16f, length / bands},
+      stripes.push_back(SizedPiece(k.box, {0, 0, length * (b + 0.5f) / bands}, {0.12f, 0.16f, length / bands},
                               b % 2 ? k.boomRed : k.boomWhite));
     Merged(world, "Boom", boom->transform(), stripes);
     // Upright until the barrier is lowered.
@@ -263,9 +263,9 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
     for (GameObject* post : lampPosts) {
       // A lamp pair on a bar across the post; each lens reads from the front and the back.
       const float x = lamp == 0 ? -0.32f : 0.32f;
-      std::vector<CombineInstance> housing = {Piece(k.box, {x, 2.6f, 0}, {0.42f, 0.42f, 0.2f}, k.board),
-                                              Piece(k.lens, {x, 2.6f, 0}, {0.3f, 0.3f, 0.3f}, k.deadLens)};
-      if (lamp == 0) housing.push_back(Piece(k.box, {0, 2.6f, 0}, {1.1f, 0.08f, 0.08f}, k.board));
+      std::vector<CombineInstance> housing = {SizedPiece(k.box, {x, 2.6f, 0}, {0.42f, 0.42f, 0.2f}, k.board),
+                                              SizedPiece(k.lens, {x, 2.6f, 0}, {0.3f, 0.3f, 0.3f}, k.deadLens)};
+      if (lamp == 0) housing.push_back(SizedPiece(k.box, {0, 2.6f, 0}, {1.1f, 0.08f, 0.08f}, k.board));
       Merged(world, "Housing", post->transform(), housing);
       GameObject* lens = Renderer(world, "Lens", post->transform(), k.lens, {k.red}, false);
       lens->transform()->SetLocalPosition({x, 2.6f, 0});
@@ -310,7 +310,7 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
   const float L = s.length, W = s.width, H = s.height, r = s.wheelRadius;
   const float front = L * 0.5f, rear = -L * 0.5f;
   std::vector<CombineInstance> p;
-  auto box = [&](Vector3 at, Vector3 size, const std::shared_ptr<Material>& m) { p.push_back(Piece(k.box, at, size, m)); };
+  auto box = [&](Vector3 at, Vector3 size, const std::shared_ptr<Material>& m) { p.push_back(SizedPiece(k.box, at, size, m)); };
   switch (kind) {
     case VehicleKind::Car:
       box({0, r + 0.3f, 0}, {W, 0.6f, L}, paint);                                  // lower body
@@ -342,7 +342,7 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
     box({side * W * 0.38f, r + 0.45f, rear - 0.01f}, {0.22f, 0.16f, 0.06f}, k.taillamp);
     const float axleFront = front - std::max(0.8f, L * 0.18f), axleRear = rear + std::max(0.8f, L * 0.2f);
     for (float z : {axleFront, axleRear})
-      p.push_back(Piece(k.wheel, {side * (W * 0.5f - 0.12f), r, z}, {r * 2, 0.28f, r * 2}, k.tyre,
+      p.push_back(SizedPiece(k.wheel, {side * (W * 0.5f - 0.12f), r, z}, {r * 2, 0.28f, r * 2}, k.tyre,
                         Quaternion::Euler(0, 0, 90)));
   }
   (void)s.cabin;

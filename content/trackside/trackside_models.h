@@ -15,6 +15,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/core.h"
+#include "platform/render/mesh_combiner.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
 
@@ -23,6 +24,12 @@ class Terrain;
 }
 
 namespace fp::content {
+
+// An unlit material that reads as a light of its own (lamps, flames).
+std::shared_ptr<Material> GlowPaint(Color c, const char* name);
+// A mesh placed by position, size and turn, for merging.
+CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
+                           const Quaternion& turn = Quaternion::identity());
 
 // Keeps the lens renderers of a lamp lit exactly while the Light on its object is enabled (the
 // unlit lens is what reads at a distance and at night; the light only colours what is near).

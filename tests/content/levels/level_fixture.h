@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/install.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/props/props_feature.h"
@@ -17,6 +18,10 @@
 #include "tests/support/headless_world.h"
 
 namespace fp::testing {
+
+// The shipped levels carry the subsystems' own parts under "features": they are read with every
+// subsystem installed, as the program reads them.
+inline const bool kGameInstalledForLevels = (content::InstallGame(), true);
 
 // The shipped level file of a scene, from the source tree's data folder.
 inline std::filesystem::path ShippedLevel(const std::string& scene) {

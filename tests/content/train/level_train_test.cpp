@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "content/install.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
 #include "game/consist/car_couple_status.h"
@@ -42,7 +43,8 @@ const std::vector<std::string>& ViewNames() {
 
 class LevelTrainTest : public testing::GuiTest {
  protected:
-  LevelTrainTest() { InstallConsistSeams(); }
+  // Every subsystem installed, as the program reads the shipped levels.
+  LevelTrainTest() { InstallGame(); }
 
   void LoadShippedLevel(const std::string& scene) {
     const auto errors = RegisterLevelScenes(world, [this](World& w, GameObject& level) { placed = PlaceTrainInLevel(w, level); });

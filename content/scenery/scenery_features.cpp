@@ -1,0 +1,586 @@
+#include "content/scenery/scenery_features.h"
+
+#include <cmath>
+
+#include "content/levels/level_features.h"
+#include "content/levels/scenery_meshes.h"
+#include "content/trackside/feature_check.h"
+#include "content/trackside/trackside_models.h"
+#include "game/scenery/culling.h"
+#include "game/scenery/lineside_controllers.h"
+#include "game/scenery/mesh_merging.h"
+#include "game/scenery/small_behaviours.h"
+#include "game/track/rail_crossing.h"
+#include "game/track/signal_switcher.h"
+#include "game/train/train_controller.h"
+#include "platform/core/state_sections.h"
+#include "platform/render/light.h"
+#include "platform/render/primitives.h"
+#include "platform/render/renderers.h"
+#include "platform/terrain/terrain.h"
+
+namespace fp::content {
+
+namespace {
+
+using nlohmann::json;
+using namespace check;
+
+// ---------------------------------------------------------------------------------------------
+// Materials and shapes, made once.
+
+struct Kit {
+  std::shared_ptr<Material> fence = Paint({0.93f, 0.92f, 0.88f, 1}, "FenceWhite");
+  std::shared_ptr<Material> steel = Paint({0.45f, 0.5f, 0.48f, 1}, "MastSteel");
+  std::shared_ptr<Material> copper = Paint({0.35f, 0.25f, 0.15f, 1}, "ContactWire");
+  std::shared_ptr<Material> concrete = Paint({0.7f, 0.7f, 0.68f, 1}, "Milepost");
+  std::shared_ptr<Material> sign = Paint({0.1f, 0.1f, 0.12f, 1}, "MilepostPlate");
+  std::shared_ptr<Material> hay = Paint({0.85f, 0.72f, 0.35f, 1}, "Hay");
+  std::shared_ptr<Material> poplar = Paint({0.2f, 0.42f, 0.18f, 1}, "Poplar");
+  std::shared_ptr<Material> bark = Paint({0.4f, 0.3f, 0.2f, 1}, "Bark");
+  std::shared_ptr<Material> brick = Paint({0.82f, 0.78f, 0.7f, 1}, "MillWalls");
+  std::shared_ptr<Material> roof = Paint({0.3f, 0.25f, 0.22f, 1}, "MillRoof");
+  std::shared_ptr<Material> sail = Paint({0.92f, 0.9f, 0.85f, 1}, "Sail");
+  std::shared_ptr<Material> wood = Paint({0.45f, 0.32f, 0.2f, 1}, "Timber");
+  std::shared_ptr<Material> flame = GlowPaint({1.0f, 0.55f, 0.1f, 1}, "Flame");
+  std::shared_ptr<Material> ember = GlowPaint({0.9f, 0.2f, 0.05f, 1}, "Embers");
+  std::shared_ptr<Material> cloth = Paint({0.8f, 0.1f, 0.12f, 1}, "FlagCloth");
+  std::shared_ptr<Material> straw = Paint({0.75f, 0.62f, 0.3f, 1}, "Straw");
+  std::shared_ptr<Material> coat = Paint({0.25f, 0.3f, 0.45f, 1}, "Coat");
+  std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
+  std::shared_ptr<Mesh> cylinder = Primitives::Cylinder(0.5f, 1.0f, 12);
+  std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 8, 12);
+  std::shared_ptr<Mesh> cone = ConeMesh(0.5f, 1.0f, 10);
+};
+
+Kit& Shared() {
+  static Kit kit;
+  return kit;
+}
+
+GameObject* Drawn(World& world, const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
+                  bool shadows = true) {
+  GameObject* go = world.CreateGameObject(name, parent);
+  if (pieces.empty()) return go;
+  CombinedMesh m = CombineMeshes(pieces);
+  m.mesh->name = name;
+  m.mesh->RecalculateBounds();
+  go->AddComponent<MeshFilter>()->mesh = m.mesh;
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->materials = m.materials;
+  r->castShadows = shadows;
+  return go;
+}
+
+float GroundAt(World& world, float x, float z) {
+  GameObject* t = world.Find("Terrain");
+  const Terrain* terrain = t ? t->GetComponent<Terrain>() : nullptr;
+  return terrain ? terrain->GetHeight(x, z) : 0.0f;
+}
+
+// True when a point stands clear of every track and road but `own` by `clearance`.
+bool ClearOfOtherLines(World& world, const Spline* own, Vector3 p, float clearance) {
+  for (Spline* s : world.FindObjectsOfType<Spline>()) {
+    if (s == own || s->length() <= 0.0f) continue;
+    for (float d = 0.0f; d <= s->length(); d += 2.0f) {
+      const Vector3 q = s->GetPointAtDistance(d);
+      if ((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+    }
+  }
+  return true;
+}
+
+bool NearAny(const std::vector<Vector3>& points, Vector3 p, float reach) {
+  for (const Vector3& q : points)
+    if ((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < reach * reach) return true;
+  return false;
+}
+
+// Where signals and crossings stand: masts keep clear of them.
+std::vector<Vector3> LinesideFurniture(World& world) {
+  std::vector<Vector3> out;
+  for (SignalWatch* s : world.FindObjectsOfType<SignalWatch>(true)) out.push_back(s->transform()->position());
+  for (RailCrossing* c : world.FindObjectsOfType<RailCrossing>(true)) out.push_back(c->transform()->position());
+  return out;
+}
+
+TrainController* PlayerTrain(World& world) {
+  GameObject* p = world.FindWithTag("Player");
+  return p ? p->GetComponent<TrainController>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks.
+
+void CheckLine(const json& v, const std::string& p, const LevelData& level) {
+  SplineOf(v, p, level);
+  Number(v, p, "from", 0.0, 1e6, 0.0, true);
+  const double to = Number(v, p, "to", 0.0, 1e6, 0.0, true);
+  if (to <= v["from"].get<double>()) Fail(Join(p, "to"), "must lie beyond from");
+  OneOf(v, p, "side", {"left", "right"}, "right");
+}
+
+void CheckFences(const json& v, const LevelData& level) {
+  std::set<std::string> names;
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& f = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(f, p, {"name", "spline", "from", "to", "side", "offset", "pieceLength", "cullDistance"});
+    Unique(names, f, p, "name");
+    CheckLine(f, p, level);
+    Number(f, p, "offset", 2.5, 50.0, 6.0);
+    Number(f, p, "pieceLength", 5.0, 200.0, 20.0);
+    Number(f, p, "cullDistance", 1.0, 5000.0, 100.0);
+  }
+}
+
+void CheckWires(const json& v, const LevelData& level) {
+  std::set<std::string> names;
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& w = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(w, p, {"name", "spline", "from", "to", "side", "offset", "spacing", "isElectricLines", "cullDistance"});
+    Unique(names, w, p, "name");
+    CheckLine(w, p, level);
+    Number(w, p, "offset", 2.5, 10.0, 3.6);
+    Number(w, p, "spacing", 20.0, 80.0, 50.0);
+    Bool(w, p, "isElectricLines", false);
+    Number(w, p, "cullDistance", 1.0, 5000.0, 200.0);
+  }
+}
+
+void CheckProps(const json& v, const LevelData& level) {
+  std::set<std::string> names;
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& g = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(g, p, {"name", "kind", "rule", "cullDistance", "items", "spline", "from", "to", "spacing", "side", "offset"});
+    Unique(names, g, p, "name");
+    OneOf(g, p, "kind", {"mileposts", "hayBales", "poplars"}, nullptr);
+    OneOf(g, p, "rule", {"distanceCull", "distanceRenderer", "disableWhenClose", "qualityCull"}, nullptr);
+    Number(g, p, "cullDistance", 1.0, 5000.0, 200.0);
+    if (g.contains("items")) {
+      if (!g["items"].is_array()) Fail(Join(p, "items"), "expected a list of [x, z]");
+      for (size_t k = 0; k < g["items"].size(); ++k) {
+        const json& pt = g["items"][k];
+        if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number())
+          Fail(Join(p, "items") + Item(k), "expected [x, z]");
+      }
+    } else {
+      CheckLine(g, p, level);
+      Number(g, p, "spacing", 5.0, 1000.0, 100.0);
+      Number(g, p, "offset", 2.5, 50.0, 5.0);
+    }
+  }
+}
+
+void CheckAnimated(const json& v, const LevelData&) {
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& a = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(a, p, {"kind", "position", "yaw"});
+    OneOf(a, p, "kind", {"windmill", "millWheel", "weatherVane", "bonfire", "flag", "scarecrow", "picnic"}, nullptr);
+    const json& pt = a.value("position", json());
+    if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number())
+      Fail(Join(p, "position"), "expected [x, z]");
+    Number(a, p, "yaw", -360.0, 360.0, 0.0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fences: pieces of posts and rails, each a child of the row's FenceController.
+
+void BuildFences(World& world, GameObject&, const json& v) {
+  Kit& k = Shared();
+  for (const json& f : v) {
+    Spline* line = SplineNamed(world, f["spline"]);
+    if (!line) continue;
+    GameObject* group = world.CreateGameObject(f["name"].get<std::string>());
+    auto* controller = group->AddComponent<FenceController>();
+    controller->Trains = PlayerTrain(world);
+    controller->CullDistance = f.value("cullDistance", 100.0);
+    const float side = f.value("side", "right") == "left" ? -1.0f : 1.0f;
+    const float offset = f.value("offset", 6.0f);
+    const float from = f["from"].get<float>(), to = f["to"].get<float>();
+    const float pieceLength = f.value("pieceLength", 20.0f);
+    int index = 0;
+    for (float a = from; a < to; a += pieceLength) {
+      const float b = std::min(to, a + pieceLength);
+      const Frame mid = FrameOn(*line, (a + b) * 0.5f);
+      const Vector3 centre = mid.point + mid.right * (side * offset);
+      GameObject* piece = world.CreateGameObject("FencePiece" + std::to_string(index++), group->transform());
+      piece->transform()->SetPosition({centre.x, GroundAt(world, centre.x, centre.z), centre.z});
+      std::vector<CombineInstance> parts;
+      const int posts = std::max(1, static_cast<int>(std::round((b - a) / 2.5f)));
+      Vector3 prev{};
+      bool havePrev = false;
+      for (int i = 0; i <= posts; ++i) {
+        const Frame fr = FrameOn(*line, a + (b - a) * i / posts);
+        Vector3 p = fr.point + fr.right * (side * offset);
+        if (!ClearOfOtherLines(world, line, p, 3.5f)) {
+          havePrev = false;  // a gap where a road or another line passes
+          continue;
+        }
+        p.y = GroundAt(world, p.x, p.z);
+        const Vector3 local = p - piece->transform()->position();
+        parts.push_back(BeamBetween(local - Vector3{0, 0.2f, 0}, local + Vector3{0, 1.2f, 0}, 0.12f, 0.12f, k.fence));
+        if (havePrev)
+          for (float h : {0.5f, 1.0f})
+            parts.push_back(BeamBetween(prev + Vector3{0, h, 0}, local + Vector3{0, h, 0}, 0.05f, 0.12f, k.fence));
+        prev = local;
+        havePrev = true;
+      }
+      if (parts.empty()) continue;
+      CombinedMesh m = CombineMeshes(parts);
+      m.mesh->name = "FencePiece";
+      m.mesh->RecalculateBounds();
+      piece->AddComponent<MeshFilter>()->mesh = m.mesh;
+      piece->AddComponent<MeshRenderer>()->materials = m.materials;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overhead wires: masts with their cantilevers, and the spans of contact wire, messenger wire and
+// droppers between them. The spans hang at the driven engine's wire height.
+
+constexpr float kMastTop = 8.2f;      // above the track line
+constexpr float kMessengerRise = 1.2f;
+constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pantograph engines
+
+void BuildWires(World& world, GameObject&, const json& v) {
+  Kit& k = Shared();
+  const std::vector<Vector3> furniture = LinesideFurniture(world);
+  for (const json& w : v) {
+    Spline* line = SplineNamed(world, w["spline"]);
+    if (!line) continue;
+    const std::string name = w["name"];
+    const float side = w.value("side", "right") == "left" ? -1.0f : 1.0f;
+    const float offset = w.value("offset", 3.6f);
+    const float spacing = w.value("spacing", 50.0f);
+    const float from = w["from"].get<float>(), to = w["to"].get<float>();
+    const double cull = w.value("cullDistance", 200.0);
+    const bool electric = w.value("isElectricLines", false);
+
+    GameObject* masts = world.CreateGameObject(name + " Masts");
+    auto* mastRule = masts->AddComponent<ElectricalWireController>();
+    mastRule->CullDistance = cull;
+    mastRule->IsElectricLines = electric;
+    GameObject* wires = world.CreateGameObject(name + " Wires");
+    auto* wireRule = wires->AddComponent<ElectricalWireController>();
+    wireRule->CullDistance = cull;
+    wireRule->IsElectricLines = electric;
+    wires->AddComponent<ElectricalWirePositioner>();
+
+    // The mast places: every `spacing`, but none on another line or next to a signal or crossing.
+    std::vector<float> at;
+    for (float d = from; d <= to; d += spacing) {
+      const Frame f = FrameOn(*line, d);
+      const Vector3 foot = f.point + f.right * (side * offset);
+      if (!ClearOfOtherLines(world, line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
+      at.push_back(d);
+    }
+    int stagger = 1;
+    Vector3 prevWire{};
+    bool havePrev = false;
+    for (size_t i = 0; i < at.size(); ++i) {
+      const Frame f = FrameOn(*line, at[i]);
+      const Vector3 foot = f.point + f.right * (side * offset);
+      GameObject* mast = world.CreateGameObject("Mast" + std::to_string(i), masts->transform());
+      mast->transform()->SetPosition(foot);
+      const Vector3 over = f.point - foot;  // from the mast to the track centre
+      std::vector<CombineInstance> parts = {
+          BeamBetween({0, -0.5f, 0}, {0, kMastTop, 0}, 0.3f, 0.3f, k.steel),
+          BeamBetween({0, kMastTop - 0.6f, 0}, over + Vector3{0, kMastTop - 0.6f, 0}, 0.12f, 0.16f, k.steel),
+          BeamBetween({0, kMastTop - 1.8f, 0}, over * 0.8f + Vector3{0, kMastTop - 0.6f, 0}, 0.08f, 0.08f, k.steel),
+          // The hanger that carries the wires, down to the lowest wire height of the roster.
+          BeamBetween(over + Vector3{0, kMastTop - 0.6f, 0}, over + Vector3{0, kLowestWire, 0}, 0.05f, 0.05f, k.steel),
+      };
+      CombinedMesh m = CombineMeshes(parts);
+      m.mesh->name = "Mast";
+      m.mesh->RecalculateBounds();
+      mast->AddComponent<MeshFilter>()->mesh = m.mesh;
+      mast->AddComponent<MeshRenderer>()->materials = m.materials;
+
+      // The contact wire zig-zags a little either side of the centre so that it wears the pan evenly.
+      stagger = -stagger;
+      const Vector3 wire = f.point + f.right * (0.2f * stagger);
+      if (havePrev) {
+        const Vector3 mid = (prevWire + wire) * 0.5f;
+        GameObject* span = world.CreateGameObject("Span" + std::to_string(i), wires->transform());
+        span->transform()->SetLocalPosition(mid);
+        const Vector3 a = prevWire - mid, b = wire - mid;
+        std::vector<CombineInstance> spanParts = {BeamBetween(a, b, 0.04f, 0.04f, k.copper)};
+        const int pieces = 6;
+        Vector3 prevMessenger = a + Vector3{0, kMessengerRise, 0};
+        for (int s = 1; s <= pieces; ++s) {
+          const float u = static_cast<float>(s) / pieces;
+          const Vector3 contact = Vector3::Lerp(a, b, u);
+          const Vector3 messenger = contact + Vector3{0, kMessengerRise - 0.9f * 4.0f * u * (1.0f - u), 0};
+          spanParts.push_back(BeamBetween(prevMessenger, messenger, 0.035f, 0.035f, k.copper));
+          if (s < pieces) spanParts.push_back(BeamBetween(contact, messenger, 0.02f, 0.02f, k.copper));
+          prevMessenger = messenger;
+        }
+        CombinedMesh sm = CombineMeshes(spanParts);
+        sm.mesh->name = "Span";
+        sm.mesh->RecalculateBounds();
+        span->AddComponent<MeshFilter>()->mesh = sm.mesh;
+        auto* r = span->AddComponent<MeshRenderer>();
+        r->materials = sm.materials;
+        r->castShadows = false;
+      }
+      prevWire = wire;
+      havePrev = true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prop groups.
+
+std::vector<CombineInstance> PropModel(const std::string& kind) {
+  Kit& k = Shared();
+  if (kind == "mileposts")
+    return {SizedPiece(k.box, {0, 0.55f, 0}, {0.25f, 1.1f, 0.25f}, k.concrete),
+            SizedPiece(k.box, {0, 1.0f, 0}, {0.5f, 0.35f, 0.06f}, k.sign)};
+  if (kind == "hayBales")
+    return {SizedPiece(k.cylinder, {0, 0.7f, 0}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 0, 90)),
+            SizedPiece(k.cylinder, {1.5f, 0.7f, 0.3f}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 20, 90))};
+  // A tall thin poplar.
+  return {SizedPiece(k.cylinder, {0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, k.bark), SizedPiece(k.ball, {0, 7.5f, 0}, {2.6f, 11.0f, 2.6f}, k.poplar)};
+}
+
+void BuildProps(World& world, GameObject&, const json& v) {
+  for (const json& g : v) {
+    std::vector<Vector3> places;
+    if (g.contains("items")) {
+      for (const json& pt : g["items"]) {
+        const float x = pt[0], z = pt[1];
+        places.push_back({x, GroundAt(world, x, z), z});
+      }
+    } else if (Spline* line = SplineNamed(world, g["spline"])) {
+      const float side = g.value("side", "right") == "left" ? -1.0f : 1.0f;
+      for (float d = g["from"].get<float>(); d <= g["to"].get<float>(); d += g.value("spacing", 100.0f)) {
+        const Frame f = FrameOn(*line, d);
+        Vector3 p = f.point + f.right * (side * g.value("offset", 5.0f));
+        if (!ClearOfOtherLines(world, line, p, 3.0f)) continue;
+        p.y = GroundAt(world, p.x, p.z);
+        places.push_back(p);
+      }
+    }
+    const std::string kind = g["kind"];
+    GameObject* group = world.CreateGameObject(g["name"].get<std::string>());
+    const std::vector<CombineInstance> look = PropModel(kind);
+    int i = 0;
+    for (const Vector3& p : places) {
+      GameObject* item = Drawn(world, kind + std::to_string(i), group->transform(), look);
+      item->transform()->SetPosition(p);
+      item->transform()->SetRotation(Quaternion::Euler(0, 37.0f * static_cast<float>(i++), 0));
+    }
+    const std::string rule = g["rule"];
+    const double cull = g.value("cullDistance", 200.0);
+    if (rule == "distanceCull") {
+      group->AddComponent<DistanceCull>()->CullDistance = cull;
+    } else if (rule == "disableWhenClose") {
+      auto* c = group->AddComponent<DisableWhenClose>();
+      c->CullDistance = cull;
+      if (GameObject* player = world.FindWithTag("Player")) c->Player = player;
+    } else if (rule == "distanceRenderer") {
+      auto* c = group->AddComponent<DistanceRenderer>();
+      c->CullDistance = cull;
+      // The group counts from its first item: a cluster that stands together, drawn as one mesh.
+      c->MyPosition = group->transform()->childCount() ? group->transform()->GetChild(0)->gameObject() : group;
+      group->AddComponent<CombineMesh>();
+    } else {
+      group->AddComponent<QualityCull>();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animated objects.
+
+GameObject* Windmill(World& world, Transform* root) {
+  Kit& k = Shared();
+  Drawn(world, "Tower", root,
+        {SizedPiece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick), SizedPiece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
+  GameObject* sails = world.CreateGameObject("Sails", root);
+  sails->transform()->SetLocalPosition({0, 10.0f, -3.0f});
+  // Four jointed blades of one material, drawn at once as one skinned mesh.
+  for (int b = 0; b < 4; ++b) {
+    GameObject* blade = Drawn(world, "Blade" + std::to_string(b), sails->transform(),
+                              {SizedPiece(k.box, {0, 4.0f, 0}, {0.25f, 8.0f, 0.2f}, k.sail),
+                               SizedPiece(k.box, {0.8f, 4.6f, 0}, {1.4f, 6.5f, 0.05f}, k.sail)});
+    blade->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90.0f * b));
+  }
+  sails->AddComponent<MeshMerger>();
+  sails->AddComponent<Muehlenrad>();
+  return sails;
+}
+
+void BuildAnimated(World& world, GameObject&, const json& v) {
+  Kit& k = Shared();
+  GameObject* all = world.CreateGameObject("Animated Scenery");
+  int i = 0;
+  for (const json& a : v) {
+    const std::string kind = a["kind"];
+    const float x = a["position"][0], z = a["position"][1];
+    GameObject* root = world.CreateGameObject(kind + std::to_string(i++), all->transform());
+    root->transform()->SetPosition({x, GroundAt(world, x, z), z});
+    root->transform()->SetRotation(Quaternion::Euler(0, a.value("yaw", 0.0f), 0));
+    Transform* t = root->transform();
+    if (kind == "windmill") {
+      Windmill(world, t);
+    } else if (kind == "millWheel") {
+      Drawn(world, "Mill", t, {SizedPiece(k.box, {0, 3.0f, 0}, {8, 6, 6}, k.brick), SizedPiece(k.box, {0, 6.3f, 0}, {8.4f, 0.6f, 6.4f}, k.roof)});
+      GameObject* wheel = world.CreateGameObject("Wheel", t);
+      wheel->transform()->SetLocalPosition({0, 2.6f, -3.6f});
+      std::vector<CombineInstance> spokes = {SizedPiece(k.cylinder, {0, 0, 0}, {5.0f, 0.6f, 5.0f}, k.wood, Quaternion::Euler(90, 0, 0))};
+      for (int s = 0; s < 8; ++s)
+        spokes.push_back(SizedPiece(k.box, {0, 0, -0.1f}, {0.25f, 5.6f, 0.8f}, k.wood, Quaternion::Euler(0, 0, 22.5f * s)));
+      Drawn(world, "Paddles", wheel->transform(), spokes);
+      wheel->AddComponent<Muehlenrad>();
+    } else if (kind == "weatherVane") {
+      Drawn(world, "Pole", t, {SizedPiece(k.cylinder, {0, 3.0f, 0}, {0.15f, 6.0f, 0.15f}, k.steel)});
+      GameObject* vane = Drawn(world, "Vane", t, {SizedPiece(k.box, {0, 0, 0.4f}, {0.05f, 0.5f, 1.6f}, k.steel),
+                                                   SizedPiece(k.cone, {0, 0, -0.6f}, {0.3f, 0.5f, 0.3f}, k.steel,
+                                                         Quaternion::Euler(-90, 0, 0))});
+      vane->transform()->SetLocalPosition({0, 6.1f, 0});
+      vane->AddComponent<SlowlyRotate>();
+    } else if (kind == "bonfire") {
+      Drawn(world, "Logs", t, {SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, 30, 0)),
+                               SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, -40, 0)),
+                               SizedPiece(k.ball, {0, 0.3f, 0}, {1.2f, 0.3f, 1.2f}, k.ember)}, false);
+      Drawn(world, "Flames", t, {SizedPiece(k.cone, {0, 0.3f, 0}, {0.9f, 1.6f, 0.9f}, k.flame),
+                                 SizedPiece(k.cone, {0.3f, 0.3f, 0.2f}, {0.5f, 1.1f, 0.5f}, k.flame)}, false);
+      GameObject* glow = world.CreateGameObject("FireLight", t);
+      glow->transform()->SetLocalPosition({0, 1.2f, 0});
+      auto* light = glow->AddComponent<Light>();
+      light->color = {1.0f, 0.6f, 0.25f, 1};
+      light->intensity = 6.0f;
+      light->range = 6.0f;
+      auto* flicker = glow->AddComponent<FlameFlicker>();
+      flicker->light = light;
+      flicker->minPower = 4.5f;
+      flicker->maxPower = 7.0f;
+    } else if (kind == "flag") {
+      Drawn(world, "Flagpole", t, {SizedPiece(k.cylinder, {0, 4.0f, 0}, {0.12f, 8.0f, 0.12f}, k.steel)});
+      // The cloth is laid out at the pole's foot corner, as the flag's own shift expects.
+      GameObject* cloth = Drawn(world, "Flag", nullptr, {SizedPiece(k.box, {0, 7.2f, 0.9f}, {0.03f, 1.1f, 1.8f}, k.cloth)});
+      cloth->transform()->SetPosition(root->transform()->position() - Vector3{6.5f, 0, 7.0f});
+      cloth->transform()->SetParent(t, true);
+      cloth->AddComponent<FlagOffset>();
+    } else if (kind == "scarecrow") {
+      GameObject* figure = Drawn(world, "Scarecrow", t, {SizedPiece(k.cylinder, {0, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, k.wood),
+                                                          SizedPiece(k.box, {0, 1.6f, 0}, {1.6f, 0.1f, 0.1f}, k.wood),
+                                                          SizedPiece(k.box, {0, 1.45f, 0}, {0.6f, 0.7f, 0.35f}, k.coat),
+                                                          SizedPiece(k.ball, {0, 2.05f, 0}, {0.4f, 0.45f, 0.4f}, k.straw),
+                                                          SizedPiece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
+      auto* look = figure->AddComponent<LookAt>();
+      if (GameObject* player = world.FindWithTag("Player")) look->Target = player;
+    } else if (kind == "picnic") {
+      auto* spawner = root->AddComponent<ObjectSpawner>();
+      spawner->Prefab = [](World& w) {
+        Kit& kk = Shared();
+        return Drawn(w, "PicnicTable", nullptr,
+                     {SizedPiece(kk.box, {0, 0.75f, 0}, {1.8f, 0.08f, 0.8f}, kk.wood),
+                      SizedPiece(kk.box, {0, 0.45f, 0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
+                      SizedPiece(kk.box, {0, 0.45f, -0.7f}, {1.8f, 0.06f, 0.3f}, kk.wood),
+                      SizedPiece(kk.box, {0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood),
+                      SizedPiece(kk.box, {-0.7f, 0.37f, 0}, {0.08f, 0.75f, 1.6f}, kk.wood)});
+      };
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The state dump: every group that one of the rules keeps.
+
+json GroupState(GameObject* go, const char* kind) {
+  Transform* t = go->transform();
+  int active = 0, drawn = 0;
+  for (int i = 0; i < t->childCount(); ++i) {
+    GameObject* c = t->GetChild(i)->gameObject();
+    if (!c->activeSelf()) continue;
+    ++active;
+    if (Renderer* r = c->GetComponent<Renderer>(); r && r->enabled()) ++drawn;
+  }
+  return {{"Name", go->name}, {"Kind", kind}, {"Children", t->childCount()}, {"ActiveChildren", active}, {"DrawnChildren", drawn}};
+}
+
+json SceneryState(World& world) {
+  json groups = json::array();
+  for (FenceController* c : world.FindObjectsOfType<FenceController>(true)) {
+    json g = GroupState(c->gameObject(), "FenceController");
+    g["CullDistance"] = c->CullDistance;
+    groups.push_back(g);
+  }
+  for (ElectricalWireController* c : world.FindObjectsOfType<ElectricalWireController>(true)) {
+    json g = GroupState(c->gameObject(), "ElectricalWireController");
+    g["CullDistance"] = c->CullDistance;
+    g["IsElectricLines"] = c->IsElectricLines;
+    if (ElectricalWirePositioner* p = c->GetComponent<ElectricalWirePositioner>()) {
+      g["WireHeight"] = c->transform()->position().y - p->splineY;
+      g["splineY"] = p->splineY;
+    }
+    groups.push_back(g);
+  }
+  for (DistanceCull* c : world.FindObjectsOfType<DistanceCull>(true)) {
+    json g = GroupState(c->gameObject(), "DistanceCull");
+    g["CullDistance"] = c->CullDistance;
+    groups.push_back(g);
+  }
+  for (DistanceRenderer* c : world.FindObjectsOfType<DistanceRenderer>(true)) {
+    json g = GroupState(c->gameObject(), "DistanceRenderer");
+    g["CullDistance"] = c->CullDistance;
+    g["culled"] = c->culled;
+    groups.push_back(g);
+  }
+  for (DisableWhenClose* c : world.FindObjectsOfType<DisableWhenClose>(true)) {
+    json g = GroupState(c->gameObject(), "DisableWhenClose");
+    g["CullDistance"] = c->CullDistance;
+    groups.push_back(g);
+  }
+  for (QualityCull* c : world.FindObjectsOfType<QualityCull>(true)) {
+    json g = GroupState(c->gameObject(), "QualityCull");
+    g["performanceLevel"] = c->performanceLevel;
+    g["enabled"] = c->enabled();
+    groups.push_back(g);
+  }
+  for (TrackCull* c : world.FindObjectsOfType<TrackCull>(true)) {
+    json g = GroupState(c->gameObject(), "TrackCull");
+    json pieces = json::array();
+    for (const auto& piece : c->Tracks) {
+      const Renderer* r = piece ? piece->GetComponent<Renderer>() : nullptr;
+      pieces.push_back(r && r->enabled());
+    }
+    g["Pieces"] = pieces;
+    groups.push_back(g);
+  }
+  json animated = json::array();
+  for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>()) animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
+  for (FlameFlicker* f : world.FindObjectsOfType<FlameFlicker>())
+    animated.push_back({{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
+  if (groups.empty() && animated.empty()) return nullptr;
+  return {{"Groups", groups}, {"Animated", animated}};
+}
+
+}  // namespace
+
+void InstallScenery() {
+  // After the lineside furniture (5), which the masts keep clear of.
+  constexpr int kAfterLineside = 6;
+  RegisterLevelFeature({"fences", [](const json& v, const LevelData& l) { return Checked([&] { CheckFences(v, l); }); },
+                        BuildFences, kAfterLineside});
+  RegisterLevelFeature({"overheadWires",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckWires(v, l); }); }, BuildWires,
+                        kAfterLineside});
+  RegisterLevelFeature({"propGroups", [](const json& v, const LevelData& l) { return Checked([&] { CheckProps(v, l); }); },
+                        BuildProps, kAfterLineside});
+  RegisterLevelFeature({"animated",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckAnimated(v, l); }); },
+                        BuildAnimated, kAfterLineside});
+  RegisterStateSection("scenery", SceneryState);
+}
+
+}  // namespace fp::content

@@ -1,0 +1,45 @@
+// Mesh merging when a level starts, and the limit on what a projected decal lands on.
+//
+// CombineMesh merges every mesh below its object into one static mesh in world space and hides
+// the sources (the object must stand at the origin, unrotated and unscaled). MeshMerger merges
+// jointed pieces into one skinned mesh in which every piece stays a bone, so the pieces still
+// move but draw at once. CandidateFilter keeps a decal on its one exclusive receiver.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/render/effects.h"
+#include "platform/render/material.h"
+#include "platform/render/renderers.h"
+
+namespace fp {
+
+class CombineMesh : public Component {
+ public:
+  FP_COMPONENT(CombineMesh)
+  void Start() override;
+};
+
+class MeshMerger : public Component {
+ public:
+  FP_COMPONENT(MeshMerger)
+  std::vector<Handle<MeshFilter>> meshFilters;  // the pieces; every mesh below when empty
+  std::shared_ptr<Material> material;           // the merged mesh's; the first piece's when not set
+  void Start() override;
+};
+
+class CandidateFilter : public Component {
+ public:
+  FP_COMPONENT(CandidateFilter)
+  Handle<GameObject> ExclusiveReceiver;  // the one object the decal may land on
+  Handle<Decal> decal;                   // the decal on the same object, found at start
+  // Drops every receiver but the exclusive one.
+  void Filter();
+  void Start() override;
+  void LateUpdate() override { Filter(); }
+};
+
+}  // namespace fp
