@@ -17,8 +17,10 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // Runs EnglishCountry with a script for some seconds and returns the dump.
-nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds) {
+// The data folder is left for a look at what was stored.
+nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds, std::filesystem::path* dataDir = nullptr) {
   const auto dir = FreshDataDir("weather-" + name);
+  if (dataDir) *dataDir = dir;
   const auto scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
   const auto dump = dir / "dump.json";
@@ -56,7 +58,8 @@ TEST(WeatherProgram, FivePressesComeBackToDayAndEarnTheWeatherAchievement) {
   EXPECT_FLOAT_EQ(four["fog"]["end"], 100.0f);
   EXPECT_FALSE(four["flags"]["Day"]);
 
-  const auto dump = RunLevel("five", script + PressWeather(5.0), 5.6);
+  std::filesystem::path dir;
+  const auto dump = RunLevel("five", script + PressWeather(5.0), 5.6, &dir);
   const auto& w = dump["weather"];
   EXPECT_EQ(w["state"], "day");
   EXPECT_EQ(w["sky"], "EnglishCountrySky");  // the clear sky after rain at night
@@ -68,6 +71,10 @@ TEST(WeatherProgram, FivePressesComeBackToDayAndEarnTheWeatherAchievement) {
   for (const char* flag : {"Day", "DayRain", "Night", "NightRain"}) EXPECT_TRUE(w["flags"][flag]) << flag;
   EXPECT_TRUE(Earned(dump, "天气     "));
   EXPECT_FALSE(Earned(dump, "天气达人  "));
+  // The level's own weather flag is kept for the next visit.
+  const auto prefs = RunFootplate({"--data-dir", dir.string(), "--print-prefs"});
+  EXPECT_NE(prefs.out.find("WeatherEnglishCountry\tstring\tTrue"), std::string::npos) << prefs.out;
+  EXPECT_EQ(prefs.out.find("WeatherFarmLand"), std::string::npos);
 }
 
 TEST(WeatherProgram, EachPressShowsItsStateInThePicture) {
