@@ -2,6 +2,7 @@
 
 #include "content/weather/weather_scene.h"
 #include "game/consist/consist_seams.h"
+#include "game/editor/custom_environment.h"
 #include "game/progress/train_hooks.h"
 
 namespace fp::content {
@@ -10,6 +11,7 @@ void InstallGame() {
   InstallAchievementHooks();
   InstallConsistSeams();
   InstallWeatherScene();
+  InstallEditor();
   // Each subsystem below adds its seams, level features, dressings and dump sections.
 }
 

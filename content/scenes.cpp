@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/editor/custom_environment_scene.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
@@ -43,6 +44,7 @@ void RegisterScenes(World& world) {
     Log::Error(error);
   world.scenes().Register("Sandbox", BuildSandbox);
   world.scenes().Register("Options", BuildOptionsScene);
+  world.scenes().Register("CustomEnvironment", BuildCustomEnvironmentScene);
 }
 
 }  // namespace fp::content
