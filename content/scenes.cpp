@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/editor/custom_environment_scene.h"
+#include "content/editor/track_chooser_scene.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
@@ -45,6 +46,7 @@ void RegisterScenes(World& world) {
   world.scenes().Register("Sandbox", BuildSandbox);
   world.scenes().Register("Options", BuildOptionsScene);
   world.scenes().Register("CustomEnvironment", BuildCustomEnvironmentScene);
+  world.scenes().Register("TrackChooser", BuildTrackChooserScene);
 }
 
 }  // namespace fp::content

@@ -370,17 +370,6 @@ void CustomEnvironment::LoadEnvironment() {
   LoadRequested = false;
 }
 
-void DeleteStoredEnvironments(int trackCount, int catalogueSize) {
-  for (int T = 0; T < trackCount; ++T) {
-    const std::string countKey = CustomEnvironment::Key("PlacedObjectsCount", -1, T);
-    const int count = std::max(Prefs::GetInt(countKey, 0), catalogueSize);
-    for (int i = 0; i < count; ++i)
-      for (const char* what : {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"})
-        Prefs::DeleteKey(CustomEnvironment::Key(what, i, T));
-    for (const char* what : {"PlacedObjectsCount", "TerrainID", "ItemIndex"}) Prefs::DeleteKey(CustomEnvironment::Key(what, -1, T));
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The state dump
 

@@ -114,10 +114,6 @@ class CustomEnvironment : public Component {
   int loadStage_ = 0;  // frames into a pending mode switch
 };
 
-// The keys of every stored environment of tracks 0 to trackCount - 1 go (the track chooser's
-// clear-everything).
-void DeleteStoredEnvironments(int trackCount, int catalogueSize);
-
 // Adds the "editor" section of the state dump.
 void InstallEditor();
 

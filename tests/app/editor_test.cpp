@@ -97,5 +97,26 @@ TEST(EditorProgram, ClearAsksFirstAndLeavingWithoutPlayingKeepsTheStoredEnvironm
   EXPECT_EQ(Visit(dir, "", 0.5)["editor"]["placed"].size(), 2u);
 }
 
+TEST(EditorProgram, TheTrackChooserPagesStartsTheEditorAndClearsEveryTrack) {
+  const auto dir = FreshDataDir("editor-chooser");
+  Visit(dir, Drop(1.0, 640, 360) + "1.5 click EditButton\n", 2.5, "2");
+  std::ofstream(dir / "chooser.txt") << "0.5 click PrevTrackButton\n1 click StartButton\n";
+  auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "2", "--data-dir", dir.string(), "--script",
+                         (dir / "chooser.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  nlohmann::json dump = nlohmann::json::parse(std::ifstream(dir / "dump.json"));
+  EXPECT_EQ(dump["scene"], "CustomEnvironment");
+  EXPECT_EQ(dump["editor"]["TrackIndex"], 2);  // back from the first track to the last
+  EXPECT_EQ(dump["editor"]["placed"].size(), 1u);
+
+  std::ofstream(dir / "clear.txt") << "0.5 click ClearButton\n0.8 click ClearYesButton\n";
+  r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(), "--script", (dir / "clear.txt").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string prefs = StoredPrefs(dir);
+  EXPECT_EQ(prefs.find("PlacedObjectsIndex0-2"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find("PlacedObjectsPosition0-2"), std::string::npos);
+  EXPECT_EQ(Visit(dir, "", 0.5, "2")["editor"]["placed"].size(), 0u);
+}
+
 }  // namespace
 }  // namespace fp

@@ -1,6 +1,7 @@
 // The editor's placement record, undo stack, counter and stored form, on a small catalogue of
 // empty objects (no scene, no ray casts: items are put where the test says).
 #include "game/editor/custom_environment.h"
+#include "game/editor/track_selector.h"
 
 #include <gtest/gtest.h>
 
@@ -184,18 +185,37 @@ TEST_F(EditorTest, TheFiftiethEntryEarnsThePlacerAndMarksOnlyThisTrack) {
   EXPECT_FALSE(AchievementStatus::Track3);
 }
 
-TEST_F(EditorTest, ClearingEveryTrackLeavesNoKey) {
+TEST_F(EditorTest, TheChoosersClearEmptiesEveryTrackButKeepsItsGround) {
   for (int track : {0, 1, 2}) {
     Start(track);
-    Place(1, {1, 0, 1});
-    editor->NextItem();
+    // More objects than the clear's fixed reach, so that none may be left behind.
+    for (int i = 0; i < (track == 2 ? 120 : 3); ++i) Place(1, {static_cast<float>(i), 0, 1});
+    editor->groundTextureIndex = 2;
     editor->SaveEnvironment();
   }
-  DeleteStoredEnvironments(3, kCatalogue);
-  for (int track : {0, 1, 2})
-    for (const char* key : {"PlacedObjectsCount", "TerrainID", "ItemIndex"})
-      EXPECT_FALSE(Prefs::HasKey(CustomEnvironment::Key(key, -1, track))) << key << track;
-  EXPECT_FALSE(Prefs::HasKey("PlacedObjectsPosition0-2"));
+  GameObject* chooser = Make("TrackSelector");
+  chooser->AddComponent<TrackSelector>()->ClearAllEnvironments();
+  for (int track : {0, 1, 2}) {
+    EXPECT_FALSE(Prefs::HasKey(CustomEnvironment::Key("PlacedObjectsIndex", 0, track))) << track;
+    EXPECT_EQ(Prefs::GetInt(CustomEnvironment::Key("TerrainID", -1, track)), 2) << track;
+    Start(track);
+    EXPECT_EQ(Placed(), 0) << track;
+    EXPECT_EQ(editor->groundTextureIndex, 2) << track;
+  }
+  EXPECT_FALSE(Prefs::HasKey("PlacedObjectsPosition119-2"));
+}
+
+TEST_F(EditorTest, TheChooserPagesRoundItsTracksAndHandsTheChoiceOn) {
+  auto* chooser = Make("TrackSelector")->AddComponent<TrackSelector>();
+  chooser->TrackSprites.assign(4, nullptr);
+  chooser->TrackIndex = 3;
+  chooser->NextTrack();
+  EXPECT_EQ(chooser->TrackIndex, 0);
+  chooser->PrevTrack();
+  EXPECT_EQ(chooser->TrackIndex, 3);
+  chooser->PrevTrack();
+  chooser->StartCustomizationLevel();
+  EXPECT_EQ(Prefs::GetInt("TrackRequested"), 2);
 }
 
 }  // namespace
