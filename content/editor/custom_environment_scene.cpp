@@ -42,7 +42,7 @@ class EditCameraRig : public Behaviour {
     if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
     Focus += move;
     Distance = Mathf::Clamp(Distance - Input::GetAxis("Mouse ScrollWheel") * 20.0f, 15.0f, 300.0f);
-    transform()->SetPosition(Focus + Vector3{0, 0.55f, -0.835f} * Distance);
+    transform()->SetPosition(Focus + Vector3{0, 0.4f, -0.917f} * Distance);
     transform()->LookAt(Focus);
   }
 };

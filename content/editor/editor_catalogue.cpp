@@ -12,7 +12,7 @@ namespace fp::content {
 
 namespace {
 
-enum class Prim { Box, Cylinder, Sphere, Cone };
+enum class Prim { Box, Cylinder, Sphere, Cone, Roof };
 
 // One shape of a model: where it sits (its base centre for cones), its size and colour.
 struct Piece {
@@ -41,12 +41,14 @@ Piece B(Vector3 p, Vector3 s, Color c) { return {Prim::Box, p, s, c}; }
 Piece C(Vector3 p, Vector3 s, Color c) { return {Prim::Cylinder, p, s, c}; }
 Piece S(Vector3 p, Vector3 s, Color c) { return {Prim::Sphere, p, s, c}; }
 Piece K(Vector3 p, Vector3 s, Color c) { return {Prim::Cone, p, s, c}; }
+// A gabled roof on its eaves, ridge along Z.
+Piece R(Vector3 p, Vector3 s, Color c) { return {Prim::Roof, p, s, c}; }
 
 std::vector<Piece> Person(Color shirt) {
   return {C({0, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, kDark), C({0, 1.25f, 0}, {0.42f, 0.7f, 0.42f}, shirt), S({0, 1.8f, 0}, {0.3f, 0.3f, 0.3f}, kSkin)};
 }
 std::vector<Piece> House(Color walls, Color roof) {
-  return {B({0, 2, 0}, {7, 4, 6}, walls), B({0, 4.4f, 0}, {7.6f, 0.8f, 6.6f}, roof), K({0, 4.8f, 0}, {5.4f, 2.2f, 4.6f}, roof),
+  return {B({0, 2, 0}, {7, 4, 6}, walls), R({0, 4.0f, 0}, {7.6f, 2.4f, 6.6f}, roof),
           B({0, 1, -3.02f}, {1.1f, 2, 0.1f}, kWood), B({-2, 2.4f, -3.02f}, {1, 1, 0.1f}, kDark), B({2, 2.4f, -3.02f}, {1, 1, 0.1f}, kDark)};
 }
 
@@ -60,9 +62,9 @@ const std::vector<Row>& Rows() {
       {"Red Cottage", 0, false, "", House(kWhite, kRedRoof)},
       {"Blue Cottage", 0, false, "", House({0.55f, 0.65f, 0.85f, 1}, kSlate)},
       {"Farmhouse", 0, false, "", House({0.85f, 0.8f, 0.65f, 1}, kRedRoof)},
-      {"Barn", 0, false, "", {B({0, 3, 0}, {9, 6, 14}, kRed), K({0, 6, 0}, {6.8f, 3, 10.5f}, kSlate), B({0, 2, -7.02f}, {4, 4, 0.1f}, kWhite)}},
+      {"Barn", 0, false, "", {B({0, 3, 0}, {9, 6, 14}, kRed), R({0, 6, 0}, {9.6f, 3.5f, 14.6f}, kSlate), B({0, 2, -7.02f}, {4, 4, 0.1f}, kWhite)}},
       {"Barrel", 0.5f, true, "", {C({0, 0.6f, 0}, {0.9f, 1.2f, 0.9f}, kWood), C({0, 0.6f, 0}, {0.95f, 0.1f, 0.95f}, kIron)}},
-      {"Church", 0, false, "", {B({0, 3, 0}, {8, 6, 14}, kStone), K({0, 6, 0}, {6, 3, 10.5f}, kSlate), B({0, 6, -8}, {3.5f, 12, 3.5f}, kStone),
+      {"Church", 0, false, "", {B({0, 3, 0}, {8, 6, 14}, kStone), R({0, 6, 0}, {8.6f, 3.5f, 14.6f}, kSlate), B({0, 6, -8}, {3.5f, 12, 3.5f}, kStone),
                                 K({0, 12, -8}, {2.8f, 6, 2.8f}, kSlate)}},
       {"Station", 0, false, "StationSpawnTrigger", {B({0, 0.45f, 0}, {4, 0.9f, 30}, kConcrete), B({0.8f, 2.2f, 0}, {2.4f, 2.6f, 8}, kWhite),
                                                     B({0.6f, 3.6f, 0}, {3.4f, 0.3f, 9}, kRedRoof)}},
@@ -108,11 +110,13 @@ const std::vector<Row>& Rows() {
 
 std::shared_ptr<const Mesh> PrimMesh(Prim prim) {
   static const std::shared_ptr<const Mesh> box = Primitives::Box(), cylinder = Primitives::Cylinder(0.5f, 1.0f, 12),
-                                           sphere = Primitives::Sphere(0.5f, 8, 12), cone = ConeMesh(0.5f, 1.0f, 12);
+                                           sphere = Primitives::Sphere(0.5f, 8, 12), cone = ConeMesh(0.5f, 1.0f, 12),
+                                           roof = GableRoofMesh(1.0f, 1.0f, 1.0f);
   switch (prim) {
     case Prim::Cylinder: return cylinder;
     case Prim::Sphere: return sphere;
     case Prim::Cone: return cone;
+    case Prim::Roof: return roof;
     default: return box;
   }
 }
