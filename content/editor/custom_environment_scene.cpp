@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/editor/editor_catalogue.h"
+#include "content/editor/editor_widgets.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
@@ -22,8 +23,8 @@ namespace fp::content {
 
 namespace {
 
-constexpr Color kPanel{0.12f, 0.14f, 0.18f, 0.82f};
-constexpr Color kLabel{0.95f, 0.95f, 0.95f, 1};
+using namespace editor_widgets;
+
 constexpr Vector2 kButton{150.0f, 72.0f};
 
 // The editor's view: above and behind a point on the ground, moved with the arrow keys or WASD
@@ -47,41 +48,9 @@ class EditCameraRig : public Behaviour {
   }
 };
 
-GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  auto* rect = object->AddComponent<RectTransform>();
-  rect->SetAnchor(anchor);
-  rect->pivot = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return object;
-}
-
-Text* Caption(World& world, GameObject* parent, const std::string& text, float size) {
-  GameObject* object = world.CreateGameObject(parent->name + "Label", parent->transform());
-  object->AddComponent<RectTransform>()->Stretch();
-  auto* label = object->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->color = kLabel;
-  return label;
-}
-
-Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
-                   const std::string& caption, CustomEnvironment* editor, void (CustomEnvironment::*op)()) {
-  GameObject* object = Element(world, name, parent, anchor, position, kButton);
-  object->AddComponent<ui::Image>()->color = kPanel;
-  auto* button = object->AddComponent<Button>();
-  Caption(world, object, caption, 24.0f);
-  button->onClick.Add([editor, op] { (editor->*op)(); }, editor);
-  return button;
-}
-
-GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  object->AddComponent<Canvas>()->sortingOrder = order;
-  return object;
+Button* EditorButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                     const std::string& caption, CustomEnvironment* editor, void (CustomEnvironment::*op)()) {
+  return MakeButton(world, name, parent, anchor, position, kButton, caption, editor, [editor, op] { (editor->*op)(); });
 }
 
 // Ground textures: a fine pattern over the ground's colours, so each reads as a different soil.
@@ -167,30 +136,30 @@ void BuildCustomEnvironmentScene(World& world) {
   GameObject* edit = MakeCanvas(world, "EditCanvas", ui, 20);
   editor->CanvasItemsEdit.emplace_back(edit);
   const float top = -20.0f;
-  MakeButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, "<", editor, &CustomEnvironment::PrevItem);
+  EditorButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, "<", editor, &CustomEnvironment::PrevItem);
   GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, 72});
   preview->AddComponent<ui::Image>()->color = kPanel;
   editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
-  MakeButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);
-  editor->RotateButton = MakeButton(world, "RotateButton", edit, {0, 1}, {660, top}, "Turn", editor, &CustomEnvironment::ChangeRotation)->gameObject();
-  MakeButton(world, "UndoButton", edit, {0, 1}, {830, top}, "Undo", editor, &CustomEnvironment::UndoPlacement);
-  MakeButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, "Clear", editor, &CustomEnvironment::ShowDeleteQuestion);
-  MakeButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, "Ground", editor, &CustomEnvironment::ChangeTerrain);
-  MakeButton(world, "BackButton", edit, {1, 0}, {-20, 20}, "Menu", editor, &CustomEnvironment::BackToMenu);
+  EditorButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);
+  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, "Turn", editor, &CustomEnvironment::ChangeRotation)->gameObject();
+  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, "Undo", editor, &CustomEnvironment::UndoPlacement);
+  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, "Clear", editor, &CustomEnvironment::ShowDeleteQuestion);
+  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, "Ground", editor, &CustomEnvironment::ChangeTerrain);
+  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, "Menu", editor, &CustomEnvironment::BackToMenu);
   GameObject* counter = Element(world, "ObjectCounter", edit, {1, 1}, {-20, -110}, {150, 50});
   editor->ObjectCounter = Caption(world, counter, "0/100", 30.0f);
 
   GameObject* both = MakeCanvas(world, "EditPlayCanvas", ui, 30);
   // Bottom centre: clear of the driving interface's controls in play mode and the editor's in edit mode.
-  editor->EditButton = MakeButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, "Edit / Play", editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
+  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, "Edit / Play", editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
 
   GameObject* question = MakeCanvas(world, "DeleteQuestion", ui, 40);
   GameObject* panel = Element(world, "DeletePanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
   GameObject* ask = Element(world, "DeleteText", panel, {0.5f, 1}, {0, -20}, {480, 80});
   Caption(world, ask, "Clear everything?", 30.0f);
-  MakeButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, "Yes", editor, &CustomEnvironment::ClearAll);
-  MakeButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, "No", editor, &CustomEnvironment::HideDeleteQuestion);
+  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, "Yes", editor, &CustomEnvironment::ClearAll);
+  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, "No", editor, &CustomEnvironment::HideDeleteQuestion);
   editor->DeleteQuestion = question;
 
   GameObject* loading = MakeCanvas(world, "EditorLoading", ui, 50);

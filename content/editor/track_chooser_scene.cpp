@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/editor/custom_environment_scene.h"
+#include "content/editor/editor_widgets.h"
 #include "content/levels/level_loader.h"
 #include "game/editor/track_selector.h"
 #include "platform/core/core.h"
@@ -16,37 +17,13 @@ namespace fp::content {
 
 namespace {
 
-constexpr Color kPanel{0.12f, 0.14f, 0.18f, 0.85f};
-constexpr Color kLabel{0.95f, 0.95f, 0.95f, 1};
+using namespace editor_widgets;
+
 constexpr Color32 kRail{40, 34, 30, 255}, kBallast{150, 140, 125, 255}, kStation{245, 245, 240, 255};
 
-GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* object = world.CreateGameObject(name, parent->transform());
-  auto* rect = object->AddComponent<RectTransform>();
-  rect->SetAnchor(anchor);
-  rect->pivot = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return object;
-}
-
-Text* Caption(World& world, GameObject* parent, const std::string& text, float size) {
-  GameObject* object = world.CreateGameObject(parent->name + "Label", parent->transform());
-  object->AddComponent<RectTransform>()->Stretch();
-  auto* label = object->AddComponent<Text>();
-  label->text = text;
-  label->fontSize = size;
-  label->alignment = TextAnchor::MiddleCenter;
-  label->color = kLabel;
-  return label;
-}
-
-void MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, const std::string& caption,
-                TrackSelector* selector, void (TrackSelector::*op)()) {
-  GameObject* object = Element(world, name, parent, anchor, position, {200, 80});
-  object->AddComponent<ui::Image>()->color = kPanel;
-  Caption(world, object, caption, 28.0f);
-  object->AddComponent<Button>()->onClick.Add([selector, op] { (selector->*op)(); }, selector);
+void ChooserButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, const std::string& caption,
+                   TrackSelector* selector, void (TrackSelector::*op)()) {
+  MakeButton(world, name, parent, anchor, position, {200, 80}, caption, selector, [selector, op] { (selector->*op)(); });
 }
 
 // A dot of the line on the picture, a few pixels wide.
@@ -139,11 +116,11 @@ void BuildTrackChooserScene(World& world) {
   selector->PreviewImage = preview->AddComponent<ui::Image>();
   GameObject* name = Element(world, "TrackNameText", canvas, {0.5f, 1}, {0, -20}, {640, 70});
   selector->TrackName = Caption(world, name, "", 40.0f);
-  MakeButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, "<", selector, &TrackSelector::PrevTrack);
-  MakeButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, ">", selector, &TrackSelector::NextTrack);
-  MakeButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, "Start", selector, &TrackSelector::StartCustomizationLevel);
-  MakeButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, "Clear all", selector, &TrackSelector::ShowClearQuestion);
-  MakeButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, "Back", selector, &TrackSelector::BackToMenu);
+  ChooserButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, "<", selector, &TrackSelector::PrevTrack);
+  ChooserButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, ">", selector, &TrackSelector::NextTrack);
+  ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, "Start", selector, &TrackSelector::StartCustomizationLevel);
+  ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, "Clear all", selector, &TrackSelector::ShowClearQuestion);
+  ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, "Back", selector, &TrackSelector::BackToMenu);
 
   GameObject* question = world.CreateGameObject("ClearQuestion");
   question->AddComponent<Canvas>()->sortingOrder = 20;
@@ -151,8 +128,8 @@ void BuildTrackChooserScene(World& world) {
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.96f};
   GameObject* ask = Element(world, "ClearText", panel, {0.5f, 1}, {0, -20}, {600, 90});
   Caption(world, ask, "Delete every custom track's objects?", 30.0f);
-  MakeButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, "Yes", selector, &TrackSelector::ClearAllEnvironments);
-  MakeButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, "No", selector, &TrackSelector::HideClearQuestion);
+  ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, "Yes", selector, &TrackSelector::ClearAllEnvironments);
+  ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, "No", selector, &TrackSelector::HideClearQuestion);
   selector->ClearQuestion = question;
 }
 
