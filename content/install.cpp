@@ -13,6 +13,7 @@
 #include "content/yard/crane_install.h"
 #include "content/yard/yard_install.h"
 #include "game/consist/consist_seams.h"
+#include "game/editor/custom_environment.h"
 #include "game/progress/train_hooks.h"
 #include "content/train/train_sounds_install.h"
 
@@ -34,6 +35,7 @@ void InstallGame() {
   InstallCrane();
   InstallYard();
   InstallScenery();
+  InstallEditor();
   InstallAssists();
 }
 

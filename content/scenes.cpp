@@ -1,5 +1,7 @@
 #include "content/scenes.h"
 
+#include "content/editor/custom_environment_scene.h"
+#include "content/editor/track_chooser_scene.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
@@ -41,12 +43,14 @@ void RegisterScenes(World& world) {
   // game starts in "Menu3d" and the menu's tune plays only there.
   RegisterMenuScenes(world);
   world.scenes().Register("TrainChooser", BuildTrainChooserScene);
+  world.scenes().Register("TrackChooser", BuildTrackChooserScene);
   world.scenes().Register("Sandbox", BuildSandbox);
   // The levels follow from position 9.
   for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {
          DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
        }))
     Log::Error(error);
+  world.scenes().Register("CustomEnvironment", BuildCustomEnvironmentScene);
 }
 
 }  // namespace fp::content

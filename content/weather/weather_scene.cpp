@@ -457,7 +457,7 @@ void BuildHoliday(World& world, GameObject& level) {
   (void)lights;
   GameObject* eggs = ModelObject(world, "EasterEggs", holder->transform(), weather_models::EasterEggs());
   eggs->transform()->SetPositionAndRotation(ground(at + along * 5.0f + toward * 2.0f), facing);
-  eggs->transform()->SetLocalScale(Vector3::one() * 1.6f);
+  eggs->transform()->SetLocalScale(Vector3::one() * 2.4f);
   GameObject* pumpkin = ModelObject(world, "Pumpkin", holder->transform(), weather_models::Pumpkin());
   pumpkin->transform()->SetPositionAndRotation(ground(at - along * 5.0f + toward * 2.0f), facing * Quaternion::Euler(0, 180, 0));
   pumpkin->transform()->SetLocalScale(Vector3::one() * 1.8f);

@@ -3,7 +3,9 @@
 // preferences show them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,8 +19,10 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // Runs EnglishCountry with a script for some seconds and returns the dump.
-nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds) {
+// The data folder is left for a look at what was stored.
+nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds, std::filesystem::path* dataDir = nullptr) {
   const auto dir = FreshDataDir("weather-" + name);
+  if (dataDir) *dataDir = dir;
   const auto scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
   const auto dump = dir / "dump.json";
@@ -56,7 +60,8 @@ TEST(WeatherProgram, FivePressesComeBackToDayAndEarnTheWeatherAchievement) {
   EXPECT_FLOAT_EQ(four["fog"]["end"], 100.0f);
   EXPECT_FALSE(four["flags"]["Day"]);
 
-  const auto dump = RunLevel("five", script + PressWeather(5.0), 5.6);
+  std::filesystem::path dir;
+  const auto dump = RunLevel("five", script + PressWeather(5.0), 5.6, &dir);
   const auto& w = dump["weather"];
   EXPECT_EQ(w["state"], "day");
   EXPECT_EQ(w["sky"], "EnglishCountrySky");  // the clear sky after rain at night
@@ -68,6 +73,10 @@ TEST(WeatherProgram, FivePressesComeBackToDayAndEarnTheWeatherAchievement) {
   for (const char* flag : {"Day", "DayRain", "Night", "NightRain"}) EXPECT_TRUE(w["flags"][flag]) << flag;
   EXPECT_TRUE(Earned(dump, "天气     "));
   EXPECT_FALSE(Earned(dump, "天气达人  "));
+  // The level's own weather flag is kept for the next visit.
+  const auto prefs = RunFootplate({"--data-dir", dir.string(), "--print-prefs"});
+  EXPECT_NE(prefs.out.find("WeatherEnglishCountry\tstring\tTrue"), std::string::npos) << prefs.out;
+  EXPECT_EQ(prefs.out.find("WeatherFarmLand"), std::string::npos);
 }
 
 TEST(WeatherProgram, EachPressShowsItsStateInThePicture) {
@@ -123,6 +132,33 @@ TEST(WeatherProgram, TheDecorationsFollowTodaysDate) {
   EXPECT_EQ(w["ChristmasTree"], month == 12 || (month == 1 && day <= 3));
   EXPECT_EQ(w["EasterEggs"], (month == 3 && day >= 26) || (month == 4 && day <= 21));
   EXPECT_EQ(w["Pumpkin"], month == 10 && day >= 27);
+}
+
+// A level file whose weather placements are wrong names the place and the fault, and the level
+// is not built from it.
+TEST(WeatherProgram, BadWeatherPlacementsInALevelFileAreNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"lamps": {"side": "up"}})", "BendySandBox.json: features.lamps.side: expected \"left\" or \"right\""},
+      {R"({"lamps": {"spacing": 5}})", "features.lamps.spacing: expected 20 to 5000"},
+      {R"({"water": {"ponds": [{"distance": 10, "size": [1, 5]}]}})", "features.water.ponds[0].size[0]: expected 2 to 400"},
+      {R"({"water": {"ponds": [{"size": [10, 5]}]}})", "features.water.ponds[0].distance: missing"},
+      {R"({"holiday": {"spline": "Nowhere", "distance": 4}})", "features.holiday.spline: no spline named \"Nowhere\""},
+      {R"({"holiday": {"distance": 4, "colour": 1}})", "features.holiday.colour: unknown field"},
+  };
+  for (const auto& [features, message] : cases) {
+    const auto dir = FreshDataDir("weather-bad-level");
+    std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, dir / "data", std::filesystem::copy_options::recursive);
+    const auto file = dir / "data" / "levels" / "BendySandBox.json";
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(file));
+    level["features"] = nlohmann::json::parse(features);
+    std::ofstream(file) << level.dump(2);
+    ::setenv("FOOTPLATE_DATA", (dir / "data").c_str(), 1);
+    const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--frames", "1", "--data-dir", (dir / "store").string()});
+    ::unsetenv("FOOTPLATE_DATA");
+    EXPECT_NE(r.err.find(message), std::string::npos) << features << "\n" << r.err;
+    EXPECT_NE(r.err.find("unknown scene 'BendySandBox'"), std::string::npos) << r.err;
+    EXPECT_NE(r.exitCode, 0);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+#include "content/editor/custom_environment_scene.h"
+
+#include <memory>
+
+#include "content/editor/editor_catalogue.h"
+#include "content/editor/editor_widgets.h"
+#include "content/levels/level_builder.h"
+#include "content/levels/level_features.h"
+#include "content/levels/level_loader.h"
+#include "content/train/level_train.h"
+#include "game/editor/custom_environment.h"
+#include "game/train/train_controller.h"
+#include "game/ui/gui_controller.h"
+#include "platform/core/core.h"
+#include "platform/core/paths.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+
+namespace fp::content {
+
+namespace {
+
+using namespace editor_widgets;
+
+constexpr Vector2 kButton{150.0f, 72.0f};
+
+// The editor's view: above and behind a point on the ground, moved with the arrow keys or WASD
+// and zoomed with the mouse wheel.
+class EditCameraRig : public Behaviour {
+ public:
+  FP_COMPONENT(EditCameraRig)
+  Vector3 Focus{};        // the ground point looked at
+  float Distance = 45.0f;  // from the focus
+  void LateUpdate() override {
+    const float step = 40.0f * Time::deltaTime() * (Distance / 70.0f);
+    Vector3 move{};
+    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A)) move.x -= step;
+    if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D)) move.x += step;
+    if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) move.z += step;
+    if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
+    Focus += move;
+    Distance = Mathf::Clamp(Distance - Input::GetAxis("Mouse ScrollWheel") * 20.0f, 15.0f, 300.0f);
+    transform()->SetPosition(Focus + Vector3{0, 0.4f, -0.917f} * Distance);
+    transform()->LookAt(Focus);
+  }
+};
+
+Button* EditorButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                     const std::string& caption, CustomEnvironment* editor, void (CustomEnvironment::*op)()) {
+  return MakeButton(world, name, parent, anchor, position, kButton, caption, editor, [editor, op] { (editor->*op)(); });
+}
+
+// Ground textures: a fine pattern over the ground's colours, so each reads as a different soil.
+std::shared_ptr<Texture2D> GroundTexture(Color a, Color b, uint32_t seed) {
+  auto t = std::make_shared<Texture2D>(32, 32);
+  uint32_t s = seed;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      s = s * 1664525u + 1013904223u;
+      t->SetPixel(x, y, Color32(Color::Lerp(a, b, static_cast<float>(s >> 24) / 255.0f)));
+    }
+  t->Apply();
+  return t;
+}
+
+int RequestedTrack() {
+  const int t = Prefs::HasKey("TrackRequested") ? Prefs::GetInt("TrackRequested") : 0;
+  if (t < 0 || t >= kCustomTrackCount) {
+    Log::Warning("CustomEnvironment: TrackRequested " + std::to_string(t) + " is not a track; track 0 instead");
+    return 0;
+  }
+  return t;
+}
+
+}  // namespace
+
+void BuildCustomEnvironmentScene(World& world) {
+  const int track = RequestedTrack();
+  const auto path = Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json");
+  LevelLoadResult result = LoadLevelFile(path);
+  if (!result.ok()) {
+    Log::Error(result.Error);
+    GameObject* camera = world.CreateGameObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    return;
+  }
+  auto level = std::make_shared<const LevelData>(std::move(*result.Level));
+  GameObject* root = BuildLevel(world, level);
+  if (!root) return;
+  DressLevel(world, *root, [](World& w, GameObject& l) { PlaceTrainInLevel(w, l); });
+  if (GameObject* terrain = world.Find("Terrain")) terrain->SetTag("Ground");
+
+  world.BeginBatch();
+  GameObject* holder = world.CreateGameObject("CustomEnvironment");
+  holder->SetTag("CustomEnvironment");
+  auto* editor = holder->AddComponent<CustomEnvironment>();
+  editor->TrackIndex = track;
+  editor->CustomEnvironmentObject = holder;
+  editor->EnvironmentParentObject = world.CreateGameObject("PrefabContainer");
+  for (const CatalogueEntry& entry : EditorCatalogue()) {
+    editor->EnvironmentItems.push_back(entry.Make);
+    editor->ItemNames.push_back(entry.Name);
+  }
+  if (GameObject* player = GameObject::FindWithTag("Player")) editor->MyTrain = player->GetComponent<TrainController>();
+  if (GameObject* terrain = world.Find("Terrain"))
+    if (auto* renderer = terrain->GetComponent<MeshRenderer>()) editor->GroundMaterial = renderer->material();
+  editor->GroundTextures = {GroundTexture(Color::white(), Color::white(), 1),
+                            GroundTexture({0.95f, 0.85f, 0.6f, 1}, {1.0f, 0.92f, 0.7f, 1}, 2),
+                            GroundTexture({0.6f, 0.5f, 0.4f, 1}, {0.75f, 0.62f, 0.5f, 1}, 3),
+                            GroundTexture({1.4f, 1.4f, 1.45f, 1}, {1.6f, 1.6f, 1.65f, 1}, 4)};
+
+  // The view from above, looking at the line's start.
+  Vector3 focus{};
+  if (GameObject* main = world.Find("MainSpline"))
+    if (const Spline* spline = main->GetComponent<Spline>(); spline && spline->initialized()) focus = spline->GetPointAtDistance(60.0f);
+  GameObject* cameraObject = world.CreateGameObject("EditCamera");
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->depth = 5;
+  camera->farClipPlane = 2000.0f;
+  camera->fieldOfView = 55.0f;
+  auto* rig = cameraObject->AddComponent<EditCameraRig>();
+  rig->Focus = focus;
+  rig->LateUpdate();
+  editor->followCamera = camera;
+  editor->StartingItemPos = focus + Vector3{0, -40.0f, 0};  // out of sight until the pointer moves it
+  editor->startingPosition = editor->StartingItemPos;
+
+  // The driving interface is the play mode's; the editor has its own.
+  if (GameObject* gui = world.Find("GUIController")) editor->CanvasItemsPlay.emplace_back(gui);
+
+  GameObject* ui = world.CreateGameObject("EditorInterface");
+  GameObject* edit = MakeCanvas(world, "EditCanvas", ui, 20);
+  editor->CanvasItemsEdit.emplace_back(edit);
+  const float top = -20.0f;
+  EditorButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, "<", editor, &CustomEnvironment::PrevItem);
+  GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, 72});
+  preview->AddComponent<ui::Image>()->color = kPanel;
+  editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
+  EditorButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);
+  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, "Turn", editor, &CustomEnvironment::ChangeRotation)->gameObject();
+  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, "Undo", editor, &CustomEnvironment::UndoPlacement);
+  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, "Clear", editor, &CustomEnvironment::ShowDeleteQuestion);
+  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, "Ground", editor, &CustomEnvironment::ChangeTerrain);
+  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, "Menu", editor, &CustomEnvironment::BackToMenu);
+  GameObject* counter = Element(world, "ObjectCounter", edit, {1, 1}, {-20, -110}, {150, 50});
+  editor->ObjectCounter = Caption(world, counter, "0/100", 30.0f);
+
+  GameObject* both = MakeCanvas(world, "EditPlayCanvas", ui, 30);
+  // Bottom centre: clear of the driving interface's controls in play mode and the editor's in edit mode.
+  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, "Edit / Play", editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
+
+  GameObject* question = MakeCanvas(world, "DeleteQuestion", ui, 40);
+  GameObject* panel = Element(world, "DeletePanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
+  panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
+  GameObject* ask = Element(world, "DeleteText", panel, {0.5f, 1}, {0, -20}, {480, 80});
+  Caption(world, ask, "Clear everything?", 30.0f);
+  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, "Yes", editor, &CustomEnvironment::ClearAll);
+  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, "No", editor, &CustomEnvironment::HideDeleteQuestion);
+  editor->DeleteQuestion = question;
+
+  GameObject* loading = MakeCanvas(world, "EditorLoading", ui, 50);
+  GameObject* cover = Element(world, "EditorLoadingCover", loading, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+  cover->AddComponent<ui::Image>()->color = {0.05f, 0.05f, 0.07f, 1};
+  Caption(world, cover, "Loading...", 40.0f);
+  loading->SetActive(false);
+  editor->Loading = loading;
+  world.EndBatch();
+}
+
+}  // namespace fp::content

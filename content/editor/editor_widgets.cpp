@@ -1,0 +1,42 @@
+#include "content/editor/editor_widgets.h"
+
+namespace fp::content::editor_widgets {
+
+GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject* object = world.CreateGameObject(name, parent ? parent->transform() : nullptr);
+  auto* rect = object->AddComponent<RectTransform>();
+  rect->SetAnchor(anchor);
+  rect->pivot = anchor;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return object;
+}
+
+Text* Caption(World& world, GameObject* parent, const std::string& text, float size) {
+  GameObject* object = world.CreateGameObject(parent->name + "Label", parent->transform());
+  object->AddComponent<RectTransform>()->Stretch();
+  auto* label = object->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = size;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->color = {0.95f, 0.95f, 0.95f, 1};
+  return label;
+}
+
+Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size,
+                   const std::string& caption, Component* owner, std::function<void()> click) {
+  GameObject* object = Element(world, name, parent, anchor, position, size);
+  object->AddComponent<ui::Image>()->color = kPanel;
+  auto* button = object->AddComponent<Button>();
+  Caption(world, object, caption, 26.0f);
+  button->onClick.Add(std::move(click), owner);
+  return button;
+}
+
+GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order) {
+  GameObject* object = world.CreateGameObject(name, parent ? parent->transform() : nullptr);
+  object->AddComponent<Canvas>()->sortingOrder = order;
+  return object;
+}
+
+}  // namespace fp::content::editor_widgets

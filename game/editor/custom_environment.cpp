@@ -1,0 +1,405 @@
+#include "game/editor/custom_environment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/progress/achievement_status.h"
+#include "game/train/train_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/state_sections.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/renderers.h"
+#include "platform/spline/spline_follower.h"
+
+namespace fp {
+
+namespace {
+
+constexpr int kUndoSlots = 10;
+constexpr float kReach = 1200.0f;     // ray casts for the ground point
+constexpr int kCounterLimit = 100;    // the counter turns red above this
+constexpr float kSamePoint = 0.00001f;
+
+// Entries that come back turned about Z rather than the vertical axis when loaded.
+constexpr bool TurnsOnZWhenLoaded(int index) { return index == 0 || index == 9 || index == 34; }
+
+// Achievement titles (they end in blanks).
+constexpr std::string_view kPlacerTitle = "定制器 ";
+constexpr std::string_view kAllTracksPlacedTitle = "自定义 ";
+constexpr std::string_view kDriverTitle = "定制司机 ";
+constexpr std::string_view kAllTracksDrivenTitle = "定制达人 ";
+constexpr std::string_view kForestTitle = "森林看守    ";
+constexpr std::string_view kStationsTitle = "车站     ";
+
+void SetAllActive(const std::vector<Handle<GameObject>>& objects, bool active) {
+  for (const auto& o : objects)
+    if (o) o->SetActive(active);
+}
+
+bool* TrackFlag(bool* const (&flags)[3], int track) { return track >= 0 && track < 3 ? flags[track] : nullptr; }
+
+}  // namespace
+
+std::string CustomEnvironment::Key(std::string_view what, int i, int track) {
+  std::string key(what);
+  if (i >= 0) key += std::to_string(i);
+  return key + "-" + std::to_string(track);
+}
+
+bool CustomEnvironment::InPlacementArea(float x) {
+  const float w = static_cast<float>(Screen::width);
+  return x >= 0.1f * w && x <= 0.1f * w + 0.9f * w && x <= 0.9f * w;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and the frame
+
+void CustomEnvironment::Start() {
+  if (CustomEnvironmentObject) CustomEnvironmentObject->SetActive(true);
+  Target_x = Target_y = Target_z = 0;
+  RotationOn = false;
+  groundTextureIndex = 0;
+  HideDeleteQuestion();
+  SwitchToEdit();
+  if (Prefs::HasKey("TrackRequested")) TrackIndex = Prefs::GetInt("TrackRequested");
+  LoadEnvironment();
+}
+
+void CustomEnvironment::Update() {
+  const int placed = static_cast<int>(PlacedObjectsIndex.size());
+  // (a) driving the first stretch of a custom track in play mode.
+  if (TrainController* train = MyTrain.get(); train && !EditMode && world().scenes().activeSceneName() == "CustomEnvironment") {
+    const SplineFollower* follower = train->SplineWalkerNew.get();
+    if (follower && follower->position() < 50.0f && train->CurrentSpeed > 0.0f) {
+      AchievementStatus::EarnAchievements(kDriverTitle);
+      bool* const driven[3] = {&AchievementStatus::DriveTrack1, &AchievementStatus::DriveTrack2, &AchievementStatus::DriveTrack3};
+      if (bool* flag = TrackFlag(driven, TrackIndex)) *flag = true;
+      if (AchievementStatus::DriveTrack1 && AchievementStatus::DriveTrack2 && AchievementStatus::DriveTrack3)
+        AchievementStatus::EarnAchievements(kAllTracksDrivenTitle);
+    }
+  }
+  // (b) a well-filled track.
+  if (placed > 49) {
+    AchievementStatus::EarnAchievements(kPlacerTitle);
+    bool* const filled[3] = {&AchievementStatus::Track1, &AchievementStatus::Track2, &AchievementStatus::Track3};
+    if (bool* flag = TrackFlag(filled, TrackIndex)) *flag = true;
+    if (AchievementStatus::Track1 && AchievementStatus::Track2 && AchievementStatus::Track3)
+      AchievementStatus::EarnAchievements(kAllTracksPlacedTitle);
+  }
+  // (c), (d) stations and trees in the scene.
+  if (GameObject::FindGameObjectsWithTag("StationSpawnTrigger").size() > 9) AchievementStatus::EarnAchievements(kStationsTitle);
+  if (GameObject::FindGameObjectsWithTag("Tree").size() > 19) AchievementStatus::EarnAchievements(kForestTitle);
+
+  if (Input::GetKeyDown(KeyCode::Escape)) {
+    BackToMenu();
+    return;
+  }
+
+  // The mode switch: the overlay shows one frame before the slow work.
+  if (LoadRequested) {
+    if (loadStage_ == 0) {
+      if (Loading) Loading->SetActive(true);
+      loadStage_ = 1;
+    } else {
+      if (EditMode)
+        SaveEnvironment();
+      else
+        SwitchToEdit();
+      LoadRequested = false;
+      loadStage_ = 0;
+    }
+  }
+
+  if (EditTerrain || !EditMode || (DeleteQuestion && DeleteQuestion->activeSelf())) return;
+
+  // The desktop's shortcuts (Ctrl+Z, Backspace, the right button) call the same operations.
+  const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+  if (control && Input::GetKeyDown(KeyCode::Z)) UndoPlacement();
+  if (Input::GetKeyDown(KeyCode::Backspace)) ShowDeleteQuestion();
+  if (Input::GetMouseButtonDown(1)) ChangeRotation();
+
+  if (CurrentItemPreview && ItemID >= 0 && ItemID < static_cast<int>(ItemNames.size())) CurrentItemPreview->text = ItemNames[ItemID];
+
+  const Vector2 pointer = Input::mousePosition();
+  if (pointer.x < 0.1f * static_cast<float>(Screen::width)) return;
+  if (Input::GetButtonDown("MouseClick") && !CurrentItem) NewCurrentItem();
+  if (!InPlacementArea(pointer.x) || !CurrentItem) return;
+
+  Vector3 point;
+  if (!GroundPoint(pointer, point)) return;
+  Target_x = point.x;
+  Target_y = point.y;
+  Target_z = point.z;
+
+  if (!Input::GetButtonUp("MouseClick")) {
+    const PositionOffset* offset = CurrentItem->GetComponent<PositionOffset>();
+    CurrentItem->transform()->SetPosition(point + Vector3{0, offset ? offset->HeightOffset : 0.0f, 0});
+    return;
+  }
+  PlaceCurrentItem();
+}
+
+bool CustomEnvironment::GroundPoint(Vector2 screenPoint, Vector3& point) const {
+  const Camera* camera = followCamera ? followCamera.get() : Camera::main();
+  if (!camera) return false;
+  const Ray ray = camera->ScreenPointToRay(screenPoint);
+  for (const RaycastHit& hit : Physics::RaycastAll(ray, kReach)) {
+    // The held item itself is in the way of the ray; the ground is what lies beneath it.
+    const GameObject* object = hit.gameObject();
+    if (object && CurrentItem && object->transform()->IsChildOf(CurrentItem->transform())) continue;
+    if (object && (object->CompareTag("Ground") || object->CompareTag("Platform"))) {
+      point = hit.point;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Holding and placing
+
+GameObject* CustomEnvironment::Create(int index, Vector3 position, bool turned, bool turnOnZ) {
+  const Template& tmpl = EnvironmentItems[static_cast<size_t>(index)];
+  GameObject* probe = tmpl ? world().Instantiate(tmpl, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr) : nullptr;
+  if (!probe) return nullptr;
+  probe->transform()->SetPosition(position);
+  if (turned) {
+    const Quaternion turn = turnOnZ ? Quaternion::Euler(0, 0, 90) : Quaternion::Euler(0, 90, 0);
+    probe->transform()->SetRotation(probe->transform()->rotation() * turn);
+  }
+  return probe;
+}
+
+void CustomEnvironment::NewCurrentItem() {
+  if (ItemID < 0 || ItemID >= static_cast<int>(EnvironmentItems.size())) return;
+  GameObject* probe = world().Instantiate(EnvironmentItems[static_cast<size_t>(ItemID)],
+                                          EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr);
+  if (!probe) return;
+  probe->transform()->SetPosition(StartingItemPos);
+  const PositionOffset* offset = probe->GetComponent<PositionOffset>();
+  if (RotationOn) {
+    const Quaternion turn = offset && offset->RotateOnZ ? Quaternion::Euler(0, 0, 90) : Quaternion::Euler(0, 90, 0);
+    probe->transform()->SetRotation(probe->transform()->rotation() * turn);
+  }
+  if (RotateButton) RotateButton->transform()->SetLocalScale({RotationOn ? -1.0f : 1.0f, 1, 1});
+  CurrentItem = probe;
+}
+
+void CustomEnvironment::PlaceCurrentItem() {
+  GameObject* item = CurrentItem.get();
+  if (!item) return;
+  PushUndo(item);
+  PlacedObjectsPosition.push_back(item->transform()->position());
+  PlacedObjectsIndex.push_back(ItemID);
+  PlacedObjectsRotate.push_back(RotationOn);
+  UpdateScreenCounter();
+  CurrentItem = Handle<GameObject>();
+}
+
+void CustomEnvironment::PushUndo(GameObject* object) {
+  ++StackIndex;
+  if (StackIndex > kUndoSlots - 1) {
+    for (int k = 0; k < kUndoSlots - 1; ++k) UndoStack[k] = UndoStack[k + 1];
+    StackIndex = kUndoSlots - 1;
+  }
+  UndoStack[StackIndex] = object;
+}
+
+void CustomEnvironment::UndoPlacement() {
+  if (StackIndex < 0 || !UndoStack[StackIndex]) return;
+  world().Destroy(UndoStack[StackIndex].get());
+  UndoStack[StackIndex] = Handle<GameObject>();
+  if (!PlacedObjectsPosition.empty()) PlacedObjectsPosition.pop_back();
+  if (!PlacedObjectsIndex.empty()) PlacedObjectsIndex.pop_back();
+  if (!PlacedObjectsRotate.empty()) PlacedObjectsRotate.pop_back();
+  StackIndex = std::max(StackIndex - 1, -1);
+}
+
+void CustomEnvironment::ShowDeleteQuestion() {
+  if (DeleteQuestion) DeleteQuestion->SetActive(true);
+}
+
+void CustomEnvironment::HideDeleteQuestion() {
+  if (DeleteQuestion) DeleteQuestion->SetActive(false);
+}
+
+void CustomEnvironment::ClearAll() {
+  HideDeleteQuestion();
+  PlacedObjectsPosition.clear();
+  PlacedObjectsIndex.clear();
+  PlacedObjectsRotate.clear();
+  StackIndex = -1;
+  for (auto& slot : UndoStack) slot = Handle<GameObject>();
+  // The container stays ("PrefabContainer"); everything in it goes.
+  if (EnvironmentParentObject)
+    for (Transform* child : EnvironmentParentObject->transform()->children())
+      if (child->gameObject()->name != "PrefabContainer") world().Destroy(child->gameObject());
+  CurrentItem = Handle<GameObject>();
+  UpdateScreenCounter();
+}
+
+void CustomEnvironment::UpdateScreenCounter() {
+  if (!ObjectCounter) return;
+  const int n = static_cast<int>(PlacedObjectsIndex.size());
+  ObjectCounter->text = std::to_string(n) + "/100";
+  ObjectCounter->color = n <= kCounterLimit ? Color::white() : Color{1, 0, 0, 1};
+}
+
+void CustomEnvironment::NextItem() {
+  const int n = static_cast<int>(EnvironmentItems.size());
+  if (n == 0) return;
+  ItemID = (ItemID + 1) % n;
+  if (CurrentItem) world().Destroy(CurrentItem.get());
+  CurrentItem = Handle<GameObject>();
+  Prefs::SetInt(Key("ItemIndex", -1, TrackIndex), ItemID);
+}
+
+void CustomEnvironment::PrevItem() {
+  const int n = static_cast<int>(EnvironmentItems.size());
+  if (n == 0) return;
+  ItemID = (ItemID - 1 + n) % n;
+  if (CurrentItem) world().Destroy(CurrentItem.get());
+  CurrentItem = Handle<GameObject>();
+  Prefs::SetInt(Key("ItemIndex", -1, TrackIndex), ItemID);
+}
+
+void CustomEnvironment::ChangeRotation() {
+  RotationOn = !RotationOn;
+  if (CurrentItem) world().Destroy(CurrentItem.get());
+  CurrentItem = Handle<GameObject>();
+  if (RotateButton) RotateButton->transform()->SetLocalScale({RotationOn ? -1.0f : 1.0f, 1, 1});
+}
+
+void CustomEnvironment::ChangeTerrain() {
+  const int n = static_cast<int>(GroundTextures.size());
+  if (n == 0) return;
+  groundTextureIndex = (groundTextureIndex + 1) % n;
+  ChangeTerrainTexture();
+}
+
+void CustomEnvironment::ChangeTerrainTexture() {
+  if (!GroundMaterial || GroundTextures.empty()) return;
+  groundTextureIndex = std::clamp(groundTextureIndex, 0, static_cast<int>(GroundTextures.size()) - 1);
+  GroundMaterial->mainTexture = GroundTextures[static_cast<size_t>(groundTextureIndex)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modes
+
+void CustomEnvironment::ToggleEditPlayMode() { LoadRequested = true; }
+
+void CustomEnvironment::SwitchToEdit() {
+  EditMode = true;
+  SetAllActive(CanvasItemsPlay, false);
+  SetAllActive(CanvasItemsEdit, true);
+  SetAllActive(HideInEdit, false);
+  if (followCamera) followCamera->gameObject()->SetActive(true);
+  ChangeTerrainTexture();
+  if (Loading) Loading->SetActive(false);
+}
+
+void CustomEnvironment::SwitchToPlay() {
+  if (CurrentItem) world().Destroy(CurrentItem.get());
+  CurrentItem = Handle<GameObject>();
+  SetAllActive(CanvasItemsPlay, true);
+  SetAllActive(CanvasItemsEdit, false);
+  SetAllActive(HideInEdit, true);
+  if (followCamera) followCamera->gameObject()->SetActive(false);
+  EditMode = false;
+  if (Loading) Loading->SetActive(false);
+}
+
+void CustomEnvironment::BackToMenu() {
+  Prefs::SetString("LevelRequested", "Menu3d");
+  if (Loading) Loading->SetActive(true);
+  if (TrainController* train = MyTrain.get()) train->BackToMenu();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and loading
+
+void CustomEnvironment::SaveEnvironment() {
+  const int T = TrackIndex;
+  // Earlier saves of this track may have been longer: their keys go first.
+  const int stale = std::max({Prefs::GetInt(Key("PlacedObjectsCount", -1, T), 0), static_cast<int>(EnvironmentItems.size()) - 1,
+                              static_cast<int>(PlacedObjectsIndex.size())});
+  for (int i = 0; i < stale; ++i)
+    for (const char* what : {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"}) Prefs::DeleteKey(Key(what, i, T));
+  const size_t n = PlacedObjectsIndex.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 p = PlacedObjectsPosition[i];
+    if ((p - startingPosition).magnitude() < kSamePoint) continue;  // never moved off the start: not a placement
+    const int k = static_cast<int>(i);
+    Prefs::SetVector3(Key("PlacedObjectsPosition", k, T), p);
+    Prefs::SetInt(Key("PlacedObjectsIndex", k, T), PlacedObjectsIndex[i]);
+    Prefs::SetBool(Key("PlacedObjectsRotate", k, T), PlacedObjectsRotate[i]);
+  }
+  Prefs::SetInt(Key("PlacedObjectsCount", -1, T), static_cast<int>(n));
+  Prefs::SetInt(Key("TerrainID", -1, T), groundTextureIndex);
+  if (TrainController* train = MyTrain.get()) train->FindStationTriggers();
+  SwitchToPlay();
+}
+
+void CustomEnvironment::LoadEnvironment() {
+  const int T = TrackIndex;
+  if (Prefs::HasKey(Key("TerrainID", -1, T))) {
+    groundTextureIndex = Prefs::GetInt(Key("TerrainID", -1, T));
+    ChangeTerrainTexture();
+  }
+  if (Prefs::HasKey(Key("PlacedObjectsCount", -1, T))) {
+    const int count = Prefs::GetInt(Key("PlacedObjectsCount", -1, T));
+    for (int i = 0; i < count; ++i) {
+      const std::string indexKey = Key("PlacedObjectsIndex", i, T), positionKey = Key("PlacedObjectsPosition", i, T);
+      if (!Prefs::HasKey(indexKey) || !Prefs::HasKey(positionKey)) continue;
+      const int index = Prefs::GetInt(indexKey);
+      const Vector3 position = Prefs::GetVector3(positionKey);
+      const bool turned = Prefs::GetBool(Key("PlacedObjectsRotate", i, T), false);
+      if (index < 0 || index >= static_cast<int>(EnvironmentItems.size())) continue;
+      GameObject* object = Create(index, position, turned, TurnsOnZWhenLoaded(index));
+      if (!object) continue;
+      PlacedObjectsIndex.push_back(index);
+      PlacedObjectsPosition.push_back(object->transform()->position());
+      PlacedObjectsRotate.push_back(turned);
+      PushUndo(object);
+    }
+  }
+  UpdateScreenCounter();
+  LoadRequested = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The state dump
+
+void InstallEditor() {
+  RegisterStateSection("editor", [](World& world) -> nlohmann::json {
+    std::vector<CustomEnvironment*> editors = world.FindObjectsOfType<CustomEnvironment>(true);
+    if (editors.empty()) return nullptr;
+    const CustomEnvironment& e = *editors.front();
+    nlohmann::json placed = nlohmann::json::array();
+    for (size_t i = 0; i < e.PlacedObjectsIndex.size(); ++i) {
+      const Vector3 p = e.PlacedObjectsPosition[i];
+      placed.push_back({{"position", {p.x, p.y, p.z}}, {"turned", static_cast<bool>(e.PlacedObjectsRotate[i])}, {"index", e.PlacedObjectsIndex[i]}});
+    }
+    nlohmann::json held = nullptr;
+    if (e.CurrentItem) {
+      const Vector3 p = e.CurrentItem->transform()->position();
+      held = {{"name", e.CurrentItem->name}, {"position", {p.x, p.y, p.z}}};
+    }
+    return {{"mode", e.EditMode ? "edit" : "play"},
+            {"TrackIndex", e.TrackIndex},
+            {"ItemID", e.ItemID},
+            {"item", e.ItemID >= 0 && e.ItemID < static_cast<int>(e.ItemNames.size()) ? e.ItemNames[static_cast<size_t>(e.ItemID)] : ""},
+            {"placed", placed},
+            {"StackIndex", e.StackIndex},
+            {"held", held},
+            {"RotationOn", e.RotationOn},
+            {"groundTextureIndex", e.groundTextureIndex},
+            {"counter", e.ObjectCounter ? e.ObjectCounter->text : std::string()},
+            {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()}};
+  });
+}
+
+}  // namespace fp

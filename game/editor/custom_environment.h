@@ -1,0 +1,120 @@
+// CustomEnvironment: the scenery editor of the "CustomEnvironment" scene. In edit mode the player
+// picks an object from the catalogue, carries it over the ground under the pointer and drops it;
+// placements can be turned, undone (the last ten) and cleared. The edit/play button saves the
+// track's environment and lets the train drive through it; entering the scene loads it again.
+//
+// Stored keys, per track index T and placement index i (decimal):
+//   "PlacedObjectsCount-T" int · "PlacedObjectsPosition<i>-T" vector · "PlacedObjectsIndex<i>-T"
+//   int · "PlacedObjectsRotate<i>-T" boolean · "TerrainID-T" int · "ItemIndex-T" int
+//
+// Sections: catalogue templates · the editor · install
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/math/color.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/ui/controls.h"
+
+namespace fp {
+
+class TrainController;
+
+// --- catalogue templates ---
+
+// How a catalogue object is carried and turned.
+class PositionOffset : public Component {
+ public:
+  FP_COMPONENT(PositionOffset)
+  float HeightOffset = 0.0f;  // carried this far above the ground point
+  bool RotateOnZ = false;     // a turned item turns about its Z axis instead of the vertical
+};
+
+// --- the editor ---
+
+class CustomEnvironment : public Component {
+ public:
+  FP_COMPONENT(CustomEnvironment)
+
+  std::vector<Template> EnvironmentItems;          // the catalogue; an entry's index is its catalogue index
+  std::vector<std::string> ItemNames;              // shown for each entry (its preview)
+  Handle<GameObject> CurrentItem;                  // the held item
+  int ItemID = 0;                                  // the current catalogue index
+  Handle<Text> CurrentItemPreview;                 // shows the current entry
+  std::shared_ptr<Material> GroundMaterial;        // the ground's material
+  std::vector<std::shared_ptr<Texture2D>> GroundTextures;  // the ground textures to choose from
+  int groundTextureIndex = 0;                      // the one shown
+  std::vector<Handle<GameObject>> CanvasItemsPlay;  // shown in play mode
+  std::vector<Handle<GameObject>> CanvasItemsEdit;  // shown in edit mode
+  Vector3 StartingItemPos{};                       // where new held items appear
+  Handle<GameObject> CustomEnvironmentObject;      // the editor's objects, active at start
+  Handle<GameObject> EnvironmentParentObject;      // placed objects go under it ("PrefabContainer")
+  std::vector<Vector3> PlacedObjectsPosition;      // the placement record: positions,
+  std::vector<bool> PlacedObjectsRotate;           // whether placed turned,
+  std::vector<int> PlacedObjectsIndex;             // and catalogue indices, in placement order
+  Handle<GameObject> UndoStack[10];                // the last placements, slot StackIndex on top
+  int StackIndex = -1;                             // the top slot, -1 when empty
+  float Target_x = 0, Target_y = 0, Target_z = 0;  // the ground point under the pointer
+  bool EditMode = true;                            // edit mode (else play)
+  Handle<Camera> followCamera;                     // looks at the held item in edit mode
+  Handle<Text> ObjectCounter;                      // "n/100"
+  Handle<GameObject> RotateButton;                 // mirrored while turning is on
+  bool RotationOn = false;                         // new items are placed turned
+  Handle<TrainController> MyTrain;                 // the player's train
+  Handle<GameObject> DeleteQuestion;               // asks before clearing everything
+  std::vector<Handle<GameObject>> HideInEdit;      // hidden while editing
+  int TrackIndex = 0;                              // the current track
+  Vector3 startingPosition{};                      // records exactly here are not saved
+  Handle<GameObject> EditButton;                   // switches the modes
+  Handle<GameObject> Loading;                      // the overlay of a mode switch
+  bool LoadRequested = false;                      // a mode switch is pending
+  bool EditTerrain = false;                        // terrain editing is on (no painter yet: stays off)
+
+  // --- operations of the edit interface ---
+  void NextItem();             // the next catalogue entry
+  void PrevItem();             // the previous one
+  void ChangeRotation();       // new items turned or not
+  void UndoPlacement();        // removes the last placement still on the undo stack
+  void ShowDeleteQuestion();   // asks whether to clear everything
+  void HideDeleteQuestion();   // the question's no
+  void ClearAll();             // the question's yes: every placed object goes
+  void ChangeTerrain();        // the next ground texture
+  void ToggleEditPlayMode();   // saves and plays, or goes back to editing (over two frames)
+  void BackToMenu();           // leaves without saving
+
+  // --- internal operations ---
+  void SwitchToEdit();
+  void SwitchToPlay();
+  void LoadEnvironment();
+  void SaveEnvironment();
+  void NewCurrentItem();
+  void UpdateScreenCounter();
+  void ChangeTerrainTexture();
+  // Puts the held item down at its place and records it.
+  void PlaceCurrentItem();
+  // The ground point under a screen point, if the ray meets the ground within reach.
+  bool GroundPoint(Vector2 screenPoint, Vector3& point) const;
+  // True when the screen point's x lies in the placement area (10 % to 90 % of the width).
+  static bool InPlacementArea(float x);
+  // The stored key of entry i of track T ("PlacedObjectsPosition3-1").
+  static std::string Key(std::string_view what, int i, int track);
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void PushUndo(GameObject* object);
+  GameObject* Create(int index, Vector3 position, bool turned, bool turnOnZ);
+  int loadStage_ = 0;  // frames into a pending mode switch
+};
+
+// Adds the "editor" section of the state dump.
+void InstallEditor();
+
+}  // namespace fp
