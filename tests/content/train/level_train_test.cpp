@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/levels/level_scenes.h"
+#include "content/props/props_feature.h"
 #include "content/train/level_train.h"
 #include "game/consist/car_couple_status.h"
 #include "game/consist/cart_spacer.h"
@@ -42,7 +43,10 @@ const std::vector<std::string>& ViewNames() {
 
 class LevelTrainTest : public testing::GuiTest {
  protected:
-  LevelTrainTest() { InstallConsistSeams(); }
+  LevelTrainTest() {
+    InstallConsistSeams();
+    InstallProps();  // the shipped routes carry landmark props
+  }
 
   void LoadShippedLevel(const std::string& scene) {
     const auto errors = RegisterLevelScenes(world, [this](World& w, GameObject& level) { placed = PlaceTrainInLevel(w, level); });
