@@ -396,7 +396,7 @@ def city():
     lv.station("New York", (el_from + el_to) / 2, "left", 120)
     lv.siding("FreightSiding", 960, 200, offset=5.0)
     lv.props.append({"name": "Elevated Line", "kind": "viaduct", "spline": "MainSpline", "from": round(el_from - 250, 1),
-                     "to": round(el_to + 250, 1), "depth": 9, "width": 22})
+                     "to": round(el_to + 250, 1), "depth": 9, "width": 45})
     # Streets on a grid; towers in the blocks between them.
     for i, x in enumerate(range(-1150, 1200, 230)):
         lv.props.append({"name": "Avenue %d" % i, "kind": "ground", "min": [x, -1000], "max": [x + 16, 1000],
