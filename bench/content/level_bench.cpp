@@ -49,12 +49,24 @@ void BM_LevelFrame(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(BM_LevelFrame, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, BendySandBox, "BendySandBox")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, MountainTrail, "MountainTrail")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, FarmLand, "FarmLand")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, IndianScene, "IndianScene")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Subway, "Subway")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Metro, "Metro")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, City, "City")->Unit(benchmark::kMicrosecond);
 
 void BM_LevelBuild(benchmark::State& state, const char* scene) {
   HeadlessGame game;
   for (auto _ : state) game.world.scenes().LoadSceneNow(scene);
 }
 BENCHMARK_CAPTURE(BM_LevelBuild, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, MountainTrail, "MountainTrail")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, FarmLand, "FarmLand")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, IndianScene, "IndianScene")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, Subway, "Subway")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, Metro, "Metro")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, City, "City")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp
@@ -92,5 +104,11 @@ void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
   state.counters["shadowTriangles"] = static_cast<double>(shadowTriangles);
 }
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, EnglishCountry, "EnglishCountry")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, MountainTrail, "MountainTrail")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, FarmLand, "FarmLand")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, IndianScene, "IndianScene")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, Subway, "Subway")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, Metro, "Metro")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, City, "City")->Iterations(1);
 }  // namespace
 }  // namespace fp

@@ -7,6 +7,7 @@
 
 #include "content/install.h"
 #include "content/levels/level_scenes.h"
+#include "content/props/props_feature.h"
 #include "content/train/level_train.h"
 #include "game/consist/car_couple_status.h"
 #include "game/consist/cart_spacer.h"
