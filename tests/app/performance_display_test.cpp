@@ -29,7 +29,8 @@ TEST_P(QualityScreenshotTest, OnlyTheSavedFrameIsDrawnAndItShowsSkyOverGround) {
   std::ifstream in(dump);
   const nlohmann::json p = nlohmann::json::parse(in).at("performance");
   EXPECT_EQ(p.at("framesDrawn"), 1);
-  EXPECT_EQ(p.at("qualityName"), GetParam());
+  // A level puts "Very Low" devices on the engine's level 1 (the scene manager's table).
+  EXPECT_EQ(p.at("qualityName"), std::string(GetParam()) == "Very Low" ? "Low" : GetParam());
   EXPECT_GT(p.at("triangles").get<int>(), 1000) << "the last frame drawn was the level's";
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);

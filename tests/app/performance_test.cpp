@@ -28,8 +28,9 @@ TEST(PerformanceTest, TheDumpTellsFrameTimesQualityAndThatNothingWasDrawnHeadles
   const nlohmann::json p = Performance(dump);
   EXPECT_EQ(p.at("framesDrawn"), 0) << "a headless run draws no frame nobody asked for";
   EXPECT_EQ(p.at("framesTimed"), 29) << "every frame but the first, which builds the scene";
-  EXPECT_EQ(p.at("qualityLevel"), 0);
-  EXPECT_EQ(p.at("qualityName"), "Very Low");
+  // A level puts "Very Low" devices on the engine's level 1 (the scene manager's table).
+  EXPECT_EQ(p.at("qualityLevel"), 1);
+  EXPECT_EQ(p.at("qualityName"), "Low");
   EXPECT_GE(p.at("p95FrameMs").get<double>(), p.at("medianFrameMs").get<double>());
   EXPECT_GE(p.at("medianFrameMs").get<double>(), 0.0);
   EXPECT_EQ(p.at("triangles"), 0);

@@ -70,9 +70,14 @@ TEST(SoundProgramTest, ElectricTractionHumsUpWithTheSpeed) {
 }
 
 TEST(SoundProgramTest, LeavingSilencesTheTrainBehindTheLoadingPicture) {
+  // The loader takes the player to the menu within a frame or two: by then the level and its
+  // train are gone, and nothing of the engine plays on over the menu.
   const json left = RunEnglishCountry("leave", "1.9 pointer move 600 300\n2.0 click MenuButton\n", 2.5);
-  EXPECT_FALSE(left["sound"]["EnginePlaying"].get<bool>());
-  EXPECT_FALSE(left["sound"]["Rolling"]["Playing"].get<bool>());
+  EXPECT_EQ(left["scene"], "Menu3d");
+  if (!left["sound"].is_null()) {
+    EXPECT_FALSE(left["sound"]["EnginePlaying"].get<bool>());
+    EXPECT_FALSE(left["sound"]["Rolling"]["Playing"].get<bool>());
+  }
 }
 
 TEST(SoundProgramTest, TheDriverLeansOutOfTheWindowUnlessThePlayerIsInTheCab) {

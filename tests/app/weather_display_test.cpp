@@ -71,7 +71,8 @@ TEST(WeatherPictures, EachStateLooksLikeItsWeather) {
   EXPECT_LT(ground["rain"].Light(), ground["day"].Light() - 15) << "wet, dim ground";
   EXPECT_GT(ground["snow"].Light(), ground["day"].Light() + 30) << "white ground";
   EXPECT_LT(sky["night"].Light(), 40) << "a dark night sky";
-  EXPECT_LT(ground["night"].Light(), 40) << "dark ground";
+  // The track lamps light the ballast near the line, so the ground is dim rather than black.
+  EXPECT_LT(ground["night"].Light(), ground["day"].Light() * 0.6) << "dark ground";
 }
 
 }  // namespace
