@@ -400,6 +400,21 @@ void BuildProps(World& world, GameObject&, const json& v) {
 // ---------------------------------------------------------------------------------------------
 // Animated objects.
 
+// A lamp or fire lights its surroundings only while the train is near: a point light anywhere in
+// view costs every lit pixel of the frame, and from afar the glow of the flames says enough.
+class LightNearTrain : public Component {
+ public:
+  FP_COMPONENT(LightNearTrain)
+  float Reach = 150.0f;  // the light is on within this distance of the player's train
+  void Update() override {
+    Light* light = GetComponent<Light>();
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!light || !player) return;
+    const bool on = Vector3::Distance(player->transform()->position(), transform()->position()) <= Reach;
+    if (light->enabled() != on) light->SetEnabled(on);
+  }
+};
+
 GameObject* Windmill(World& world, Transform* root) {
   Kit& k = Shared();
   Drawn(world, "Tower", root,
@@ -426,6 +441,10 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     const std::string kind = a["kind"];
     const float x = a["position"][0], z = a["position"][1];
     GameObject* root = world.CreateGameObject(kind + std::to_string(i++), all->transform());
+    // Drawn near the train only; the wheels and fires keep going out of sight.
+    auto* cull = root->AddComponent<DistanceRenderer>();
+    cull->MyPosition = root;
+    cull->CullDistance = 300.0;
     root->transform()->SetPosition({x, GroundAt(world, x, z), z});
     root->transform()->SetRotation(Quaternion::Euler(0, a.value("yaw", 0.0f), 0));
     Transform* t = root->transform();
@@ -459,6 +478,7 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
       light->color = {1.0f, 0.6f, 0.25f, 1};
       light->intensity = 6.0f;
       light->range = 6.0f;
+      glow->AddComponent<LightNearTrain>();
       auto* flicker = glow->AddComponent<FlameFlicker>();
       flicker->light = light;
       flicker->minPower = 4.5f;

@@ -9,6 +9,7 @@
 #include "content/trackside/feature_check.h"
 #include "content/trackside/trackside_models.h"
 #include "game/hazards/opposite_train_controller.h"
+#include "game/scenery/culling.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/road_vehicle_driver.h"
 #include "game/track/signal_switcher.h"
@@ -158,6 +159,15 @@ GameObject* RearMarkerFor(World& world, GameObject* trainObject) {
   return marker;
 }
 
+// Lineside and road objects stop drawing far from the train but keep their rules running (a
+// signal still turns green, a car still drives): their renderers go, not their objects.
+constexpr double kDrawDistance = 250.0;
+void DrawOnlyNear(GameObject* go) {
+  auto* cull = go->AddComponent<DistanceRenderer>();
+  cull->MyPosition = go;
+  cull->CullDistance = kDrawDistance;
+}
+
 void BuildSignals(World& world, GameObject&, const json& v) {
   for (const json& s : v) {
     Spline* line = SplineNamed(world, s["spline"]);
@@ -167,8 +177,9 @@ void BuildSignals(World& world, GameObject&, const json& v) {
     const Vector3 at = f.point + f.right * (side * s.value("offset", 3.2f));
     Handle<GameObject> second;
     if (s.value("secondTrain", false)) second = OppositeTrainObject(world);
-    BuildSignal(world, s["name"], s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
-                at, -f.tangent, second);
+    DrawOnlyNear(BuildSignal(world, s["name"],
+                             s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
+                             at, -f.tangent, second));
   }
 }
 
@@ -213,7 +224,7 @@ void BuildCrossings(World& world, GameObject& levelObject, const json& v) {
     GameObject* rear = c.value("trainRear", true) ? RearMarkerFor(world, train) : nullptr;
     // The player's crossing finds the train by its tag when it starts, as the rules say.
     Handle<GameObject> watched = c.value("train", "player") == "opposite" ? Handle<GameObject>(train) : Handle<GameObject>();
-    BuildCrossing(world, c["name"], f.point, f.tangent, layout, watched, rear);
+    DrawOnlyNear(BuildCrossing(world, c["name"], f.point, f.tangent, layout, watched, rear));
   }
 }
 
@@ -309,6 +320,7 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
       driver->Length = look.Length;
       driver->LaneOffset = width * 0.25f;
       drivers.push_back(driver);
+      DrawOnlyNear(vehicle);
       walker->PlaceObject();
     }
     for (RoadVehicleDriver* d : drivers)
