@@ -15,6 +15,7 @@
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
 #include "content/install.h"
+#include "content/levels/level_scenes.h"
 #include "content/scenes.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
@@ -226,6 +227,11 @@ int RunGame(const Options& o) {
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
+  // The game starts in its first level; when that level could not be read (the reason is in
+  // the log above), say where it starts instead rather than open another scene without a word.
+  if (o.scene.empty() && !world.scenes().Has(content::kLevelScenes[0]))
+    Log::Error(std::string("the level ") + content::kLevelScenes[0] + " could not be loaded (see above); starting in " +
+               first + " instead");
   if (!world.scenes().Has(first)) {
     std::string names;
     for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);
