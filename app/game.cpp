@@ -70,18 +70,16 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The player's language before the first frame, whichever scene the run starts in: the stored
-// one when the game knows it, else the device's.
+// The player's language before the first frame, whichever scene the run starts in. Without a
+// stored choice the language stays as the game starts (the menu's first start picks the
+// device's language and stores it).
 void UseStoredLanguage() {
   const std::string stored = Prefs::GetString(settings::kLang);
-  if (!stored.empty() && I18n::IsSupported(stored)) {
+  if (stored.empty()) return;
+  if (I18n::IsSupported(stored))
     I18n::SetLanguage(stored);
-    return;
-  }
-  if (!stored.empty()) Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " +
-                                    I18n::CurrentLanguage());
   else
-    I18n::SetLanguage(I18n::DeviceLanguage());
+    Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " + I18n::CurrentLanguage());
 }
 
 }  // namespace
