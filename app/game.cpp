@@ -15,6 +15,7 @@
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
 #include "content/install.h"
+#include "content/levels/level_scenes.h"
 #include "content/scenes.h"
 #include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
@@ -72,18 +73,16 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The player's language before the first frame, whichever scene the run starts in: the stored
-// one when the game knows it, else the device's.
+// The player's language before the first frame, whichever scene the run starts in. Without a
+// stored choice the language stays as the game starts (the menu's first start picks the
+// device's language and stores it).
 void UseStoredLanguage() {
   const std::string stored = Prefs::GetString(settings::kLang);
-  if (!stored.empty() && I18n::IsSupported(stored)) {
+  if (stored.empty()) return;
+  if (I18n::IsSupported(stored))
     I18n::SetLanguage(stored);
-    return;
-  }
-  if (!stored.empty()) Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " +
-                                    I18n::CurrentLanguage());
   else
-    I18n::SetLanguage(I18n::DeviceLanguage());
+    Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " + I18n::CurrentLanguage());
 }
 
 }  // namespace
@@ -252,6 +251,11 @@ int RunGame(const Options& o) {
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
+  // The game starts in its first level; when that level could not be read (the reason is in
+  // the log above), say where it starts instead rather than open another scene without a word.
+  if (o.scene.empty() && !world.scenes().Has(content::kLevelScenes[0]))
+    Log::Error(std::string("the level ") + content::kLevelScenes[0] + " could not be loaded (see above); starting in " +
+               first + " instead");
   if (!world.scenes().Has(first)) {
     std::string names;
     for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);

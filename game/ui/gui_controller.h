@@ -95,7 +95,8 @@ class GUIController : public Component {
   void SetBreaks(bool breakOn);
   // The brake button: brakes, or at a standstill takes the brake off again.
   void Breaks();
-  // Keyboard stop: brings the train to rest, remembering the slider value.
+  // Keyboard stop: brings the train to rest, remembering the slider value; a shown slider goes
+  // to zero so that the train stays at rest.
   void StopTrain();
   // Keyboard start: sends a train that stopped past zero back to zero.
   void StartTrain();

@@ -186,3 +186,23 @@ TEST(CliTest, PrintPrefsOnlyReads) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+TEST(CliTest, ABrokenFirstLevelIsNamedWithWhereTheGameStartsInstead) {
+  const auto dir = FreshDataDir("broken-level");
+  std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, dir / "data", std::filesystem::copy_options::recursive);
+  std::ofstream(dir / "data" / "levels" / "EnglishCountry.json", std::ios::trunc) << "{\"name\": \"EnglishCountry\",";
+  const std::string before = std::getenv("FOOTPLATE_DATA") ? std::getenv("FOOTPLATE_DATA") : "";
+  setenv("FOOTPLATE_DATA", (dir / "data").c_str(), 1);
+  const auto r = RunFootplate({"--headless", "--frames", "2", "--data-dir", dir.string()});
+  if (before.empty()) unsetenv("FOOTPLATE_DATA"); else setenv("FOOTPLATE_DATA", before.c_str(), 1);
+  EXPECT_NE(r.err.find("EnglishCountry.json: not valid JSON"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the level EnglishCountry could not be loaded (see above); starting in BendySandBox instead"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace fp

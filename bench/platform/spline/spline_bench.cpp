@@ -119,10 +119,30 @@ void BM_RebuildAfterOnePointMoved(benchmark::State& state) {
   bool flip = false;
   for (auto _ : state) {
     s->SetControlPointPosition(p, flip ? a : b);
+    // The distance tables are built on the first question after a change: ask one.
+    benchmark::DoNotOptimize(s->length());
     flip = !flip;
   }
 }
 BENCHMARK(BM_RebuildAfterOnePointMoved)->Unit(benchmark::kMillisecond);
+
+// Loading a line point by point, as the level builder does, then its first lookup: linear in
+// the points (it was quadratic, minutes for a hundred thousand).
+void BM_LoadLinePointByPoint(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    World world;
+    Spline* s = world.CreateGameObject("Long")->AddComponent<Spline>();
+    s->SetClosed(true);
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(n);
+      s->AddControlPoint(Numbered("P", i), {std::cos(a) * n, 0.0f, std::sin(a) * n});
+    }
+    benchmark::DoNotOptimize(s->GetPointAtDistance(s->length() * 0.5f));
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_LoadLinePointByPoint)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ExtrudeTrackMesh(benchmark::State& state) {
   World world;
