@@ -472,12 +472,15 @@ class Builder {
     const char* itemName = "Tree";
     if (g.Kind == SceneryKind::Trees) {
       auto trunk = Paint(g.MainColor, "Trunk");
-      for (float shade : {0.8f, 1.0f, 1.2f}) {
-        auto crown = Paint({g.SecondColor.r * shade, g.SecondColor.g * shade, g.SecondColor.b * shade, 1}, "Leaves");
-        looks.push_back(TreeModel(true, trunk, crown));
-        looks.push_back(TreeModel(false, trunk, crown));
-        farLooks.push_back(TreeModel(true, trunk, crown, true));
-        farLooks.push_back(TreeModel(false, trunk, crown, true));
+      // Three shades of the group's leaf colour, all from one material at the lightest shade.
+      constexpr float kLightest = 1.2f;
+      auto crown = Paint({g.SecondColor.r * kLightest, g.SecondColor.g * kLightest, g.SecondColor.b * kLightest, 1}, "Leaves");
+      for (float shade : {0.8f, 1.0f, kLightest}) {
+        const float tint = shade / kLightest;
+        looks.push_back(TreeModel(true, trunk, crown, false, tint));
+        looks.push_back(TreeModel(false, trunk, crown, false, tint));
+        farLooks.push_back(TreeModel(true, trunk, crown, true, tint));
+        farLooks.push_back(TreeModel(false, trunk, crown, true, tint));
       }
     } else {
       auto walls = Paint(g.MainColor, "Walls");

@@ -124,7 +124,8 @@ std::shared_ptr<Mesh> PrismMesh(float radius, float height, int sides) {
 }
 }  // namespace
 
-SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far) {
+SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far,
+                       float crownShade) {
   // Far away the same sizes and places with a few facets, so that nothing jumps when the look
   // changes: a three-sided trunk, a five-sided cone, a ball of seven sides and four bands.
   static const std::shared_ptr<Mesh> trunkMesh = Primitives::Cylinder(0.25f, 2.6f, 8);
@@ -136,10 +137,18 @@ SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::share
   std::vector<CombineInstance> pieces;
   // The trunk starts a little below ground so that trees on a slope do not float.
   pieces.push_back(Placed(far ? farTrunkMesh : trunkMesh, {0, 0.8f, 0}, 0, Vector3::one(), trunk));
+  std::shared_ptr<const Mesh> crownMesh = conifer ? (far ? farConeMesh : coneMesh) : (far ? farBallMesh : ballMesh);
+  if (crownShade < 1.0f) {
+    // The shade rides on the vertex colours, which the material's colour multiplies.
+    auto shaded = std::make_shared<Mesh>(*crownMesh);
+    const auto level = static_cast<uint8_t>(std::lround(Mathf::Clamp01(crownShade) * 255.0f));
+    shaded->colors.assign(shaded->vertices.size(), Color32(level, level, level, 255));
+    crownMesh = shaded;
+  }
   if (conifer)
-    pieces.push_back(Placed(far ? farConeMesh : coneMesh, {0, 1.6f, 0}, 0, Vector3::one(), crown));
+    pieces.push_back(Placed(crownMesh, {0, 1.6f, 0}, 0, Vector3::one(), crown));
   else
-    pieces.push_back(Placed(far ? farBallMesh : ballMesh, {0, 4.4f, 0}, 0, {1.0f, 0.85f, 1.0f}, crown));
+    pieces.push_back(Placed(crownMesh, {0, 4.4f, 0}, 0, {1.0f, 0.85f, 1.0f}, crown));
   return Combine(pieces, conifer ? (far ? "ConiferFar" : "Conifer") : (far ? "BroadleafFar" : "Broadleaf"));
 }
 

@@ -33,8 +33,11 @@ struct SceneryModel {
 };
 
 // A tree 1 unit of scale high about 8 units: trunk and a cone (conifer) or ball (broadleaf) crown;
-// far, the same tree with a few facets (same materials, same sub-meshes) for far away.
-SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far = false);
+// far, the same tree with a few facets (same materials, same sub-meshes) for far away. A
+// crownShade below 1 darkens the crown through its vertex colours, so that trees of several
+// shades share one crown material (one draw a cell instead of one a shade).
+SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::shared_ptr<Material> crown, bool far = false,
+                       float crownShade = 1.0f);
 // A cottage about 8 by 10 units: walls, gabled roof, a door and windows; its front faces -Z.
 SceneryModel HouseModel(Vector3 size, std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
                         std::shared_ptr<Material> openings);

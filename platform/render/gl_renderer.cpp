@@ -544,6 +544,7 @@ class GlRenderer : public RenderBackend {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowSoft_ = false;
+  bool shadowBound_ = false;  // texture unit 1 holds the shadow map (else the white texture)
   const GpuMesh* boundMesh_ = nullptr;
   uint64_t frames_ = 0;
   int frameW_ = 0, frameH_ = 0;
@@ -939,9 +940,6 @@ void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowP
     const float texelWorld = 2.0f / (std::max(s.lightViewProj.m[0][0], 1e-6f) * static_cast<float>(s.mapSize));
     glUniform2f(p.Loc("uShadowParams"), 1.0f / static_cast<float>(s.mapSize), texelWorld * s.lightViewProj.m[2][2] * 0.5f);
   }
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_ ? shadowTex_ : white_);
-  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::SetMaterial(Program& p, const Material& m) {
@@ -967,6 +965,16 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {
+      // The shadow map is bound only while a variant that reads it draws: a software rasteriser
+      // waits for the map to be finished before anything that has it bound is queued, and the
+      // surfaces drawn first, which read no map, can then be queued while it is drawn.
+      const bool readsMap = (key & (kHardShadows | kSoftShadows)) != 0 && shadowTex_;
+      if (readsMap != shadowBound_) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, readsMap ? shadowTex_ : white_);
+        glActiveTexture(GL_TEXTURE0);
+        shadowBound_ = readsMap;
+      }
       glUseProgram(p->id);
       if (p->frameStamp != cameraStamp_) {
         SetSurfaceFrame(*p, c, s);
@@ -1169,6 +1177,10 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   resolved_ = false;
   drawn_ = true;
   boundMesh_ = nullptr;
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glActiveTexture(GL_TEXTURE0);
+  shadowBound_ = false;
   if (frame.shadow.enabled) {
     DrawShadowMap(frame.shadow);
   }

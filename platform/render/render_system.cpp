@@ -347,6 +347,8 @@ void RenderSystem::BuildFrame() {
       AddItems(c.opaque, d, c.position, &c.transparent, shadowed);
     }
     std::stable_sort(c.opaque.begin(), c.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      // What takes no shadow first: it can be queued while the shadow map is still being drawn.
+      if (a.receiveShadows != b.receiveShadows) return !a.receiveShadows;
       if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
       if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
       return a.mesh.get() < b.mesh.get();
