@@ -251,11 +251,11 @@ int RunGame(const Options& o) {
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
-  // The game starts in its first level; when that level could not be read (the reason is in
-  // the log above), say where it starts instead rather than open another scene without a word.
-  if (o.scene.empty() && !world.scenes().Has(content::kLevelScenes[0]))
-    Log::Error(std::string("the level ") + content::kLevelScenes[0] + " could not be loaded (see above); starting in " +
-               first + " instead");
+  // A level whose file could not be read (the reason is in the log above) is not in the game:
+  // say so for each, so that nobody wonders why the menu's start brings them back.
+  for (const char* level : content::kLevelScenes)
+    if (!world.scenes().Has(level))
+      Log::Error(std::string("the level ") + level + " could not be loaded (see above); it cannot be played in this run");
   if (!world.scenes().Has(first)) {
     std::string names;
     for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);

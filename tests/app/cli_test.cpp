@@ -190,7 +190,7 @@ TEST(CliTest, PrintPrefsOnlyReads) {
 namespace fp {
 namespace {
 
-TEST(CliTest, ABrokenFirstLevelIsNamedWithWhereTheGameStartsInstead) {
+TEST(CliTest, ABrokenLevelIsNamedAndTheGameStillStartsAtTheMenu) {
   const auto dir = FreshDataDir("broken-level");
   std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, dir / "data", std::filesystem::copy_options::recursive);
   std::ofstream(dir / "data" / "levels" / "EnglishCountry.json", std::ios::trunc) << "{\"name\": \"EnglishCountry\",";
@@ -199,9 +199,10 @@ TEST(CliTest, ABrokenFirstLevelIsNamedWithWhereTheGameStartsInstead) {
   const auto r = RunFootplate({"--headless", "--frames", "2", "--data-dir", dir.string()});
   if (before.empty()) unsetenv("FOOTPLATE_DATA"); else setenv("FOOTPLATE_DATA", before.c_str(), 1);
   EXPECT_NE(r.err.find("EnglishCountry.json: not valid JSON"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("the level EnglishCountry could not be loaded (see above); starting in BendySandBox instead"),
+  EXPECT_NE(r.err.find("the level EnglishCountry could not be loaded (see above); it cannot be played in this run"),
             std::string::npos)
       << r.err;
+  EXPECT_EQ(r.exitCode, 0) << "the game itself starts, at the menu";
 }
 
 }  // namespace
