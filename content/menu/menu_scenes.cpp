@@ -15,6 +15,7 @@
 #include "game/menu/options_scene.h"
 #include "game/menu/scene_loading.h"
 #include "game/menu/ticket_manager.h"
+#include "game/progress/achievement_screens.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/seams.h"
 #include "platform/audio/audio.h"
@@ -217,23 +218,6 @@ class ChooserHandOver : public Behaviour {
   }
 };
 
-// The achievements screen until the full list arrives: the point total and the count earned.
-class AchievementSummary : public Behaviour {
- public:
-  FP_COMPONENT(AchievementSummary)
-  Handle<Text> Points, Earned;
-  void Start() override {
-    AchievementStatus::InitiateAchievements();
-    int earned = 0;
-    for (const Achievement& a : AchievementStatus::AchievementList) earned += a.Earned ? 1 : 0;
-    if (Text* t = Points.get()) t->text = I18n::Text("Achievements.Points") + std::to_string(AchievementStatus::TotalPoints);
-    if (Text* t = Earned.get())
-      t->text = I18n::Text("Achievements.Earned") + std::to_string(earned) + " / " +
-                std::to_string(AchievementStatus::AchievementList.size());
-  }
-  void BackToMenu() { world().scenes().LoadScene("Menu3d"); }
-};
-
 // The scenes visited during the run, in order.
 std::vector<std::string>& Visited() {
   static std::vector<std::string> visited;
@@ -373,14 +357,65 @@ void BuildAchievementsScene(World& world) {
   world.BeginBatch();
   MenuSceneBase(world, kScreenBackground);
   Canvas* canvas = MakeCanvas(world, "Achievements");
-  auto* summary = canvas->gameObject()->AddComponent<AchievementSummary>();
-  const Handle<AchievementSummary> screen(summary);
-  ScreenFrame(world, canvas, I18n::Text("Menu.Achievements"), summary, [screen] {
-    if (AchievementSummary* s = screen.get()) s->BackToMenu();
+  auto* list = canvas->gameObject()->AddComponent<AchievementController>();
+  const Handle<AchievementController> screen(list);
+  ScreenFrame(world, canvas, I18n::Text("Menu.Achievements"), list, [screen] {
+    if (AchievementController* s = screen.get()) s->BackToMenu();
   });
-  summary->Points = Label(world, "PointsText", canvas->transform(), {0.5f, 0.5f}, {0, 40}, {800, 60}, 40.0f);
-  summary->Earned = Label(world, "EarnedText", canvas->transform(), {0.5f, 0.5f}, {0, -40}, {800, 60}, 34.0f);
+  // Six lines a page between the title bar and the paging buttons.
+  constexpr int kLines = 6;
+  constexpr float kLineHeight = 76.0f, kTop = 205.0f, kWidth = 1080.0f;
+  list->DisplayMax = kLines;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    const float y = kTop - kLineHeight * static_cast<float>(i);
+    Panel(world, "AchievementLine" + n, canvas->transform(), {0.5f, 0.5f}, {0, y}, {kWidth, kLineHeight - 6}, kPanel);
+    ui::Image* marker = Panel(world, "AchievementImage" + n, canvas->transform(), {0.5f, 0.5f}, {-kWidth / 2 + 40, y},
+                              {44, 44}, Color::grey());
+    list->AchievementImage.push_back(marker);
+    list->AchievementTitles.push_back(Label(world, "AchievementTitle" + n, canvas->transform(), {0.5f, 0.5f},
+                                            {-kWidth / 2 + 300, y + 18}, {420, 36}, 28.0f, TextAnchor::MiddleLeft));
+    list->AchievementDescriptions.push_back(Label(world, "AchievementDescription" + n, canvas->transform(), {0.5f, 0.5f},
+                                                  {-kWidth / 2 + 300, y - 18}, {420, 32}, 22.0f, TextAnchor::MiddleLeft));
+    list->AchievementGlosses.push_back(Label(world, "AchievementGloss" + n, canvas->transform(), {0.5f, 0.5f}, {220, y},
+                                             {520, 60}, 22.0f, TextAnchor::MiddleLeft,
+                                             Color{0.80f, 0.85f, 0.95f, 1.0f}));
+    list->AchievementValues.push_back(Label(world, "AchievementValue" + n, canvas->transform(), {0.5f, 0.5f},
+                                            {kWidth / 2 - 50, y}, {80, 50}, 30.0f, TextAnchor::MiddleRight));
+  }
+  auto bind = [&](Button* b, void (AchievementController::*press)()) {
+    b->onClick.Add([screen, press] {
+      if (AchievementController* s = screen.get()) (s->*press)();
+    }, list);
+  };
+  bind(MakeButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, "<", nullptr,
+                  44.0f), &AchievementController::PrevPage);
+  bind(MakeButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ">", nullptr,
+                  44.0f), &AchievementController::NextPage);
+  bind(MakeButton(world, "ResetButton", canvas->transform(), {1.0f, 1.0f}, {-120, -60}, {200, kButtonHeight},
+                  I18n::Text("Achievements.Reset")), &AchievementController::DeleteAllAchievements);
+  Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)->text =
+      I18n::Text("Achievements.Points");
+  list->TotalAchievementPoints =
+      Label(world, "TotalAchievementPoints", canvas->transform(), {0.5f, 0.0f}, {100, 62}, {120, 60}, 34.0f,
+            TextAnchor::MiddleLeft);
   world.EndBatch();
+}
+
+// The pop-up of a level: a panel at the top of the screen, over the driving interface.
+void AddAchievementPopup(World& world) {
+  Canvas* canvas = MakeCanvas(world, "AchievementPopup", 500);
+  auto* message = canvas->gameObject()->AddComponent<AchievementMessage>();
+  ui::Image* box = Panel(world, "MessageBox", canvas->transform(), {0.5f, 1.0f}, {0, -190}, {700, 150},
+                         Color{0.10f, 0.10f, 0.14f, 0.88f});
+  Panel(world, "MessageStar", box->transform(), {0.0f, 0.5f}, {50, 0}, {50, 50}, Color{1.0f, 0.92f, 0.016f, 1.0f});
+  message->MessageBox = box->gameObject();
+  message->AchievementTitle = Label(world, "MessageTitle", box->transform(), {0.5f, 1.0f}, {20, -30}, {520, 40}, 30.0f);
+  message->AchievementValue = Label(world, "MessageValue", box->transform(), {1.0f, 0.5f}, {-50, 0}, {80, 50}, 34.0f);
+  message->AchievementDescription =
+      Label(world, "MessageDescription", box->transform(), {0.5f, 0.5f}, {20, -5}, {520, 36}, 24.0f);
+  message->AchievementGlossText = Label(world, "MessageGloss", box->transform(), {0.5f, 0.0f}, {20, 28}, {560, 36}, 22.0f,
+                                        TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
 }
 
 void BuildChooserHandOverScene(World& world) {
@@ -446,6 +481,7 @@ void InstallMenu() {
   };
   // Before the train (order 0), so that the train finds the loader at its start.
   AddLevelDressing({"SceneFlow", [](World& world, GameObject&) { AddSceneFlowObjects(world); }, -100});
+  AddLevelDressing({"AchievementPopup", [](World& world, GameObject&) { AddAchievementPopup(world); }, 50});
 
   RegisterStateSection("flow", [](World& world) -> nlohmann::json {
     nlohmann::json flow;
@@ -462,6 +498,44 @@ void InstallMenu() {
     const MusicController* music = MusicController::Instance();
     flow["MusicPlaying"] = music && music->isPlaying();
     return flow;
+  });
+  RegisterStateSection("achievementScreen", [](World& world) -> nlohmann::json {
+    const AchievementController* list = world.FindObjectOfType<AchievementController>();
+    if (!list) return nullptr;
+    nlohmann::json out;
+    out["DisplayIndex"] = list->DisplayIndex;
+    out["DisplayMax"] = list->DisplayMax;
+    nlohmann::json lines = nlohmann::json::array();
+    for (size_t i = 0; i < list->AchievementTitles.size(); ++i) {
+      auto text = [](const std::vector<Handle<Text>>& labels, size_t at) {
+        const Text* t = at < labels.size() ? labels[at].get() : nullptr;
+        return t ? t->text : std::string();
+      };
+      const ui::Image* marker = i < list->AchievementImage.size() ? list->AchievementImage[i].get() : nullptr;
+      lines.push_back({{"Title", text(list->AchievementTitles, i)},
+                       {"Value", text(list->AchievementValues, i)},
+                       {"Description", text(list->AchievementDescriptions, i)},
+                       {"Gloss", text(list->AchievementGlosses, i)},
+                       {"Marker", !marker || !marker->enabled() ? "off" : marker->color.g < 0.7f ? "grey" : "yellow"}});
+    }
+    out["Lines"] = lines;
+    const Text* total = list->TotalAchievementPoints.get();
+    out["Total"] = total ? total->text : std::string();
+    return out;
+  });
+  RegisterStateSection("popup", [](World& world) -> nlohmann::json {
+    const AchievementMessage* popup = world.FindObjectOfType<AchievementMessage>();
+    if (!popup) return nullptr;
+    auto text = [](const Handle<Text>& label) {
+      const Text* t = label.get();
+      return t ? t->text : std::string();
+    };
+    const GameObject* box = popup->MessageBox.get();
+    return {{"Shown", box && box->activeSelf()},
+            {"Title", text(popup->AchievementTitle)},
+            {"Value", text(popup->AchievementValue)},
+            {"Description", text(popup->AchievementDescription)},
+            {"Gloss", text(popup->AchievementGlossText)}};
   });
   RegisterStateSection("menu", [](World& world) -> nlohmann::json {
     const Menu3D* menu = world.FindObjectOfType<Menu3D>();

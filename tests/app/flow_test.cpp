@@ -257,6 +257,40 @@ TEST(FlowTest, TheScreensAroundTheMenuAndBack) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Achievements", "Menu3d"}));
 }
 
+TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
+  const auto dir = FreshDataDir("flow-achievements");
+  // The more-games screen earns "#1 粉" (row 46); the list shows it yellow on its page.
+  auto dump = Play(dir, 2.5, "0.3 click MoreGamesButton\n0.8 click BackButton\n1.2 click AchievementsButton\n"
+                              "1.8 click PrevPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 40) << "back from the first page of six";
+  const auto& lines = dump["achievementScreen"]["Lines"];
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[5]["Title"], "#1 粉");
+  EXPECT_EQ(lines[5]["Value"], "5");
+  EXPECT_EQ(lines[5]["Marker"], "yellow");
+  EXPECT_EQ(lines[5]["Gloss"], "#1 Fan: Look at more games");
+  EXPECT_EQ(lines[0]["Marker"], "grey");
+  EXPECT_EQ(dump["achievementScreen"]["Total"], "5");
+  dump = Play(dir, 2, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+                      "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+                      "1.8 click NextPageButton\n1.9 click NextPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 42);
+  dump = Play(dir, 2.5, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+                        "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+                        "1.8 click NextPageButton\n1.9 click NextPageButton\n2.0 click NextPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 0) << "past row 42 comes the first page";
+
+  // In the next level the pop-up announces it, for four seconds and only once.
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(dump["popup"]["Shown"], true);
+  EXPECT_EQ(dump["popup"]["Title"], "#1 粉");
+  EXPECT_EQ(dump["popup"]["Value"], "5");
+  EXPECT_EQ(Pref(StoredPrefs(dir), "#1 粉Reported"), "True");
+  dump = Play(dir, 8, "0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(dump["popup"]["Shown"], false);
+  EXPECT_EQ(dump["popup"]["Title"], "") << "not announced again after a restart";
+}
+
 TEST(FlowTest, EscapeQuitsTheMenu) {
   const auto dir = FreshDataDir("flow-quit");
   const auto dump = Play(dir, 30, "0.5 key Escape\n");

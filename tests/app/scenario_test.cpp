@@ -82,7 +82,7 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   EXPECT_EQ(end["flow"]["ScenesVisited"], nlohmann::json::array({v.scene, "Menu3d"})) << "leaving goes to the menu";
   const auto prefs = StoredPrefs(dir);
   EXPECT_EQ(prefs.at("完成      "), "True");
-  EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
+  EXPECT_EQ(prefs.at("完成      Reported"), "True") << "the pop-up announced it during the level";
   EXPECT_EQ(prefs.at(std::string("ACLoopCompleted") + v.engine), "True");
   EXPECT_EQ(prefs.at("ACDriven" + before["train"]["EngineName"].get<std::string>()), "True")
       << "an engine that was shown by a change has been driven";
