@@ -17,6 +17,7 @@
 #include "game/menu/ticket_manager.h"
 #include "game/progress/achievement_screens.h"
 #include "game/progress/achievement_status.h"
+#include "game/progress/leaderboards.h"
 #include "game/train/seams.h"
 #include "platform/audio/audio.h"
 #include "platform/core/state_sections.h"
@@ -283,13 +284,17 @@ void BuildMenuScene(World& world) {
                                       {220, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
                            &Menu3D::MoreGames);
   menu->MoreGamesButton = moreGames->gameObject();
+  Text* leaderboardsLabel = nullptr;
+  menu->LeaderBoardsButton = bind(MakeButton(world, "LeaderBoardsButton", canvas->transform(), {1.0f, 1.0f}, {-150, -60},
+                                             {240, kButtonHeight}, I18n::Text("Menu.Leaderboards"), &leaderboardsLabel, 28.0f),
+                                  &Menu3D::LoadLeaderboardScene);
   // The social buttons show only when there is an address to open.
   const Links& links = Links::Current();
-  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-230, -60}, {120, kButtonHeight},
+  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-480, -60}, {120, kButtonHeight},
                                     "X", nullptr, 34.0f), &Menu3D::TwitterFollow);
   twitter->gameObject()->SetActive(links.Twitter.any());
   menu->TwitterButton = twitter->gameObject();
-  Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-90, -60},
+  Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-340, -60},
                                      {120, kButtonHeight}, "f", nullptr, 40.0f), &Menu3D::FacebookFollow);
   facebook->gameObject()->SetActive(links.Facebook.any());
 
@@ -418,6 +423,43 @@ void AddAchievementPopup(World& world) {
                                         TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
 }
 
+void BuildLeaderboardsScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  Canvas* canvas = MakeCanvas(world, "Leaderboards");
+  auto* share = canvas->gameObject()->AddComponent<ShareScore>();
+  const Handle<ShareScore> screen(share);
+  ScreenFrame(world, canvas, I18n::Text("Menu.Leaderboards"), share, [screen] {
+    if (ShareScore* s = screen.get()) s->BackToMenu();
+  });
+  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {-120, 150}, {400, 60}, 36.0f, TextAnchor::MiddleRight)->text =
+      I18n::Text("Achievements.Points");
+  share->ScoreText = Label(world, "ScoreText", canvas->transform(), {0.5f, 0.5f}, {180, 150}, {200, 60}, 40.0f,
+                           TextAnchor::MiddleLeft);
+  share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {0, 60}, {800, 60}, 36.0f);
+  share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {0, -30}, {800, 60}, 36.0f);
+  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {0, 110}, {420, 100}, I18n::Text("Menu.Submit"), nullptr,
+             36.0f)
+      ->onClick.Add([screen] {
+        if (ShareScore* s = screen.get()) s->PostAllScores();
+      }, share);
+  // The leaderboard view over the screen, best first.
+  GameObject* view = Stretched(world, "LeaderboardView", canvas->transform());
+  auto* shade = view->AddComponent<ui::Image>();
+  shade->color = {0.05f, 0.06f, 0.10f, 0.95f};
+  share->LeaderboardView = view;
+  share->LeaderboardTitle = Label(world, "LeaderboardTitle", view->transform(), {0.5f, 1.0f}, {0, -70}, {800, 60}, 40.0f);
+  for (int i = 0; i < 8; ++i)
+    share->LeaderboardRows.push_back(Label(world, "LeaderboardRow" + std::to_string(i), view->transform(), {0.5f, 1.0f},
+                                           {0, -160.0f - 56.0f * static_cast<float>(i)}, {800, 50}, 30.0f));
+  MakeButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr,
+             40.0f)
+      ->onClick.Add([screen] {
+        if (ShareScore* s = screen.get()) s->CloseLeaderboard();
+      }, share);
+  world.EndBatch();
+}
+
 void BuildChooserHandOverScene(World& world) {
   world.BeginBatch();
   MenuSceneBase(world, kScreenBackground);
@@ -426,16 +468,16 @@ void BuildChooserHandOverScene(World& world) {
 }
 
 // The game's scene list. Positions 0 to 8 are the menu scenes, in which the menu's tune plays
-// (MusicController::kLastMenuScene); the levels follow from position 9.
+// (MusicController::kLastMenuScene); the test ground and the levels follow from position 9.
 //   0 Menu3d          the main menu, where the game starts
 //   1 Options         settings, button screen
 //   2 OptionsDropdown settings, dropdown screen
 //   3 Achievements    the achievement list
 //   4 MoreInfo        copyright and version
 //   5 MoreGames       other apps of the maker
-//   6 TrainChooser    engine and driver choice (hands over to the loader until it is built)
-//   7 TrackChooser    custom track choice (likewise)
-//   8 Sandbox         a test ground
+//   6 TrainChooser    engine and driver choice (content/chooser)
+//   7 TrackChooser    custom track choice (hands over to the loader until it is built)
+//   8 Leaderboards    the totals and their leaderboards
 void RegisterMenuScenes(World& world) {
   auto withFlow = [](void (*build)(World&)) {
     return [build](World& w) {
@@ -455,6 +497,7 @@ void RegisterMenuScenes(World& world) {
   scenes.Register("MoreGames", BuildMoreGamesScene);
   scenes.Register("TrainChooser", BuildChooserHandOverScene);
   scenes.Register("TrackChooser", BuildChooserHandOverScene);
+  scenes.Register("Leaderboards", BuildLeaderboardsScene);
   Visited().clear();
   scenes.activeSceneChanged.Add([](const std::string&, const std::string& now) { Visited().push_back(now); });
 }
@@ -536,6 +579,24 @@ void InstallMenu() {
             {"Value", text(popup->AchievementValue)},
             {"Description", text(popup->AchievementDescription)},
             {"Gloss", text(popup->AchievementGlossText)}};
+  });
+  RegisterStateSection("leaderboards", [](World& world) -> nlohmann::json {
+    const ShareScore* share = world.FindObjectOfType<ShareScore>(true);
+    if (!share) return nullptr;
+    auto text = [](const Handle<Text>& label) {
+      const Text* t = label.get();
+      return t ? t->text : std::string();
+    };
+    nlohmann::json posted = nlohmann::json::array();
+    for (const auto& [id, value] : share->Posted) posted.push_back({{"Leaderboard", id}, {"Score", value}});
+    nlohmann::json rows = nlohmann::json::array();
+    for (const Handle<Text>& row : share->LeaderboardRows)
+      if (const Text* t = row.get(); t && !t->text.empty()) rows.push_back(t->text);
+    const GameObject* view = share->LeaderboardView.get();
+    return {{"ScoreText", text(share->ScoreText)},   {"DistanceText", text(share->DistanceText)},
+            {"CrashesText", text(share->CrashesText)}, {"authenticated", share->authenticated},
+            {"Posted", posted},                        {"ViewShown", view && view->activeSelf()},
+            {"ViewTitle", text(share->LeaderboardTitle)}, {"ViewRows", rows}};
   });
   RegisterStateSection("menu", [](World& world) -> nlohmann::json {
     const Menu3D* menu = world.FindObjectOfType<Menu3D>();

@@ -291,6 +291,37 @@ TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
   EXPECT_EQ(dump["popup"]["Title"], "") << "not announced again after a restart";
 }
 
+TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
+  const auto dir = FreshDataDir("flow-leaderboards");
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "DistanceTraveled", "int", "1000", "--set-pref", "Crashes",
+                "int", "3"});
+  const std::string script = "0.3 click LeaderBoardsButton\n1 click SubmitButton\n";
+  auto dump = Play(dir, 1.5, script);
+  EXPECT_EQ(dump["leaderboards"]["DistanceText"], "Distance:1000 km") << "no Metric key: kilometres";
+  EXPECT_EQ(dump["leaderboards"]["CrashesText"], "Crashes:3");
+  EXPECT_EQ(dump["leaderboards"]["Posted"].size(), 0u) << "without the network the button does nothing";
+
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Metric", "string", "False"});
+  dump = Play(dir, 1.5, script, {"--network", "on"});
+  EXPECT_EQ(dump["leaderboards"]["DistanceText"], "Distance:621 mi");
+  ASSERT_EQ(dump["leaderboards"]["Posted"].size(), 3u);
+  EXPECT_EQ(dump["leaderboards"]["Posted"][1]["Score"], 3);
+  EXPECT_EQ(dump["leaderboards"]["Posted"][2]["Score"], 1000) << "kilometres go to the leaderboard";
+  EXPECT_EQ(dump["leaderboards"]["ViewShown"], true);
+  EXPECT_EQ(dump["leaderboards"]["ViewRows"].size(), 1u);
+
+  // A lower figure later keeps the best one on the board.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "DistanceTraveled", "int", "10"});
+  dump = Play(dir, 1.5, script, {"--network", "on"});
+  const std::string row = dump["leaderboards"]["ViewRows"][0];
+  EXPECT_NE(row.find("1000"), std::string::npos) << row;
+
+  // Switched off in the settings, the menu has no leaderboards button.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Leaderboards", "string", "False"});
+  dump = Play(dir, 0.5, "");
+  EXPECT_EQ(Element(dump, "LeaderBoardsButton", "button")["visible"], false);
+}
+
 TEST(FlowTest, EscapeQuitsTheMenu) {
   const auto dir = FreshDataDir("flow-quit");
   const auto dump = Play(dir, 30, "0.5 key Escape\n");
