@@ -5,10 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/chooser/graffiti_designs.h"
+#include "content/levels/level_features.h"
 #include "content/menu/menu_scenes.h"
 #include "content/train/train_builder.h"
 #include "content/train/vehicle_models.h"
 #include "game/train/roster.h"
+#include "game/train/seams.h"
+#include "game/ui/graffiti_controller.h"
 #include "game/train/train_chooser.h"
 #include "game/train/train_info.h"
 #include "platform/anim/animator.h"
@@ -291,14 +295,33 @@ void BuildTrainChooserScene(World& world) {
   auto* toggle = toggleObject->AddComponent<Toggle>();
   toggle->targetGraphic = toggleImage;
   chooser->GraffitiEngineToggle = toggle;
-  Text* off = Label(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
-  off->text = "Graffiti ○";
-  Text* on = Label(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
-  on->text = "Graffiti ●";
+  // The toggle draws its box at the left; the faces' words sit to its right.
+  Text* off = Label(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
+  off->text = "Graffiti ○  ";
+  Text* on = Label(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
+  on->text = "Graffiti ●  ";
   chooser->GraffitiDisabled = off->gameObject();
   chooser->GraffitiEnabled = on->gameObject();
   chooser->GraffitiPrev = MakeButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, "<");
   chooser->GraffitiNext = MakeButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ">");
+
+  // The graffiti: a decal across the shown engine, turning with the turntable.
+  GameObject* graffitiObject = world.CreateGameObject("GraffitiController");
+  auto* graffiti = graffitiObject->AddComponent<GraffitiController>();
+  FillGraffitiDesigns(*graffiti);
+  AddGraffitiDecal(world, *turntable, nullptr, 11.0f, 2.6f);
+  GameObject* preview = world.CreateGameObject("GraffitiPreview", canvas->transform());
+  Place(preview, {1.0f, 1.0f}, {-110, -330}, {180, 70});
+  graffiti->GraffitiButtonSprite = preview->AddComponent<ui::Image>();
+  graffiti->GraffitiButtonSprite->raycastTarget = false;
+  const Handle<GraffitiController> g(graffiti);
+  chooser->MyGraffitiController = graffiti;
+  chooser->GraffitiNext->onClick.Add([g] {
+    if (GraffitiController* ctl = g.get()) ctl->NextDecal();
+  }, graffiti);
+  chooser->GraffitiPrev->onClick.Add([g] {
+    if (GraffitiController* ctl = g.get()) ctl->PrevDecal();
+  }, graffiti);
 
   GameObject* loading = world.CreateGameObject("LoadingObjects", canvas->transform());
   loading->AddComponent<RectTransform>()->Stretch();
@@ -308,7 +331,58 @@ void BuildTrainChooserScene(World& world) {
   world.EndBatch();
 }
 
+namespace {
+GraffitiController* SceneGraffiti() { return World::Current().FindObjectOfType<GraffitiController>(); }
+
+GameObject* ShownModel(TrainChooser& chooser) {
+  const int i = chooser.EngineIndex;
+  return i >= 0 && i < static_cast<int>(chooser.Engines.size()) ? chooser.Engines[static_cast<size_t>(i)].get() : nullptr;
+}
+}  // namespace
+
 void InstallChooser() {
+  TrainSeams& seams = TrainSeams::Get();
+  seams.graffiti.ChooserTrainChanged = [](TrainChooser& chooser) {
+    if (GraffitiController* g = SceneGraffiti()) {
+      g->TrainChanged();
+      g->SetNewTarget(ShownModel(chooser));
+    }
+  };
+  seams.graffiti.ChooserGraffitiOn = [](TrainChooser& chooser, bool on) {
+    if (GraffitiController* g = SceneGraffiti()) {
+      g->SetNewTarget(ShownModel(chooser));
+      g->ToggleGraffiti(on);
+    }
+  };
+  seams.graffiti.TrainChanged = [](TrainController&) {
+    if (GraffitiController* g = SceneGraffiti()) g->TrainChanged();
+  };
+  // After the train (order 0): a decal across the player's engine and the controller.
+  AddLevelDressing({"Graffiti",
+                    [](World& world, GameObject&) {
+                      GameObject* player = world.FindWithTag("Player");
+                      if (!player) return;
+                      AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
+                      auto* graffiti = world.CreateGameObject("GraffitiController")->AddComponent<GraffitiController>();
+                      FillGraffitiDesigns(*graffiti);
+                    },
+                    20});
+  RegisterStateSection("graffiti", [](World& world) -> nlohmann::json {
+    const GraffitiController* g = world.FindObjectOfType<GraffitiController>();
+    if (!g) return nullptr;
+    int active = 0;
+    for (const Handle<GameObject>& decal : g->MyDecals)
+      if (const GameObject* d = decal.get(); d && d->activeInHierarchy()) ++active;
+    const std::shared_ptr<Material> design =
+        g->GraffitiIndex >= 0 && g->GraffitiIndex < static_cast<int>(g->GraffitiMats.size())
+            ? g->GraffitiMats[static_cast<size_t>(g->GraffitiIndex)]
+            : nullptr;
+    return {{"GraffitiEnabled", g->GraffitiEnabled},
+            {"GraffitiIndex", g->GraffitiIndex},
+            {"Design", design ? design->name : std::string()},
+            {"DecalsActive", active},
+            {"Decals", g->MyDecals.size()}};
+  });
   RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
     TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();
     if (!chooser) return nullptr;

@@ -192,6 +192,25 @@ TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
 }
 
+TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
+  const auto dir = FreshDataDir("flow-graffiti");
+  auto dump = Play(dir, 2.2, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+                              "1.6 click GraffitiPrev\n1.8 click GraffitiPrev\n");
+  EXPECT_EQ(dump["chooser"]["GraffitiToggle"], true);
+  EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
+  EXPECT_EQ(dump["graffiti"]["GraffitiIndex"], 3) << "back past the first design to the last";
+  EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2) << "one decal a side";
+  dump = Play(dir, 4, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+                      "1.6 click StartButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
+  EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
+  EXPECT_EQ(dump["graffiti"]["Design"], "Graffiti.Bubbles") << "the stored last design, one on, is the first";
+  EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2);
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "GraffitiOn"), "1");
+  EXPECT_EQ(Pref(prefs, "GraffitiIndex"), "0");
+}
+
 TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
   const auto dir = FreshDataDir("flow-ad");
   const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00"};
