@@ -23,6 +23,7 @@
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/ui.h"
 
 namespace fp::content {
@@ -538,6 +539,10 @@ void InstallMenu() {
       flow["InterstitialInitiated"] = loader->InitiatedInterstitial;
     }
     flow["InterstitialsShown"] = AdControllerScene::Provider().shownCount();
+    const Camera* camera = Camera::main();
+    flow["MainCameraFarClip"] = camera ? nlohmann::json(camera->farClipPlane) : nlohmann::json(nullptr);
+    flow["QualityLevel"] = QualitySettings::GetQualityLevel();
+    flow["ScreenNeverSleeps"] = Screen::sleepTimeout == SleepTimeout::NeverSleep;
     const MusicController* music = MusicController::Instance();
     flow["MusicPlaying"] = music && music->isPlaying();
     return flow;

@@ -341,6 +341,25 @@ TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
   EXPECT_EQ(Element(dump, "LeaderBoardsButton", "button")["visible"], false);
 }
 
+TEST(FlowTest, EachPerformanceLevelSetsTheViewDistanceAndQualityOfTheLine) {
+  struct Row {
+    const char* level;
+    double farClip;
+    int quality;
+  };
+  for (const Row& r : {Row{"Very Low", 200, 1}, Row{"Low", 460, 1}, Row{"Medium", 460, 2}, Row{"High", 430, 3},
+                       Row{"Very High", 1200, 4}}) {
+    SCOPED_TRACE(r.level);
+    const auto dir = FreshDataDir("flow-quality-table");
+    RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", r.level, "--set-pref",
+                  "PerformanceLevelString", "string", r.level});
+    const auto dump = Play(dir, 1, "", {"--scene", "EnglishCountry"});
+    EXPECT_EQ(dump["flow"]["MainCameraFarClip"], r.farClip);
+    EXPECT_EQ(dump["flow"]["QualityLevel"], r.quality);
+    EXPECT_EQ(dump["flow"]["ScreenNeverSleeps"], true);
+  }
+}
+
 TEST(FlowTest, EscapeQuitsTheMenu) {
   const auto dir = FreshDataDir("flow-quit");
   const auto dump = Play(dir, 30, "0.5 key Escape\n");
