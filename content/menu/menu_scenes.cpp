@@ -7,6 +7,7 @@
 
 #include "content/levels/level_features.h"
 #include "content/menu/menu_music.h"
+#include "content/menu/menu_widgets.h"
 #include "content/menu/menu_pictures.h"
 #include "content/sounds/sound_bank.h"
 #include "game/menu/info_screens.h"
@@ -29,70 +30,6 @@
 namespace fp::content {
 
 namespace {
-
-// =============================================================================================
-// Interface helpers. Canvas units: a 1280x720 reference screen; buttons stay at least 84 units
-// tall, a fingertip on a phone.
-
-const Color kPanel{0.08f, 0.10f, 0.16f, 0.72f};
-const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};
-const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};
-const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};
-constexpr float kButtonHeight = 84.0f;
-
-RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->anchoredPosition = offset;
-  rt->sizeDelta = size;
-  return rt;
-}
-
-GameObject* Stretched(World& world, const std::string& name, Transform* parent) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  o->AddComponent<RectTransform>()->Stretch();
-  return o;
-}
-
-Text* Label(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-            float fontSize, TextAnchor alignment = TextAnchor::MiddleCenter, Color color = kLight) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  Text* t = o->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->alignment = alignment;
-  t->color = color;
-  return t;
-}
-
-ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                 Color color) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  auto* image = o->AddComponent<ui::Image>();
-  image->color = color;
-  image->raycastTarget = false;
-  return image;
-}
-
-// A button with its label (the label's object is the button's name + "Text").
-Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   const std::string& text, Text** label = nullptr, float fontSize = 30.0f) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  auto* image = o->AddComponent<ui::Image>();
-  image->color = kButtonColor;
-  auto* button = o->AddComponent<Button>();
-  button->targetGraphic = image;
-  GameObject* textObject = Stretched(world, name + "Text", o->transform());
-  Text* t = textObject->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->color = kButtonText;
-  if (label) *label = t;
-  return button;
-}
 
 void MakeCamera(World& world, Color background) {
   GameObject* camera = world.CreateGameObject("Main Camera");
