@@ -44,8 +44,8 @@ void RegisterScenes(World& world) {
   RegisterMenuScenes(world);
   world.scenes().Register("TrainChooser", BuildTrainChooserScene);
   world.scenes().Register("TrackChooser", BuildTrackChooserScene);
+  // The test ground and the levels follow from position 9.
   world.scenes().Register("Sandbox", BuildSandbox);
-  // The levels follow from position 9.
   for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {
          DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
        }))

@@ -1,5 +1,6 @@
-// Leaving the menu for a line through the loader: how soon the loading picture shows, and how
-// long after it the line's first frame comes.
+// Leaving the menu for a line through the chooser and the loader: how soon a loading picture
+// shows after Start in the menu, and how long after the chooser's Start the line's first frame
+// comes behind the loader's picture.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "content/scenes.h"
 #include "game/menu/menu3d.h"
 #include "game/menu/scene_loading.h"
+#include "game/train/train_chooser.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/input/input_state.h"
@@ -54,7 +56,16 @@ void BM_MenuToEnglishCountry(benchmark::State& state) {
         world.Step(kFrame);
         ++framesToPicture;
       }
+      state.PauseTiming();
+      // The chooser's first frame, then its Start button.
+      while (world.scenes().activeSceneName() != "TrainChooser") world.Step(kFrame);
+      world.Step(kFrame);
+      TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();
+      state.ResumeTiming();
+      chooser->LoadNextLevel();
       const auto pictureShown = std::chrono::steady_clock::now();
+      world.Step(kFrame);  // the frame that shows the loader's picture
+      if (!loader->loadingShown()) state.SkipWithError("the loading picture did not show");
       while (world.scenes().activeSceneName() != "EnglishCountry") world.Step(kFrame);
       world.Step(kFrame);  // the line's first frame
       state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - pictureShown).count());

@@ -5,10 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/chooser/graffiti_designs.h"
+#include "content/levels/level_features.h"
 #include "content/menu/menu_scenes.h"
+#include "content/menu/menu_widgets.h"
 #include "content/train/train_builder.h"
 #include "content/train/vehicle_models.h"
 #include "game/train/roster.h"
+#include "game/train/seams.h"
+#include "game/ui/graffiti_controller.h"
 #include "game/train/train_chooser.h"
 #include "game/train/train_info.h"
 #include "platform/anim/animator.h"
@@ -149,38 +154,13 @@ class ChooserTurntable : public Behaviour {
   void Update() override { transform()->Rotate(Vector3{0, degreesPerSecond * Time::deltaTime(), 0}); }
 };
 
-const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};
-const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};
-const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};
-
-RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->anchoredPosition = offset;
-  rt->sizeDelta = size;
-  return rt;
-}
-
-Text* Label(World& world, const std::string& name, Transform* parent, float fontSize, Color color, TextAnchor align) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  o->AddComponent<RectTransform>()->Stretch();
-  Text* t = o->AddComponent<Text>();
+// A label filling its parent.
+Text* Fill(World& world, const std::string& name, Transform* parent, float fontSize, Color color, TextAnchor align) {
+  Text* t = Stretched(world, name, parent)->AddComponent<Text>();
   t->fontSize = fontSize;
   t->color = color;
   t->alignment = align;
   return t;
-}
-
-Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   const std::string& text, float fontSize = 30.0f) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  auto* image = o->AddComponent<ui::Image>();
-  image->color = kButtonColor;
-  auto* button = o->AddComponent<Button>();
-  button->targetGraphic = image;
-  Label(world, name + "Text", o->transform(), fontSize, kButtonText, TextAnchor::MiddleCenter)->text = text;
-  return button;
 }
 
 }  // namespace
@@ -269,17 +249,16 @@ void BuildTrainChooserScene(World& world) {
     }, chooser);
     return b;
   };
-  chooser->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, "<", 56),
+  chooser->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, "<", nullptr, 56),
                              &TrainChooser::Prev);
-  chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62}, {300, 100},
-                                         I18n::Text("Menu.Start"), 44), &TrainChooser::LoadNextLevel);
-  chooser->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ">", 56),
+  chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62}, {300, 100}, I18n::Text("Menu.Start"), nullptr, 44), &TrainChooser::LoadNextLevel);
+  chooser->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ">", nullptr, 56),
                              &TrainChooser::Next);
   chooser->BackButton = bind(MakeButton(world, "BackButton", canvas->transform(), {1.0f, 1.0f}, {-110, -60}, {180, 84},
                                         I18n::Text("Menu.Back")), &TrainChooser::LoadMainMenu);
   chooser->PrevDriverButton = bind(MakeButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f}, {-330, 62},
                                               {110, 84}, "<"), &TrainChooser::PrevDriver);
-  bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", 40), &TrainChooser::Dance);
+  bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", nullptr, 40), &TrainChooser::Dance);
   chooser->NextDriverButton = bind(MakeButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f}, {-70, 62},
                                               {110, 84}, ">"), &TrainChooser::NextDriver);
 
@@ -291,24 +270,94 @@ void BuildTrainChooserScene(World& world) {
   auto* toggle = toggleObject->AddComponent<Toggle>();
   toggle->targetGraphic = toggleImage;
   chooser->GraffitiEngineToggle = toggle;
-  Text* off = Label(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
-  off->text = "Graffiti ○";
-  Text* on = Label(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
-  on->text = "Graffiti ●";
+  // The toggle draws its box at the left; the faces' words sit to its right.
+  Text* off = Fill(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
+  off->text = "Graffiti ○  ";
+  Text* on = Fill(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
+  on->text = "Graffiti ●  ";
   chooser->GraffitiDisabled = off->gameObject();
   chooser->GraffitiEnabled = on->gameObject();
   chooser->GraffitiPrev = MakeButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, "<");
   chooser->GraffitiNext = MakeButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ">");
 
+  // The graffiti: a decal across the shown engine, turning with the turntable.
+  GameObject* graffitiObject = world.CreateGameObject("GraffitiController");
+  auto* graffiti = graffitiObject->AddComponent<GraffitiController>();
+  FillGraffitiDesigns(*graffiti);
+  AddGraffitiDecal(world, *turntable, nullptr, 11.0f, 2.6f);
+  GameObject* preview = world.CreateGameObject("GraffitiPreview", canvas->transform());
+  Place(preview, {1.0f, 1.0f}, {-110, -330}, {180, 70});
+  graffiti->GraffitiButtonSprite = preview->AddComponent<ui::Image>();
+  graffiti->GraffitiButtonSprite->raycastTarget = false;
+  const Handle<GraffitiController> g(graffiti);
+  chooser->MyGraffitiController = graffiti;
+  chooser->GraffitiNext->onClick.Add([g] {
+    if (GraffitiController* ctl = g.get()) ctl->NextDecal();
+  }, graffiti);
+  chooser->GraffitiPrev->onClick.Add([g] {
+    if (GraffitiController* ctl = g.get()) ctl->PrevDecal();
+  }, graffiti);
+
   GameObject* loading = world.CreateGameObject("LoadingObjects", canvas->transform());
   loading->AddComponent<RectTransform>()->Stretch();
   loading->AddComponent<ui::Image>()->color = {0.05f, 0.07f, 0.12f, 1};
-  Label(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text = I18n::Text("Menu.Loading");
+  Fill(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text = I18n::Text("Menu.Loading");
   chooser->LoadingObjects = loading;
   world.EndBatch();
 }
 
+namespace {
+GraffitiController* SceneGraffiti() { return World::Current().FindObjectOfType<GraffitiController>(); }
+
+GameObject* ShownModel(TrainChooser& chooser) {
+  const int i = chooser.EngineIndex;
+  return i >= 0 && i < static_cast<int>(chooser.Engines.size()) ? chooser.Engines[static_cast<size_t>(i)].get() : nullptr;
+}
+}  // namespace
+
 void InstallChooser() {
+  TrainSeams& seams = TrainSeams::Get();
+  seams.graffiti.ChooserTrainChanged = [](TrainChooser& chooser) {
+    if (GraffitiController* g = SceneGraffiti()) {
+      g->TrainChanged();
+      g->SetNewTarget(ShownModel(chooser));
+    }
+  };
+  seams.graffiti.ChooserGraffitiOn = [](TrainChooser& chooser, bool on) {
+    if (GraffitiController* g = SceneGraffiti()) {
+      g->SetNewTarget(ShownModel(chooser));
+      g->ToggleGraffiti(on);
+    }
+  };
+  seams.graffiti.TrainChanged = [](TrainController&) {
+    if (GraffitiController* g = SceneGraffiti()) g->TrainChanged();
+  };
+  // After the train (order 0): a decal across the player's engine and the controller.
+  AddLevelDressing({"Graffiti",
+                    [](World& world, GameObject&) {
+                      GameObject* player = world.FindWithTag("Player");
+                      if (!player) return;
+                      AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
+                      auto* graffiti = world.CreateGameObject("GraffitiController")->AddComponent<GraffitiController>();
+                      FillGraffitiDesigns(*graffiti);
+                    },
+                    20});
+  RegisterStateSection("graffiti", [](World& world) -> nlohmann::json {
+    const GraffitiController* g = world.FindObjectOfType<GraffitiController>();
+    if (!g) return nullptr;
+    int active = 0;
+    for (const Handle<GameObject>& decal : g->MyDecals)
+      if (const GameObject* d = decal.get(); d && d->activeInHierarchy()) ++active;
+    const std::shared_ptr<Material> design =
+        g->GraffitiIndex >= 0 && g->GraffitiIndex < static_cast<int>(g->GraffitiMats.size())
+            ? g->GraffitiMats[static_cast<size_t>(g->GraffitiIndex)]
+            : nullptr;
+    return {{"GraffitiEnabled", g->GraffitiEnabled},
+            {"GraffitiIndex", g->GraffitiIndex},
+            {"Design", design ? design->name : std::string()},
+            {"DecalsActive", active},
+            {"Decals", g->MyDecals.size()}};
+  });
   RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
     TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();
     if (!chooser) return nullptr;

@@ -7,6 +7,7 @@
 
 #include "content/levels/level_features.h"
 #include "content/menu/menu_music.h"
+#include "content/menu/menu_widgets.h"
 #include "content/menu/menu_pictures.h"
 #include "content/sounds/sound_bank.h"
 #include "game/menu/info_screens.h"
@@ -15,81 +16,20 @@
 #include "game/menu/options_scene.h"
 #include "game/menu/scene_loading.h"
 #include "game/menu/ticket_manager.h"
+#include "game/progress/achievement_screens.h"
 #include "game/progress/achievement_status.h"
+#include "game/progress/leaderboards.h"
 #include "game/train/seams.h"
 #include "platform/audio/audio.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/ui.h"
 
 namespace fp::content {
 
 namespace {
-
-// =============================================================================================
-// Interface helpers. Canvas units: a 1280x720 reference screen; buttons stay at least 84 units
-// tall, a fingertip on a phone.
-
-const Color kPanel{0.08f, 0.10f, 0.16f, 0.72f};
-const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};
-const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};
-const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};
-constexpr float kButtonHeight = 84.0f;
-
-RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchor(anchor);
-  rt->anchoredPosition = offset;
-  rt->sizeDelta = size;
-  return rt;
-}
-
-GameObject* Stretched(World& world, const std::string& name, Transform* parent) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  o->AddComponent<RectTransform>()->Stretch();
-  return o;
-}
-
-Text* Label(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-            float fontSize, TextAnchor alignment = TextAnchor::MiddleCenter, Color color = kLight) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  Text* t = o->AddComponent<Text>();
-  t->fontSize = fontSize;
-  t->alignment = alignment;
-  t->color = color;
-  return t;
-}
-
-ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                 Color color) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  auto* image = o->AddComponent<ui::Image>();
-  image->color = color;
-  image->raycastTarget = false;
-  return image;
-}
-
-// A button with its label (the label's object is the button's name + "Text").
-Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   const std::string& text, Text** label = nullptr, float fontSize = 30.0f) {
-  GameObject* o = world.CreateGameObject(name, parent);
-  Place(o, anchor, offset, size);
-  auto* image = o->AddComponent<ui::Image>();
-  image->color = kButtonColor;
-  auto* button = o->AddComponent<Button>();
-  button->targetGraphic = image;
-  GameObject* textObject = Stretched(world, name + "Text", o->transform());
-  Text* t = textObject->AddComponent<Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->alignment = TextAnchor::MiddleCenter;
-  t->color = kButtonText;
-  if (label) *label = t;
-  return button;
-}
 
 void MakeCamera(World& world, Color background) {
   GameObject* camera = world.CreateGameObject("Main Camera");
@@ -217,23 +157,6 @@ class ChooserHandOver : public Behaviour {
   }
 };
 
-// The achievements screen until the full list arrives: the point total and the count earned.
-class AchievementSummary : public Behaviour {
- public:
-  FP_COMPONENT(AchievementSummary)
-  Handle<Text> Points, Earned;
-  void Start() override {
-    AchievementStatus::InitiateAchievements();
-    int earned = 0;
-    for (const Achievement& a : AchievementStatus::AchievementList) earned += a.Earned ? 1 : 0;
-    if (Text* t = Points.get()) t->text = I18n::Text("Achievements.Points") + std::to_string(AchievementStatus::TotalPoints);
-    if (Text* t = Earned.get())
-      t->text = I18n::Text("Achievements.Earned") + std::to_string(earned) + " / " +
-                std::to_string(AchievementStatus::AchievementList.size());
-  }
-  void BackToMenu() { world().scenes().LoadScene("Menu3d"); }
-};
-
 // The scenes visited during the run, in order.
 std::vector<std::string>& Visited() {
   static std::vector<std::string> visited;
@@ -299,13 +222,17 @@ void BuildMenuScene(World& world) {
                                       {220, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
                            &Menu3D::MoreGames);
   menu->MoreGamesButton = moreGames->gameObject();
+  Text* leaderboardsLabel = nullptr;
+  menu->LeaderBoardsButton = bind(MakeButton(world, "LeaderBoardsButton", canvas->transform(), {1.0f, 1.0f}, {-150, -60},
+                                             {240, kButtonHeight}, I18n::Text("Menu.Leaderboards"), &leaderboardsLabel, 28.0f),
+                                  &Menu3D::LoadLeaderboardScene);
   // The social buttons show only when there is an address to open.
   const Links& links = Links::Current();
-  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-230, -60}, {120, kButtonHeight},
+  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-480, -60}, {120, kButtonHeight},
                                     "X", nullptr, 34.0f), &Menu3D::TwitterFollow);
   twitter->gameObject()->SetActive(links.Twitter.any());
   menu->TwitterButton = twitter->gameObject();
-  Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-90, -60},
+  Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-340, -60},
                                      {120, kButtonHeight}, "f", nullptr, 40.0f), &Menu3D::FacebookFollow);
   facebook->gameObject()->SetActive(links.Facebook.any());
 
@@ -373,13 +300,101 @@ void BuildAchievementsScene(World& world) {
   world.BeginBatch();
   MenuSceneBase(world, kScreenBackground);
   Canvas* canvas = MakeCanvas(world, "Achievements");
-  auto* summary = canvas->gameObject()->AddComponent<AchievementSummary>();
-  const Handle<AchievementSummary> screen(summary);
-  ScreenFrame(world, canvas, I18n::Text("Menu.Achievements"), summary, [screen] {
-    if (AchievementSummary* s = screen.get()) s->BackToMenu();
+  auto* list = canvas->gameObject()->AddComponent<AchievementController>();
+  const Handle<AchievementController> screen(list);
+  ScreenFrame(world, canvas, I18n::Text("Menu.Achievements"), list, [screen] {
+    if (AchievementController* s = screen.get()) s->BackToMenu();
   });
-  summary->Points = Label(world, "PointsText", canvas->transform(), {0.5f, 0.5f}, {0, 40}, {800, 60}, 40.0f);
-  summary->Earned = Label(world, "EarnedText", canvas->transform(), {0.5f, 0.5f}, {0, -40}, {800, 60}, 34.0f);
+  // Six lines a page between the title bar and the paging buttons.
+  constexpr int kLines = 6;
+  constexpr float kLineHeight = 76.0f, kTop = 205.0f, kWidth = 1080.0f;
+  list->DisplayMax = kLines;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    const float y = kTop - kLineHeight * static_cast<float>(i);
+    Panel(world, "AchievementLine" + n, canvas->transform(), {0.5f, 0.5f}, {0, y}, {kWidth, kLineHeight - 6}, kPanel);
+    ui::Image* marker = Panel(world, "AchievementImage" + n, canvas->transform(), {0.5f, 0.5f}, {-kWidth / 2 + 40, y},
+                              {44, 44}, Color::grey());
+    list->AchievementImage.push_back(marker);
+    list->AchievementTitles.push_back(Label(world, "AchievementTitle" + n, canvas->transform(), {0.5f, 0.5f},
+                                            {-kWidth / 2 + 300, y + 18}, {420, 36}, 28.0f, TextAnchor::MiddleLeft));
+    list->AchievementDescriptions.push_back(Label(world, "AchievementDescription" + n, canvas->transform(), {0.5f, 0.5f},
+                                                  {-kWidth / 2 + 300, y - 18}, {420, 32}, 22.0f, TextAnchor::MiddleLeft));
+    list->AchievementGlosses.push_back(Label(world, "AchievementGloss" + n, canvas->transform(), {0.5f, 0.5f}, {220, y},
+                                             {520, 60}, 22.0f, TextAnchor::MiddleLeft,
+                                             Color{0.80f, 0.85f, 0.95f, 1.0f}));
+    list->AchievementValues.push_back(Label(world, "AchievementValue" + n, canvas->transform(), {0.5f, 0.5f},
+                                            {kWidth / 2 - 50, y}, {80, 50}, 30.0f, TextAnchor::MiddleRight));
+  }
+  auto bind = [&](Button* b, void (AchievementController::*press)()) {
+    b->onClick.Add([screen, press] {
+      if (AchievementController* s = screen.get()) (s->*press)();
+    }, list);
+  };
+  bind(MakeButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, "<", nullptr,
+                  44.0f), &AchievementController::PrevPage);
+  bind(MakeButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ">", nullptr,
+                  44.0f), &AchievementController::NextPage);
+  bind(MakeButton(world, "ResetButton", canvas->transform(), {1.0f, 1.0f}, {-120, -60}, {200, kButtonHeight},
+                  I18n::Text("Achievements.Reset")), &AchievementController::DeleteAllAchievements);
+  Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)->text =
+      I18n::Text("Achievements.Points");
+  list->TotalAchievementPoints =
+      Label(world, "TotalAchievementPoints", canvas->transform(), {0.5f, 0.0f}, {100, 62}, {120, 60}, 34.0f,
+            TextAnchor::MiddleLeft);
+  world.EndBatch();
+}
+
+// The pop-up of a level: a panel at the top of the screen, over the driving interface.
+void AddAchievementPopup(World& world) {
+  Canvas* canvas = MakeCanvas(world, "AchievementPopup", 500);
+  auto* message = canvas->gameObject()->AddComponent<AchievementMessage>();
+  ui::Image* box = Panel(world, "MessageBox", canvas->transform(), {0.5f, 1.0f}, {0, -190}, {700, 150},
+                         Color{0.10f, 0.10f, 0.14f, 0.88f});
+  Panel(world, "MessageStar", box->transform(), {0.0f, 0.5f}, {50, 0}, {50, 50}, Color{1.0f, 0.92f, 0.016f, 1.0f});
+  message->MessageBox = box->gameObject();
+  message->AchievementTitle = Label(world, "MessageTitle", box->transform(), {0.5f, 1.0f}, {20, -30}, {520, 40}, 30.0f);
+  message->AchievementValue = Label(world, "MessageValue", box->transform(), {1.0f, 0.5f}, {-50, 0}, {80, 50}, 34.0f);
+  message->AchievementDescription =
+      Label(world, "MessageDescription", box->transform(), {0.5f, 0.5f}, {20, -5}, {520, 36}, 24.0f);
+  message->AchievementGlossText = Label(world, "MessageGloss", box->transform(), {0.5f, 0.0f}, {20, 28}, {560, 36}, 22.0f,
+                                        TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
+}
+
+void BuildLeaderboardsScene(World& world) {
+  world.BeginBatch();
+  MenuSceneBase(world, kScreenBackground);
+  Canvas* canvas = MakeCanvas(world, "Leaderboards");
+  auto* share = canvas->gameObject()->AddComponent<ShareScore>();
+  const Handle<ShareScore> screen(share);
+  ScreenFrame(world, canvas, I18n::Text("Menu.Leaderboards"), share, [screen] {
+    if (ShareScore* s = screen.get()) s->BackToMenu();
+  });
+  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {-120, 150}, {400, 60}, 36.0f, TextAnchor::MiddleRight)->text =
+      I18n::Text("Achievements.Points");
+  share->ScoreText = Label(world, "ScoreText", canvas->transform(), {0.5f, 0.5f}, {180, 150}, {200, 60}, 40.0f,
+                           TextAnchor::MiddleLeft);
+  share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {0, 60}, {800, 60}, 36.0f);
+  share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {0, -30}, {800, 60}, 36.0f);
+  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {0, 110}, {420, 100}, I18n::Text("Menu.Submit"), nullptr,
+             36.0f)
+      ->onClick.Add([screen] {
+        if (ShareScore* s = screen.get()) s->PostAllScores();
+      }, share);
+  // The leaderboard view over the screen, best first.
+  GameObject* view = Stretched(world, "LeaderboardView", canvas->transform());
+  auto* shade = view->AddComponent<ui::Image>();
+  shade->color = {0.05f, 0.06f, 0.10f, 0.95f};
+  share->LeaderboardView = view;
+  share->LeaderboardTitle = Label(world, "LeaderboardTitle", view->transform(), {0.5f, 1.0f}, {0, -70}, {800, 60}, 40.0f);
+  for (int i = 0; i < 8; ++i)
+    share->LeaderboardRows.push_back(Label(world, "LeaderboardRow" + std::to_string(i), view->transform(), {0.5f, 1.0f},
+                                           {0, -160.0f - 56.0f * static_cast<float>(i)}, {800, 50}, 30.0f));
+  MakeButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr,
+             40.0f)
+      ->onClick.Add([screen] {
+        if (ShareScore* s = screen.get()) s->CloseLeaderboard();
+      }, share);
   world.EndBatch();
 }
 
@@ -391,16 +406,16 @@ void BuildChooserHandOverScene(World& world) {
 }
 
 // The game's scene list. Positions 0 to 8 are the menu scenes, in which the menu's tune plays
-// (MusicController::kLastMenuScene); the levels follow from position 9.
+// (MusicController::kLastMenuScene); the test ground and the levels follow from position 9.
 //   0 Menu3d          the main menu, where the game starts
 //   1 Options         settings, button screen
 //   2 OptionsDropdown settings, dropdown screen
 //   3 Achievements    the achievement list
 //   4 MoreInfo        copyright and version
 //   5 MoreGames       other apps of the maker
-//   6 TrainChooser    engine and driver choice (hands over to the loader until it is built)
-//   7 TrackChooser    custom track choice (likewise)
-//   8 Sandbox         a test ground
+//   6 TrainChooser    engine and driver choice (content/chooser)
+//   7 TrackChooser    custom track choice (hands over to the loader until it is built)
+//   8 Leaderboards    the totals and their leaderboards
 void RegisterMenuScenes(World& world) {
   auto withFlow = [](void (*build)(World&)) {
     return [build](World& w) {
@@ -420,6 +435,7 @@ void RegisterMenuScenes(World& world) {
   scenes.Register("MoreGames", BuildMoreGamesScene);
   scenes.Register("TrainChooser", BuildChooserHandOverScene);
   scenes.Register("TrackChooser", BuildChooserHandOverScene);
+  scenes.Register("Leaderboards", BuildLeaderboardsScene);
   Visited().clear();
   scenes.activeSceneChanged.Add([](const std::string&, const std::string& now) { Visited().push_back(now); });
 }
@@ -446,6 +462,7 @@ void InstallMenu() {
   };
   // Before the train (order 0), so that the train finds the loader at its start.
   AddLevelDressing({"SceneFlow", [](World& world, GameObject&) { AddSceneFlowObjects(world); }, -100});
+  AddLevelDressing({"AchievementPopup", [](World& world, GameObject&) { AddAchievementPopup(world); }, 50});
 
   RegisterStateSection("flow", [](World& world) -> nlohmann::json {
     nlohmann::json flow;
@@ -459,9 +476,69 @@ void InstallMenu() {
       flow["InterstitialInitiated"] = loader->InitiatedInterstitial;
     }
     flow["InterstitialsShown"] = AdControllerScene::Provider().shownCount();
+    const Camera* camera = Camera::main();
+    flow["MainCameraFarClip"] = camera ? nlohmann::json(camera->farClipPlane) : nlohmann::json(nullptr);
+    flow["QualityLevel"] = QualitySettings::GetQualityLevel();
+    flow["ScreenNeverSleeps"] = Screen::sleepTimeout == SleepTimeout::NeverSleep;
     const MusicController* music = MusicController::Instance();
     flow["MusicPlaying"] = music && music->isPlaying();
     return flow;
+  });
+  RegisterStateSection("achievementScreen", [](World& world) -> nlohmann::json {
+    const AchievementController* list = world.FindObjectOfType<AchievementController>();
+    if (!list) return nullptr;
+    nlohmann::json out;
+    out["DisplayIndex"] = list->DisplayIndex;
+    out["DisplayMax"] = list->DisplayMax;
+    nlohmann::json lines = nlohmann::json::array();
+    for (size_t i = 0; i < list->AchievementTitles.size(); ++i) {
+      auto text = [](const std::vector<Handle<Text>>& labels, size_t at) {
+        const Text* t = at < labels.size() ? labels[at].get() : nullptr;
+        return t ? t->text : std::string();
+      };
+      const ui::Image* marker = i < list->AchievementImage.size() ? list->AchievementImage[i].get() : nullptr;
+      lines.push_back({{"Title", text(list->AchievementTitles, i)},
+                       {"Value", text(list->AchievementValues, i)},
+                       {"Description", text(list->AchievementDescriptions, i)},
+                       {"Gloss", text(list->AchievementGlosses, i)},
+                       {"Marker", !marker || !marker->enabled() ? "off" : marker->color.g < 0.7f ? "grey" : "yellow"}});
+    }
+    out["Lines"] = lines;
+    const Text* total = list->TotalAchievementPoints.get();
+    out["Total"] = total ? total->text : std::string();
+    return out;
+  });
+  RegisterStateSection("popup", [](World& world) -> nlohmann::json {
+    const AchievementMessage* popup = world.FindObjectOfType<AchievementMessage>();
+    if (!popup) return nullptr;
+    auto text = [](const Handle<Text>& label) {
+      const Text* t = label.get();
+      return t ? t->text : std::string();
+    };
+    const GameObject* box = popup->MessageBox.get();
+    return {{"Shown", box && box->activeSelf()},
+            {"Title", text(popup->AchievementTitle)},
+            {"Value", text(popup->AchievementValue)},
+            {"Description", text(popup->AchievementDescription)},
+            {"Gloss", text(popup->AchievementGlossText)}};
+  });
+  RegisterStateSection("leaderboards", [](World& world) -> nlohmann::json {
+    const ShareScore* share = world.FindObjectOfType<ShareScore>(true);
+    if (!share) return nullptr;
+    auto text = [](const Handle<Text>& label) {
+      const Text* t = label.get();
+      return t ? t->text : std::string();
+    };
+    nlohmann::json posted = nlohmann::json::array();
+    for (const auto& [id, value] : share->Posted) posted.push_back({{"Leaderboard", id}, {"Score", value}});
+    nlohmann::json rows = nlohmann::json::array();
+    for (const Handle<Text>& row : share->LeaderboardRows)
+      if (const Text* t = row.get(); t && !t->text.empty()) rows.push_back(t->text);
+    const GameObject* view = share->LeaderboardView.get();
+    return {{"ScoreText", text(share->ScoreText)},   {"DistanceText", text(share->DistanceText)},
+            {"CrashesText", text(share->CrashesText)}, {"authenticated", share->authenticated},
+            {"Posted", posted},                        {"ViewShown", view && view->activeSelf()},
+            {"ViewTitle", text(share->LeaderboardTitle)}, {"ViewRows", rows}};
   });
   RegisterStateSection("menu", [](World& world) -> nlohmann::json {
     const Menu3D* menu = world.FindObjectOfType<Menu3D>();

@@ -24,5 +24,6 @@ void BuildMoreInfoScene(World& world);
 void BuildMoreGamesScene(World& world);
 void BuildAchievementsScene(World& world);
 void BuildChooserHandOverScene(World& world);
+void BuildLeaderboardsScene(World& world);
 
 }  // namespace fp::content

@@ -258,6 +258,11 @@ void Menu3D::LoadInformationScene() {
   LoadScreen("MoreInfo");
 }
 
+void Menu3D::LoadLeaderboardScene() {
+  SetLoading();
+  LoadScreen("Leaderboards");
+}
+
 void Menu3D::MoreGames() {
   if (AdControllerScene* loader = AdControllerScene::Instance()) loader->SetLoading();
   LoadScreen("MoreGames");

@@ -83,6 +83,8 @@ class Menu3D : public Behaviour {
   void LoadOptionsScene();
   void LoadAchievementScene();
   void LoadInformationScene();
+  // The leaderboards button: the totals screen.
+  void LoadLeaderboardScene();
   void MoreGames();
   void TwitterFollow();
   void FacebookFollow();

@@ -100,6 +100,7 @@ void TrainChooser::Start() {
     if (b) b->gameObject()->SetActive(false);
   if (GameObject* off = GraffitiDisabled.get()) off->SetActive(true);
   if (GameObject* on = GraffitiEnabled.get()) on->SetActive(false);
+  if (auto& set = TrainSeams::Get().graffiti.ChooserGraffitiOn) set(*this, false);
   if (Toggle* toggle = GraffitiEngineToggle.get()) {
     toggle->SetIsOnWithoutNotify(false);
     const Handle<TrainChooser> self(this);

@@ -193,6 +193,25 @@ TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}));
 }
 
+TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
+  const auto dir = FreshDataDir("flow-graffiti");
+  auto dump = Play(dir, 2.2, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+                              "1.6 click GraffitiPrev\n1.8 click GraffitiPrev\n");
+  EXPECT_EQ(dump["chooser"]["GraffitiToggle"], true);
+  EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
+  EXPECT_EQ(dump["graffiti"]["GraffitiIndex"], 3) << "back past the first design to the last";
+  EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2) << "one decal a side";
+  dump = Play(dir, 4, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+                      "1.6 click StartButton\n");
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
+  EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
+  EXPECT_EQ(dump["graffiti"]["Design"], "Graffiti.Bubbles") << "the stored last design, one on, is the first";
+  EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2);
+  const auto prefs = StoredPrefs(dir);
+  EXPECT_EQ(Pref(prefs, "GraffitiOn"), "1");
+  EXPECT_EQ(Pref(prefs, "GraffitiIndex"), "0");
+}
+
 TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
   const auto dir = FreshDataDir("flow-ad");
   const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00"};
@@ -282,6 +301,90 @@ TEST(FlowTest, TheScreensAroundTheMenuAndBack) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Options", "Menu3d"}));
   dump = Play(dir, 2, "0.3 click AchievementsButton\n1 click BackButton\n");
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Achievements", "Menu3d"}));
+}
+
+TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
+  const auto dir = FreshDataDir("flow-achievements");
+  // The more-games screen earns "#1 粉" (row 46); the list shows it yellow on its page.
+  auto dump = Play(dir, 2.5, "0.3 click MoreGamesButton\n0.8 click BackButton\n1.2 click AchievementsButton\n"
+                              "1.8 click PrevPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 40) << "back from the first page of six";
+  const auto& lines = dump["achievementScreen"]["Lines"];
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[5]["Title"], "#1 粉");
+  EXPECT_EQ(lines[5]["Value"], "5");
+  EXPECT_EQ(lines[5]["Marker"], "yellow");
+  EXPECT_EQ(lines[5]["Gloss"], "#1 Fan: Look at more games");
+  EXPECT_EQ(lines[0]["Marker"], "grey");
+  EXPECT_EQ(dump["achievementScreen"]["Total"], "5");
+  dump = Play(dir, 2, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+                      "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+                      "1.8 click NextPageButton\n1.9 click NextPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 42);
+  dump = Play(dir, 2.5, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+                        "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+                        "1.8 click NextPageButton\n1.9 click NextPageButton\n2.0 click NextPageButton\n");
+  EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 0) << "past row 42 comes the first page";
+
+  // In the next level the pop-up announces it, for four seconds and only once.
+  dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(dump["popup"]["Shown"], true);
+  EXPECT_EQ(dump["popup"]["Title"], "#1 粉");
+  EXPECT_EQ(dump["popup"]["Value"], "5");
+  EXPECT_EQ(Pref(StoredPrefs(dir), "#1 粉Reported"), "True");
+  dump = Play(dir, 8, "0.5 click StartButton\n1.5 click StartButton\n");
+  EXPECT_EQ(dump["popup"]["Shown"], false);
+  EXPECT_EQ(dump["popup"]["Title"], "") << "not announced again after a restart";
+}
+
+TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
+  const auto dir = FreshDataDir("flow-leaderboards");
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "DistanceTraveled", "int", "1000", "--set-pref", "Crashes",
+                "int", "3"});
+  const std::string script = "0.3 click LeaderBoardsButton\n1 click SubmitButton\n";
+  auto dump = Play(dir, 1.5, script);
+  EXPECT_EQ(dump["leaderboards"]["DistanceText"], "Distance:1000 km") << "no Metric key: kilometres";
+  EXPECT_EQ(dump["leaderboards"]["CrashesText"], "Crashes:3");
+  EXPECT_EQ(dump["leaderboards"]["Posted"].size(), 0u) << "without the network the button does nothing";
+
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Metric", "string", "False"});
+  dump = Play(dir, 1.5, script, {"--network", "on"});
+  EXPECT_EQ(dump["leaderboards"]["DistanceText"], "Distance:621 mi");
+  ASSERT_EQ(dump["leaderboards"]["Posted"].size(), 3u);
+  EXPECT_EQ(dump["leaderboards"]["Posted"][1]["Score"], 3);
+  EXPECT_EQ(dump["leaderboards"]["Posted"][2]["Score"], 1000) << "kilometres go to the leaderboard";
+  EXPECT_EQ(dump["leaderboards"]["ViewShown"], true);
+  EXPECT_EQ(dump["leaderboards"]["ViewRows"].size(), 1u);
+
+  // A lower figure later keeps the best one on the board.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "DistanceTraveled", "int", "10"});
+  dump = Play(dir, 1.5, script, {"--network", "on"});
+  const std::string row = dump["leaderboards"]["ViewRows"][0];
+  EXPECT_NE(row.find("1000"), std::string::npos) << row;
+
+  // Switched off in the settings, the menu has no leaderboards button.
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Leaderboards", "string", "False"});
+  dump = Play(dir, 0.5, "");
+  EXPECT_EQ(Element(dump, "LeaderBoardsButton", "button")["visible"], false);
+}
+
+TEST(FlowTest, EachPerformanceLevelSetsTheViewDistanceAndQualityOfTheLine) {
+  struct Row {
+    const char* level;
+    double farClip;
+    int quality;
+  };
+  for (const Row& r : {Row{"Very Low", 200, 1}, Row{"Low", 460, 1}, Row{"Medium", 460, 2}, Row{"High", 430, 3},
+                       Row{"Very High", 1200, 4}}) {
+    SCOPED_TRACE(r.level);
+    const auto dir = FreshDataDir("flow-quality-table");
+    RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", r.level, "--set-pref",
+                  "PerformanceLevelString", "string", r.level});
+    const auto dump = Play(dir, 1, "", {"--scene", "EnglishCountry"});
+    EXPECT_EQ(dump["flow"]["MainCameraFarClip"], r.farClip);
+    EXPECT_EQ(dump["flow"]["QualityLevel"], r.quality);
+    EXPECT_EQ(dump["flow"]["ScreenNeverSleeps"], true);
+  }
 }
 
 TEST(FlowTest, EscapeQuitsTheMenu) {

@@ -92,7 +92,7 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   EXPECT_EQ(end["flow"]["ScenesVisited"], nlohmann::json::array({v.scene, "Menu3d"})) << "leaving goes to the menu";
   const auto prefs = StoredPrefs(dir);
   EXPECT_EQ(prefs.at("完成      "), "True");
-  EXPECT_EQ(prefs.at("完成      Reported"), "False") << "not announced yet";
+  EXPECT_EQ(prefs.at("完成      Reported"), "True") << "the pop-up announced it during the level";
   if (v.levelTitle) {
     EXPECT_EQ(prefs.at(v.levelTitle), "True");
   }

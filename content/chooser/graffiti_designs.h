@@ -1,0 +1,26 @@
+// The graffiti designs, drawn by code: bubble tags, stripes, stencilled stars and a lightning
+// zigzag; each as a decal material and a preview picture. Also the decals on a vehicle.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/material.h"
+#include "platform/ui/ui.h"
+
+namespace fp {
+class GameObject;
+class GraffitiController;
+class World;
+}  // namespace fp
+
+namespace fp::content {
+
+// Fills a controller's designs and previews.
+void FillGraffitiDesigns(GraffitiController& controller);
+// Puts a decal box on each side of `vehicle` (a side-on projection over its middle `length` units, at
+// `height` above the rails), tagged for the controller and aimed at `receiver`; the controller
+// hides them unless graffiti is on. Returns the first.
+GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height);
+
+}  // namespace fp::content

@@ -1,0 +1,106 @@
+#include "game/progress/leaderboards.h"
+
+#include "game/progress/achievement_status.h"
+#include "platform/i18n/i18n.h"
+#include "platform/prefs/prefs.h"
+#include "platform/services/device.h"
+
+namespace fp {
+
+namespace {
+GamesServices*& Override() {
+  static GamesServices* services = nullptr;
+  return services;
+}
+LocalGamesServices& Local() {
+  static LocalGamesServices services;
+  return services;
+}
+}  // namespace
+
+GamesServices& ShareScore::Services() { return Override() ? *Override() : Local(); }
+void ShareScore::UseServices(GamesServices* services) { Override() = services; }
+
+std::string DistanceLine(int32_t kilometres, bool metric) {
+  const int64_t d = metric ? kilometres : static_cast<int64_t>(static_cast<double>(kilometres) * 0.621371);
+  return I18n::Text("Menu.Distance") + ":" + std::to_string(d) + (metric ? " km" : " mi");
+}
+
+void ShareScore::Start() {
+  thisLanguageManager = I18n::CurrentLanguage();
+  Services().Activate();
+  AchievementStatus::EnsureInitiated();
+  Score = static_cast<int32_t>(AchievementStatus::TotalPoints);
+  Crashes = Prefs::HasKey("Crashes") ? Prefs::GetInt("Crashes") : 0;
+  DistanceTraveled = Prefs::HasKey("DistanceTraveled") ? Prefs::GetInt("DistanceTraveled") : 0;
+  Metric = !Prefs::HasKey("Metric") || Prefs::GetString("Metric") == "True";
+  if (GameObject* view = LeaderboardView.get()) view->SetActive(false);
+}
+
+void ShareScore::OnGUI() {
+  AchievementStatus::EnsureInitiated();
+  Score = static_cast<int32_t>(AchievementStatus::TotalPoints);
+  if (Text* t = ScoreText.get()) t->text = std::to_string(AchievementStatus::TotalPoints);
+  if (Text* t = DistanceText.get()) t->text = DistanceLine(DistanceTraveled, Metric);
+  if (Text* t = CrashesText.get()) t->text = I18n::Text("Menu.Crashes") + ":" + std::to_string(Crashes);
+}
+
+void ShareScore::PostAllScores() {
+  if (!Device::NetworkReachable()) return;
+  PostScore();
+  PostScoreCrashes();
+  PostScoreDistance();
+}
+
+void ShareScore::PostScore() { Post(&ShareScore::Score, &ShareScore::LeaderBoard); }
+void ShareScore::PostScoreCrashes() { Post(&ShareScore::Crashes, &ShareScore::CrashesLeaderBoard); }
+void ShareScore::PostScoreDistance() { Post(&ShareScore::DistanceTraveled, &ShareScore::DistanceLeaderBoard); }
+
+void ShareScore::Post(int32_t ShareScore::*value, std::string ShareScore::*leaderboard) {
+  if (authenticated) {
+    ReportScoreGoogle(this->*value, this->*leaderboard);
+    return;
+  }
+  const Handle<ShareScore> self(this);
+  Services().SignIn([self, value, leaderboard](bool ok) {
+    ShareScore* s = self.get();
+    if (!s || !ok) return;
+    s->authenticated = true;
+    s->ReportScoreGoogle(s->*value, s->*leaderboard);
+  });
+}
+
+void ShareScore::ReportScoreGoogle(int64_t value, const std::string& leaderboard) {
+  const Handle<ShareScore> self(this);
+  Services().PostScore(leaderboard, value, [self, leaderboard](bool) {
+    if (ShareScore* s = self.get()) s->ShowView(leaderboard);
+  });
+  Posted.emplace_back(leaderboard, value);
+}
+
+void ShareScore::ShowView(const std::string& leaderboard) {
+  Services().ShowLeaderboard(leaderboard);
+  GameObject* view = LeaderboardView.get();
+  if (!view) return;
+  view->SetActive(true);
+  std::vector<LeaderboardEntry> rows;
+  if (auto* local = dynamic_cast<LocalGamesServices*>(&Services())) rows = local->Entries(leaderboard);
+  const std::string name = leaderboard == LeaderBoard           ? I18n::Text("Menu.Achievements")
+                           : leaderboard == CrashesLeaderBoard ? I18n::Text("Menu.Crashes")
+                                                               : I18n::Text("Menu.Distance");
+  if (Text* t = LeaderboardTitle.get()) t->text = name;
+  for (size_t i = 0; i < LeaderboardRows.size(); ++i)
+    if (Text* t = LeaderboardRows[i].get())
+      t->text = i < rows.size() ? std::to_string(rows[i].Rank) + ".  " + rows[i].Player + "   " + std::to_string(rows[i].Score)
+                                : std::string();
+}
+
+void ShareScore::CloseLeaderboard() {
+  if (GameObject* view = LeaderboardView.get()) view->SetActive(false);
+}
+
+void ShareScore::BackToMenu() {
+  if (world().scenes().Has("Menu3d")) world().scenes().LoadScene("Menu3d");
+}
+
+}  // namespace fp

@@ -1,0 +1,54 @@
+// GraffitiController: graffiti on the train, projected by decals onto the engine. The player
+// switches it on and picks a design in the chooser; the choice is kept and re-applied whenever
+// the shown engine or cars change.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/render/material.h"
+#include "platform/ui/ui.h"
+
+namespace fp {
+
+class GraffitiController : public Behaviour {
+ public:
+  FP_COMPONENT(GraffitiController)
+
+  // The tag of the decal objects.
+  static constexpr std::string_view kDecalTag = "Graffiti";
+  // The achievement of the 31st switching-on.
+  static constexpr std::string_view kGraffitiTitle = "涂鸦艺术   ";
+
+  std::vector<Handle<GameObject>> MyDecals;           // the decal objects, found by their tag
+  std::vector<std::shared_ptr<Material>> GraffitiMats;  // one material per design
+  int GraffitiIndex = 0;                              // the chosen design
+  bool GraffitiEnabled = false;                       // graffiti shown
+  Handle<ui::Image> GraffitiButtonSprite;             // previews the chosen design (may be missing)
+  std::vector<std::shared_ptr<const ui::Picture>> GraffitiSprites;  // one preview per design
+
+  // Shows or hides graffiti with the chosen design; switching on counts towards the achievement.
+  void ToggleGraffiti(bool GraffitiOn);
+  // Button: the other state.
+  void ToggleGraffiti() { ToggleGraffiti(!GraffitiEnabled); }
+  // Buttons: the next or previous design, wrapping.
+  void NextDecal();
+  void PrevDecal();
+  // The shown engine or cars changed: find the decals again and re-apply.
+  void TrainChanged();
+  // Points every decal at another vehicle.
+  void SetNewTarget(GameObject* target);
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void FindDecals();
+  void ApplyDesign();
+  // Start has read the stored choice; before that a train change must not overwrite it.
+  bool started_ = false;
+};
+
+}  // namespace fp
