@@ -15,11 +15,12 @@ using nlohmann::json;
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
+// A headless run of the sandbox; its data folder is dir/<dataTag> (dir/<tag> when not given).
 json RunSandbox(const std::filesystem::path& dir, const std::string& tag, const std::string& seconds,
-         std::vector<std::string> extra = {}) {
+                std::vector<std::string> extra = {}, const std::string& dataTag = "") {
   const auto dump = dir / (tag + ".json");
   std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir",
-                                   (dir / tag).string(), "--dump-state", dump.string()};
+                                   (dir / (dataTag.empty() ? tag : dataTag)).string(), "--dump-state", dump.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -145,14 +146,8 @@ TEST(FreeCameraMemory, TheOrbitComesBackAsThePlayerLeftIt) {
   // Next time only a sideways drag: the height and distance must be the ones left last time.
   std::ofstream(second) << "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 660 360\n"
                            "2.3 pointer up 660 360\n";
-  const auto data = (dir / "player").string();
   auto run = [&](const std::filesystem::path& script, const std::string& tag) {
-    const auto dump = dir / (tag + ".json");
-    const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", "3", "--data-dir", data,
-                                 "--script", script.string(), "--dump-state", dump.string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::ifstream in(dump);
-    return json::parse(in)["aids"]["FreeCamera"];
+    return RunSandbox(dir, tag, "3", {"--script", script.string()}, "player")["aids"]["FreeCamera"];
   };
   const json left = run(first, "first");
   ASSERT_TRUE(left.is_object());
