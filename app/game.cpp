@@ -175,7 +175,10 @@ int RunGame(const Options& o) {
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
   if (!world.scenes().Has(first)) {
-    std::fprintf(stderr, "footplate: --scene: unknown scene '%s'\n", first.c_str());
+    // Names the scenes there are, so that a mistyped name can be put right at once.
+    std::string known;
+    for (int i = 0; i < world.scenes().sceneCount(); ++i) known += (i ? ", " : "") + world.scenes().NameAt(i);
+    std::fprintf(stderr, "footplate: --scene: unknown scene '%s'; the scenes are: %s\n", first.c_str(), known.c_str());
     return 2;
   }
   world.scenes().LoadSceneNow(first);

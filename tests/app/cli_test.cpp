@@ -30,6 +30,7 @@ TEST(CliTest, BadFlagsAndValuesExitTwoWithOneLineNamingTheFlag) {
       {{"--set-pref", "K", "bool", "1"}, "TYPE must be int, float or string"},
       {{"--set-pref", "K", "int", "abc"}, "'abc' is not a whole number"},
       {{"--headless", "--scene", "Atlantis", "--frames", "1"}, "unknown scene 'Atlantis'"},
+      {{"--headless", "--scene", "Atlantis", "--frames", "1"}, ", Japan, KidsScene"},
       {{"stray"}, "unexpected argument"},
   };
   for (const BadLine& c : cases) {
