@@ -265,9 +265,11 @@ def subway():
                              trackLayer={"layer": "Ballast", "halfWidth": 4})
     halls = [("City Hall", 420, "left"), ("Canal Street", (s[1][0] + s[1][1]) / 2, "right"),
              ("Central Terminal", (s[3][0] + s[3][1]) / 2, "left")]
+    # Narrow platforms close to the rails: a train standing at one is within the 4 units that the
+    # subway's opposite trains count as "at a station".
     for name, d, side in halls:
-        lv.station(name, d, side, 110)
-    lv.station("Union Square", (s[2][0] + s[2][1]) / 2, "right", 110)
+        lv.station(name, d, side, 110, width=3.2, offset=1.9)
+    lv.station("Union Square", (s[2][0] + s[2][1]) / 2, "right", 110, width=3.2, offset=1.9)
     hall_spans = [(d - 70, d + 70) for _, d, _ in halls]
     cuts = [0.5] + [v for a, b in sorted(hall_spans) for v in (a, b)] + [L - 3.0]
     tubes = []
@@ -286,9 +288,9 @@ def subway():
         lv.props.append({"name": name + " Hall", "kind": "undergroundHall", "spline": "MainSpline", "from": round(a, 1),
                          "to": round(b, 1), "color": [0.88, 0.86, 0.8], "secondColor": [0.1, 0.4, 0.75] if side == "left" else [0.75, 0.2, 0.15]})
         off = -6.5 if side == "left" else 6.5
-        lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.68, seed=int(d), turn=90),
+        lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.54, seed=int(d), turn=90),
                          "clearance": 1})
-        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.92, turn=90),
+        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.74, turn=90),
                          "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
     lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
     # The streets close over the line wherever it runs deep enough for the tubes.
