@@ -55,6 +55,11 @@ BENCHMARK_CAPTURE(BM_LevelFrame, IndianScene, "IndianScene")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_LevelFrame, Subway, "Subway")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, Metro, "Metro")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, City, "City")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, AirportRun, "AirportRun")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Desert, "Desert")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, CaliforniaCoast, "CaliforniaCoast")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, Japan, "Japan")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, KidsScene, "KidsScene")->Unit(benchmark::kMicrosecond);
 
 void BM_LevelBuild(benchmark::State& state, const char* scene) {
   HeadlessGame game;
@@ -67,6 +72,11 @@ BENCHMARK_CAPTURE(BM_LevelBuild, IndianScene, "IndianScene")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_LevelBuild, Subway, "Subway")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelBuild, Metro, "Metro")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelBuild, City, "City")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, AirportRun, "AirportRun")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, Desert, "Desert")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, CaliforniaCoast, "CaliforniaCoast")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, Japan, "Japan")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelBuild, KidsScene, "KidsScene")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp
@@ -110,5 +120,10 @@ BENCHMARK_CAPTURE(BM_LevelDrawLoad, IndianScene, "IndianScene")->Iterations(1);
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, Subway, "Subway")->Iterations(1);
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, Metro, "Metro")->Iterations(1);
 BENCHMARK_CAPTURE(BM_LevelDrawLoad, City, "City")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, AirportRun, "AirportRun")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, Desert, "Desert")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, CaliforniaCoast, "CaliforniaCoast")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, Japan, "Japan")->Iterations(1);
+BENCHMARK_CAPTURE(BM_LevelDrawLoad, KidsScene, "KidsScene")->Iterations(1);
 }  // namespace
 }  // namespace fp

@@ -14,9 +14,9 @@ class World;
 namespace fp::content {
 
 // The scene names of the shipped levels, in the order they are registered.
-inline constexpr std::array<const char*, 9> kLevelScenes = {"EnglishCountry", "BendySandBox", "MountainTrail",
-                                                             "FarmLand",       "IndianScene",  "Subway",
-                                                             "Metro",          "City",         "ShuntingYard"};
+inline constexpr std::array<const char*, 14> kLevelScenes = {
+    "EnglishCountry", "BendySandBox", "MountainTrail",   "FarmLand", "IndianScene", "Subway",    "Metro",
+    "City",           "AirportRun",   "Desert",          "CaliforniaCoast", "Japan", "KidsScene", "ShuntingYard"};
 
 // Reads and checks every shipped level file and registers each good one as a scene under its
 // name. A level whose file is missing or bad is not registered; the returned list holds one

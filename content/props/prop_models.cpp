@@ -362,6 +362,133 @@ std::vector<SceneryModel> Lamps(const PropPaint& p) {
   return {k.Done("Lamp")};
 }
 
+// --- desert, airport, Japan and the playroom ---
+std::vector<SceneryModel> Saguaros(const PropPaint& p) {
+  auto skin = Paint(p.Main, "Cactus");
+  std::vector<SceneryModel> looks;
+  for (int v = 0; v < 3; ++v) {
+    Kit k;
+    const float h = 6.0f + v * 1.5f;
+    k.Beam({0, -0.3f, 0}, {0, h, 0}, 0.7f, 0.7f, skin);
+    for (int a = 0; a < 1 + v % 2 + (v == 2); ++a) {
+      const float side = a % 2 ? -1.0f : 1.0f, y = 2.2f + a * 1.1f;
+      const Vector3 dir = Quaternion::Euler(0, a * 70.0f, 0) * Vector3{side, 0, 0};
+      k.Beam({0, y, 0}, dir * 1.5f + Vector3{0, y, 0}, 0.5f, 0.5f, skin);
+      k.Beam(dir * 1.5f + Vector3{0, y - 0.25f, 0}, dir * 1.5f + Vector3{0, y + 2.4f, 0}, 0.5f, 0.5f, skin);
+    }
+    looks.push_back(k.Done("Saguaro"));
+  }
+  return looks;
+}
+
+std::vector<SceneryModel> Mesas(const PropPaint& p) {
+  static const std::shared_ptr<Mesh> drum = Primitives::Cylinder(1.0f, 1.0f, 9);
+  auto rock = Paint(p.Main, "MesaRock");
+  auto band = Paint(p.Second, "MesaBand");
+  std::vector<SceneryModel> looks;
+  for (int v = 0; v < 2; ++v) {
+    Kit k;
+    const float r = v ? 60.0f : 90.0f, h = v ? 70.0f : 45.0f;
+    k.Add(drum, {0, h * 0.3f - 10.0f, 0}, {0, v * 13.0f, 0}, {r * 1.15f, h * 0.6f + 20.0f, r}, rock);
+    k.Add(drum, {0, h * 0.75f, 0}, {0, v * 13.0f, 0}, {r * 0.98f, h * 0.3f, r * 0.86f}, band);
+    k.Add(drum, {0, h * 0.95f, 0}, {0, v * 13.0f, 0}, {r * 0.9f, h * 0.12f, r * 0.8f}, rock);
+    looks.push_back(k.Done("Mesa"));
+  }
+  return looks;
+}
+
+std::vector<SceneryModel> Toriis(const PropPaint& p) {
+  auto red = Paint(p.Main, "ToriiRed");
+  auto black = Paint(p.Second, "ToriiTop");
+  Kit k;
+  for (float x : {-2.6f, 2.6f}) k.Beam({x, -0.3f, 0}, {x, 6.2f, 0}, 0.55f, 0.55f, red);
+  k.Block({0, 5.2f, 0}, {7.4f, 0.45f, 0.45f}, red);
+  k.Block({0, 6.4f, 0}, {8.6f, 0.6f, 0.8f}, red);
+  k.Block({0, 6.85f, 0}, {9.2f, 0.35f, 1.0f}, black);
+  return {k.Done("Torii")};
+}
+
+std::vector<SceneryModel> JapaneseHouses(const PropPaint& p) {
+  auto walls = Paint(p.Main, "HouseWalls");
+  auto tiles = Paint(p.Second, "RoofTiles");
+  auto wood = Paint({0.35f, 0.25f, 0.18f, 1}, "HouseTimber");
+  std::vector<SceneryModel> looks;
+  for (int v = 0; v < 2; ++v) {
+    Kit k;
+    const float w = 7.0f + v * 2.0f, l = 9.0f + v, h = 3.2f + v * 2.6f;
+    k.Block({0, h * 0.5f - 0.25f, 0}, {w, h + 0.5f, l}, walls);
+    k.Block({0, 1.1f, -l * 0.5f - 0.05f}, {w * 0.8f, 0.25f, 0.1f}, wood);
+    // Broad eaves of dark tiles, low pitched.
+    k.Add(GableRoofMesh(w + 2.4f, 1.9f, l + 2.0f), {0, h, 0}, {}, {1, 1, 1}, tiles);
+    if (v) k.Block({0, h * 0.5f, 0}, {w + 1.6f, 0.25f, l + 1.6f}, tiles);
+    looks.push_back(k.Done("JapaneseHouse"));
+  }
+  return looks;
+}
+
+std::vector<SceneryModel> Aircraft(const PropPaint& p) {
+  auto body = Paint(p.Main, "Fuselage");
+  auto tail = Paint(p.Second, "Tail");
+  auto glass = Paint({0.1f, 0.12f, 0.18f, 1}, "CockpitGlass");
+  static const std::shared_ptr<Mesh> tube = Primitives::Cylinder(1.0f, 1.0f, 10);
+  static const std::shared_ptr<Mesh> nose = ConeMesh(1.0f, 1.0f, 10);
+  Kit k;
+  // Nose towards +Z.
+  k.Add(tube, {0, 4.0f, 0}, {90, 0, 0}, {2.0f, 34.0f, 2.0f}, body);
+  k.Add(nose, {0, 4.0f, 17.0f}, {90, 0, 0}, {2.0f, 4.0f, 2.0f}, body);
+  k.Add(nose, {0, 4.6f, -17.0f}, {-90, 0, 0}, {1.8f, 6.0f, 1.4f}, body);
+  k.Block({0, 4.9f, 17.6f}, {2.6f, 0.6f, 1.2f}, glass);
+  k.Block({0, 3.4f, 1.0f}, {34.0f, 0.5f, 5.0f}, body, 0);
+  k.Block({0, 8.5f, -19.0f}, {0.4f, 7.0f, 4.0f}, tail);
+  k.Block({0, 5.2f, -19.5f}, {12.0f, 0.35f, 2.8f}, tail);
+  for (float x : {-7.0f, 7.0f}) k.Add(tube, {x, 2.4f, 3.0f}, {90, 0, 0}, {1.0f, 4.0f, 1.0f}, tail);
+  for (float z : {-2.0f, 12.0f}) k.Beam({0, 0, z}, {0, 2.2f, z}, 0.3f, 0.3f, glass);
+  return {k.Done("Aircraft")};
+}
+
+std::vector<SceneryModel> ControlTowers(const PropPaint& p) {
+  static const std::shared_ptr<Mesh> shaft = Primitives::Cylinder(2.2f, 1.0f, 10);
+  static const std::shared_ptr<Mesh> cab = Primitives::Cylinder(5.0f, 1.0f, 8);
+  auto concrete = Paint(p.Main, "TowerConcrete");
+  auto glass = Paint(p.Second, "TowerGlass");
+  Kit k;
+  k.Add(shaft, {0, 17.0f, 0}, {}, {1, 36.0f, 1}, concrete);
+  k.Add(cab, {0, 36.0f, 0}, {}, {1, 2.0f, 1}, concrete);
+  k.Add(cab, {0, 38.5f, 0}, {}, {1.05f, 3.0f, 1.05f}, glass);
+  k.Add(cab, {0, 40.4f, 0}, {}, {1.15f, 0.8f, 1.15f}, concrete);
+  k.Beam({0, 40.8f, 0}, {0, 46.0f, 0}, 0.2f, 0.2f, concrete);
+  return {k.Done("ControlTower")};
+}
+
+std::vector<SceneryModel> Terminals(const PropPaint& p) {
+  auto walls = Paint(p.Main, "TerminalWalls");
+  auto glass = Paint(p.Second, "TerminalGlass");
+  auto roof = Paint({0.75f, 0.77f, 0.8f, 1}, "TerminalRoof");
+  Kit k;
+  k.Block({0, 6.5f, 0}, {30, 14.0f, 110}, walls);
+  k.Block({-15.1f, 7.0f, 0}, {0.3f, 8.0f, 104}, glass);
+  k.Block({15.1f, 7.0f, 0}, {0.3f, 8.0f, 104}, glass);
+  k.Block({0, 13.8f, 0}, {36, 0.8f, 116}, roof);
+  for (float z : {-35.0f, 0.0f, 35.0f}) k.Block({24.0f, 5.0f, z}, {18.0f, 3.0f, 3.5f}, walls);  // air bridges
+  return {k.Done("Terminal")};
+}
+
+std::vector<SceneryModel> ToyBlocks(const PropPaint&) {
+  std::vector<std::shared_ptr<Material>> colours;
+  for (int i = 0; i < 6; ++i) colours.push_back(Paint(kPalette[i], "ToyBlock"));
+  std::vector<SceneryModel> looks;
+  for (int v = 0; v < 3; ++v) {
+    Kit k;
+    int n = 0;
+    for (int row = 0; row < 3 - v % 2; ++row)
+      for (int i = 0; i < 3 - row; ++i, ++n)
+        k.Block({(i - (2 - row) * 0.5f) * 3.2f, 1.5f + row * 3.0f, 0}, {3.0f, 3.0f, 3.0f}, colours[(n + v) % colours.size()],
+                static_cast<float>((n * 17) % 30));
+    looks.push_back(k.Done("ToyBlocks"));
+  }
+  return looks;
+}
+
 struct LookMaker {
   const char* kind;
   std::vector<SceneryModel> (*make)(const PropPaint&);
@@ -371,7 +498,9 @@ const LookMaker kMakers[] = {
     {"peak", Peaks},       {"palm", Palms},       {"pine", Pines},       {"temple", Temples},         {"grainElevator", GrainElevators},
     {"tower", Towers},     {"warehouse", Warehouses}, {"hut", Huts},          {"stationHall", Pavilions},
     {"crane", Cranes},     {"containers", Containers}, {"ship", Ships},       {"crowd", Crowds},
-    {"sign", Signs},       {"lamp", Lamps},
+    {"sign", Signs},       {"lamp", Lamps},       {"saguaro", Saguaros}, {"mesa", Mesas},
+    {"torii", Toriis},     {"japaneseHouse", JapaneseHouses}, {"aircraft", Aircraft},
+    {"controlTower", ControlTowers}, {"terminal", Terminals}, {"toyBlocks", ToyBlocks},
 };
 
 }  // namespace
@@ -393,6 +522,14 @@ const std::vector<PointPropKind>& PointPropKinds() {
       {"crowd", 1.3f, false, true, {0.5f, 0.5f, 0.5f, 1}, {0.78f, 0.6f, 0.45f, 1}},
       {"sign", 0.4f, false, true, {0.1f, 0.2f, 0.55f, 1}, {0.95f, 0.95f, 0.95f, 1}},
       {"lamp", 0.6f, false, true, {0.2f, 0.2f, 0.22f, 1}, {1.0f, 0.92f, 0.7f, 1}},
+      {"saguaro", 1.8f, true, false, {0.3f, 0.48f, 0.25f, 1}, {0.3f, 0.48f, 0.25f, 1}},
+      {"mesa", 90.0f, false, false, {0.66f, 0.36f, 0.22f, 1}, {0.78f, 0.52f, 0.34f, 1}},
+      {"torii", 4.5f, false, false, {0.85f, 0.2f, 0.12f, 1}, {0.12f, 0.1f, 0.1f, 1}},
+      {"japaneseHouse", 6.5f, false, false, {0.9f, 0.87f, 0.8f, 1}, {0.24f, 0.27f, 0.32f, 1}},
+      {"aircraft", 18.0f, false, false, {0.94f, 0.95f, 0.96f, 1}, {0.15f, 0.3f, 0.65f, 1}},
+      {"controlTower", 6.0f, false, false, {0.8f, 0.8f, 0.78f, 1}, {0.2f, 0.35f, 0.45f, 1}},
+      {"terminal", 45.0f, false, false, {0.82f, 0.82f, 0.8f, 1}, {0.3f, 0.45f, 0.6f, 1}},
+      {"toyBlocks", 5.0f, false, false, {0.9f, 0.3f, 0.3f, 1}, {0.3f, 0.5f, 0.9f, 1}},
   };
   return kinds;
 }

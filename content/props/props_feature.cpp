@@ -245,6 +245,53 @@ class TrackNear {
   std::unordered_map<int64_t, std::vector<Vector3>> buckets_;
 };
 
+// Points every 2 units along one stretch of a spline, bucketed: the nearest of them to a spot,
+// with its distance along the spline and its height.
+class StretchNear {
+ public:
+  StretchNear(const Spline& s, float from, float to, float margin) {
+    lo = {Mathf::Infinity, Mathf::Infinity};
+    hi = {-Mathf::Infinity, -Mathf::Infinity};
+    for (float d = from; d <= to; d += 2.0f) {
+      const Vector3 p = s.GetPointAtDistance(s.NormalizeDistance(d));
+      points_.push_back({d, p});
+      buckets_[Key(Cell(p.x), Cell(p.z))].push_back(points_.size() - 1);
+      lo = {std::min(lo.x, p.x - margin), std::min(lo.y, p.z - margin)};
+      hi = {std::max(hi.x, p.x + margin), std::max(hi.y, p.z + margin)};
+    }
+  }
+  // False when no point lies within `radius`.
+  bool Nearest(float x, float z, float radius, float& distance, float& along, float& height) const {
+    distance = Mathf::Infinity;
+    const int reach = static_cast<int>(std::ceil(radius / kCell));
+    for (int j = Cell(z) - reach; j <= Cell(z) + reach; ++j)
+      for (int i = Cell(x) - reach; i <= Cell(x) + reach; ++i) {
+        auto it = buckets_.find(Key(i, j));
+        if (it == buckets_.end()) continue;
+        for (size_t k : it->second) {
+          const auto& [d, p] = points_[k];
+          const float dd = std::hypot(p.x - x, p.z - z);
+          if (dd < distance) {
+            distance = dd;
+            along = d;
+            height = p.y;
+          }
+        }
+      }
+    return distance <= radius;
+  }
+  // The points, in order along the stretch.
+  const std::vector<std::pair<float, Vector3>>& points() const { return points_; }
+  Vector2 lo, hi;  // the stretch's bounds grown by the margin
+
+ private:
+  static constexpr float kCell = 20.0f;
+  static int Cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  static int64_t Key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+  std::vector<std::pair<float, Vector3>> points_;
+  std::unordered_map<int64_t, std::vector<size_t>> buckets_;
+};
+
 struct Rect {
   Vector2 lo, hi;
   bool Contains(Vector2 p, float margin = 0.0f) const {
@@ -392,26 +439,11 @@ class PropBuilder {
     if (!s) return;
     const float from = g["from"].get<float>(), to = g["to"].get<float>();
     const float depth = g["depth"].get<float>(), width = NumberOr(g, "width", 40.0f);
-    std::vector<std::pair<float, Vector3>> line;
-    Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi{-Mathf::Infinity, -Mathf::Infinity};
-    for (float d = from; d <= to; d += 2.0f) {
-      const Vector3 p = s->GetPointAtDistance(s->NormalizeDistance(d));
-      line.push_back({d, p});
-      lo = {std::min(lo.x, p.x - width), std::min(lo.y, p.z - width)};
-      hi = {std::max(hi.x, p.x + width), std::max(hi.y, p.z + width)};
-    }
+    const StretchNear line(*s, from, to, width);
     const float ramp = std::max(1.0f, (to - from) / 6.0f);
-    Dig(lo, hi, [&](float x, float z) {
-      float best = Mathf::Infinity, along = 0.0f, rail = 0.0f;
-      for (const auto& [d, p] : line) {
-        const float dd = std::hypot(p.x - x, p.z - z);
-        if (dd < best) {
-          best = dd;
-          along = d;
-          rail = p.y;
-        }
-      }
-      if (best > width) return std::numeric_limits<float>::quiet_NaN();
+    Dig(line.lo, line.hi, [&](float x, float z) {
+      float best = 0.0f, along = 0.0f, rail = 0.0f;
+      if (!line.Nearest(x, z, width, best, along, rail)) return std::numeric_limits<float>::quiet_NaN();
       const float k = Smooth01(std::min(along - from, to - along) / ramp) * (1.0f - Smooth01((best - 4.0f) / (width - 4.0f)));
       if (k <= 0.0f) return std::numeric_limits<float>::quiet_NaN();
       const float here = Ground(x, z);
@@ -429,28 +461,14 @@ class PropBuilder {
     const float width = NumberOr(g, "width", 40.0f);
     const bool natural = !g.contains("height");
     const float height = NumberOr(g, "height", 0.0f);
-    std::vector<std::pair<float, Vector3>> line;
-    Vector2 lo{Mathf::Infinity, Mathf::Infinity}, hi{-Mathf::Infinity, -Mathf::Infinity};
-    for (float d = from; d <= to; d += 2.0f) {
-      const Vector3 p = s->GetPointAtDistance(s->NormalizeDistance(d));
-      line.push_back({d, p});
-      lo = {std::min(lo.x, p.x - width), std::min(lo.y, p.z - width)};
-      hi = {std::max(hi.x, p.x + width), std::max(hi.y, p.z + width)};
-    }
+    const StretchNear line(*s, from, to, width);
     const float ramp = std::max(1.0f, std::min(60.0f, (to - from) / 4.0f));
     const float originY = terrain_->transform()->position().y;
-    Dig(lo, hi, [&](float x, float z) {
-      float best = Mathf::Infinity, along = 0.0f, rail = 0.0f;
-      for (const auto& [d, p] : line) {
-        const float dd = std::hypot(p.x - x, p.z - z);
-        if (dd < best) {
-          best = dd;
-          along = d;
-          rail = p.y;
-        }
-      }
+    Dig(line.lo, line.hi, [&](float x, float z) {
+      float best = 0.0f, along = 0.0f, rail = 0.0f;
       // Past the stretch's ends the nearest point is an end: the cover stops there, square.
-      if (best > width || along <= from + 1.0f || along >= to - 1.0f) return std::numeric_limits<float>::quiet_NaN();
+      if (!line.Nearest(x, z, width, best, along, rail) || along <= from + 1.0f || along >= to - 1.0f)
+        return std::numeric_limits<float>::quiet_NaN();
       const float across = 1.0f - Smooth01((best - width * 0.5f) / (width * 0.5f));
       if (natural) return originY + NaturalGroundHeight(level_.Terrain, x, z) - (1.0f - across) * 2.0f;
       const float k = 0.4f + 0.6f * Smooth01(std::min(along - from, to - along) / ramp);
@@ -463,8 +481,9 @@ class PropBuilder {
     const float sx = data.size().x / (res - 1), sz = data.size().z / (res - 1);
     std::vector<float> weights = data.alphamaps();
     const float reach = level_.Terrain.TrackLayerWidth + sx;
-    for (size_t i = 1; i + 1 < line.size(); ++i) {
-      const Vector3 p = line[i].second;
+    const auto& points = line.points();
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+      const Vector3 p = points[i].second;
       const int cx = static_cast<int>(std::round((p.x - origin.x) / sx)), cz = static_cast<int>(std::round((p.z - origin.z) / sz));
       const int r = static_cast<int>(std::ceil(reach / std::min(sx, sz)));
       for (int z = std::max(0, cz - r); z <= std::min(res - 1, cz + r); ++z)

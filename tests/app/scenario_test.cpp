@@ -30,6 +30,7 @@ struct Visit {
   int lapKilometres;      // the distance total after one lap, truncated as stored
   const char* levelTitle; // the level's own lap achievement, earned on the lap after the first; none: nullptr
   bool engineChanges = true;  // underground the engine key steps through subway units only
+  bool carsChange = true;     // the toy engines keep their own cars
 };
 
 void PrintTo(const Visit& v, std::ostream* os) { *os << v.scene; }
@@ -83,7 +84,9 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   } else {
     EXPECT_EQ(before["train"]["EngineName"], v.engine);
   }
-  EXPECT_NE(before["train"]["CarIndex"], train["CarIndex"]);
+  if (v.carsChange) {
+    EXPECT_NE(before["train"]["CarIndex"], train["CarIndex"]);
+  }
   EXPECT_EQ(before["driving"]["GUIOn"].is_boolean(), true);
 
   // The whole visit, back to the menu through the loader.
@@ -118,7 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 184.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
         Visit{"Subway", "subway_lap.txt", 171.8, 177.8, 181.8, "City Hall", false, "EMD SD70", 8, "隧道      ", false},
         Visit{"Metro", "metro_lap.txt", 182.0, 188.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
-        Visit{"City", "city_lap.txt", 185.2, 191.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "}),
+        Visit{"City", "city_lap.txt", 185.2, 191.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "},
+        Visit{"AirportRun", "airport_run_lap.txt", 180.6, 186.6, 190.6, "Terminal 1", false, "EMD SD70", 9, "飞机     "},
+        Visit{"Desert", "desert_lap.txt", 185.1, 191.1, 195.1, "Tucson", false, "EMD SD70", 9, "沙漠   "},
+        Visit{"CaliforniaCoast", "california_coast_lap.txt", 182.4, 188.4, 192.4, "Santa Barbara", false, "EMD SD70", 9,
+              nullptr},
+        Visit{"Japan", "japan_lap.txt", 187.7, 193.7, 197.7, "Ōmiya", false, "EMD SD70", 9, "日本    "},
+        Visit{"KidsScene", "kids_scene_lap.txt", 178.9, 184.9, 188.9, "Toy Town", false, "Toy Tank Engine Blue", 9, "玩具   ",
+              true, false}),
     [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.scene); });
 
 }  // namespace

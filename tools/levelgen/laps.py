@@ -17,10 +17,17 @@ LAPS = [("MountainTrail", "mountain_trail", "Banff", "over the pass and back to 
         ("IndianScene", "indian_scene", "Mathura", "round the plains and back to Mathura"),
         ("Subway", "subway", "City Hall", "through the tubes and back to City Hall"),
         ("Metro", "metro", "Harbour", "along the quays and back to Harbour"),
-        ("City", "city", "Boston", "over the elevated line and back to Boston")]
+        ("City", "city", "Boston", "over the elevated line and back to Boston"),
+        ("AirportRun", "airport_run", "Terminal 1", "past the runways and back to Terminal 1"),
+        ("Desert", "desert", "Tucson", "across the sand and back to Tucson"),
+        ("CaliforniaCoast", "california_coast", "Santa Barbara", "along the ocean and back to Santa Barbara"),
+        ("Japan", "japan", "Ōmiya", "over the paddies and back to Ōmiya"),
+        ("KidsScene", "kids_scene", "Toy Town", "round the playroom and back to Toy Town")]
 
 SPEED, AT_40S, BRAKING = 36.0, 939.6, 263.0
 EARLY = 1.2  # the brake bites a little late; this stops the train just short of the platform's middle
+# A toy engine brakes harder: measured from the brake to the stand.
+BRAKE_TO_STAND = {"KidsScene": 174.2}
 
 if __name__ == "__main__":
     for scene, file, station, text in LAPS:
@@ -28,10 +35,13 @@ if __name__ == "__main__":
             level = json.load(f)
         length = level["mainLineLength"]
         stop = [s["distance"] for s in level["stations"] if s["name"] == station][0]
-        brake = round(40 + (length + stop - BRAKING - AT_40S) / SPEED - EARLY, 1)
+        if scene in BRAKE_TO_STAND:
+            brake = round(40 + (length + stop - BRAKE_TO_STAND[scene] - AT_40S) / SPEED, 1)
+        else:
+            brake = round(40 + (length + stop - BRAKING - AT_40S) / SPEED - EARLY, 1)
         with open(os.path.join(ROOT, "tests", "app", "fixtures", file + "_lap.txt"), "w", encoding="utf-8") as f:
             f.write("# %s: a lap %s just under the speed at which curves derail, a stop at\n" % (scene, text))
-            f.write("# %s (a freight train: no doors to open), then the next cars and engine, and back to the menu.\n" % station)
+            f.write("# %s (the doors stay shut), then the next cars and engine, and back to the menu.\n" % station)
             f.write("0.5  set SpeedSlider 36\n")
             f.write("%.1f pointer down 640 300\n%.1f pointer up 640 300\n" % (brake - 0.5, brake - 0.4))
             f.write("%.1f click BreakButton\n" % brake)

@@ -265,9 +265,11 @@ def subway():
                              trackLayer={"layer": "Ballast", "halfWidth": 4})
     halls = [("City Hall", 420, "left"), ("Canal Street", (s[1][0] + s[1][1]) / 2, "right"),
              ("Central Terminal", (s[3][0] + s[3][1]) / 2, "left")]
+    # Narrow platforms close to the rails: a train standing at one is within the 4 units that the
+    # subway's opposite trains count as "at a station".
     for name, d, side in halls:
-        lv.station(name, d, side, 110)
-    lv.station("Union Square", (s[2][0] + s[2][1]) / 2, "right", 110)
+        lv.station(name, d, side, 110, width=3.2, offset=1.9)
+    lv.station("Union Square", (s[2][0] + s[2][1]) / 2, "right", 110, width=3.2, offset=1.9)
     hall_spans = [(d - 70, d + 70) for _, d, _ in halls]
     cuts = [0.5] + [v for a, b in sorted(hall_spans) for v in (a, b)] + [L - 3.0]
     tubes = []
@@ -286,9 +288,9 @@ def subway():
         lv.props.append({"name": name + " Hall", "kind": "undergroundHall", "spline": "MainSpline", "from": round(a, 1),
                          "to": round(b, 1), "color": [0.88, 0.86, 0.8], "secondColor": [0.1, 0.4, 0.75] if side == "left" else [0.75, 0.2, 0.15]})
         off = -6.5 if side == "left" else 6.5
-        lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.68, seed=int(d), turn=90),
+        lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.54, seed=int(d), turn=90),
                          "clearance": 1})
-        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.92, turn=90),
+        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.74, turn=90),
                          "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
     lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
     # The streets close over the line wherever it runs deep enough for the tubes.
@@ -425,8 +427,235 @@ def city():
     return lv
 
 
+# ---------------------------------------------------------------------------------------------
+def airport_run():
+    loop = Loop([(-1000, -450, 360), (1000, -450, 360), (1000, 450, 360), (-1000, 450, 360)])
+    L = loop.length
+    s = straights(loop)
+    el_from, el_to = s[2][0] + 100, s[2][1] - 100
+    loop.profile = [(0, 0), (el_from - 450, 0), (el_from, 8), (el_to, 8), (el_to + 450, 0)]
+    lv = Level("AirportRun", loop)
+    lv.terrain = terrain_box(loop, 340, 4.5, height=60, base=14, seed=101, octaves=[{"scale": 700, "amplitude": 1.0}],
+                             corridor={"halfWidth": 9, "blend": 25, "depth": 0},
+                             layers=[{"name": "Grass", "color": [0.45, 0.58, 0.32]},
+                                     {"name": "Runway", "color": [0.26, 0.26, 0.28]},
+                                     {"name": "Apron", "color": [0.62, 0.62, 0.6]},
+                                     {"name": "Marking", "color": [0.92, 0.92, 0.9]},
+                                     {"name": "Ballast", "color": [0.44, 0.41, 0.38]}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    lv.station("Terminal 1", 440, "left", 130)
+    lv.passing_loop("Terminal1Loop", 180, 900, offset=5.0)
+    lv.station("Terminal 2", 1150, "left", 110)
+    lv.station("Terminal 3", (el_from + el_to) / 2, "left", 120)
+    lv.props.append({"name": "Airside Viaduct", "kind": "viaduct", "spline": "MainSpline", "from": round(el_from - 300, 1),
+                     "to": round(el_to + 300, 1), "depth": 8, "width": 40})
+    # Two runways inside the loop, their centre lines, and the aprons by the terminals.
+    for i, z in enumerate((-200, 170)):
+        lv.props.append({"name": "Runway %d" % i, "kind": "ground", "min": [-700, z - 22], "max": [700, z + 22], "layers": ["Runway"]})
+        lv.props.append({"name": "Centre Line %d" % i, "kind": "ground", "min": [-680, z - 1], "max": [680, z + 1],
+                         "layers": ["Marking", "Runway"], "strip": 30, "axis": "x"})
+    lv.props.append({"name": "Apron", "kind": "ground", "min": [-700, -400], "max": [700, -260], "layers": ["Apron"]})
+    lv.props.append({"name": "Terminals", "kind": "terminal", "items": [
+        {"position": [x, -330], "yaw": 90} for x in (-420, 0, 420)], "clearance": 12})
+    lv.props.append({"name": "Parked Aircraft", "kind": "aircraft", "items": [
+        {"position": [x, -282], "yaw": 0} for x in (-540, -300, -80, 80, 300, 540)], "clearance": 20})
+    lv.props.append({"name": "Taxiing Aircraft", "kind": "aircraft", "secondColor": [0.75, 0.15, 0.12], "items": [
+        {"position": [-300, -200], "yaw": 90}, {"position": [250, 170], "yaw": -90}, {"position": [600, -100], "yaw": 180}],
+        "clearance": 20})
+    lv.props.append({"name": "Control Tower", "kind": "controlTower", "items": [{"position": [150, 30]}], "clearance": 20})
+    lv.props.append({"name": "Platform Crowd", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=5, turn=90),
+                     "clearance": 1})
+    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
+    lv.props.append({"name": "Car Parks", "kind": "ground", "min": [-900, 560], "max": [900, 700], "layers": ["Apron"]})
+    lv.props.append({"name": "Hotels", "kind": "tower", "scatter": scatter(7, 14, (-1100, 720), (1100, 950), 0.5, 0.8),
+                     "clearance": 25, "color": [0.85, 0.82, 0.75]})
+    lv.scenery = [{"name": "Trees", "kind": "trees", "scatter": scatter(9, 120, (-1300, 560), (1300, 1000)), "clearance": 12}]
+    lv.sky = sky([0.25, 0.47, 0.85], [0.82, 0.87, 0.93], [0.4, 0.42, 0.4], [0.45, 0.47, 0.52],
+                 [0.8, 0.85, 0.9], 300, 1800)
+    lv.sun = {"rotation": [45, -35, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def desert():
+    loop = Loop([(-1100, -500, 400), (1100, -450, 420), (950, 480, 400), (-1050, 420, 400)])
+    L = loop.length
+    loop.profile = [(0, 0), (1500, 4), (3000, 1), (4300, 3), (5400, 0)]
+    lv = Level("Desert", loop)
+    lv.terrain = terrain_box(loop, 380, 4.5, height=90, base=20, seed=111,
+                             octaves=[{"scale": 800, "amplitude": 6}, {"scale": 150, "amplitude": 1.5}],
+                             corridor={"halfWidth": 9, "blend": 50, "depth": 0},
+                             layers=[{"name": "Sand", "color": [0.86, 0.72, 0.5]},
+                                     {"name": "RedSand", "color": [0.78, 0.5, 0.32]},
+                                     {"name": "Scrub", "color": [0.62, 0.6, 0.4]},
+                                     {"name": "Ballast", "color": [0.55, 0.48, 0.4]}],
+                             rules=[{"layer": "Sand", "maxHeight": 21, "blend": 3}, {"layer": "RedSand", "minHeight": 21, "blend": 3},
+                                    {"layer": "Scrub", "minSlope": 8, "slopeBlend": 3, "strength": 1.5}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Tucson", 440, "left", 130)
+    lv.siding("FreightSiding", 620, 650, offset=5.0)
+    lv.station("Yuma", (s[2][0] + s[2][1]) / 2, "right", 110)
+    lv.station("Gila Halt", (s[1][0] + s[1][1]) / 2, "left", 40, shelter=True)
+    lv.props.append({"name": "Mesas", "kind": "mesa", "items": ring(lv, 12, 0.8, 0.97, 11, (0.7, 1.3), radius=90, clearance=60),
+                     "clearance": 60})
+    lv.props.append({"name": "Inner Buttes", "kind": "mesa", "items": [{"position": [-200, -20], "scale": 0.8},
+                                                                        {"position": [450, 60], "scale": 0.6}], "clearance": 40})
+    lv.props.append({"name": "Saguaros", "kind": "saguaro", "scatter": scatter(13, 420, (-1450, -900), (1450, 900), 0.8, 1.4),
+                     "clearance": 10})
+    lv.scenery = [
+        {"name": "Tucson", "kind": "houses", "color": [0.85, 0.7, 0.52], "secondColor": [0.6, 0.35, 0.22],
+         "scatter": scatter(17, 14, (-900, -950), (-300, -620)), "clearance": 24},
+        {"name": "Mesquite", "kind": "trees", "color": [0.4, 0.3, 0.2], "secondColor": [0.45, 0.5, 0.28],
+         "scatter": scatter(19, 50, (-1450, -900), (1450, 900), 0.5, 0.8), "clearance": 12},
+        {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
+         "offset": 12, "spacing": 60},
+    ]
+    # The heat haze: a pale, warm horizon the fog melts into.
+    lv.sky = sky([0.3, 0.52, 0.85], [0.96, 0.9, 0.78], [0.7, 0.58, 0.42], [0.55, 0.5, 0.45],
+                 [0.95, 0.88, 0.76], 200, 1400, exponent=0.8)
+    lv.sun = {"rotation": [62, -20, 0], "color": [1.0, 0.94, 0.82], "intensity": 1.3}
+    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def california_coast():
+    loop = Loop([(-1100, -400, 340), (1100, -400, 340), (1000, 420, 340), (-1000, 420, 340)])
+    L = loop.length
+    loop.profile = [(0, 0), (1600, 0), (2600, 14), (3800, 14), (4800, 0)]
+    lv = Level("CaliforniaCoast", loop)
+    lv.terrain = terrain_box(loop, 380, 4.5, height=140, base=24, seed=121,
+                             octaves=[{"scale": 500, "amplitude": 20}, {"scale": 150, "amplitude": 4}],
+                             corridor={"halfWidth": 9, "blend": 45, "depth": 0},
+                             layers=[{"name": "Beach", "color": [0.9, 0.84, 0.66]},
+                                     {"name": "Chaparral", "color": [0.5, 0.55, 0.32]},
+                                     {"name": "Cliff", "color": [0.6, 0.5, 0.4]},
+                                     {"name": "Ballast", "color": [0.5, 0.46, 0.42]}],
+                             rules=[{"layer": "Chaparral", "minHeight": 0, "blend": 2},
+                                    {"layer": "Cliff", "minSlope": 22, "slopeBlend": 6, "strength": 2}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    s = straights(loop)
+    lv.station("Santa Barbara", 440, "left", 130)
+    lv.station("San Luis Obispo", (s[2][0] + s[2][1]) / 2, "right", 120)
+    t = lv.terrain
+    qz = -400 - 60
+    level = lv.water("Pacific Ocean", (t["origin"][0] + 30, t["origin"][2] + 20), (t["origin"][0] + t["size"][0] - 30, qz),
+                     depth=14, below=0.8, shore=45, color=[0.12, 0.4, 0.6], secondColor=[0.02, 0.05, 0.12])
+    lv.props.append({"name": "Beach", "kind": "ground", "min": [t["origin"][0], qz - 30], "max": [t["origin"][0] + t["size"][0], qz + 50],
+                     "layers": ["Beach"]})
+    lv.props.append({"name": "Surf", "kind": "ground", "min": [t["origin"][0], qz - 34], "max": [t["origin"][0] + t["size"][0], qz - 30],
+                     "layers": ["Beach"]})
+    lv.props.append({"name": "Palm Row", "kind": "palm", "items": along(lv, 60, 2000, 28, -22, jitter=3, seed=4),
+                     "clearance": 10})
+    lv.props.append({"name": "Palms", "kind": "palm", "scatter": scatter(5, 160, (-1300, -380), (1300, 900), 0.9, 1.4),
+                     "clearance": 12})
+    lv.props.append({"name": "Sailing Boats", "kind": "ship", "level": level, "items": [
+        {"position": [-500, qz - 220], "yaw": 80, "scale": 0.4}, {"position": [400, qz - 180], "yaw": 120, "scale": 0.5}],
+        "clearance": 20})
+    lv.scenery = [
+        {"name": "Coastal Town", "kind": "houses", "color": [0.95, 0.93, 0.88], "secondColor": [0.75, 0.35, 0.2],
+         "scatter": scatter(21, 40, (-900, -320), (300, 100)), "clearance": 22},
+        {"name": "Cypresses", "kind": "trees", "secondColor": [0.2, 0.35, 0.2],
+         "scatter": scatter(23, 220, (-1300, -200), (1300, 950)), "clearance": 12},
+    ]
+    lv.sky = sky([0.22, 0.48, 0.88], [0.8, 0.88, 0.95], [0.3, 0.4, 0.5], [0.45, 0.48, 0.54],
+                 [0.78, 0.85, 0.92], 300, 1800)
+    lv.sun = {"rotation": [40, 60, 0], "color": [1.0, 0.95, 0.85], "intensity": 1.15}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def japan():
+    loop = Loop([(-1100, -450, 420), (1100, -450, 420), (1100, 450, 420), (-1100, 450, 420)])
+    L = loop.length
+    s = straights(loop)
+    el_from, el_to = s[0][0] + 600, s[0][1] - 100
+    loop.profile = [(0, 0), (el_from - 450, 0), (el_from, 9), (el_to, 9), (el_to + 450, 0)]
+    lv = Level("Japan", loop)
+    lv.terrain = terrain_box(loop, 380, 4.5, height=120, base=20, seed=131,
+                             octaves=[{"scale": 450, "amplitude": 14}, {"scale": 140, "amplitude": 3}],
+                             corridor={"halfWidth": 9, "blend": 40, "depth": 0},
+                             layers=[{"name": "Paddy", "color": [0.45, 0.62, 0.35]},
+                                     {"name": "Flooded", "color": [0.45, 0.58, 0.55]},
+                                     {"name": "Woods", "color": [0.2, 0.38, 0.2]},
+                                     {"name": "Lane", "color": [0.55, 0.5, 0.42]},
+                                     {"name": "Ballast", "color": [0.5, 0.48, 0.46]}],
+                             rules=[{"layer": "Paddy", "maxHeight": 24, "blend": 3}, {"layer": "Woods", "minHeight": 24, "blend": 3}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    lv.station("Ōmiya", 400, "left", 130)
+    lv.station("Utsunomiya", (s[2][0] + s[2][1]) / 2, "right", 130)
+    lv.props.append({"name": "Shinkansen Viaduct", "kind": "viaduct", "spline": "MainSpline", "from": round(el_from - 250, 1),
+                     "to": round(el_to + 250, 1), "depth": 9, "width": 40})
+    for i, (lo, hi, axis) in enumerate([((-900, -350), (-100, 300), "x"), ((0, -360), (850, 300), "z"),
+                                        ((-1300, -800), (-300, -560), "x"), ((200, -820), (1300, -560), "z")]):
+        lv.props.append({"name": "Rice Paddies %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
+                         "layers": ["Paddy", "Flooded", "Lane", "Flooded", "Paddy"], "strip": 24, "axis": axis})
+    lv.props.append({"name": "Town", "kind": "japaneseHouse", "scatter": scatter(3, 60, (-1000, 520), (600, 800)), "clearance": 18})
+    lv.props.append({"name": "Ōmiya Town", "kind": "japaneseHouse", "scatter": scatter(4, 30, (-1000, -900), (-200, -560)),
+                     "clearance": 18})
+    lv.props.append({"name": "Shrine Gates", "kind": "torii", "items": [{"position": [-650, 650], "yaw": 0},
+                                                                         {"position": [-650, 680], "yaw": 0},
+                                                                         {"position": [700, -650], "yaw": 90}], "clearance": 10})
+    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 350, 450, 100, -5.9, turn=90), "clearance": 3})
+    lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 360, 440, 20, -4.4, seed=6, turn=90),
+                     "clearance": 1})
+    lv.scenery = [
+        {"name": "Wooded Hills", "kind": "trees", "secondColor": [0.18, 0.38, 0.18],
+         "scatter": scatter(31, 500, (-1450, -950), (1450, 950), 0.9, 1.4), "clearance": 12},
+        {"name": "Catenary", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
+         "offset": 5.5, "spacing": 50, "color": [0.55, 0.55, 0.58], "secondColor": [0.2, 0.2, 0.2]},
+    ]
+    lv.sky = sky([0.3, 0.5, 0.82], [0.85, 0.88, 0.92], [0.4, 0.45, 0.4], [0.46, 0.48, 0.52],
+                 [0.82, 0.86, 0.9], 280, 1600)
+    lv.sun = {"rotation": [45, -30, 0], "color": [1.0, 0.96, 0.9], "intensity": 1.1}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+def kids_scene():
+    loop = Loop([(-800, -500, 300), (800, -500, 300), (950, 0, 260), (800, 500, 300), (-800, 500, 300), (-950, 0, 260)])
+    L = loop.length
+    loop.profile = [(0, 0), (L / 2, 0)]
+    lv = Level("KidsScene", loop)
+    lv.terrain = terrain_box(loop, 300, 4.5, height=40, base=10, seed=141, octaves=[{"scale": 400, "amplitude": 0.5}],
+                             corridor={"halfWidth": 9, "blend": 20, "depth": 0},
+                             layers=[{"name": "Carpet", "color": [0.35, 0.6, 0.85]},
+                                     {"name": "RugRed", "color": [0.9, 0.35, 0.35]},
+                                     {"name": "RugYellow", "color": [0.98, 0.85, 0.3]},
+                                     {"name": "RugGreen", "color": [0.45, 0.8, 0.4]},
+                                     {"name": "Ballast", "color": [0.7, 0.6, 0.5]}],
+                             trackLayer={"layer": "Ballast", "halfWidth": 3.5})
+    lv.station("Toy Town", 400, "left", 120)
+    lv.passing_loop("ToyLoop", 160, 860, offset=5.0)
+    lv.station("Teddy Halt", L / 2 + 300, "left", 100)
+    lv.props.append({"name": "Rug", "kind": "ground", "min": [-600, -380], "max": [600, 380],
+                     "layers": ["RugRed", "RugYellow", "RugGreen", "RugYellow"], "strip": 60, "axis": "x"})
+    lv.props.append({"name": "Toy Blocks", "kind": "toyBlocks", "scatter": scatter(3, 90, (-1200, -900), (1200, 900), 1.5, 3.0),
+                     "clearance": 12})
+    lv.scenery = [
+        {"name": "Toy Houses", "kind": "houses", "color": [0.98, 0.9, 0.5], "secondColor": [0.9, 0.2, 0.25],
+         "scatter": scatter(5, 30, (-500, -300), (500, 300), 1.0, 1.4), "clearance": 20},
+        {"name": "Lollipop Trees", "kind": "trees", "color": [0.95, 0.95, 0.95], "secondColor": [0.95, 0.4, 0.7],
+         "scatter": scatter(7, 120, (-1200, -900), (1200, 900), 1.2, 2.0), "clearance": 12},
+        {"name": "Toy Fence", "kind": "fence", "spline": "MainSpline", "from": 900, "to": 1800, "side": "left", "offset": 8,
+         "color": [0.95, 0.3, 0.3]},
+    ]
+    lv.sky = sky([0.55, 0.75, 0.98], [0.95, 0.93, 0.98], [0.9, 0.85, 0.9], [0.6, 0.6, 0.65],
+                 [0.92, 0.92, 0.98], 300, 1600)
+    lv.sun = {"rotation": [55, -30, 0], "color": [1.0, 0.98, 0.95], "intensity": 1.1}
+    lv.camera = camera_at(lv, 60)
+    return lv
+
+
 ROUTES = {"MountainTrail": mountain_trail, "FarmLand": farm_land, "IndianScene": indian_scene, "Subway": subway,
-          "Metro": metro, "City": city}
+          "Metro": metro, "City": city, "AirportRun": airport_run, "Desert": desert, "CaliforniaCoast": california_coast,
+          "Japan": japan, "KidsScene": kids_scene}
 
 if __name__ == "__main__":
     names = sys.argv[1:] or list(ROUTES)

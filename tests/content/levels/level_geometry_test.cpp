@@ -36,6 +36,11 @@ const LevelCase kLevels[] = {
     {"Subway", 4800.0f, 6000.0f, false, 0.035f},
     {"Metro", 4800.0f, 6000.0f, false, 0.001f},
     {"City", 4800.0f, 6000.0f, false, 0.035f},
+    {"AirportRun", 4800.0f, 6000.0f, false, 0.035f},
+    {"Desert", 4800.0f, 6000.0f, false, 0.01f},
+    {"CaliforniaCoast", 4800.0f, 6000.0f, false, 0.03f},
+    {"Japan", 4800.0f, 6000.0f, false, 0.035f},
+    {"KidsScene", 4800.0f, 6000.0f, false, 0.001f},
 };
 
 // One built world per level and test process; building the big level takes a moment.

@@ -172,7 +172,8 @@ TEST_P(RouteTest, SubwayMarkersStandOnTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTest,
-                         ::testing::Values("MountainTrail", "FarmLand", "IndianScene", "Subway", "Metro", "City"),
+                         ::testing::Values("MountainTrail", "FarmLand", "IndianScene", "Subway", "Metro", "City", "AirportRun",
+                                           "Desert", "CaliforniaCoast", "Japan", "KidsScene"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
