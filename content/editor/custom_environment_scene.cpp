@@ -99,6 +99,7 @@ void BuildCustomEnvironmentScene(World& world) {
   holder->SetTag("CustomEnvironment");
   auto* editor = holder->AddComponent<CustomEnvironment>();
   editor->TrackIndex = track;
+  editor->TrackCount = kCustomTrackCount;
   editor->CustomEnvironmentObject = holder;
   editor->EnvironmentParentObject = world.CreateGameObject("PrefabContainer");
   for (const CatalogueEntry& entry : EditorCatalogue()) {

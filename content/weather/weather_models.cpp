@@ -188,10 +188,10 @@ SceneryModel PondBank(Vector2 size, float depth) {
 
 std::shared_ptr<Texture2D> RainStreak() {
   static const std::shared_ptr<Texture2D> texture = [] {
-    auto t = std::make_shared<Texture2D>(32, 32);
+    auto t = std::make_shared<Texture2D>(16, 32);
     t->Fill(Color32(255, 255, 255, 0));
     // One pixel wide and fading toward its top, the streak a falling drop leaves on the eye.
-    for (int y = 0; y < 32; ++y) t->SetPixel(16, y, Color32(255, 255, 255, static_cast<uint8_t>(40 + 170 * y / 31)));
+    for (int y = 0; y < 32; ++y) t->SetPixel(8, y, Color32(255, 255, 255, static_cast<uint8_t>(60 + 190 * y / 31)));
     t->name = "RainStreak";
     t->Apply();
     return t;

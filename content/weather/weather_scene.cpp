@@ -38,7 +38,10 @@ constexpr float kOvercastAmbient = 0.75f;  // of the level's own ambient light
 constexpr float kOvercastSun = 0.35f;      // of the sun's own strength
 
 // --- what the weather puts round the camera -----------------------------------------------------
-constexpr float kRainRate = 2400.0f, kRainLife = 1.25f;
+// Drops are square sprites mostly clear around their streak, and every clear pixel is still
+// blended: a software renderer pays for their area, so they are many small ones rather than
+// a few large ones.
+constexpr float kRainRate = 1000.0f, kRainLife = 1.25f;
 constexpr Color kDayRain{0.8f, 0.84f, 0.92f, 0.75f}, kNightRain{0.32f, 0.35f, 0.42f, 0.6f};
 constexpr float kSnowRate = 620.0f, kSnowLife = 5.5f;
 
@@ -245,7 +248,7 @@ void BuildEffects(World& world, GUIController& gui, WeatherLook& look) {
 
   GameObject* drops = world.CreateGameObject("RainDrops");
   ParticleEmitter* r = Emitter(drops, ParticlePreset::Rain, kRainRate, kRainLife, weather_models::RainStreak());
-  r->startSize = r->endSize = 0.7f;
+  r->startSize = r->endSize = 0.34f;
   r->startSpeed = 0.0f;
   r->acceleration = {0.6f, -14.0f, 0};
   r->startColor = kDayRain;
@@ -576,6 +579,13 @@ void WeatherLook::LateUpdate() {
         t.material->color = t.color;
         t.material->emissionColor = t.emission;
     }
+  }
+}
+
+void WeatherLook::OnDestroy() {
+  for (const Tinted& t : Ground) {
+    t.material->color = t.color;
+    t.material->emissionColor = t.emission;
   }
 }
 

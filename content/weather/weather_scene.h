@@ -60,6 +60,8 @@ class WeatherLook : public Behaviour {
 
   void Start() override;
   void LateUpdate() override;
+  // Models may share their materials with the next scene: they leave as they came.
+  void OnDestroy() override;
 
  private:
   enum class Look { Unset, Clear, Overcast, Night };

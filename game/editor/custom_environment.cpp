@@ -64,7 +64,14 @@ void CustomEnvironment::Start() {
   groundTextureIndex = 0;
   HideDeleteQuestion();
   SwitchToEdit();
-  if (Prefs::HasKey("TrackRequested")) TrackIndex = Prefs::GetInt("TrackRequested");
+  if (Prefs::HasKey("TrackRequested")) {
+    // A stored value from elsewhere may name no track: its keys would never match the ground shown.
+    const int requested = Prefs::GetInt("TrackRequested");
+    if (requested >= 0 && requested < TrackCount)
+      TrackIndex = requested;
+    else
+      Log::Warning("CustomEnvironment found TrackRequested " + std::to_string(requested) + " out of 0.." + std::to_string(TrackCount - 1));
+  }
   LoadEnvironment();
 }
 

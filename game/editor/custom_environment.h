@@ -70,6 +70,7 @@ class CustomEnvironment : public Component {
   Handle<GameObject> DeleteQuestion;               // asks before clearing everything
   std::vector<Handle<GameObject>> HideInEdit;      // hidden while editing
   int TrackIndex = 0;                              // the current track
+  int TrackCount = 1;                              // premade tracks; a stored choice beyond them is refused
   Vector3 startingPosition{};                      // records exactly here are not saved
   Handle<GameObject> EditButton;                   // switches the modes
   Handle<GameObject> Loading;                      // the overlay of a mode switch

@@ -81,6 +81,19 @@ TEST(EditorProgram, EachTrackKeepsItsOwnEnvironment) {
   EXPECT_NE(StoredPrefs(dir).find("PlacedObjectsIndex0-1\tint\t0"), std::string::npos);
 }
 
+TEST(EditorProgram, AStoredTrackThatDoesNotExistOpensTheFirstTrack) {
+  const auto dir = FreshDataDir("editor-badtrack");
+  std::ofstream(dir / "script.txt") << Drop(1.0, 640, 360) + "1.5 click EditButton\n";
+  const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "7", "--headless", "--scene", "CustomEnvironment", "--seconds", "2.5",
+                               "--data-dir", dir.string(), "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("TrackRequested 7"), std::string::npos) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "dump.json"))["editor"]["TrackIndex"], 0);
+  const std::string prefs = StoredPrefs(dir);
+  EXPECT_NE(prefs.find("PlacedObjectsCount-0\tint\t1"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find("PlacedObjectsCount-7"), std::string::npos);
+}
+
 TEST(EditorProgram, ClearAsksFirstAndLeavingWithoutPlayingKeepsTheStoredEnvironment) {
   const auto dir = FreshDataDir("editor-clear");
   Visit(dir, Drop(1.0, 640, 360) + Drop(1.4, 560, 330) + "1.9 click EditButton\n", 2.6);
