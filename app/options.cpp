@@ -62,7 +62,7 @@ const std::vector<Flag>& Flags() {
       {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows; it stops after "
        "--frames or --seconds, else 1 s after the script's last event, else after 10 s of game time",
        One([](Options& o, const std::string&) { o.headless = true; return ""; })},
-      {"--scene", "NAME", "start in scene NAME instead of the game's first scene",
+      {"--scene", "NAME", "start in scene NAME instead of the main menu (an unknown name lists the scenes there are)",
        One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a scene name";
          o.scene = v;
