@@ -6,6 +6,7 @@
 #include "game/progress/achievement_status.h"
 #include "platform/i18n/i18n.h"
 #include "platform/input/input.h"
+#include "platform/ui/controller_focus.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -185,15 +186,7 @@ void Menu3D::ReadController() {
       default: break;
     }
   }
-  for (std::string_view axis : {"Vertical3", "Horizontal3", "Horizontal"}) {
-    const float v = Input::GetAxis(axis);
-    if (v > 0.5f) ++controlIndex;
-    if (v < -0.5f) --controlIndex;
-  }
-  const float vertical = Input::GetAxis("Vertical");
-  if (vertical > 0.5f) --controlIndex;
-  if (vertical < -0.5f) ++controlIndex;
-  if (controlIndex > 4 || controlIndex <= 0) controlIndex = 0;
+  controlIndex = ui::StepControllerFocus(controlIndex, 4);
 }
 
 void Menu3D::PrevLevel() {

@@ -6,6 +6,7 @@
 #include "game/train/seams.h"
 #include "game/train/train_info.h"
 #include "platform/input/input.h"
+#include "platform/ui/controller_focus.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
 
@@ -146,15 +147,7 @@ void TrainChooser::CaptureController() {
       default: break;
     }
   }
-  for (std::string_view axis : {"Vertical3", "Horizontal3", "Horizontal"}) {
-    const float v = Input::GetAxis(axis);
-    if (v > 0.5f) ++controlIndex;
-    if (v < -0.5f) --controlIndex;
-  }
-  const float vertical = Input::GetAxis("Vertical");
-  if (vertical > 0.5f) --controlIndex;
-  if (vertical < -0.5f) ++controlIndex;
-  if (controlIndex > 4 || controlIndex < 1) controlIndex = 0;
+  controlIndex = ui::StepControllerFocus(controlIndex, 4);
 }
 
 void TrainChooser::DisplayCurrentTrain() {
