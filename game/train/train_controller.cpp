@@ -111,8 +111,21 @@ void TrainController::Start() {
   Prefs::SetString("Rain", "False");
   Prefs::Save();
 
-  if (Prefs::HasKey("SelectedEngine")) {
-    SelectedEngine = Prefs::GetInt("SelectedEngine");
+  // The stored engine is the one before the wanted one (the step shows the next), so -1 to
+  // the last index are the values a chooser writes; anything else was not written by the game
+  // and counts as no choice at all.
+  bool storedEngine = Prefs::HasKey("SelectedEngine");
+  if (storedEngine) {
+    const int stored = Prefs::GetInt("SelectedEngine");
+    if (stored < -1 || stored >= train::kRosterSize) {
+      Log::Warning("TrainController found a stored SelectedEngine of " + std::to_string(stored) + " outside -1.." +
+                   std::to_string(train::kRosterSize - 1) + "; starting as if none were stored");
+      storedEngine = false;
+    } else {
+      SelectedEngine = stored;
+    }
+  }
+  if (storedEngine) {
     ChangeEngines();
   } else if (CurrentLevelName == "EnglishCountry") {
     SelectedEngine = 11;
