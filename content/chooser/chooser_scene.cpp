@@ -340,9 +340,10 @@ void InstallChooser() {
                     [](World& world, GameObject&) {
                       GameObject* player = world.FindWithTag("Player");
                       if (!player) return;
-                      AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
                       if (const TrainController* train = player->GetComponent<TrainController>())
-                        AddCarGraffitiDecals(world, *train);
+                        AddTrainGraffitiDecals(world, *player, *train);
+                      else
+                        AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
                       auto* graffiti = world.CreateGameObject("GraffitiController")->AddComponent<GraffitiController>();
                       FillGraffitiDesigns(*graffiti);
                       const Handle<GraffitiController> g(graffiti);

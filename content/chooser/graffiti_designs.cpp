@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/train/train_builder.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/train/train_controller.h"
@@ -174,6 +175,22 @@ const CarPaintRow& CarPaintFor(CarKind kind) {
 }
 
 }  // namespace
+
+void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train) {
+  std::vector<GameObject*> bodies;
+  for (const Handle<GameObject>& engine : train.Engines)
+    if (const GameObject* e = engine.get())
+      for (Transform* child : e->transform()->children())
+        if (child->gameObject()->GetComponent<LazyModel>()) bodies.push_back(child->gameObject());
+  AddGraffitiDecal(world, player, nullptr, 12.0f, 2.4f);
+  for (Transform* child : player.transform()->children())
+    if (Decal* d = child->gameObject()->GetComponent<Decal>()) {
+      // Only the shown engine's body walks its renderers: a hidden engine's is skipped at once.
+      for (GameObject* body : bodies) d->AddReceiver(body);
+      d->includeChildren = false;
+    }
+  AddCarGraffitiDecals(world, train);
+}
 
 int AddCarGraffitiDecals(World& world, const TrainController& train) {
   int added = 0;
