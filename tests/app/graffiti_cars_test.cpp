@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/app/run_program.h"
+#include "tests/app/stored_prefs.h"
 
 namespace fp {
 namespace {
@@ -18,7 +20,8 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // Runs EnglishCountry with "GraffitiOn" (and the design) stored and an input script.
-json RunLevel(const std::string& name, int graffitiOn, const std::string& script, double seconds = 2.0) {
+json RunLevel(const std::string& name, int graffitiOn, const std::string& script, double seconds = 2.0,
+             std::map<std::string, std::string>* prefs = nullptr) {
   const auto dir = FreshDataDir("graffiti-cars-" + name);
   const auto dump = dir / "state.json";
   const auto scriptPath = dir / "input.txt";
@@ -28,6 +31,7 @@ json RunLevel(const std::string& name, int graffitiOn, const std::string& script
                                std::to_string(seconds), "--data-dir", dir.string(), "--dump-state", dump.string(),
                                "--script", scriptPath.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  if (prefs) *prefs = testing::StoredPrefs(dir);
   std::ifstream in(dump);
   return json::parse(in);
 }
@@ -69,6 +73,16 @@ TEST(GraffitiCarsTest, EngineAndShownCarsCarryTheDesignAndTheNextCarsTakeItOn) {
   // Only the shown set: the first set's decals went out with its cars.
   for (const std::string& car : nextCars)
     EXPECT_EQ(std::find(firstCars.begin(), firstCars.end(), car), firstCars.end()) << car << " was in the first set";
+}
+
+TEST(GraffitiCarsTest, ANewEngineBringsPaintedCarsAndCountsOneSwitchingOn) {
+  // The start counts one; the engine change shows new cars too, and is still one change.
+  std::map<std::string, std::string> prefs;
+  const json dump = RunLevel("engine", 1, "1.0 key UpArrow\n", 2.0, &prefs);
+  EXPECT_EQ(dump["train"]["SelectedEngine"], 13) << "the next engine";
+  ExpectWholeTrainPainted(dump["graffiti"]);
+  EXPECT_FALSE(PaintedCars(dump["graffiti"]).empty()) << dump["graffiti"].dump();
+  EXPECT_EQ(prefs["GraffitiCount"], "2");
 }
 
 TEST(GraffitiCarsTest, StoredOffShowsNoDecalOnAnyVehicle) {
