@@ -15,11 +15,13 @@
 #include "game/train/seams.h"
 #include "game/ui/graffiti_controller.h"
 #include "game/train/train_chooser.h"
+#include "game/train/train_controller.h"
 #include "game/train/train_info.h"
 #include "platform/anim/animator.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
+#include "platform/render/effects.h"
 #include "platform/render/light.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
@@ -332,31 +334,51 @@ void InstallChooser() {
   seams.graffiti.TrainChanged = [](TrainController&) {
     if (GraffitiController* g = SceneGraffiti()) g->TrainChanged();
   };
-  // After the train (order 0): a decal across the player's engine and the controller.
+  // After the train (order 0): decals across the player's engine and each of its cars, and the
+  // controller, which looks again whenever the cars change (a new engine changes them too).
   AddLevelDressing({"Graffiti",
                     [](World& world, GameObject&) {
                       GameObject* player = world.FindWithTag("Player");
                       if (!player) return;
-                      AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
+                      if (const TrainController* train = player->GetComponent<TrainController>())
+                        AddTrainGraffitiDecals(world, *player, *train);
+                      else
+                        AddGraffitiDecal(world, *player, player, 12.0f, 2.4f);
                       auto* graffiti = world.CreateGameObject("GraffitiController")->AddComponent<GraffitiController>();
                       FillGraffitiDesigns(*graffiti);
+                      const Handle<GraffitiController> g(graffiti);
+                      TrainController::OnChangedCars.Add([g] {
+                        if (GraffitiController* ctl = g.get()) ctl->TrainChanged();
+                      }, graffiti);
                     },
                     20});
   RegisterStateSection("graffiti", [](World& world) -> nlohmann::json {
     const GraffitiController* g = world.FindObjectOfType<GraffitiController>();
     if (!g) return nullptr;
-    int active = 0;
-    for (const Handle<GameObject>& decal : g->MyDecals)
-      if (const GameObject* d = decal.get(); d && d->activeInHierarchy()) ++active;
     const std::shared_ptr<Material> design =
         g->GraffitiIndex >= 0 && g->GraffitiIndex < static_cast<int>(g->GraffitiMats.size())
             ? g->GraffitiMats[static_cast<size_t>(g->GraffitiIndex)]
             : nullptr;
+    // Which vehicles carry an active decal, and how many each; and how many show the design.
+    int active = 0, withDesign = 0;
+    nlohmann::json vehicles = nlohmann::json::object();
+    for (const Handle<GameObject>& decal : g->MyDecals) {
+      const GameObject* d = decal.get();
+      if (!d || !d->activeInHierarchy()) continue;
+      ++active;
+      if (const Decal* projection = d->GetComponent<Decal>(); projection && design && projection->material == design) ++withDesign;
+      if (const Transform* parent = d->transform()->parent()) {
+        nlohmann::json& count = vehicles[parent->gameObject()->name];
+        count = count.is_null() ? 1 : count.get<int>() + 1;
+      }
+    }
     return {{"GraffitiEnabled", g->GraffitiEnabled},
             {"GraffitiIndex", g->GraffitiIndex},
             {"Design", design ? design->name : std::string()},
             {"DecalsActive", active},
-            {"Decals", g->MyDecals.size()}};
+            {"Decals", g->MyDecals.size()},
+            {"DecalsWithDesign", withDesign},
+            {"DecalVehicles", vehicles}};
   });
   RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
     TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "content/train/train_builder.h"
+#include "content/train/train_looks.h"
+#include "content/train/vehicle_models.h"
+#include "game/train/train_controller.h"
 #include "game/ui/graffiti_controller.h"
 #include "platform/core/core.h"
 #include "platform/render/effects.h"
@@ -125,7 +129,8 @@ void FillGraffitiDesigns(GraffitiController& controller) {
   controller.GraffitiSprites = previews;
 }
 
-GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height) {
+GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
+                             float depth, bool includeChildren) {
   // A decal paints the faces that look back at it, so each side of the vehicle has its own,
   // projected across the vehicle towards it.
   GameObject* first = nullptr;
@@ -134,12 +139,78 @@ GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* rece
     decal->SetTag(std::string(GraffitiController::kDecalTag));
     decal->transform()->SetLocalPosition({0, height, 0});
     decal->transform()->SetLocalRotation(Quaternion::Euler({0, yaw, 0}));
-    decal->transform()->SetLocalScale({length, 2.2f, 6.0f});
+    decal->transform()->SetLocalScale({length, depth, 6.0f});
     auto* d = decal->AddComponent<Decal>();
+    d->includeChildren = includeChildren;
     if (receiver) d->AddReceiver(receiver);
     if (!first) first = decal;
   }
   return first;
+}
+
+namespace {
+
+// Where a car's sides are flat enough to paint: the band's middle and height above the rails,
+// and how much of the car's length it covers. Flat wagons only get their sole bar.
+struct CarPaintRow {
+  CarKind kind;
+  float middle;
+  float depth;
+  float share;
+};
+constexpr CarPaintRow kDefaultCarPaint{CarKind::Coach, 2.6f, 2.2f, 0.6f};
+constexpr std::array<CarPaintRow, 11> kCarPaint{{
+    {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f},  {CarKind::Box, 2.7f, 2.4f, 0.6f},
+    {CarKind::Flat, 1.3f, 0.5f, 0.6f},        {CarKind::Beam, 1.3f, 0.5f, 0.6f},
+    {CarKind::TreeRack, 1.3f, 0.5f, 0.6f},    {CarKind::Tractors, 1.3f, 0.5f, 0.6f},
+    {CarKind::Crane, 2.6f, 2.0f, 0.4f},       {CarKind::DoubleStack, 3.5f, 4.4f, 0.6f},
+    {CarKind::AutoRack, 3.6f, 3.8f, 0.6f},    {CarKind::ToyCoach, 2.0f, 1.8f, 0.6f},
+    {CarKind::ToyCrane, 1.1f, 0.4f, 0.6f},
+}};
+
+const CarPaintRow& CarPaintFor(CarKind kind) {
+  for (const CarPaintRow& row : kCarPaint)
+    if (row.kind == kind) return row;
+  return kDefaultCarPaint;
+}
+
+}  // namespace
+
+void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train) {
+  std::vector<GameObject*> bodies;
+  for (const Handle<GameObject>& engine : train.Engines)
+    if (const GameObject* e = engine.get())
+      for (Transform* child : e->transform()->children())
+        if (child->gameObject()->GetComponent<LazyModel>()) bodies.push_back(child->gameObject());
+  AddGraffitiDecal(world, player, nullptr, 12.0f, 2.4f);
+  for (Transform* child : player.transform()->children())
+    if (Decal* d = child->gameObject()->GetComponent<Decal>()) {
+      // Only the shown engine's body walks its renderers: a hidden engine's is skipped at once.
+      for (GameObject* body : bodies) d->AddReceiver(body);
+      d->includeChildren = false;
+    }
+  AddCarGraffitiDecals(world, train);
+}
+
+int AddCarGraffitiDecals(World& world, const TrainController& train) {
+  int added = 0;
+  for (int s = 0; s < train::kCarSetCount; ++s)
+    for (const Handle<GameObject>& entry : train.CarSets[static_cast<size_t>(s)]) {
+      GameObject* set = entry.get();
+      if (!set) continue;
+      // The set's children are its cars, front first, as the train builder made them.
+      const std::vector<Transform*> cars = set->transform()->children();
+      for (size_t c = 0; c < cars.size(); ++c) {
+        const CarKind kind = CarKindAt(s, static_cast<int>(c));
+        if (kind == CarKind::CameraDolly) continue;
+        GameObject* car = cars[c]->gameObject();
+        const CarPaintRow& paint = CarPaintFor(kind);
+        // Only the car's own body receives it: one extra draw per side of a shown car.
+        AddGraffitiDecal(world, *car, car, CarLength(kind) * paint.share, paint.middle, paint.depth, false);
+        added += 2;
+      }
+    }
+  return added;
 }
 
 }  // namespace fp::content

@@ -11,6 +11,7 @@
 namespace fp {
 class GameObject;
 class GraffitiController;
+class TrainController;
 class World;
 }  // namespace fp
 
@@ -21,6 +22,13 @@ void FillGraffitiDesigns(GraffitiController& controller);
 // Puts a decal box on each side of `vehicle` (a side-on projection over its middle `length` units, at
 // `height` above the rails), tagged for the controller and aimed at `receiver`; the controller
 // hides them unless graffiti is on. Returns the first.
-GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height);
+GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
+                             float depth = 2.2f, bool includeChildren = true);
+// Aims the decals on the player's engine at the engines' bodies only (each engine's own model,
+// not its cab inside or driver, which the cab views look at), and paints the cars.
+void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train);
+// Puts the decals on both sides of every car of every car set of `train`, each painting only
+// its own car; a hidden set's decals are inactive with its cars. Returns how many it made.
+int AddCarGraffitiDecals(World& world, const TrainController& train);
 
 }  // namespace fp::content

@@ -34,11 +34,15 @@ void GraffitiController::ApplyDesign() {
       preview->sprite = GraffitiSprites[static_cast<size_t>(GraffitiIndex)];
 }
 
+void GraffitiController::ShowDecals(bool on) {
+  for (const Handle<GameObject>& handle : MyDecals)
+    if (GameObject* decal = handle.get()) decal->SetActive(on);
+  ApplyDesign();
+}
+
 void GraffitiController::ToggleGraffiti(bool GraffitiOn) {
   GraffitiEnabled = GraffitiOn;
-  for (const Handle<GameObject>& handle : MyDecals)
-    if (GameObject* decal = handle.get()) decal->SetActive(GraffitiOn);
-  ApplyDesign();
+  ShowDecals(GraffitiOn);
   if (GraffitiOn) {
     Prefs::SetInt("GraffitiOn", 1);
     AchievementStatus::EnsureInitiated();
@@ -71,7 +75,14 @@ void GraffitiController::TrainChanged() {
   for (const Handle<GameObject>& handle : MyDecals)
     if (GameObject* decal = handle.get()) decal->SetActive(true);
   FindDecals();
-  if (started_) ToggleGraffiti(GraffitiEnabled);
+  if (!started_) return;
+  const uint64_t frame = Time::frameCount();
+  if (frame == lastChangeFrame_) {
+    ShowDecals(GraffitiEnabled);
+    return;
+  }
+  lastChangeFrame_ = frame;
+  ToggleGraffiti(GraffitiEnabled);
 }
 
 void GraffitiController::SetNewTarget(GameObject* target) {

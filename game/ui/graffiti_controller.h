@@ -1,8 +1,9 @@
-// GraffitiController: graffiti on the train, projected by decals onto the engine. The player
+// GraffitiController: graffiti on the train, projected by decals onto the engine and cars. The player
 // switches it on and picks a design in the chooser; the choice is kept and re-applied whenever
 // the shown engine or cars change.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,13 @@ class GraffitiController : public Behaviour {
  private:
   void FindDecals();
   void ApplyDesign();
+  // Shows or hides every decal with the chosen design, without counting a switching-on.
+  void ShowDecals(bool on);
   // Start has read the stored choice; before that a train change must not overwrite it.
   bool started_ = false;
+  // A new engine brings its cars along, and both report the change in the same frame: that is
+  // one change, and counts once towards the achievement.
+  uint64_t lastChangeFrame_ = UINT64_MAX;
 };
 
 }  // namespace fp

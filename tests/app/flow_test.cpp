@@ -206,7 +206,7 @@ TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
   EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
   EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
   EXPECT_EQ(dump["graffiti"]["Design"], "Graffiti.Bubbles") << "the stored last design, one on, is the first";
-  EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2);
+  EXPECT_GT(dump["graffiti"]["DecalsActive"], 2) << "the engine's two and the shown cars'";
   const auto prefs = StoredPrefs(dir);
   EXPECT_EQ(Pref(prefs, "GraffitiOn"), "1");
   EXPECT_EQ(Pref(prefs, "GraffitiIndex"), "0");
