@@ -35,6 +35,7 @@ constexpr Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
 constexpr Color kGlass = Rgb(0.1f, 0.13f, 0.17f);
 constexpr Color kIron = Rgb(0.12f, 0.12f, 0.13f);
 constexpr Color kSteel = Rgb(0.35f, 0.36f, 0.38f);
+constexpr Color kPolished = Rgb(0.68f, 0.69f, 0.7f);
 constexpr Color kBufferRed = Rgb(0.7f, 0.1f, 0.08f);
 constexpr Color kCoal = Rgb(0.06f, 0.06f, 0.06f);
 constexpr Color kWood = Rgb(0.45f, 0.3f, 0.17f);
@@ -88,7 +89,7 @@ class Kit {
     model.Materials = std::move(merged.materials);
     if (!gear_.Tyre) gear_.Tyre = library_.Paint(kIron);
     if (!gear_.Hub) gear_.Hub = library_.Paint(kSteel);
-    if (!gear_.Rod) gear_.Rod = library_.Paint(kSteel);
+    if (!gear_.Rod) gear_.Rod = library_.Paint(kPolished);
     if (!gear_.Crew) gear_.Crew = library_.Paint(Rgb(0.2f, 0.27f, 0.45f));
     if (!gear_.Skin) gear_.Skin = library_.Paint(Rgb(0.85f, 0.66f, 0.52f));
     model.Gear = std::move(gear_);
@@ -269,7 +270,7 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   for (int a = 0; a < drivers; ++a) kit.Axle(driversMid - driversSpan * 0.5f + pitch * static_cast<float>(a), driverRadius, gauge, true);
   gear.Rods.Present = true;
   gear.Rods.PinX = gauge * 0.5f + 0.2f;
-  gear.Rods.CrankRadius = driverRadius * 0.42f;
+  gear.Rods.CrankRadius = driverRadius * 0.3f;
   gear.Rods.CylinderY = 0.95f;
   gear.Rods.CylinderZ = boilerFront - 0.2f - 0.65f;
   gear.Rods.FirstDriver = firstDriver;

@@ -50,7 +50,11 @@ class Pieces {
   void Sphere(Vector3 centre, Vector3 size, const std::shared_ptr<Material>& m) {
     Add(Ball(), centre, Quaternion::identity(), size, m);
   }
-  CombinedMesh Finish() const { return CombineMeshes(pieces_); }
+  CombinedMesh Finish() const {
+    CombinedMesh merged = CombineMeshes(pieces_);
+    if (merged.mesh) merged.mesh->RecalculateBounds();
+    return merged;
+  }
 
  private:
   void Add(const std::shared_ptr<Mesh>& mesh, Vector3 c, Quaternion r, Vector3 s, const std::shared_ptr<Material>& m) {
@@ -263,8 +267,8 @@ void BuildWheelsAndRods(GameObject& body, const RunningGear& gear) {
   if (!gear.Rods.Present) return;
   const RodLayout l = LayoutOf(gear);
   for (float side : {1.0f, -1.0f}) {
-    BoxPart(body, SideName("CouplingRod", side), {0.06f, 0.13f, l.lastZ - l.firstZ + 0.4f}, gear.Rod);
-    PivotRod(body, SideName("ConnectingRod", side), l.length, {0.07f, 0.15f, 0}, gear.Rod);
+    BoxPart(body, SideName("CouplingRod", side), {0.08f, 0.17f, l.lastZ - l.firstZ + 0.4f}, gear.Rod);
+    PivotRod(body, SideName("ConnectingRod", side), l.length, {0.08f, 0.19f, 0}, gear.Rod);
     BoxPart(body, SideName("Crosshead", side), {0.12f, 0.24f, 0.38f}, gear.Rod);
     const RodPose rest = PoseAt(gear, l, side, 0.0f);
     const float valve = Vector3::Distance(rest.eccentric, Vector3{rest.eccentric.x, l.link.y, l.link.z});
