@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "game/train/spin_wheels.h"
 #include "game/train/train_animation.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
@@ -13,6 +14,7 @@
 #include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/spline.h"
 
 namespace fp::content {
 
@@ -336,6 +338,14 @@ void AddRunningGear(GameObject& body, const RunningGear& gear) {
     return;
   }
   BuildWheelsAndRods(body, gear);
+  if (!body.GetComponentInParent<SplineFollower>() && !gear.Rods.Present) {
+    // A model on display, off the track: its wheels roll on the spot at a walking pace.
+    auto* spinner = body.AddComponent<SpinWheels>();
+    for (size_t i = 0; i < gear.Axles.size(); ++i)
+      if (Transform* axle = body.transform()->Find(AxleName(i))) spinner->wheel.emplace_back(axle->gameObject());
+    spinner->wheelDiameter = gear.Axles.front().Radius * 2.0f;
+    spinner->speed = 1.5f;
+  }
   const float mainRadius = gear.Rods.Present ? gear.Axles[static_cast<size_t>(gear.Rods.MainAxle)].Radius
                                              : gear.Axles.front().Radius;
   // Tenders and cars roll at the plain rate whatever engine pulls them.

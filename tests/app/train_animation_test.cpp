@@ -20,7 +20,7 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // Shows roster index `engine` (the chooser stores the index before it) on the English line.
-json Run(const std::string& name, int engine, const std::string& script, double seconds) {
+json RunEngine(const std::string& name, int engine, const std::string& script, double seconds) {
   const auto dir = FreshDataDir("animation-" + name);
   const auto dump = dir / "state.json";
   const auto scriptFile = dir / "script.txt";
@@ -46,20 +46,12 @@ struct RateCase {
   double perSpeed;     // its rate divided by the speed
 };
 
-TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeed) {
-  const std::vector<RateCase> cases = {
-      {12, false, "Legacy", "Rods", 1.0 / 1.4},          {31, false, "Legacy", "Rods", 0.5},
-      {41, false, "Legacy", "Rods", 1.0 / 3.0},          {12, true, "Legacy", "Rods", 1.0 / 1.4},
-      {53, false, "ClipAnimator", "gear", 0.2},          {53, true, "ClipAnimator", "gearReverse", -0.2},
-      {58, false, "ClipAnimator", "WheelsForward", 0.25}, {58, true, "ClipAnimator", "WheelsReverse", -0.25},
-      {60, false, "ClipAnimator", "wheels", 0.25},       {60, true, "ClipAnimator", "wheelsReverse", -0.25},
-      {68, false, "FlagAnimator", "Forward", 0.25},      {68, true, "FlagAnimator", "Reverse", -0.25},
-      {9, false, "Rolling", "Wheels", 1.0},
-  };
+// Runs every case and checks its rig's clip and rate.
+void ExpectRates(const std::vector<RateCase>& cases) {
   for (const RateCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.engine) + (c.backing ? " backing" : " forward"));
-    const json state = Run("rate-" + std::to_string(c.engine) + (c.backing ? "-back" : ""), c.engine,
-                           c.backing ? kBackUp : "", c.backing ? 8.0 : 3.0);
+    const json state = RunEngine("rate-" + std::to_string(c.engine) + (c.backing ? "-back" : ""), c.engine,
+                           c.backing ? kBackUp : "", c.backing ? 11.0 : 3.0);
     const double v = state["train"]["CurrentSpeed"].get<double>();
     ASSERT_EQ(v, c.backing ? -10.0 : 5.0);
     const json& a = state["animation"];
@@ -69,17 +61,38 @@ TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeed) {
     for (const json& rig : a["Rigs"]) {
       EXPECT_EQ(rig["Clip"], c.clip);
       EXPECT_NEAR(rig["Rate"].get<double>(), v * c.perSpeed, 1e-4);
-      if (rig.contains("Reverse")) EXPECT_EQ(rig["Reverse"], c.backing);
+      if (rig.contains("Reverse")) {
+        EXPECT_EQ(rig["Reverse"], c.backing);
+      }
       // Asked for the same clip every frame, the rig kept running: it is as far into the clip as
       // the rate has carried it over seconds, not over a frame.
       EXPECT_GT(std::abs(rig["Time"].get<double>()), std::abs(v * c.perSpeed) * 0.9);
     }
-    if (c.engine != 9) EXPECT_GE(a["VehiclesWithWheels"].get<int>(), 3) << "tender and cars roll too";
+    if (c.engine != 9) {
+      EXPECT_GE(a["VehiclesWithWheels"].get<int>(), 3) << "tender and cars roll too";
+    }
   }
 }
 
+TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeedGoingForward) {
+  ExpectRates({
+      {12, false, "Legacy", "Rods", 1.0 / 1.4},          {31, false, "Legacy", "Rods", 0.5},
+      {41, false, "Legacy", "Rods", 1.0 / 3.0},          {53, false, "ClipAnimator", "gear", 0.2},
+      {58, false, "ClipAnimator", "WheelsForward", 0.25}, {60, false, "ClipAnimator", "wheels", 0.25},
+      {68, false, "FlagAnimator", "Forward", 0.25},      {9, false, "Rolling", "Wheels", 1.0},
+  });
+}
+
+TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeedBackingUp) {
+  ExpectRates({
+      {12, true, "Legacy", "Rods", 1.0 / 1.4},           {53, true, "ClipAnimator", "gearReverse", -0.2},
+      {58, true, "ClipAnimator", "WheelsReverse", -0.25}, {60, true, "ClipAnimator", "wheelsReverse", -0.25},
+      {68, true, "FlagAnimator", "Reverse", -0.25},
+  });
+}
+
 TEST(TrainAnimationProgramTest, TheHandCarCrewPumpsWithTheSpeed) {
-  const json state = Run("hand-car", 62, kBackUp, 8.0);
+  const json state = RunEngine("hand-car", 62, kBackUp, 11.0);
   ASSERT_EQ(state["train"]["CurrentSpeed"], -10.0);
   const json& a = state["animation"];
   EXPECT_EQ(a["Rig"], "HandCar");
@@ -98,14 +111,14 @@ TEST(TrainAnimationProgramTest, TheHandCarCrewPumpsWithTheSpeed) {
 TEST(TrainAnimationProgramTest, BrakingStandsTheWheelsStill) {
   for (int engine : {12, 53, 9}) {
     SCOPED_TRACE(engine);
-    const json braking = Run("brake-" + std::to_string(engine), engine, kBrake, 6.1);
+    const json braking = RunEngine("brake-" + std::to_string(engine), engine, kBrake, 6.1);
     ASSERT_TRUE(braking["driving"]["BreaksOn"].get<bool>());
     ASSERT_GT(braking["train"]["CurrentSpeed"].get<double>(), 0.0);
     EXPECT_FALSE(braking["animation"]["WheelsTurning"].get<bool>());
     for (const json& rig : braking["animation"]["Rigs"]) EXPECT_EQ(rig["Rate"], 0.0);
   }
   // The LMS engine's rig keeps its rate: only the rods of the other rigs stop.
-  const json lms = Run("brake-68", 68, kBrake, 6.1);
+  const json lms = RunEngine("brake-68", 68, kBrake, 6.1);
   ASSERT_TRUE(lms["driving"]["BreaksOn"].get<bool>());
   EXPECT_GT(lms["animation"]["Rigs"][0]["Rate"].get<double>(), 0.0);
 }
