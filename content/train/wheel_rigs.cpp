@@ -99,26 +99,28 @@ const CombinedMesh& WheelsetMesh(const AxleSpot& axle, const RunningGear& gear, 
   const float crank = withPins ? gear.Rods.CrankRadius : 0.0f;
   const float pinX = withPins ? gear.Rods.PinX : 0.0f;
   return Cached(Key("wheelset", {axle.Radius, axle.Gauge, crank, pinX, axle.Driver ? 1.0f : 0.0f},
-                    {gear.Tyre.get(), gear.Hub.get()}),
+                    {gear.Tyre.get(), axle.Driver ? gear.Hub.get() : gear.Tyre.get()}),
                 [&] {
                   Pieces p;
+                  // Carrying wheels are one colour, so that a long train of them costs one draw each.
+                  const std::shared_ptr<Material>& hub = axle.Driver ? gear.Hub : gear.Tyre;
                   const float r = axle.Radius, half = axle.Gauge * 0.5f;
-                  p.Across({0, 0, 0}, 0.09f, axle.Gauge, gear.Hub);
+                  p.Across({0, 0, 0}, 0.09f, axle.Gauge, hub);
                   for (float side : {-1.0f, 1.0f}) {
                     const float face = side * (half + 0.075f);
                     p.Across({side * half, 0, 0}, r, 0.14f, gear.Tyre);
-                    p.Across({face, 0, 0}, r * 0.28f, 0.05f, gear.Hub);
+                    p.Across({face, 0, 0}, r * 0.28f, 0.05f, hub);
                     const int spokes = axle.Driver ? 4 : 2;
                     for (int s = 0; s < spokes; ++s)
-                      p.Box({face, 0, 0}, {0.035f, r * 1.8f, std::max(0.06f, r * 0.12f)}, gear.Hub,
+                      p.Box({face, 0, 0}, {0.035f, r * 1.8f, std::max(0.06f, r * 0.12f)}, hub,
                             {180.0f / static_cast<float>(spokes) * static_cast<float>(s), 0, 0});
                     if (withPins) {
                       // The crank boss, and the counterweight opposite it.
                       const Quaternion phase = Roll(SidePhase(side));
                       const Vector3 pin = phase * Vector3{0, crank, 0};
-                      p.Across({side * pinX, pin.y, pin.z}, 0.09f, std::abs(pinX - half) * 2.0f, gear.Hub);
+                      p.Across({side * pinX, pin.y, pin.z}, 0.09f, std::abs(pinX - half) * 2.0f, hub);
                       const Vector3 weight = phase * Vector3{0, -r * 0.55f, 0};
-                      p.Box({face + side * 0.01f, weight.y, weight.z}, {0.05f, r * 0.35f, r * 0.8f}, gear.Hub,
+                      p.Box({face + side * 0.01f, weight.y, weight.z}, {0.05f, r * 0.35f, r * 0.8f}, hub,
                             {side > 0.0f ? 0.0f : 90.0f, 0, 0});
                     }
                   }
@@ -130,7 +132,10 @@ GameObject* Part(GameObject& parent, const std::string& name, Vector3 at, const 
   GameObject* go = parent.world().CreateGameObject(name, parent.transform());
   go->transform()->SetLocalPosition(at);
   go->AddComponent<MeshFilter>()->mesh = mesh.mesh;
-  go->AddComponent<MeshRenderer>()->materials = mesh.materials;
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  renderer->materials = mesh.materials;
+  // Under the body, in the body's own shadow: a shadow of their own would only cost draws.
+  renderer->castShadows = false;
   return go;
 }
 
