@@ -12,6 +12,9 @@ namespace fp {
 
 namespace {
 
+// Below this speed the train stands and its clip animations are stopped.
+constexpr float kStandingSpeed = 0.1f;
+
 GameObject* ShownEngine(const TrainController& train) {
   const int index = train.SelectedEngine;
   if (index < 0 || index >= static_cast<int>(train.Engines.size())) return nullptr;
@@ -88,7 +91,10 @@ void AdjustTrainAnimationSpeed(TrainController& train) {
     case AnimationRig::Rolling:
     case AnimationRig::Legacy: break;
   }
+  const bool moving = std::abs(v) >= kStandingSpeed;
   ForEachAnimation(train, [&](Animation& animation) {
+    // Cars and engines shown while the train runs join in at once, not at the next speed step.
+    if (moving && !animation.isPlaying()) animation.Play();
     for (std::string_view name : {kWheelsClip, kRodsClip})
       if (AnimationState* state = animation.GetState(name)) state->speed = RateOf(*state, row, v);
   });
