@@ -16,6 +16,7 @@
 #include "game/editor/custom_environment.h"
 #include "game/progress/train_hooks.h"
 #include "content/train/train_sounds_install.h"
+#include "content/train/train_animation_install.h"
 
 namespace fp::content {
 
@@ -31,6 +32,7 @@ void InstallGame() {
   InstallWeatherScene();
   InstallTrainViews();
   InstallTrainSounds();
+  InstallTrainAnimations();
   InstallProps();
   InstallCrane();
   InstallYard();

@@ -400,6 +400,7 @@ void LazyModel::Build() {
   const VehicleModel& model = Make();
   if (auto* filter = GetComponent<MeshFilter>()) filter->mesh = model.Shape;
   if (auto* renderer = GetComponent<MeshRenderer>()) renderer->materials = model.Materials;
+  AddRunningGear(*gameObject(), model.Gear);
   Built = true;
   Make = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "content/levels/level_features.h"
 #include "content/sounds/sound_bank.h"
+#include "content/train/train_animation_install.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/consist/couple_controller.h"
@@ -196,6 +197,7 @@ json AnimationState(World& world) {
   for (DriverController* driver : world.FindObjectsOfType<DriverController>())
     for (const auto& figure : driver->DriverModels)
       if (figure && figure->activeInHierarchy()) a["Driver"] = figure->name;
+  AddAnimationRigsState(*train, a);
   return a;
 }
 

@@ -35,6 +35,7 @@ constexpr Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
 constexpr Color kGlass = Rgb(0.1f, 0.13f, 0.17f);
 constexpr Color kIron = Rgb(0.12f, 0.12f, 0.13f);
 constexpr Color kSteel = Rgb(0.35f, 0.36f, 0.38f);
+constexpr Color kPolished = Rgb(0.68f, 0.69f, 0.7f);
 constexpr Color kBufferRed = Rgb(0.7f, 0.1f, 0.08f);
 constexpr Color kCoal = Rgb(0.06f, 0.06f, 0.06f);
 constexpr Color kWood = Rgb(0.45f, 0.3f, 0.17f);
@@ -68,6 +69,12 @@ class Kit {
   void Upright(Vector3 centre, float radius, float height, Color colour) {
     Add(UnitCylinder(), centre, Quaternion::identity(), {radius * 2, height, radius * 2}, colour);
   }
+  // A wheelset at z whose axle sits at its wheels' radius; it turns, so it stays out of the body.
+  void Axle(float z, float radius, float gauge, bool driver = false) { gear_.Axles.push_back({z, radius, gauge, driver}); }
+  // The running gear so far (rods, hand car parts, wheel colours).
+  RunningGear& Gear() { return gear_; }
+  // A lit material of one colour.
+  std::shared_ptr<Material> Paint(Color colour) { return library_.Paint(colour); }
   // An ellipsoid of the given size.
   void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
 
@@ -80,6 +87,12 @@ class Kit {
     merged.mesh->RecalculateBounds();
     model.Shape = merged.mesh;
     model.Materials = std::move(merged.materials);
+    if (!gear_.Tyre) gear_.Tyre = library_.Paint(kIron);
+    if (!gear_.Hub) gear_.Hub = library_.Paint(kSteel);
+    if (!gear_.Rod) gear_.Rod = library_.Paint(kPolished);
+    if (!gear_.Crew) gear_.Crew = library_.Paint(Rgb(0.2f, 0.27f, 0.45f));
+    if (!gear_.Skin) gear_.Skin = library_.Paint(Rgb(0.85f, 0.66f, 0.52f));
+    model.Gear = std::move(gear_);
     return model;
   }
 
@@ -94,6 +107,7 @@ class Kit {
 
   ModelLibrary& library_;
   std::vector<CombineInstance> pieces_;
+  RunningGear gear_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -105,8 +119,7 @@ void Bogie(Kit& kit, float z, int axles, float wheelRadius, float gauge, Color f
   const float span = pitch * static_cast<float>(axles - 1);
   for (int a = 0; a < axles; ++a) {
     const float az = z - span * 0.5f + pitch * static_cast<float>(a);
-    for (float side : {-1.0f, 1.0f}) kit.AcrossX({side * gauge * 0.5f, wheelRadius, az}, wheelRadius, 0.14f, kIron);
-    kit.AcrossX({0, wheelRadius, az}, 0.09f, gauge, kSteel);
+    kit.Axle(az, wheelRadius, gauge);
   }
   for (float side : {-1.0f, 1.0f})
     kit.Box({side * (gauge * 0.5f + 0.16f), wheelRadius + 0.05f, z}, {0.12f, wheelRadius * 1.1f, span + wheelRadius * 2.2f}, frame);
@@ -249,15 +262,23 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   const float driversSpan = pitch * static_cast<float>(drivers - 1);
   const float driversMid = std::clamp((cabFront + boilerFront) * 0.5f - 0.3f, rear + driversSpan * 0.5f + driverRadius,
                                       front - driversSpan * 0.5f - driverRadius - 1.2f);
-  for (int a = 0; a < drivers; ++a) {
-    const float z = driversMid - driversSpan * 0.5f + pitch * static_cast<float>(a);
-    for (float side : {-1.0f, 1.0f}) {
-      kit.AcrossX({side * gauge * 0.5f, driverRadius, z}, driverRadius, 0.14f, toy ? trim : kIron);
-      kit.AcrossX({side * (gauge * 0.5f + 0.08f), driverRadius, z}, driverRadius * 0.3f, 0.06f, kSteel);
-    }
-  }
+  // The driving wheels turn the rods: coupling rods between the crank pins, the connecting rod
+  // from the second driver from the front to the crosshead behind the cylinder, and the valve rod.
+  RunningGear& gear = kit.Gear();
+  if (toy) gear.Tyre = kit.Paint(trim);
+  const int firstDriver = static_cast<int>(gear.Axles.size());
+  for (int a = 0; a < drivers; ++a) kit.Axle(driversMid - driversSpan * 0.5f + pitch * static_cast<float>(a), driverRadius, gauge, true);
+  gear.Rods.Present = true;
+  gear.Rods.PinX = gauge * 0.5f + 0.2f;
+  gear.Rods.CrankRadius = driverRadius * 0.3f;
+  gear.Rods.CylinderY = 0.95f;
+  gear.Rods.CylinderZ = boilerFront - 0.2f - 0.65f;
+  gear.Rods.FirstDriver = firstDriver;
+  gear.Rods.LastDriver = firstDriver + drivers - 1;
+  gear.Rods.MainAxle = firstDriver + std::max(0, drivers - 2);
+  // The slide bars the crosshead runs along.
   for (float side : {-1.0f, 1.0f})
-    kit.Box({side * (gauge * 0.5f + 0.14f), driverRadius * 0.7f, driversMid}, {0.07f, 0.12f, driversSpan + 0.4f}, kSteel);
+    kit.Box({side * (gauge * 0.5f + 0.34f), 1.1f, gear.Rods.CylinderZ - 0.9f}, {0.06f, 0.05f, 1.8f}, kSteel);
   const float leadZ = driversMid + driversSpan * 0.5f + driverRadius + 0.8f;
   if (!toy && leadZ < front - 0.5f) Bogie(kit, std::min(leadZ + 0.3f, front - 0.9f), 2, 0.42f, gauge, kIron);
   if (!toy && !tank && cabRear < driversMid - driversSpan * 0.5f - driverRadius - 0.6f)
@@ -276,11 +297,10 @@ void RocketEngine(Kit& kit, const EngineParts& e) {
   kit.Upright({0, at.Height - 0.1f, front - 0.7f}, 0.36f, 0.2f, kIron);
   for (float side : {-1.0f, 1.0f}) {
     kit.Box({side * (gauge * 0.5f + 0.35f), 1.5f, rear + 1.9f}, {0.3f, 0.3f, 1.6f}, kSteel, {-35, 0, 0});
-    kit.AcrossX({side * gauge * 0.5f, 0.72f, front - 1.4f}, 0.72f, 0.12f, e.paint.body);
-    kit.AcrossX({side * gauge * 0.5f, 0.42f, rear + 0.7f}, 0.42f, 0.12f, e.paint.body);
   }
-  kit.AcrossX({0, 0.72f, front - 1.4f}, 0.08f, gauge, kSteel);
-  kit.AcrossX({0, 0.42f, rear + 0.7f}, 0.08f, gauge, kSteel);
+  kit.Gear().Tyre = kit.Paint(e.paint.body);
+  kit.Axle(front - 1.4f, 0.72f, gauge, true);
+  kit.Axle(rear + 0.7f, 0.42f, gauge);
 }
 
 void HoodEngine(Kit& kit, const EngineParts& e) {
@@ -433,13 +453,13 @@ void HandCarEngine(Kit& kit, const EngineParts& e) {
   const EngineLayout& at = e.at;
   const float gauge = at.Gauge;
   kit.Span(-at.Rear, at.Front, 0.55f, 0.7f, at.Width, kWood);
-  for (float z : {-at.Rear + 0.45f, at.Front - 0.45f}) {
-    for (float side : {-1.0f, 1.0f}) kit.AcrossX({side * gauge * 0.5f, 0.3f, z}, 0.3f, 0.1f, kIron);
-    kit.AcrossX({0, 0.3f, z}, 0.05f, gauge, kSteel);
-  }
+  for (float z : {at.Front - 0.45f, -at.Rear + 0.45f}) kit.Axle(z, 0.3f, gauge);
   kit.Span(-0.15f, 0.15f, 0.7f, 1.45f, 0.25f, e.paint.body);
-  kit.Box({0, 1.5f, 0}, {0.12f, 0.12f, 2.0f}, e.paint.body, {8, 0, 0});
-  for (float z : {-1.0f, 1.0f}) kit.Box({0, 1.5f + z * 0.14f, z}, {1.2f, 0.08f, 0.08f}, e.paint.accent);
+  // The pump handle and its crew rock and bob with the wheels.
+  RunningGear& gear = kit.Gear();
+  gear.HandCar = true;
+  gear.Rod = kit.Paint(e.paint.body);
+  gear.Hub = kit.Paint(e.paint.accent);
 }
 
 VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
@@ -461,6 +481,7 @@ VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
     case EngineStyle::Subway: CarriageEngine(kit, parts, look.style, look.pantograph); break;
     case EngineStyle::HandCar: HandCarEngine(kit, parts); break;
   }
+  kit.Gear().RosterIndex = index;
   return kit.Finish(row.Id);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/train/train_looks.h"
+#include "content/train/wheel_rigs.h"
 #include "game/train/roster.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -24,6 +25,7 @@ namespace fp::content {
 struct VehicleModel {
   std::shared_ptr<Mesh> Shape;                         // one sub-mesh per material
   std::vector<std::shared_ptr<Material>> Materials;    // material i draws sub-mesh i
+  RunningGear Gear;                                    // wheels and rods, kept apart so they can turn
 };
 
 // Distance between rail centres of the standard track.
