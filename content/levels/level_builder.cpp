@@ -169,18 +169,7 @@ class Builder {
     return it == splines_.end() ? nullptr : it->second;
   }
 
-  // A point on a spline, its unit tangent and its right in the ground plane.
-  struct TrackFrame {
-    Vector3 point, tangent, right;
-  };
-  TrackFrame FrameAt(const Spline& s, float d) const {
-    TrackFrame f;
-    s.GetPointAndTangentAtDistance(s.NormalizeDistance(d), f.point, f.tangent);
-    Vector3 flat{f.tangent.x, 0, f.tangent.z};
-    flat = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector3::forward();
-    f.right = Vector3::Cross(Vector3::up(), flat);
-    return f;
-  }
+  TrackFrame FrameAt(const Spline& s, float d) const { return TrackFrameAt(s, d); }
 
   float Ground(float x, float z) const { return terrain_ ? terrain_->GetHeight(x, z) : 0.0f; }
 
@@ -702,6 +691,15 @@ float NaturalGroundHeight(const LevelTerrain& terrain, float worldX, float world
     h += o.Amplitude * (2.0f * PerlinNoise(worldX / o.Scale + shift, worldZ / o.Scale - shift) - 1.0f);
   }
   return h;
+}
+
+TrackFrame TrackFrameAt(const Spline& spline, float distance) {
+  TrackFrame f;
+  spline.GetPointAndTangentAtDistance(spline.NormalizeDistance(distance), f.point, f.tangent);
+  Vector3 flat{f.tangent.x, 0, f.tangent.z};
+  flat = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector3::forward();
+  f.right = Vector3::Cross(Vector3::up(), flat);
+  return f;
 }
 
 GameObject* BuildLevel(World& world, std::shared_ptr<const LevelData> level) {

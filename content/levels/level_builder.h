@@ -24,6 +24,10 @@
 #include "content/levels/level_data.h"
 #include "platform/core/core.h"
 
+namespace fp {
+class Spline;
+}
+
 namespace fp::content {
 
 // The level a scene was built from, on the "Level" object.
@@ -36,6 +40,13 @@ class LevelInfo : public Component {
 
 // Creates every object of the level in the world and returns the "Level" object.
 GameObject* BuildLevel(World& world, std::shared_ptr<const LevelData> level);
+
+// A point on a spline (world), its unit tangent there and its right in the ground plane.
+struct TrackFrame {
+  Vector3 point, tangent, right;
+};
+// The frame at a distance along a spline (wrapped or clamped to the spline's ends).
+TrackFrame TrackFrameAt(const Spline& spline, float distance);
 
 // The ground of the level's recipe before the track corridor is cut in: base height plus the
 // noise octaves, in world units above the terrain's origin.

@@ -316,9 +316,7 @@ class PropBuilder {
     Vector2 centre;
     float radius;
   };
-  struct Frame {
-    Vector3 point, tangent, right;
-  };
+  using Frame = TrackFrame;
 
  public:
   PropBuilder(World& world, const LevelData& level) : world_(world), level_(level) {
@@ -374,14 +372,7 @@ class PropBuilder {
     auto it = splines_.find(name);
     return it == splines_.end() ? nullptr : it->second;
   }
-  Frame FrameAt(const Spline& s, float d) const {
-    Frame f;
-    s.GetPointAndTangentAtDistance(s.NormalizeDistance(d), f.point, f.tangent);
-    Vector3 flat{f.tangent.x, 0, f.tangent.z};
-    flat = flat.sqrMagnitude() > 1e-8f ? flat.normalized() : Vector3::forward();
-    f.right = Vector3::Cross(Vector3::up(), flat);
-    return f;
-  }
+  Frame FrameAt(const Spline& s, float d) const { return TrackFrameAt(s, d); }
   float Ground(float x, float z) const { return terrain_ ? terrain_->GetHeight(x, z) : 0.0f; }
 
   // Lowers the heightmap towards `target(x, z)` (world height, NaN for "leave") wherever it lies above.
