@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/train/model_pieces.h"
 #include "content/train/train_builder.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
@@ -78,20 +79,12 @@ class Kit {
 
   VehicleModel Finish(const std::string& name) {
     VehicleModel model;
-    if (pieces_.empty()) return model;
-    CombinedMesh merged = CombineMeshes(pieces_);
-    merged.mesh->name = name;
-    merged.mesh->RecalculateBounds();
-    model.Shape = merged.mesh;
-    model.Materials = std::move(merged.materials);
+    pieces_.MergeInto(model, name);
     return model;
   }
 
  private:
-  static const std::shared_ptr<Mesh>& BoxMesh() {
-    static const std::shared_ptr<Mesh> mesh = Primitives::Box(Vector3::one());
-    return mesh;
-  }
+  static const std::shared_ptr<Mesh>& BoxMesh() { return ModelPieces::UnitBox(); }
   static const std::shared_ptr<Mesh>& Cylinder() {
     static const std::shared_ptr<Mesh> mesh = Primitives::Cylinder(0.5f, 1.0f, 20);
     return mesh;
@@ -102,15 +95,11 @@ class Kit {
   }
   void Add(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale,
            std::shared_ptr<Material> material) {
-    CombineInstance piece;
-    piece.mesh = mesh;
-    piece.transform = Matrix4x4::TRS(centre, rotation, scale);
-    piece.material = std::move(material);
-    pieces_.push_back(std::move(piece));
+    pieces_.Add(mesh, centre, rotation, scale, std::move(material));
   }
 
   ModelLibrary& library_;
-  std::vector<CombineInstance> pieces_;
+  ModelPieces pieces_;
 };
 
 // ---------------------------------------------------------------------------------------------

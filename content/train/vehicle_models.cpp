@@ -1,5 +1,7 @@
 #include "content/train/vehicle_models.h"
 
+#include "content/train/model_pieces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,10 +20,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Shared shapes: unit meshes placed by scale, made once per process.
 
-const std::shared_ptr<Mesh>& UnitBox() {
-  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
-  return box;
-}
+const std::shared_ptr<Mesh>& UnitBox() { return ModelPieces::UnitBox(); }
 const std::shared_ptr<Mesh>& UnitCylinder() {
   static const std::shared_ptr<Mesh> cylinder = Primitives::Cylinder(0.5f, 1.0f, 18);
   return cylinder;
@@ -82,11 +81,7 @@ class Kit {
   VehicleModel Finish(const std::string& name) {
     VehicleModel model;
     if (pieces_.empty()) return model;
-    CombinedMesh merged = CombineMeshes(pieces_);
-    merged.mesh->name = name;
-    merged.mesh->RecalculateBounds();
-    model.Shape = merged.mesh;
-    model.Materials = std::move(merged.materials);
+    pieces_.MergeInto(model, name);
     if (!gear_.Tyre) gear_.Tyre = library_.Paint(kIron);
     if (!gear_.Hub) gear_.Hub = library_.Paint(kSteel);
     if (!gear_.Rod) gear_.Rod = library_.Paint(kPolished);
@@ -98,15 +93,11 @@ class Kit {
 
  private:
   void Add(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale, Color colour) {
-    CombineInstance piece;
-    piece.mesh = mesh;
-    piece.transform = Matrix4x4::TRS(centre, rotation, scale);
-    piece.material = library_.Paint(colour);
-    pieces_.push_back(std::move(piece));
+    pieces_.Add(mesh, centre, rotation, scale, library_.Paint(colour));
   }
 
   ModelLibrary& library_;
-  std::vector<CombineInstance> pieces_;
+  ModelPieces pieces_;
   RunningGear gear_;
 };
 
