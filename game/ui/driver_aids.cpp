@@ -85,6 +85,7 @@ void DriverAids::Start() {
   Enabled = settings::DriverAids();
   if (!Train)
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
+  interface_ = world().FindObjectOfType<GUIController>();
   scene_ = world().scenes().activeSceneName();
   Threshold = DerailThreshold ? DerailThreshold(scene_) : -1.0f;
   FindStations();
@@ -214,7 +215,7 @@ void DriverAids::Update() {
   // A train gathering speed toward the slider's setting is judged at the speed it is heading
   // for, so that the warning comes before it reaches the curve, not with it.
   float heading = std::fabs(speed);
-  if (const GUIController* gui = world().FindObjectOfType<GUIController>())
+  if (const GUIController* gui = interface_.get())
     if (const Slider* slider = gui->SpeedSlider.get())
       if (slider->value * speed >= 0.0f) heading = std::max(heading, std::fabs(slider->value));
   UpdateCurve(spline, engine->position(), forward, heading);

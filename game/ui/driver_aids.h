@@ -29,6 +29,7 @@
 
 namespace fp {
 
+class GUIController;
 class Spline;
 class TrainController;
 
@@ -108,6 +109,7 @@ class DriverAids : public Component {
   float lastAngle_ = 0.0f;
   double warningSince_ = 0.0;  // game time the active warning was given
   std::string scene_;
+  Handle<GUIController> interface_;  // whose slider says where the speed is heading
 };
 
 }  // namespace fp
