@@ -345,8 +345,9 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
   Impl& m = *impl_;
   if (!m.context || widthPx <= 0 || heightPx <= 0) return;
   ImGui::SetCurrentContext(m.context);
-  if (!m.missing.empty()) {
-    // A text no table held: bake its characters in (once each) rather than show boxes.
+  // A text no table held: bake its characters in (once each) rather than show boxes.
+  auto bakeMissing = [&m] {
+    if (m.missing.empty()) return;
     std::string error;
     if (m.fonts.Rebuild(m.missing, error)) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -355,30 +356,41 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
       Log::Warning("ImGuiPainter could not add glyphs: " + error);
     }
     m.missing.clear();
-  }
+  };
+  bakeMissing();
   m.screenH = static_cast<float>(heightPx);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(widthPx), static_cast<float>(heightPx));
   io.DeltaTime = 1.0f / 60.0f;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
-  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  auto layOut = [&] {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
-  const std::vector<UiNode> nodes = m.ui.Collect();
-  for (const UiNode& n : nodes) m.DrawNode(dl, n);
-  // Open lists lie over every canvas.
-  for (const UiNode& n : nodes)
-    if (auto* d = dynamic_cast<Dropdown*>(n.element); d && d->isExpanded() && !d->options.empty())
-      m.DrawDropdownList(dl, *d, n.rect, n.canvas ? n.canvas->scaleFactor() : 1.0f);
-  for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
-  if (m.monitor && m.monitor->showFps()) {
-    // Top left, over everything, small enough to stay clear of the controls.
-    const std::string text = m.monitor->counterText();
-    const float size = std::max(14.0f, static_cast<float>(heightPx) / 45.0f);
-    const float w = m.font()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
-    ImDrawList* top = ImGui::GetForegroundDrawList();
-    top->AddRectFilled(ImVec2(4, 4), ImVec2(w + 16, size + 12), IM_COL32(0, 0, 0, 150), 4.0f);
-    m.DrawText(top, text, size, Box{{10, 6}, {w + 10, size + 6}}, TextAnchor::UpperLeft, false, Color::white());
+    const std::vector<UiNode> nodes = m.ui.Collect();
+    for (const UiNode& n : nodes) m.DrawNode(dl, n);
+    // Open lists lie over every canvas.
+    for (const UiNode& n : nodes)
+      if (auto* d = dynamic_cast<Dropdown*>(n.element); d && d->isExpanded() && !d->options.empty())
+        m.DrawDropdownList(dl, *d, n.rect, n.canvas ? n.canvas->scaleFactor() : 1.0f);
+    for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
+    if (m.monitor && m.monitor->showFps()) {
+      // Top left, over everything, small enough to stay clear of the controls.
+      const std::string text = m.monitor->counterText();
+      const float size = std::max(14.0f, static_cast<float>(heightPx) / 45.0f);
+      const float w = m.font()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str()).x;
+      ImDrawList* top = ImGui::GetForegroundDrawList();
+      top->AddRectFilled(ImVec2(4, 4), ImVec2(w + 16, size + 12), IM_COL32(0, 0, 0, 150), 4.0f);
+      m.DrawText(top, text, size, Box{{10, 6}, {w + 10, size + 6}}, TextAnchor::UpperLeft, false, Color::white());
+    }
+  };
+  layOut();
+  if (!m.missing.empty()) {
+    // Characters first met in this frame: bake them and lay the frame out again, so that no
+    // frame shows them as boxes (a frame drawn only for a screenshot has no next frame).
+    ImGui::EndFrame();
+    bakeMissing();
+    layOut();
   }
 
   ImGui::Render();
