@@ -85,7 +85,7 @@ void DriverAids::Start() {
   Enabled = settings::DriverAids();
   if (!Train)
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
-  interface_ = world().FindObjectOfType<GUIController>();
+  interface_ = world().FindObjectOfType<GUIController>(true);
   scene_ = world().scenes().activeSceneName();
   Threshold = DerailThreshold ? DerailThreshold(scene_) : -1.0f;
   FindStations();
@@ -290,6 +290,8 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
 
 void DriverAids::OnGUI() {
   if (!Enabled || !Train) return;
+  // Only over the driving interface: the editor switches it off while the player edits.
+  if (const GUIController* gui = interface_.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
   const float w = static_cast<float>(Screen::width);
   const float h = static_cast<float>(Screen::height);
   const bool metric = settings::Metric();

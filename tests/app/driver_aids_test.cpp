@@ -162,3 +162,30 @@ TEST(FreeCameraMemory, TheOrbitComesBackAsThePlayerLeftIt) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+// The aids' labels among the immediate-mode items a scene drew.
+int NextStationLabels(const std::filesystem::path& dir, const std::string& scene) {
+  const auto dump = dir / (scene + ".json");
+  const auto r = RunFootplate({"--headless", "--scene", scene, "--seconds", "1", "--data-dir", (dir / scene).string(),
+                               "--dump-state", dump.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const json state = json::parse(in);
+  int labels = 0;
+  for (const auto& item : state["interface"])
+    if (item["kind"] == "gui-label" && item.value("value", std::string()).rfind("Next: ", 0) == 0) ++labels;
+  return labels;
+}
+
+TEST(DriverAidsInPlay, NothingIsDrawnOverTheEditorWhileEditing) {
+  const auto dir = FreshDataDir("aids-editor");
+  EXPECT_EQ(NextStationLabels(dir, "BendySandBox"), 1) << "on a line the next station is shown";
+  EXPECT_EQ(NextStationLabels(dir, "CustomEnvironment"), 0) << "the editor starts in edit mode";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
