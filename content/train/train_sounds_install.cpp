@@ -63,7 +63,9 @@ ParticleEmitter* Emitter(World& world, const std::string& name, Transform* paren
   return emitter;
 }
 
-void Equip(World& world, TrainController& train, const std::vector<RosterRow>& rows) {
+// The game's own train gets everything; the opposite train only its engines' voices, since the
+// smoke, sparks and cylinder steam are driven from the player's controls.
+void Equip(World& world, TrainController& train, const std::vector<RosterRow>& rows, bool voicesOnly) {
   SoundBank& bank = SoundBank::Shared();
   GameObject* rollingObject = world.CreateGameObject("TrainTrundle", train.transform());
   AudioSource* rolling = Source(rollingObject, true);
@@ -100,7 +102,7 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
       sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Engine(traction, EngineBand::Medium);
       sound->IsHandCar = static_cast<int>(i) == kHandCar;
     }
-    if (traction == Traction::Steam && row.Index != 60) {
+    if (!voicesOnly && traction == Traction::Steam && row.Index != 60) {
       // The chimney: its holder is tagged "Steam" so that reverse running turns the smoke.
       const EngineLayout at = EngineLayoutFor(row);
       GameObject* chimney = world.CreateGameObject("Chimney", engine->transform());
@@ -112,6 +114,7 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     }
   }
 
+  if (voicesOnly) return;
   // Low steam at the cylinders, shown by the train while it stands or crawls.
   ParticleEmitter* low = Emitter(world, "BottomSteam", train.transform(), ParticlePreset::Steam);
   low->transform()->SetLocalPosition({0, 0.7f, 5.0f});
@@ -137,7 +140,9 @@ void DressSounds(World& world, GameObject&) {
   if (!train) return;
   static const RosterLoad roster = LoadShippedRoster();
   if (!roster.ok()) return;
-  Equip(world, *train, roster.rows);
+  Equip(world, *train, roster.rows, false);
+  for (TrainController* other : world.FindObjectsOfType<TrainController>(true))
+    if (other->IsOppositeTrain) Equip(world, *other, roster.rows, true);
 }
 
 TrainController* PlayerTrain(World& world) {
@@ -176,6 +181,15 @@ json SoundState(World& world) {
   const AudioSource* rolling = sound->TrainTrundleSound.get();
   s["Rolling"] = {{"Playing", rolling && rolling->isPlaying()}, {"Volume", rolling ? rolling->volume : 0.0f}};
   s["ListenerVolume"] = AudioListener::volume;
+  // The opposite train's engine, heard as it passes.
+  s["Opposite"] = nullptr;
+  for (TrainController* other : world.FindObjectsOfType<TrainController>())
+    if (other->IsOppositeTrain)
+      if (const SoundManager* voice = SoundManager::Of(*other, other->SelectedEngine)) {
+        const AudioSource* source = voice->EngineSource.get();
+        s["Opposite"] = {{"EngineClip", source && source->clip ? json(source->clip->name) : json(nullptr)},
+                         {"EnginePlaying", source && source->isPlaying()}};
+      }
   return s;
 }
 

@@ -167,7 +167,8 @@ void SoundManager::Update() {
       }
     }
   }
-  AudioListener::volume = Muffled && !SteamCab ? kMuffledCab : 1.0f;
+  // Only the player sits in a cab; a train passing by must not lift the cab's muffling.
+  if (train->isPlayerTrain()) AudioListener::volume = Muffled && !SteamCab ? kMuffledCab : 1.0f;
 }
 
 void SoundManager::OnDestroy() {

@@ -61,6 +61,20 @@ TEST(SoundProgramTest, ADieselCabIsQuieterAndASteamCabIsNot) {
   EXPECT_EQ(steam["sound"]["ListenerVolume"], 1.0);
 }
 
+TEST(SoundProgramTest, TheOppositeTrainIsHeardAndLeavesTheCabMuffled) {
+  const std::string cab = "0.9 pointer move 600 300\n1.0 click CameraButton\n";
+  const json state = RunEnglishCountry("opposite", cab, 1.5,
+                                       {"--set-pref", "SelectedEngine", "int", "9", "--set-pref", "OppositeTrain",
+                                        "string", "True"});
+  ASSERT_TRUE(state["sound"]["Opposite"].is_object());
+  EXPECT_TRUE(state["sound"]["Opposite"]["EnginePlaying"].get<bool>());
+  EXPECT_EQ(state["sound"]["Opposite"]["EngineClip"], "MediumSound") << "it sets out at 10";
+  EXPECT_NEAR(state["sound"]["ListenerVolume"].get<double>(), 0.6, 1e-6) << "the player's diesel cab stays muffled";
+
+  const json alone = RunEnglishCountry("opposite-off", "", 1.0, {"--set-pref", "OppositeTrain", "string", "False"});
+  EXPECT_TRUE(alone["sound"]["Opposite"].is_null() || !alone["sound"]["Opposite"]["EnginePlaying"].get<bool>());
+}
+
 TEST(SoundProgramTest, ElectricTractionHumsUpWithTheSpeed) {
   const json start = RunEnglishCountry("electric", "", 3.0, {"--set-pref", "SelectedEngine", "int", "38"});
   EXPECT_TRUE(start["sound"]["PitchSpeed"].get<bool>());
