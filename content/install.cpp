@@ -8,6 +8,7 @@
 #include "content/props/props_feature.h"
 #include "content/scenery/scenery_features.h"
 #include "content/trackside/trackside.h"
+#include "content/train/start_engine.h"
 #include "content/train/train_views_install.h"
 #include "content/weather/weather_scene.h"
 #include "content/yard/crane_install.h"
@@ -31,6 +32,7 @@ void InstallGame() {
   InstallTrackside();
   InstallWeatherScene();
   InstallTrainViews();
+  InstallStartEngine();
   InstallTrainSounds();
   InstallTrainAnimations();
   InstallProps();

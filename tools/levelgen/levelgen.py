@@ -172,6 +172,8 @@ class Level:
         self.tunnels = []
         self.scenery = []
         self.props = []
+        # The engine the level's train shows when the player has chosen none.
+        self.start_engine = None
         self.buffer_stops = []
         self.terrain = None
         self.sky = None
@@ -335,6 +337,8 @@ class Level:
             features["props"] = self.props
         if self.subway:
             features["subway"] = self.subway
+        if self.start_engine is not None:
+            features["startEngine"] = self.start_engine
         if features:
             out["features"] = features
         return out
