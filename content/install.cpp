@@ -8,7 +8,6 @@
 #include "content/props/props_feature.h"
 #include "content/scenery/scenery_features.h"
 #include "content/trackside/trackside.h"
-#include "content/train/start_engine.h"
 #include "content/train/train_views_install.h"
 #include "content/weather/weather_scene.h"
 #include "content/yard/crane_install.h"
@@ -32,7 +31,6 @@ void InstallGame() {
   InstallTrackside();
   InstallWeatherScene();
   InstallTrainViews();
-  InstallStartEngine();
   InstallTrainSounds();
   InstallTrainAnimations();
   InstallProps();

@@ -172,8 +172,6 @@ class Level:
         self.tunnels = []
         self.scenery = []
         self.props = []
-        # The engine the level's train shows when the player has chosen none.
-        self.start_engine = None
         self.buffer_stops = []
         self.terrain = None
         self.sky = None
@@ -337,8 +335,6 @@ class Level:
             features["props"] = self.props
         if self.subway:
             features["subway"] = self.subway
-        if self.start_engine is not None:
-            features["startEngine"] = self.start_engine
         if features:
             out["features"] = features
         return out

@@ -255,7 +255,6 @@ def subway():
     # Under the streets, up to the surface for one stretch and down again.
     loop.profile = [(0, -12), (surface_from - 600, -12), (surface_from, 0), (surface_to, 0), (surface_to + 600, -12)]
     lv = Level("Subway", loop)
-    lv.start_engine = 48  # the subway unit the chooser offers first here
     lv.terrain = terrain_box(loop, 300, 4.5, height=60, base=14, seed=71,
                              octaves=[{"scale": 600, "amplitude": 1.0}],
                              corridor={"halfWidth": 9, "blend": 12, "depth": 0},
