@@ -24,10 +24,14 @@ function(footplate_library name)
   endif()
 endfunction()
 
-# footplate_test(NAME SOURCES ... DEPS ...)
+# footplate_test(NAME SOURCES ... DEPS ... [PER_LEVEL SUITE ...])
 # A GoogleTest suite; its cases are discovered when ctest runs, so that ctest -j spreads them.
+# PER_LEVEL names parameterised suites (e.g. Levels/ShippedLevelTest) whose fixture builds a
+# shipped level once per program: their cases run as one ctest entry per level file, so that a
+# level is built once for all its cases rather than once per case. An entry for a level the
+# suite does not take runs nothing and shows as skipped.
 function(footplate_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PER_LEVEL" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${FOOTPLATE_WARNINGS})
@@ -35,7 +39,23 @@ function(footplate_test name)
   target_compile_definitions(${name} PRIVATE
     FOOTPLATE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     FOOTPLATE_SOURCE_DATA_DIR="${FOOTPLATE_SOURCE_DATA_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  set(discovered "")
+  if(ARG_PER_LEVEL)
+    list(TRANSFORM ARG_PER_LEVEL APPEND ".*" OUTPUT_VARIABLE batched)
+    list(JOIN batched ":" batched)
+    set(discovered TEST_FILTER "-${batched}")
+    file(GLOB level_files CONFIGURE_DEPENDS ${FOOTPLATE_SOURCE_DATA_DIR}/levels/*.json)
+    foreach(level_file IN LISTS level_files)
+      get_filename_component(scene ${level_file} NAME_WE)
+      foreach(suite IN LISTS ARG_PER_LEVEL)
+        add_test(NAME ${suite}/${scene} COMMAND ${name} --gtest_filter=${suite}.*/${scene})
+        set_tests_properties(${suite}/${scene} PROPERTIES
+          ENVIRONMENT "FOOTPLATE_DATA=${FOOTPLATE_SOURCE_DATA_DIR}"
+          SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+      endforeach()
+    endforeach()
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${discovered}
     PROPERTIES ENVIRONMENT "FOOTPLATE_DATA=${FOOTPLATE_SOURCE_DATA_DIR}")
 endfunction()
 
