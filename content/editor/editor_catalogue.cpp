@@ -151,8 +151,8 @@ GameObject* MakeTrackMarker(World& world) {
     auto orange = Paint(kOrange, "TrackMarker"), white = Paint(kPin, "TrackMarkerPin");
     CombinedMesh c = CombineMeshes({Placed(PrimMesh(Prim::Cylinder), {0, 0.15f, 0}, 0, {3.2f, 0.3f, 3.2f}, orange),
                                     Placed(PrimMesh(Prim::Cylinder), {0, 0.35f, 0}, 0, {2.0f, 0.12f, 2.0f}, white),
-                                    Placed(PrimMesh(Prim::Cylinder), {0, 2.0f, 0}, 0, {0.35f, 3.4f, 0.35f}, white),
-                                    Placed(PrimMesh(Prim::Sphere), {0, 3.9f, 0}, 0, {1.7f, 1.7f, 1.7f}, orange)});
+                                    Placed(PrimMesh(Prim::Cylinder), {0, 1.5f, 0}, 0, {0.35f, 2.4f, 0.35f}, white),
+                                    Placed(PrimMesh(Prim::Sphere), {0, 2.9f, 0}, 0, {1.5f, 1.5f, 1.5f}, orange)});
     return SceneryModel{c.mesh, c.materials};
   }();
   GameObject* marker = world.CreateGameObject("TrackMarker");
@@ -162,8 +162,8 @@ GameObject* MakeTrackMarker(World& world) {
   auto* outline = marker->AddComponent<Outline>();
   outline->outlineWidth = 0.2f;
   auto* collider = marker->AddComponent<SphereCollider>();
-  collider->center = {0, 2.0f, 0};
-  collider->radius = 2.2f;
+  collider->center = {0, 1.5f, 0};
+  collider->radius = 2.0f;
   auto* mover = marker->AddComponent<MoveTrackSegment>();
   mover->MyMeshRenderer = renderer;
   return marker;

@@ -51,6 +51,8 @@ bool* TrackFlag(bool* const (&flags)[3], int track) { return track >= 0 && track
 
 // A pointer that moved less than this between the right button's press and release clicked.
 constexpr float kClickSlop = 6.0f;
+// How far to the train's side the editor's view looks when editing starts.
+constexpr float kBesideTheLine = 22.0f;
 
 // Something already in the scene that is being carried (a placed object or a track marker),
 // as against a new catalogue item or a blank target.
@@ -431,8 +433,11 @@ void CustomEnvironment::SwitchToEdit() {
         playCameras_.emplace_back(camera);
       }
     if (EditorFollowCamera* rig = RigOf(followCamera); rig && MyTrain) {
-      // Editing goes on where the train is.
-      rig->Focus = MyTrain->transform()->position();
+      // Editing goes on where the train is, looking at the open ground beside the line (the
+      // line's markers crowd the middle of the view otherwise).
+      const Transform* train = MyTrain->transform();
+      rig->Focus = train->position() + train->right() * kBesideTheLine;
+      rig->target = Handle<GameObject>();
       rig->Apply();
     }
   }

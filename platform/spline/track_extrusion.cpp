@@ -55,6 +55,7 @@ void TrackExtrusion::Bind() {
         dirty_ = true;
         if (wholeStale_ || changed.changedAllSegments() || changed.segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
           wholeStale_ = true;
+          layoutStale_ = true;
           return;
         }
         for (int seg : changed.changedSegments()) MarkSegmentsStale(seg, 1);
@@ -65,7 +66,7 @@ void TrackExtrusion::Bind() {
 void TrackExtrusion::SetSideScale(float scale) {
   if (scale == sideScale_) return;
   sideScale_ = scale;
-  Rebuild();
+  BuildAll();
 }
 
 const Mesh& TrackExtrusion::mesh() const {
@@ -92,8 +93,10 @@ void TrackExtrusion::MarkSegmentsStale(int first, int count) {
       if (!s || !s->closed()) continue;
       seg = ((seg % segments) + segments) % segments;
     }
-    const size_t chunk = static_cast<size_t>(chunkOfSegment_[static_cast<size_t>(seg)]);
-    if (chunk < chunkStale_.size()) chunkStale_[chunk] = true;
+    // A segment cut into pieces is remembered by its last piece; the others lie just before it.
+    const int chunk = chunkOfSegment_[static_cast<size_t>(seg)];
+    if (chunk < 0 || chunk >= static_cast<int>(chunkStale_.size())) continue;
+    for (int k = chunk - (chunks_[static_cast<size_t>(chunk)].pieces - 1); k <= chunk; ++k) chunkStale_[static_cast<size_t>(k)] = true;
   }
 }
 
@@ -110,16 +113,13 @@ void TrackExtrusion::RebuildStale() {
   Bind();
   const Spline* s = spline_.get();
   if (wholeStale_ || !s || s->segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
-    Rebuild();
+    BuildAll();
     return;
   }
   dirty_ = false;
   lastRebuilt_ = 0;
   // The lengths before a chunk changed with the move, its place along the line with them.
-  for (Chunk& c : chunks_) {
-    c.from = s->SegmentStartDistance(c.firstSegment);
-    c.to = s->SegmentStartDistance(c.firstSegment + c.segmentCount);
-  }
+  for (Chunk& c : chunks_) PlaceChunk(c);
   for (size_t i = 0; i < chunks_.size(); ++i) {
     if (!chunkStale_[i]) continue;
     chunkStale_[i] = false;
@@ -130,6 +130,11 @@ void TrackExtrusion::RebuildStale() {
 }
 
 void TrackExtrusion::Rebuild() {
+  layoutStale_ = true;
+  BuildAll();
+}
+
+void TrackExtrusion::BuildAll() {
   Bind();
   dirty_ = false;
   wholeStale_ = false;
@@ -150,36 +155,11 @@ void TrackExtrusion::Rebuild() {
     return;
   }
 
-  // Chunks of whole segments, each segment in the chunk its middle lies in; a chunk that gets
-  // no segment (segments longer than a chunk) is left out.
-  const float length = s->length();
-  const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
-  const int slots = std::max(1, static_cast<int>(std::lround(length / wanted)));
-  const float slotLength = length / static_cast<float>(slots);
-  const int segments = s->segmentCount();
-  chunkOfSegment_.assign(static_cast<size_t>(segments), 0);
-  int chunkCount = 0, lastSlot = -1;
-  for (int i = 0; i < segments; ++i) {
-    const float middle = s->SegmentStartDistance(i) + 0.5f * s->SegmentLength(i);
-    const int slot = std::clamp(static_cast<int>(std::floor(middle / slotLength)), 0, slots - 1);
-    if (slot != lastSlot) {
-      ++chunkCount;
-      lastSlot = slot;
-    }
-    chunkOfSegment_[static_cast<size_t>(i)] = chunkCount - 1;
-  }
-  // Kept, not dropped, so that every chunk mesh's version keeps counting up across rebuilds.
-  chunks_.resize(static_cast<size_t>(chunkCount));
-  chunkStale_.assign(static_cast<size_t>(chunkCount), false);
-  for (Chunk& c : chunks_) c.segmentCount = 0;
-  for (int i = segments - 1; i >= 0; --i) {
-    Chunk& c = chunks_[static_cast<size_t>(chunkOfSegment_[static_cast<size_t>(i)])];
-    c.firstSegment = i;
-    ++c.segmentCount;
-  }
+  // The chunks keep their segments while the spline keeps its segments (a dragged point only
+  // stretches them), so that a whole build and a partial one lay the same pieces.
+  if (layoutStale_ || s->segmentCount() != static_cast<int>(chunkOfSegment_.size())) LayOutChunks();
   for (Chunk& c : chunks_) {
-    c.from = s->SegmentStartDistance(c.firstSegment);
-    c.to = s->SegmentStartDistance(c.firstSegment + c.segmentCount);
+    PlaceChunk(c);
     c.rails.name = mesh_.name + "Rails";
     c.farRails.name = mesh_.name + "FarRails";
     c.sleepers.name = mesh_.name + "Sleepers";
@@ -187,6 +167,63 @@ void TrackExtrusion::Rebuild() {
     ++lastRebuilt_;
   }
   AssembleWhole();
+}
+
+void TrackExtrusion::LayOutChunks() {
+  layoutStale_ = false;
+  const Spline* s = spline_.get();
+  // Chunks of whole segments, each segment in the chunk its middle lies in; a segment much
+  // longer than a chunk (a line of few points) is cut into chunks of its own.
+  const float length = s->length();
+  const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
+  const int slots = std::max(1, static_cast<int>(std::lround(length / wanted)));
+  const float slotLength = length / static_cast<float>(slots);
+  const int segments = s->segmentCount();
+  chunkOfSegment_.assign(static_cast<size_t>(segments), 0);
+  std::vector<Chunk> laid;
+  int lastSlot = -1;
+  for (int i = 0; i < segments; ++i) {
+    const float segLength = s->SegmentLength(i);
+    const int pieces = segLength > 1.5f * slotLength ? static_cast<int>(std::lround(segLength / slotLength)) : 1;
+    const float middle = s->SegmentStartDistance(i) + 0.5f * segLength;
+    const int slot = std::clamp(static_cast<int>(std::floor(middle / slotLength)), 0, slots - 1);
+    if (pieces > 1 || slot != lastSlot || laid.empty() || laid.back().pieces > 1) {
+      for (int k = 0; k < pieces; ++k) {
+        Chunk c;
+        c.firstSegment = i;
+        c.segmentCount = 1;
+        c.piece = k;
+        c.pieces = pieces;
+        laid.push_back(std::move(c));
+      }
+      lastSlot = pieces > 1 ? -1 : slot;
+    }
+    laid.back().segmentCount = laid.back().firstSegment == i ? 1 : i - laid.back().firstSegment + 1;
+    chunkOfSegment_[static_cast<size_t>(i)] = static_cast<int>(laid.size()) - 1;
+  }
+  // Kept, not dropped, so that every chunk mesh's version keeps counting up across rebuilds.
+  chunks_.resize(laid.size());
+  for (size_t k = 0; k < laid.size(); ++k) {
+    chunks_[k].firstSegment = laid[k].firstSegment;
+    chunks_[k].segmentCount = laid[k].segmentCount;
+    chunks_[k].piece = laid[k].piece;
+    chunks_[k].pieces = laid[k].pieces;
+  }
+  chunkStale_.assign(laid.size(), false);
+}
+
+void TrackExtrusion::PlaceChunk(Chunk& c) const {
+  const Spline* s = spline_.get();
+  const float start = s->SegmentStartDistance(c.firstSegment);
+  if (c.pieces > 1) {
+    const float segLength = s->SegmentLength(c.firstSegment);
+    c.from = start + segLength * static_cast<float>(c.piece) / static_cast<float>(c.pieces);
+    c.to = c.piece + 1 == c.pieces ? s->SegmentStartDistance(c.firstSegment + 1)
+                                   : start + segLength * static_cast<float>(c.piece + 1) / static_cast<float>(c.pieces);
+  } else {
+    c.from = start;
+    c.to = s->SegmentStartDistance(c.firstSegment + c.segmentCount);
+  }
 }
 
 void TrackExtrusion::BuildChunk(Chunk& chunk) {
@@ -211,8 +248,11 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
     bool havePrev = false;
     for (int i = chunk.firstSegment; i < chunk.firstSegment + chunk.segmentCount; ++i) {
       const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
-      const int cuts = std::max(1, static_cast<int>(std::ceil(segLength / railStep)));
-      for (int c = (i == chunk.firstSegment ? 0 : 1); c <= cuts; ++c) {
+      const int cuts = std::max(chunk.pieces, static_cast<int>(std::ceil(segLength / railStep)));
+      // A piece of a long segment lays its share of the segment's sections.
+      const int first = chunk.pieces > 1 ? cuts * chunk.piece / chunk.pieces : 0;
+      const int last = chunk.pieces > 1 ? cuts * (chunk.piece + 1) / chunk.pieces : cuts;
+      for (int c = (i == chunk.firstSegment ? first : 1); c <= last; ++c) {
         const float d = start + segLength * static_cast<float>(c) / static_cast<float>(cuts);
         Vector3 p, t, r, u;
         // The end of a closed spline is its start again; ask for it as such so the seam closes.

@@ -53,6 +53,7 @@ class TrackExtrusion : public Component {
     float from = 0.0f, to = 0.0f;  // distances along the spline
     int firstSegment = 0;          // the spline segments it covers:
     int segmentCount = 0;          // firstSegment .. firstSegment + segmentCount - 1
+    int piece = 0, pieces = 1;     // or piece `piece` of `pieces` of one long segment
     Mesh rails;                    // both rails of the stretch
     Mesh farRails;                 // the same, cut into FarRailStep stretches for far views
     Mesh sleepers;                 // the sleepers whose centres lie on the stretch
@@ -69,7 +70,7 @@ class TrackExtrusion : public Component {
   const std::vector<Chunk>& chunks() const;
   // The spline changed since the last build (mesh() or the next LateUpdate will rebuild).
   bool stale() const { return dirty_; }
-  // Rebuilds the mesh now from the spline on this object.
+  // Rebuilds the mesh now from the spline on this object, the chunks laid out afresh.
   void Rebuild();
   // Rebuilds now only the chunks holding segments first .. first + count - 1 (wrapping on a
   // closed spline), then the whole mesh from the chunks. A spline whose segments were added or
@@ -87,6 +88,9 @@ class TrackExtrusion : public Component {
   void BuildChunk(Chunk& chunk);
   void AssembleWhole();  // the whole mesh from the chunks
   void MarkSegmentsStale(int first, int count);
+  void LayOutChunks();  // which segments go into which chunk
+  void PlaceChunk(Chunk& chunk) const;  // its distances along the line
+  void BuildAll();      // every chunk, laid out again only when the segments changed
 
   Mesh mesh_;
   std::vector<Chunk> chunks_;
@@ -94,7 +98,8 @@ class TrackExtrusion : public Component {
   std::vector<bool> chunkStale_;
   Handle<Spline> spline_;
   bool dirty_ = true;
-  bool wholeStale_ = true;  // the chunks must be laid out again
+  bool wholeStale_ = true;   // every chunk must be built again
+  bool layoutStale_ = true;  // the chunks must be laid out again
   int lastRebuilt_ = 0;
   bool warnedNoSpline_ = false;
   float sideScale_ = 1.0f;
