@@ -221,6 +221,11 @@ void CustomEnvironment::BlankTargetGesture(Vector2 pointer) {
   }
 }
 
+void CustomEnvironment::ItemMoved(GameObject* object) {
+  for (size_t i = 0; i < placedObjects_.size() && i < PlacedObjectsPosition.size(); ++i)
+    if (placedObjects_[i].get() == object) PlacedObjectsPosition[i] = object->transform()->position();
+}
+
 bool CustomEnvironment::HoldingBlankTarget() const { return CurrentItem && CurrentItem->CompareTag("BlankTarget"); }
 
 void CustomEnvironment::TurnHeldItem() {
@@ -319,6 +324,7 @@ void CustomEnvironment::PlaceCurrentItem() {
   Settle(item, ItemID);
   if (EditorFollowCamera* rig = RigOf(followCamera)) rig->target = Handle<GameObject>();
   PushUndo(item);
+  placedObjects_.emplace_back(item);
   PlacedObjectsPosition.push_back(item->transform()->position());
   PlacedObjectsIndex.push_back(ItemID);
   PlacedObjectsRotate.push_back(RotationOn);
@@ -340,6 +346,7 @@ void CustomEnvironment::UndoPlacement() {
   world().Destroy(UndoStack[StackIndex].get());
   UndoStack[StackIndex] = Handle<GameObject>();
   if (!PlacedObjectsPosition.empty()) PlacedObjectsPosition.pop_back();
+  if (!placedObjects_.empty()) placedObjects_.pop_back();
   if (!PlacedObjectsIndex.empty()) PlacedObjectsIndex.pop_back();
   if (!PlacedObjectsRotate.empty()) PlacedObjectsRotate.pop_back();
   StackIndex = std::max(StackIndex - 1, -1);
@@ -358,6 +365,7 @@ void CustomEnvironment::ClearAll() {
   PlacedObjectsPosition.clear();
   PlacedObjectsIndex.clear();
   PlacedObjectsRotate.clear();
+  placedObjects_.clear();
   StackIndex = -1;
   for (auto& slot : UndoStack) slot = Handle<GameObject>();
   // The container stays ("PrefabContainer"); everything in it goes.
@@ -542,6 +550,7 @@ void CustomEnvironment::LoadEnvironment() {
       PlacedObjectsIndex.push_back(index);
       PlacedObjectsPosition.push_back(object->transform()->position());
       PlacedObjectsRotate.push_back(turned);
+      placedObjects_.emplace_back(object);
       PushUndo(object);
     }
   }
@@ -573,6 +582,16 @@ nlohmann::json MarkersState(const CustomEnvironment& e) {
   return out;
 }
 
+// The editor's view: where it looks, how far back, what it follows.
+nlohmann::json ViewState(const CustomEnvironment& e) {
+  const EditorFollowCamera* rig = e.followCamera ? e.followCamera->GetComponent<EditorFollowCamera>() : nullptr;
+  if (!rig) return nullptr;
+  return {{"Focus", {rig->Focus.x, rig->Focus.y, rig->Focus.z}},
+          {"Distance", rig->Distance},
+          {"target", rig->target ? rig->target->name : std::string()},
+          {"TrackModifier", rig->TrackModifier}};
+}
+
 }  // namespace
 
 void InstallEditor() {
@@ -601,7 +620,8 @@ void InstallEditor() {
             {"groundTextureIndex", e.groundTextureIndex},
             {"counter", e.ObjectCounter ? e.ObjectCounter->text : std::string()},
             {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()},
-            {"markers", MarkersState(e)}};
+            {"markers", MarkersState(e)},
+            {"view", ViewState(e)}};
   });
 }
 

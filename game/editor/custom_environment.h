@@ -119,6 +119,9 @@ class CustomEnvironment : public Component {
   // Turns the held catalogue item where it is (the desktop's right click); with nothing held,
   // toggles turning for the next one.
   void TurnHeldItem();
+  // A placed object was carried to a new place: its entry in the record moves with it, so that
+  // the next save keeps what the player sees.
+  void ItemMoved(GameObject* object);
   // Placed objects tagged so (the player's own, not the premade scenery).
   int PlacedWithTag(std::string_view tag) const;
 
@@ -135,6 +138,7 @@ class CustomEnvironment : public Component {
   void SetCulling(bool on);
   void ResetCamera();
   std::vector<Handle<Camera>> playCameras_;  // cameras switched off while editing
+  std::vector<Handle<GameObject>> placedObjects_;  // the object of each entry of the record
   Vector2 secondaryPressedAt_{};
   bool secondaryDown_ = false;
   GameObject* Create(int index, Vector3 position, bool turned, bool turnOnZ);

@@ -253,6 +253,7 @@ void ModifyItem::OnPointerUp() {
   if (PreviousItemID < 0) return;
   editor->CurrentItem = Handle<GameObject>();
   editor->ItemID = PreviousItemID;
+  editor->ItemMoved(gameObject());
   if (EditorFollowCamera* camera = FollowCameraController.get()) camera->target = Handle<GameObject>();
   PreviousItemID = -1;
 }
