@@ -119,6 +119,9 @@ class CustomEnvironment : public Component {
   // Turns the held catalogue item where it is (the desktop's right click); with nothing held,
   // toggles turning for the next one.
   void TurnHeldItem();
+  // Lets go of the held item: a new catalogue item or blank target is destroyed, a placed object
+  // or a marker being carried is only put down.
+  void DropHeldItem();
   // A placed object was carried to a new place: its entry in the record moves with it, so that
   // the next save keeps what the player sees.
   void ItemMoved(GameObject* object);
@@ -131,9 +134,6 @@ class CustomEnvironment : public Component {
 
  private:
   void PushUndo(GameObject* object);
-  // Lets go of the held item: a new catalogue item or blank target is destroyed, a placed object
-  // or a marker being carried is only put down.
-  void DropHeldItem();
   void BlankTargetGesture(Vector2 pointer);
   void SetCulling(bool on);
   void ResetCamera();

@@ -73,9 +73,45 @@ void EditorFollowCamera::LateUpdate() {
 // ---------------------------------------------------------------------------------------------
 // Markers
 
-void MoveTrackSegment::FindEditor() {
+void EditorGrip::FindEditor() {
   if (!CustomEnvironmentController) CustomEnvironmentController = FindEditorComponent();
   if (!FollowCameraController) FollowCameraController = FindEditorCamera();
+}
+
+bool EditorGrip::TakeUp(bool trackMarker) {
+  FindEditor();
+  CustomEnvironment* editor = CustomEnvironmentController.get();
+  // Only while editing, for placed objects too: in play mode a carried object would be left
+  // hanging where the press found it.
+  if (!editor || !editor->EditMode || !PointerInPlacementArea()) return false;
+  SetOutline(gameObject(), true);
+  // Still held from a release outside the placement area: it keeps what it saved at its press.
+  if (editor->CurrentItem.get() == gameObject() && PreviousItemID >= 0) return true;
+  // A new catalogue item or blank target in hand goes; something carried is put down.
+  editor->DropHeldItem();
+  editor->CurrentItem = gameObject();
+  if (EditorFollowCamera* camera = FollowCameraController.get()) {
+    camera->target = gameObject();
+    camera->TrackModifier = trackMarker;
+  }
+  PreviousItemID = editor->ItemID;
+  return true;
+}
+
+bool EditorGrip::LetGo(bool trackMarker) {
+  FindEditor();
+  CustomEnvironment* editor = CustomEnvironmentController.get();
+  if (!editor || (trackMarker && !editor->EditMode) || !PointerInPlacementArea()) return false;
+  SetOutline(gameObject(), false);
+  if (PreviousItemID < 0) return false;
+  editor->CurrentItem = Handle<GameObject>();
+  editor->ItemID = PreviousItemID;
+  if (EditorFollowCamera* camera = FollowCameraController.get()) {
+    camera->target = Handle<GameObject>();
+    camera->TrackModifier = false;
+  }
+  PreviousItemID = -1;
+  return true;
 }
 
 void MoveTrackSegment::Update() {
@@ -95,35 +131,9 @@ void MoveTrackSegment::Update() {
   if ((point->position() - at).sqrMagnitude() > kFollowed * kFollowed) point->spline()->SetControlPointWorldPosition(*point, at);
 }
 
-void MoveTrackSegment::OnPointerDown() {
-  FindEditor();
-  CustomEnvironment* editor = CustomEnvironmentController.get();
-  if (!editor || !editor->EditMode || !PointerInPlacementArea()) return;
-  SetOutline(gameObject(), true);
-  GameObject* held = editor->CurrentItem.get();
-  if (held && held != gameObject() && !held->GetComponent<MoveTrackSegment>()) world().Destroy(held);
-  editor->CurrentItem = gameObject();
-  if (EditorFollowCamera* camera = FollowCameraController.get()) {
-    camera->target = gameObject();
-    camera->TrackModifier = true;
-  }
-  PreviousItemID = editor->ItemID;
-}
+void MoveTrackSegment::OnPointerDown() { TakeUp(true); }
 
-void MoveTrackSegment::OnPointerUp() {
-  FindEditor();
-  CustomEnvironment* editor = CustomEnvironmentController.get();
-  if (!editor || !editor->EditMode || !PointerInPlacementArea()) return;
-  SetOutline(gameObject(), false);
-  if (PreviousItemID < 0) return;
-  editor->CurrentItem = Handle<GameObject>();
-  editor->ItemID = PreviousItemID;
-  if (EditorFollowCamera* camera = FollowCameraController.get()) {
-    camera->target = Handle<GameObject>();
-    camera->TrackModifier = false;
-  }
-  PreviousItemID = -1;
-}
+void MoveTrackSegment::OnPointerUp() { LetGo(true); }
 
 std::string ModifyTrack::Key(std::string_view what, int n, int track) { return CustomEnvironment::Key(what, n, track); }
 
@@ -214,16 +224,10 @@ void ModifyTrack::SaveEnvironment() {
 // ---------------------------------------------------------------------------------------------
 // Placed objects
 
-void ModifyItem::FindEditor() {
-  if (CustomEnvironmentController) return;
-  CustomEnvironmentController = FindEditorComponent();
-  FollowCameraController = FindEditorCamera();
-}
-
 void ModifyItem::Start() { FindEditor(); }
 
 void ModifyItem::Update() {
-  FindEditor();
+  if (!CustomEnvironmentController) FindEditor();
   const CustomEnvironment* editor = CustomEnvironmentController.get();
   if (!editor || editor->ItemID == ItemID) return;
   SetOutline(gameObject(), false);
@@ -231,31 +235,13 @@ void ModifyItem::Update() {
 }
 
 void ModifyItem::OnPointerDown() {
-  FindEditor();
-  CustomEnvironment* editor = CustomEnvironmentController.get();
-  // Only while editing: in play mode a carried object would be left hanging in the air (and the
-  // next switch to editing would throw it away with the held item).
-  if (!editor || !editor->EditMode || !PointerInPlacementArea()) return;
-  SetOutline(gameObject(), true);
-  GameObject* held = editor->CurrentItem.get();
-  if (held && held != gameObject()) world().Destroy(held);
-  editor->CurrentItem = gameObject();
-  if (EditorFollowCamera* camera = FollowCameraController.get()) camera->target = gameObject();
-  PreviousItemID = editor->ItemID;
-  editor->ItemID = ItemID;
+  if (!TakeUp(false)) return;
+  // The editor's preview shows the kind of what is carried.
+  CustomEnvironmentController->ItemID = ItemID;
 }
 
 void ModifyItem::OnPointerUp() {
-  FindEditor();
-  CustomEnvironment* editor = CustomEnvironmentController.get();
-  if (!editor || !PointerInPlacementArea()) return;
-  SetOutline(gameObject(), false);
-  if (PreviousItemID < 0) return;
-  editor->CurrentItem = Handle<GameObject>();
-  editor->ItemID = PreviousItemID;
-  editor->ItemMoved(gameObject());
-  if (EditorFollowCamera* camera = FollowCameraController.get()) camera->target = Handle<GameObject>();
-  PreviousItemID = -1;
+  if (LetGo(false)) CustomEnvironmentController->ItemMoved(gameObject());
 }
 
 }  // namespace fp

@@ -45,24 +45,35 @@ class EditorFollowCamera : public Behaviour {
   void LateUpdate() override;
 };
 
-// --- markers ---
+// --- what the editor can take up: markers and placed objects ---
 
-// One marker: a handle on a control point of the track.
-class MoveTrackSegment : public Behaviour {
+// Something in the scene the player takes up with a press and lets go of with a release: it
+// becomes the editor's held item and the follow camera's target meanwhile.
+class EditorGrip : public Behaviour {
  public:
-  FP_COMPONENT(MoveTrackSegment)
-  Handle<CustomEnvironment> CustomEnvironmentController;  // the editor
+  Handle<CustomEnvironment> CustomEnvironmentController;  // the editor, found by its tag
   Handle<EditorFollowCamera> FollowCameraController;      // the follow camera
   int PreviousItemID = -1;                                // the editor's entry at press; -1 when not dragging
-  Handle<ControlPoint> MySplineSegment;                   // the control point it drives
-  Handle<MeshRenderer> MyMeshRenderer;                    // its visible mesh
+
+ protected:
+  // Finds the editor and the camera while they are missing.
+  void FindEditor();
+  // Becomes the held item (only while editing, inside the placement area); false if refused.
+  bool TakeUp(bool trackMarker);
+  // Stops being the held item (inside the placement area); false if refused or not held.
+  bool LetGo(bool trackMarker);
+};
+
+// One marker: a handle on a control point of the track.
+class MoveTrackSegment : public EditorGrip {
+ public:
+  FP_COMPONENT(MoveTrackSegment)
+  Handle<ControlPoint> MySplineSegment;  // the control point it drives
+  Handle<MeshRenderer> MyMeshRenderer;   // its visible mesh
 
   void Update() override;
   void OnPointerDown() override;
   void OnPointerUp() override;
-
- private:
-  void FindEditor();
 };
 
 // Puts markers on a track's control points and keeps their places per track in the store.
@@ -94,21 +105,15 @@ class ModifyTrack : public Behaviour {
 // --- placed objects ---
 
 // On every catalogue object: once placed, a press takes it up again and a release drops it.
-class ModifyItem : public Behaviour {
+class ModifyItem : public EditorGrip {
  public:
   FP_COMPONENT(ModifyItem)
-  Handle<CustomEnvironment> CustomEnvironmentController;  // the editor
-  Handle<EditorFollowCamera> FollowCameraController;      // the follow camera
-  int ItemID = 0;                                         // this object's catalogue index
-  int PreviousItemID = -1;                                // the editor's entry at press; -1 when not dragging
+  int ItemID = 0;  // this object's catalogue index
 
   void Start() override;
   void Update() override;
   void OnPointerDown() override;
   void OnPointerUp() override;
-
- private:
-  void FindEditor();
 };
 
 // The follow camera of the editor's scene (the one tagged "MainCamera" that has the rig).
