@@ -226,5 +226,22 @@ TEST(EditorProgram, DesktopShortcutsUndoAskZoomAndTurnAndTheTracksOwnTreesEarnNo
   }
 }
 
+TEST(EditorProgram, AFingerDragsAMarkerAndTwoFingersPanTheViewWithoutPlacingAnything) {
+  const auto dir = FreshDataDir("editor-touch");
+  const std::string script =
+      "1.0 touch begin 1 865 465\n1.2 touch move 1 865 420\n1.4 touch move 1 865 330\n1.7 touch end 1 865 330\n"
+      "2.0 touch begin 1 640 300\n2.0 touch begin 2 700 300\n2.2 touch move 1 1000 200\n2.2 touch move 2 1060 200\n";
+  const auto during = Visit(dir, script, 2.6)["editor"];
+  const nlohmann::json* p1 = Marker(during, "MainSpline", "P1");
+  ASSERT_TRUE(p1);
+  EXPECT_LT((*p1)["position"][2].get<double>(), -210.0);
+  EXPECT_EQ(during["held"]["name"], "BlankTarget");
+  EXPECT_EQ(during["view"]["target"], "BlankTarget") << "the view follows the blank target";
+  const auto after = Visit(FreshDataDir("editor-touch2"), script + "3.5 touch end 1 1000 200\n3.5 touch end 2 1060 200\n", 3.8)["editor"];
+  EXPECT_TRUE(after["held"].is_null()) << "lifting the fingers ends the gesture";
+  EXPECT_EQ(after["placed"].size(), 0u);
+  EXPECT_NE(after["view"]["Focus"], during["view"]["Focus"]) << "the view has moved after the target";
+}
+
 }  // namespace
 }  // namespace fp
