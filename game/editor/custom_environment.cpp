@@ -621,7 +621,8 @@ void InstallEditor() {
             {"counter", e.ObjectCounter ? e.ObjectCounter->text : std::string()},
             {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()},
             {"markers", MarkersState(e)},
-            {"view", ViewState(e)}};
+            {"view", ViewState(e)},
+            {"audioPaused", AudioListener::pause}};
   });
 }
 

@@ -160,6 +160,11 @@ TEST(EditorProgram, ADraggedMarkerReshapesTheTrackTheTrainDrivesItAndItComesBack
   // The train has driven into the new bend: off the old straight, toward the dragged point.
   const auto& train = first["train"];
   EXPECT_EQ(train["Spline"], "MainSpline");
+  // Play mode: sound on, the scenery culled by distance again.
+  EXPECT_FALSE(e["audioPaused"]);
+  const auto& mileposts = first["scenery"]["Groups"][0];
+  ASSERT_EQ(mileposts["Name"], "Mileposts");
+  EXPECT_LT(mileposts["ActiveChildren"].get<int>(), mileposts["Children"].get<int>());
   EXPECT_GT(train["Position"].get<double>(), 5.0);
   EXPECT_LT(train["WorldPosition"]["z"].get<double>(), -205.0) << train.dump();
 
@@ -219,6 +224,11 @@ TEST(EditorProgram, DesktopShortcutsUndoAskZoomAndTurnAndTheTracksOwnTreesEarnNo
   EXPECT_TRUE(e["RotationOn"]) << "a right click turns";
   EXPECT_TRUE(e["deleteQuestion"]) << "Delete asks first";
   EXPECT_EQ(e["placed"].size(), 2u) << "and clears nothing by itself";
+  // Edit mode: sound paused, every piece of scenery shown whatever its distance.
+  EXPECT_TRUE(e["audioPaused"]);
+  const auto& mileposts = dump["scenery"]["Groups"][0];
+  ASSERT_EQ(mileposts["Name"], "Mileposts");
+  EXPECT_EQ(mileposts["ActiveChildren"], mileposts["Children"]);
   // The premade track's own trees and station are scenery, not the player's.
   for (const auto& title : dump["achievements"]["Earned"]) {
     EXPECT_NE(title, "森林看守    ");
