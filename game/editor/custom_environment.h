@@ -2,6 +2,8 @@
 // picks an object from the catalogue, carries it over the ground under the pointer and drops it;
 // placements can be turned, undone (the last ten) and cleared. The edit/play button saves the
 // track's environment and lets the train drive through it; entering the scene loads it again.
+// The track's markers and placed objects are taken up again by a press (modify_track.h); a
+// right-button drag or two fingers hold an invisible blank target that the view follows.
 //
 // Stored keys, per track index T and placement index i (decimal):
 //   "PlacedObjectsCount-T" int · "PlacedObjectsPosition<i>-T" vector · "PlacedObjectsIndex<i>-T"

@@ -58,7 +58,7 @@ void EditorFollowCamera::LateUpdate() {
   if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
   Focus += move;
   Zoom(Input::GetAxis("Mouse ScrollWheel"));
-  // The held item stays in view: once it is carried beyond a third of the view's reach from the
+  // The held item stays in view: once it is carried more than about a third of the view's distance away from the
   // focus, the view drifts after it (the further, the faster), so carrying something to the edge
   // of the screen pans the ground under it.
   if (GameObject* held = target.get()) {
@@ -71,7 +71,7 @@ void EditorFollowCamera::LateUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Markers
+// Taking things up
 
 void EditorGrip::FindEditor() {
   if (!CustomEnvironmentController) CustomEnvironmentController = FindEditorComponent();
@@ -113,6 +113,9 @@ bool EditorGrip::LetGo(bool trackMarker) {
   PreviousItemID = -1;
   return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Markers
 
 void MoveTrackSegment::Update() {
   FindEditor();
