@@ -9,6 +9,9 @@
 #include "content/levels/level_loader.h"
 #include "content/train/level_train.h"
 #include "game/editor/custom_environment.h"
+#include "game/editor/modify_track.h"
+#include "game/scenery/culling.h"
+#include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_controller.h"
 #include "platform/core/core.h"
@@ -26,27 +29,6 @@ namespace {
 using namespace editor_widgets;
 
 constexpr Vector2 kButton{150.0f, 72.0f};
-
-// The editor's view: above and behind a point on the ground, moved with the arrow keys or WASD
-// and zoomed with the mouse wheel.
-class EditCameraRig : public Behaviour {
- public:
-  FP_COMPONENT(EditCameraRig)
-  Vector3 Focus{};        // the ground point looked at
-  float Distance = 45.0f;  // from the focus
-  void LateUpdate() override {
-    const float step = 40.0f * Time::deltaTime() * (Distance / 70.0f);
-    Vector3 move{};
-    if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A)) move.x -= step;
-    if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D)) move.x += step;
-    if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) move.z += step;
-    if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
-    Focus += move;
-    Distance = Mathf::Clamp(Distance - Input::GetAxis("Mouse ScrollWheel") * 20.0f, 15.0f, 300.0f);
-    transform()->SetPosition(Focus + Vector3{0, 0.4f, -0.917f} * Distance);
-    transform()->LookAt(Focus);
-  }
-};
 
 Button* EditorButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
                      const std::string& caption, CustomEnvironment* editor, void (CustomEnvironment::*op)()) {
@@ -123,15 +105,34 @@ void BuildCustomEnvironmentScene(World& world) {
   camera->depth = 5;
   camera->farClipPlane = 2000.0f;
   camera->fieldOfView = 55.0f;
-  auto* rig = cameraObject->AddComponent<EditCameraRig>();
+  // The main camera while editing (the editor switches the train's views off meanwhile).
+  cameraObject->SetTag("MainCamera");
+  auto* rig = cameraObject->AddComponent<EditorFollowCamera>();
   rig->Focus = focus;
-  rig->LateUpdate();
+  rig->Apply();
   editor->followCamera = camera;
   editor->StartingItemPos = focus + Vector3{0, -40.0f, 0};  // out of sight until the pointer moves it
   editor->startingPosition = editor->StartingItemPos;
 
   // The driving interface is the play mode's; the editor has its own.
-  if (GameObject* gui = world.Find("GUIController")) editor->CanvasItemsPlay.emplace_back(gui);
+  if (GameObject* gui = world.Find("GUIController")) {
+    editor->CanvasItemsPlay.emplace_back(gui);
+    editor->myGUIController = gui->GetComponent<GUIController>();
+  }
+  editor->EmptyItem = [](World& w) { return w.CreateGameObject("BlankTarget"); };
+  for (DistanceCull* cull : world.FindObjectsOfType<DistanceCull>(true)) editor->SceneryDistanceScripts.emplace_back(cull);
+  for (DistanceRenderer* cull : world.FindObjectsOfType<DistanceRenderer>(true)) editor->SceneryDistanceRenderers.emplace_back(cull);
+
+  // The markers on the control points of every line of the track.
+  GameObject* markers = world.CreateGameObject("TrackMarkers");
+  auto* modify = markers->AddComponent<ModifyTrack>();
+  modify->CustomEnvironmentController = editor;
+  modify->MoverTemplate = MakeTrackMarker;
+  if (GameObject* main = world.Find("MainSpline"))
+    if (auto* spline = main->GetComponent<Spline>()) modify->Splines.emplace_back(spline);
+  for (Spline* spline : world.FindObjectsOfType<Spline>(true))
+    if (spline->splineName() != "MainSpline") modify->Splines.emplace_back(spline);
+  editor->ModifyTrackControllers.emplace_back(modify);
 
   GameObject* ui = world.CreateGameObject("EditorInterface");
   GameObject* edit = MakeCanvas(world, "EditCanvas", ui, 20);

@@ -5,7 +5,8 @@
 // Objects (names the scripts and tests use):
 //   "CustomEnvironment"   tagged "CustomEnvironment": the editor component
 //   "PrefabContainer"     every placed object
-//   "EditCamera"          the editor's view from above
+//   "EditCamera"          the editor's view from above (tagged "MainCamera"), EditorFollowCamera
+//   "TrackMarkers"        ModifyTrack: a marker (named like its control point) per control point
 //   EditCanvas            PrevItemButton, ItemPreview, NextItemButton, RotateButton, UndoButton,
 //                         DeleteButton, TerrainButton, BackButton, ObjectCounter
 //   EditPlayCanvas        EditButton (edit/play, both modes)

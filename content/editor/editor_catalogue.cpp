@@ -5,6 +5,9 @@
 
 #include "content/levels/scenery_meshes.h"
 #include "game/editor/custom_environment.h"
+#include "game/editor/modify_track.h"
+#include "platform/physics/collider.h"
+#include "platform/render/effects.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
 
@@ -140,6 +143,32 @@ const SceneryModel& ModelOf(size_t index) {
 
 }  // namespace
 
+GameObject* MakeTrackMarker(World& world) {
+  // A bright pin on a disc: it reads as a handle from far above and stands clear of the grey
+  // rails and the green and sand grounds.
+  static const SceneryModel model = [] {
+    constexpr Color kOrange{1.0f, 0.42f, 0.05f, 1}, kPin{0.95f, 0.95f, 0.95f, 1};
+    auto orange = Paint(kOrange, "TrackMarker"), white = Paint(kPin, "TrackMarkerPin");
+    CombinedMesh c = CombineMeshes({Placed(PrimMesh(Prim::Cylinder), {0, 0.15f, 0}, 0, {3.2f, 0.3f, 3.2f}, orange),
+                                    Placed(PrimMesh(Prim::Cylinder), {0, 0.35f, 0}, 0, {2.0f, 0.12f, 2.0f}, white),
+                                    Placed(PrimMesh(Prim::Cylinder), {0, 1.5f, 0}, 0, {0.35f, 2.4f, 0.35f}, white),
+                                    Placed(PrimMesh(Prim::Sphere), {0, 2.9f, 0}, 0, {1.5f, 1.5f, 1.5f}, orange)});
+    return SceneryModel{c.mesh, c.materials};
+  }();
+  GameObject* marker = world.CreateGameObject("TrackMarker");
+  marker->AddComponent<MeshFilter>()->mesh = model.Shape;
+  auto* renderer = marker->AddComponent<MeshRenderer>();
+  renderer->materials = model.Materials;
+  auto* outline = marker->AddComponent<Outline>();
+  outline->outlineWidth = 0.2f;
+  auto* collider = marker->AddComponent<SphereCollider>();
+  collider->center = {0, 1.5f, 0};
+  collider->radius = 2.0f;
+  auto* mover = marker->AddComponent<MoveTrackSegment>();
+  mover->MyMeshRenderer = renderer;
+  return marker;
+}
+
 const std::vector<CatalogueEntry>& EditorCatalogue() {
   static const std::vector<CatalogueEntry> entries = [] {
     std::vector<CatalogueEntry> out;
@@ -155,6 +184,13 @@ const std::vector<CatalogueEntry>& EditorCatalogue() {
                        auto* offset = object->AddComponent<PositionOffset>();
                        offset->HeightOffset = r.heightOffset;
                        offset->RotateOnZ = r.rotateOnZ;
+                       // Rimmed while carried; once placed, a press on it takes it up again.
+                       auto* outline = object->AddComponent<Outline>();
+                       outline->outlineWidth = 0.12f;
+                       object->AddComponent<BoxCollider>()->FitTo(model.Shape->bounds);
+                       auto* handle = object->AddComponent<ModifyItem>();
+                       handle->ItemID = static_cast<int>(i);
+                       handle->SetEnabled(false);
                        return object;
                      }});
     }

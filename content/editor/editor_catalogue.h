@@ -19,4 +19,8 @@ struct CatalogueEntry {
 // The whole catalogue in catalogue order (36 entries; 0, 9 and 34 lie down when turned).
 const std::vector<CatalogueEntry>& EditorCatalogue();
 
+// A track marker: an orange pin on a disc with its rim, a collider for presses and its
+// MoveTrackSegment.
+GameObject* MakeTrackMarker(World& world);
+
 }  // namespace fp::content

@@ -80,9 +80,14 @@ void TrackMeshFeed::RebuildChunks(const TrackExtrusion& extrusion) {
   const std::vector<TrackExtrusion::Chunk>& chunks = extrusion.chunks();
   FitChildren(*this, chunkObjects_, chunks.size(), "TrackChunk");
   looks_.resize(chunks.size());
+  looksFor_.resize(chunks.size(), 0);
   for (size_t i = 0; i < chunks.size(); ++i) {
     const TrackExtrusion::Chunk& c = chunks[i];
     ChunkLooks& look = looks_[i];
+    // A dragged control point rebuilds the chunks around it only; the others keep their looks.
+    const uint64_t made = c.rails.version + c.farRails.version + c.sleepers.version;
+    if (look.full && looksFor_[i] == made) continue;
+    looksFor_[i] = made;
     // New meshes each time: a renderer may still hold the last ones for this frame's drawing.
     look.rails = std::make_shared<Mesh>(c.farRails);
     look.full = std::make_shared<Mesh>(c.rails);

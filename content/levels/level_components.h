@@ -46,6 +46,7 @@ class TrackMeshFeed : public Component {
   bool lookChosen_ = false;  // every chunk has had its look chosen since the last rebuild
   std::vector<Handle<GameObject>> chunkObjects_;
   std::vector<ChunkLooks> looks_;
+  std::vector<uint64_t> looksFor_;  // the chunk meshes' versions each look was made from
 };
 
 // Keeps the object's MeshFilter showing the mesh of the Terrain on the same object.

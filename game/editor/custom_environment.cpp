@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/editor/modify_track.h"
+#include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
+#include "game/scenery/culling.h"
 #include "game/train/train_controller.h"
+#include "game/ui/camera_selection.h"
+#include "game/ui/gui_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/effects.h"
 #include "platform/core/log.h"
 #include "platform/core/state_sections.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
@@ -40,6 +48,31 @@ void SetAllActive(const std::vector<Handle<GameObject>>& objects, bool active) {
 }
 
 bool* TrackFlag(bool* const (&flags)[3], int track) { return track >= 0 && track < 3 ? flags[track] : nullptr; }
+
+// A pointer that moved less than this between the right button's press and release clicked.
+constexpr float kClickSlop = 6.0f;
+// How far to the train's side the editor's view looks when editing starts.
+constexpr float kBesideTheLine = 22.0f;
+
+// Something already in the scene that is being carried (a placed object or a track marker),
+// as against a new catalogue item or a blank target.
+bool Carried(const GameObject* object) {
+  if (!object) return false;
+  if (object->GetComponent<MoveTrackSegment>()) return true;
+  const ModifyItem* item = object->GetComponent<ModifyItem>();
+  return item && item->enabled();
+}
+
+EditorFollowCamera* RigOf(const Handle<Camera>& camera) { return camera ? camera->GetComponent<EditorFollowCamera>() : nullptr; }
+
+// A placed object stops being a held one: no rim, and a press picks it up again.
+void Settle(GameObject* object, int catalogueIndex) {
+  if (auto* outline = object->GetComponent<Outline>()) outline->SetEnabled(false);
+  if (auto* item = object->GetComponent<ModifyItem>()) {
+    item->ItemID = catalogueIndex;
+    item->SetEnabled(true);
+  }
+}
 
 }  // namespace
 
@@ -96,9 +129,10 @@ void CustomEnvironment::Update() {
     if (AchievementStatus::Track1 && AchievementStatus::Track2 && AchievementStatus::Track3)
       AchievementStatus::EarnAchievements(kAllTracksPlacedTitle);
   }
-  // (c), (d) stations and trees in the scene.
-  if (GameObject::FindGameObjectsWithTag("StationSpawnTrigger").size() > 9) AchievementStatus::EarnAchievements(kStationsTitle);
-  if (GameObject::FindGameObjectsWithTag("Tree").size() > 19) AchievementStatus::EarnAchievements(kForestTitle);
+  // (c), (d) stations and trees the player has put up; the premade tracks' own scenery carries
+  // the same tags and would earn both on entry.
+  if (PlacedWithTag("StationSpawnTrigger") > 9) AchievementStatus::EarnAchievements(kStationsTitle);
+  if (PlacedWithTag("Tree") > 19) AchievementStatus::EarnAchievements(kForestTitle);
 
   if (Input::GetKeyDown(KeyCode::Escape)) {
     BackToMenu();
@@ -122,17 +156,24 @@ void CustomEnvironment::Update() {
 
   if (EditTerrain || !EditMode || (DeleteQuestion && DeleteQuestion->activeSelf())) return;
 
-  // The desktop's shortcuts (Ctrl+Z, Backspace, the right button) call the same operations.
+  // The desktop's shortcuts call the same operations as the buttons: Ctrl+Z undoes, Delete (or
+  // Backspace) asks to clear; the wheel zooms the view (EditorFollowCamera), a right click turns.
   const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
   if (control && Input::GetKeyDown(KeyCode::Z)) UndoPlacement();
-  if (Input::GetKeyDown(KeyCode::Backspace)) ShowDeleteQuestion();
-  if (Input::GetMouseButtonDown(1)) ChangeRotation();
+  if (Input::GetKeyDown(KeyCode::Delete) || Input::GetKeyDown(KeyCode::Backspace)) {
+    ShowDeleteQuestion();
+    return;
+  }
 
   if (CurrentItemPreview && ItemID >= 0 && ItemID < static_cast<int>(ItemNames.size())) CurrentItemPreview->text = ItemNames[ItemID];
 
   const Vector2 pointer = Input::mousePosition();
   if (pointer.x < 0.1f * static_cast<float>(Screen::width)) return;
-  if (Input::GetButtonDown("MouseClick") && !CurrentItem) NewCurrentItem();
+  BlankTargetGesture(pointer);
+  if (Input::GetButtonDown("MouseClick")) {
+    if (HoldingBlankTarget()) DropHeldItem();
+    if (!CurrentItem) NewCurrentItem();
+  }
   if (!InPlacementArea(pointer.x) || !CurrentItem) return;
 
   Vector3 point;
@@ -146,7 +187,87 @@ void CustomEnvironment::Update() {
     CurrentItem->transform()->SetPosition(point + Vector3{0, offset ? offset->HeightOffset : 0.0f, 0});
     return;
   }
+  // A blank target is never placed; something carried is put down by its own release.
+  if (HoldingBlankTarget() || Carried(CurrentItem.get())) return;
   PlaceCurrentItem();
+}
+
+void CustomEnvironment::BlankTargetGesture(Vector2 pointer) {
+  if (Input::GetMouseButtonDown(1)) {
+    secondaryDown_ = true;
+    secondaryPressedAt_ = pointer;
+  }
+  if (Input::GetMouseButtonUp(1)) {
+    if (HoldingBlankTarget()) DropHeldItem();
+    // A right click that did not drag turns, as the turn button does.
+    if (secondaryDown_ && (pointer - secondaryPressedAt_).magnitude() < kClickSlop) TurnHeldItem();
+    secondaryDown_ = false;
+    return;
+  }
+  const bool twoFingers = Input::touchCount() >= 2;
+  if ((twoFingers || Input::GetMouseButtonDown(1)) && !HoldingBlankTarget()) {
+    // A catalogue item being carried is turned by the right click, not swapped for the target.
+    if (!twoFingers && CurrentItem && !Carried(CurrentItem.get())) return;
+    if (!EmptyItem) return;
+    DropHeldItem();
+    GameObject* blank = world().Instantiate(EmptyItem, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr);
+    if (!blank) return;
+    blank->SetTag("BlankTarget");
+    blank->transform()->SetPosition(StartingItemPos);
+    CurrentItem = blank;
+    if (EditorFollowCamera* rig = RigOf(followCamera)) rig->target = blank;
+  } else if (Input::touchCount() == 0 && !Input::GetMouseButton(1) && HoldingBlankTarget()) {
+    DropHeldItem();
+  }
+}
+
+void CustomEnvironment::ItemMoved(GameObject* object) {
+  for (size_t i = 0; i < placedObjects_.size() && i < PlacedObjectsPosition.size(); ++i)
+    if (placedObjects_[i].get() == object) PlacedObjectsPosition[i] = object->transform()->position();
+}
+
+bool CustomEnvironment::HoldingBlankTarget() const { return CurrentItem && CurrentItem->CompareTag("BlankTarget"); }
+
+void CustomEnvironment::TurnHeldItem() {
+  GameObject* held = CurrentItem.get();
+  const bool fresh = held && !HoldingBlankTarget() && !Carried(held);
+  const Vector3 at = fresh ? held->transform()->position() : Vector3{};
+  ChangeRotation();
+  if (!fresh) return;
+  NewCurrentItem();
+  if (CurrentItem) CurrentItem->transform()->SetPosition(at);
+}
+
+int CustomEnvironment::PlacedWithTag(std::string_view tag) const {
+  const GameObject* container = EnvironmentParentObject.get();
+  if (!container) return 0;
+  int n = 0;
+  for (const GameObject* object : GameObject::FindGameObjectsWithTag(std::string(tag)))
+    if (object != CurrentItem.get() && object->transform()->IsChildOf(container->transform())) ++n;
+  return n;
+}
+
+void CustomEnvironment::DropHeldItem() {
+  GameObject* held = CurrentItem.get();
+  CurrentItem = Handle<GameObject>();
+  if (EditorFollowCamera* rig = RigOf(followCamera)) {
+    rig->target = Handle<GameObject>();
+    rig->TrackModifier = false;
+  }
+  if (!held) return;
+  if (!Carried(held)) {
+    world().Destroy(held);
+    return;
+  }
+  if (auto* outline = held->GetComponent<Outline>()) outline->SetEnabled(false);
+  if (auto* item = held->GetComponent<ModifyItem>(); item && item->PreviousItemID >= 0) {
+    ItemID = item->PreviousItemID;
+    item->PreviousItemID = -1;
+  }
+  if (auto* marker = held->GetComponent<MoveTrackSegment>(); marker && marker->PreviousItemID >= 0) {
+    ItemID = marker->PreviousItemID;
+    marker->PreviousItemID = -1;
+  }
 }
 
 bool CustomEnvironment::GroundPoint(Vector2 screenPoint, Vector3& point) const {
@@ -177,6 +298,7 @@ GameObject* CustomEnvironment::Create(int index, Vector3 position, bool turned, 
     const Quaternion turn = turnOnZ ? Quaternion::Euler(0, 0, 90) : Quaternion::Euler(0, 90, 0);
     probe->transform()->SetRotation(probe->transform()->rotation() * turn);
   }
+  Settle(probe, index);
   return probe;
 }
 
@@ -193,12 +315,16 @@ void CustomEnvironment::NewCurrentItem() {
   }
   if (RotateButton) RotateButton->transform()->SetLocalScale({RotationOn ? -1.0f : 1.0f, 1, 1});
   CurrentItem = probe;
+  if (EditorFollowCamera* rig = RigOf(followCamera)) rig->target = probe;
 }
 
 void CustomEnvironment::PlaceCurrentItem() {
   GameObject* item = CurrentItem.get();
   if (!item) return;
+  Settle(item, ItemID);
+  if (EditorFollowCamera* rig = RigOf(followCamera)) rig->target = Handle<GameObject>();
   PushUndo(item);
+  placedObjects_.emplace_back(item);
   PlacedObjectsPosition.push_back(item->transform()->position());
   PlacedObjectsIndex.push_back(ItemID);
   PlacedObjectsRotate.push_back(RotationOn);
@@ -220,6 +346,7 @@ void CustomEnvironment::UndoPlacement() {
   world().Destroy(UndoStack[StackIndex].get());
   UndoStack[StackIndex] = Handle<GameObject>();
   if (!PlacedObjectsPosition.empty()) PlacedObjectsPosition.pop_back();
+  if (!placedObjects_.empty()) placedObjects_.pop_back();
   if (!PlacedObjectsIndex.empty()) PlacedObjectsIndex.pop_back();
   if (!PlacedObjectsRotate.empty()) PlacedObjectsRotate.pop_back();
   StackIndex = std::max(StackIndex - 1, -1);
@@ -238,13 +365,14 @@ void CustomEnvironment::ClearAll() {
   PlacedObjectsPosition.clear();
   PlacedObjectsIndex.clear();
   PlacedObjectsRotate.clear();
+  placedObjects_.clear();
   StackIndex = -1;
   for (auto& slot : UndoStack) slot = Handle<GameObject>();
   // The container stays ("PrefabContainer"); everything in it goes.
   if (EnvironmentParentObject)
     for (Transform* child : EnvironmentParentObject->transform()->children())
       if (child->gameObject()->name != "PrefabContainer") world().Destroy(child->gameObject());
-  CurrentItem = Handle<GameObject>();
+  DropHeldItem();
   UpdateScreenCounter();
 }
 
@@ -259,8 +387,7 @@ void CustomEnvironment::NextItem() {
   const int n = static_cast<int>(EnvironmentItems.size());
   if (n == 0) return;
   ItemID = (ItemID + 1) % n;
-  if (CurrentItem) world().Destroy(CurrentItem.get());
-  CurrentItem = Handle<GameObject>();
+  DropHeldItem();
   Prefs::SetInt(Key("ItemIndex", -1, TrackIndex), ItemID);
 }
 
@@ -268,15 +395,13 @@ void CustomEnvironment::PrevItem() {
   const int n = static_cast<int>(EnvironmentItems.size());
   if (n == 0) return;
   ItemID = (ItemID - 1 + n) % n;
-  if (CurrentItem) world().Destroy(CurrentItem.get());
-  CurrentItem = Handle<GameObject>();
+  DropHeldItem();
   Prefs::SetInt(Key("ItemIndex", -1, TrackIndex), ItemID);
 }
 
 void CustomEnvironment::ChangeRotation() {
   RotationOn = !RotationOn;
-  if (CurrentItem) world().Destroy(CurrentItem.get());
-  CurrentItem = Handle<GameObject>();
+  DropHeldItem();
   if (RotateButton) RotateButton->transform()->SetLocalScale({RotationOn ? -1.0f : 1.0f, 1, 1});
 }
 
@@ -300,27 +425,80 @@ void CustomEnvironment::ToggleEditPlayMode() { LoadRequested = true; }
 
 void CustomEnvironment::SwitchToEdit() {
   EditMode = true;
+  AudioListener::pause = true;
+  ResetCamera();
   SetAllActive(CanvasItemsPlay, false);
   SetAllActive(CanvasItemsEdit, true);
+  SetCulling(false);
   SetAllActive(HideInEdit, false);
-  if (followCamera) followCamera->gameObject()->SetActive(true);
+  // The editor's view is the main camera while editing (pointer presses are cast through it);
+  // the train's views wait for play.
+  if (followCamera) {
+    followCamera->gameObject()->SetActive(true);
+    for (Camera* camera : Camera::allCameras())
+      if (camera != followCamera.get() && camera->enabled()) {
+        camera->SetEnabled(false);
+        playCameras_.emplace_back(camera);
+      }
+    if (EditorFollowCamera* rig = RigOf(followCamera); rig && MyTrain) {
+      // Editing goes on where the train is, looking at the open ground beside the line (the
+      // line's markers crowd the middle of the view otherwise).
+      const Transform* train = MyTrain->transform();
+      rig->Focus = train->position() + train->right() * kBesideTheLine;
+      rig->target = Handle<GameObject>();
+      rig->Apply();
+    }
+  }
   ChangeTerrainTexture();
   if (Loading) Loading->SetActive(false);
 }
 
+void CustomEnvironment::SetCulling(bool on) {
+  for (const Handle<DistanceCull>& handle : SceneryDistanceScripts) {
+    DistanceCull* cull = handle.get();
+    if (!cull) continue;
+    cull->SetEnabled(on);
+    // Everything shows while editing: the player places scenery among all of it.
+    if (!on)
+      for (Transform* child : cull->transform()->children()) child->gameObject()->SetActive(true);
+  }
+  for (const Handle<DistanceRenderer>& handle : SceneryDistanceRenderers) {
+    DistanceRenderer* cull = handle.get();
+    if (!cull) continue;
+    cull->SetEnabled(on);
+    if (on || !cull->culled) continue;
+    for (Renderer* r : cull->gameObject()->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(true);
+    for (Collider* c : cull->gameObject()->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
+    cull->culled = false;
+  }
+}
+
+void CustomEnvironment::ResetCamera() {
+  if (GUIController* gui = myGUIController.get(); gui && gui->gameObject()->activeInHierarchy()) fp::ResetCamera(*gui);
+}
+
+void CustomEnvironment::OnDestroy() { AudioListener::pause = false; }
+
 void CustomEnvironment::SwitchToPlay() {
-  if (CurrentItem) world().Destroy(CurrentItem.get());
-  CurrentItem = Handle<GameObject>();
+  AudioListener::pause = false;
+  DropHeldItem();
+  SetCulling(true);
   SetAllActive(CanvasItemsPlay, true);
   SetAllActive(CanvasItemsEdit, false);
   SetAllActive(HideInEdit, true);
+  for (const Handle<Camera>& camera : playCameras_)
+    if (camera) camera->SetEnabled(true);
+  playCameras_.clear();
   if (followCamera) followCamera->gameObject()->SetActive(false);
+  if (auto* quality = world().FindObjectOfType<menu::SceneManager>()) quality->UpdateQualitySettings();
+  ResetCamera();
   EditMode = false;
   if (Loading) Loading->SetActive(false);
 }
 
 void CustomEnvironment::BackToMenu() {
   Prefs::SetString("LevelRequested", "Menu3d");
+  AudioListener::pause = false;
   if (Loading) Loading->SetActive(true);
   if (TrainController* train = MyTrain.get()) train->BackToMenu();
 }
@@ -346,6 +524,8 @@ void CustomEnvironment::SaveEnvironment() {
   }
   Prefs::SetInt(Key("PlacedObjectsCount", -1, T), static_cast<int>(n));
   Prefs::SetInt(Key("TerrainID", -1, T), groundTextureIndex);
+  for (const Handle<ModifyTrack>& markers : ModifyTrackControllers)
+    if (markers && markers->isActiveAndEnabled()) markers->SaveEnvironment();
   if (TrainController* train = MyTrain.get()) train->FindStationTriggers();
   SwitchToPlay();
 }
@@ -370,6 +550,7 @@ void CustomEnvironment::LoadEnvironment() {
       PlacedObjectsIndex.push_back(index);
       PlacedObjectsPosition.push_back(object->transform()->position());
       PlacedObjectsRotate.push_back(turned);
+      placedObjects_.emplace_back(object);
       PushUndo(object);
     }
   }
@@ -379,6 +560,39 @@ void CustomEnvironment::LoadEnvironment() {
 
 // ---------------------------------------------------------------------------------------------
 // The state dump
+
+namespace {
+
+// The markers of the track on show: name, spline, the marker's place and its control point's.
+nlohmann::json MarkersState(const CustomEnvironment& e) {
+  nlohmann::json out = nlohmann::json::array();
+  auto xyz = [](Vector3 p) { return nlohmann::json::array({p.x, p.y, p.z}); };
+  for (const Handle<ModifyTrack>& controller : e.ModifyTrackControllers) {
+    if (!controller || !controller->isActiveAndEnabled()) continue;
+    for (const Handle<GameObject>& marker : controller->Markers) {
+      if (!marker) continue;
+      const MoveTrackSegment* mover = marker->GetComponent<MoveTrackSegment>();
+      const ControlPoint* point = mover ? mover->MySplineSegment.get() : nullptr;
+      out.push_back({{"name", marker->name},
+                     {"spline", point && point->spline() ? point->spline()->splineName() : std::string()},
+                     {"position", xyz(marker->transform()->position())},
+                     {"controlPoint", point ? xyz(point->position()) : nlohmann::json()}});
+    }
+  }
+  return out;
+}
+
+// The editor's view: where it looks, how far back, what it follows.
+nlohmann::json ViewState(const CustomEnvironment& e) {
+  const EditorFollowCamera* rig = e.followCamera ? e.followCamera->GetComponent<EditorFollowCamera>() : nullptr;
+  if (!rig) return nullptr;
+  return {{"Focus", {rig->Focus.x, rig->Focus.y, rig->Focus.z}},
+          {"Distance", rig->Distance},
+          {"target", rig->target ? rig->target->name : std::string()},
+          {"TrackModifier", rig->TrackModifier}};
+}
+
+}  // namespace
 
 void InstallEditor() {
   RegisterStateSection("editor", [](World& world) -> nlohmann::json {
@@ -405,7 +619,10 @@ void InstallEditor() {
             {"RotationOn", e.RotationOn},
             {"groundTextureIndex", e.groundTextureIndex},
             {"counter", e.ObjectCounter ? e.ObjectCounter->text : std::string()},
-            {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()}};
+            {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()},
+            {"markers", MarkersState(e)},
+            {"view", ViewState(e)},
+            {"audioPaused", AudioListener::pause}};
   });
 }
 

@@ -2,6 +2,8 @@
 // picks an object from the catalogue, carries it over the ground under the pointer and drops it;
 // placements can be turned, undone (the last ten) and cleared. The edit/play button saves the
 // track's environment and lets the train drive through it; entering the scene loads it again.
+// The track's markers and placed objects are taken up again by a press (modify_track.h); a
+// right-button drag or two fingers hold an invisible blank target that the view follows.
 //
 // Stored keys, per track index T and placement index i (decimal):
 //   "PlacedObjectsCount-T" int · "PlacedObjectsPosition<i>-T" vector · "PlacedObjectsIndex<i>-T"
@@ -25,6 +27,10 @@
 namespace fp {
 
 class TrainController;
+class GUIController;
+class ModifyTrack;
+class DistanceCull;
+class DistanceRenderer;
 
 // --- catalogue templates ---
 
@@ -45,6 +51,7 @@ class CustomEnvironment : public Component {
   std::vector<Template> EnvironmentItems;          // the catalogue; an entry's index is its catalogue index
   std::vector<std::string> ItemNames;              // shown for each entry (its preview)
   Handle<GameObject> CurrentItem;                  // the held item
+  Template EmptyItem;                              // the blank target: an invisible item tagged "BlankTarget"
   int ItemID = 0;                                  // the current catalogue index
   Handle<Text> CurrentItemPreview;                 // shows the current entry
   std::shared_ptr<Material> GroundMaterial;        // the ground's material
@@ -63,6 +70,8 @@ class CustomEnvironment : public Component {
   float Target_x = 0, Target_y = 0, Target_z = 0;  // the ground point under the pointer
   bool EditMode = true;                            // edit mode (else play)
   Handle<Camera> followCamera;                     // looks at the held item in edit mode
+  std::vector<Handle<DistanceCull>> SceneryDistanceScripts;       // scenery culling, off while editing
+  std::vector<Handle<DistanceRenderer>> SceneryDistanceRenderers;  // the same for single objects
   Handle<Text> ObjectCounter;                      // "n/100"
   Handle<GameObject> RotateButton;                 // mirrored while turning is on
   bool RotationOn = false;                         // new items are placed turned
@@ -76,6 +85,8 @@ class CustomEnvironment : public Component {
   Handle<GameObject> Loading;                      // the overlay of a mode switch
   bool LoadRequested = false;                      // a mode switch is pending
   bool EditTerrain = false;                        // terrain editing is on (no painter yet: stays off)
+  Handle<GUIController> myGUIController;           // the driving interface (its camera is reset on a switch)
+  std::vector<Handle<ModifyTrack>> ModifyTrackControllers;  // the track markers of each premade track
 
   // --- operations of the edit interface ---
   void NextItem();             // the next catalogue entry
@@ -105,12 +116,33 @@ class CustomEnvironment : public Component {
   static bool InPlacementArea(float x);
   // The stored key of entry i of track T ("PlacedObjectsPosition3-1").
   static std::string Key(std::string_view what, int i, int track);
+  // The held item is a blank target.
+  bool HoldingBlankTarget() const;
+  // Turns the held catalogue item where it is (the desktop's right click); with nothing held,
+  // toggles turning for the next one.
+  void TurnHeldItem();
+  // Lets go of the held item: a new catalogue item or blank target is destroyed, a placed object
+  // or a marker being carried is only put down.
+  void DropHeldItem();
+  // A placed object was carried to a new place: its entry in the record moves with it, so that
+  // the next save keeps what the player sees.
+  void ItemMoved(GameObject* object);
+  // Placed objects tagged so (the player's own, not the premade scenery).
+  int PlacedWithTag(std::string_view tag) const;
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void PushUndo(GameObject* object);
+  void BlankTargetGesture(Vector2 pointer);
+  void SetCulling(bool on);
+  void ResetCamera();
+  std::vector<Handle<Camera>> playCameras_;  // cameras switched off while editing
+  std::vector<Handle<GameObject>> placedObjects_;  // the object of each entry of the record
+  Vector2 secondaryPressedAt_{};
+  bool secondaryDown_ = false;
   GameObject* Create(int index, Vector3 position, bool turned, bool turnOnZ);
   int loadStage_ = 0;  // frames into a pending mode switch
 };

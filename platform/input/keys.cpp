@@ -16,7 +16,8 @@ constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kKey
     "T", "U", "V", "W", "X", "Y", "Z",
     "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
     "Alpha9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "Delete"};
 
 // Spellings people type in scripts without looking the proper name up.
 constexpr std::pair<std::string_view, KeyCode> kKeyAliases[] = {

@@ -26,6 +26,7 @@ KeyCode FromSdlKey(SDL_Keycode sym) {
     case SDLK_RETURN: return KeyCode::Return;
     case SDLK_KP_ENTER: return KeyCode::Return;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_DELETE: return KeyCode::Delete;
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_LCTRL: return KeyCode::LeftControl;
     case SDLK_RCTRL: return KeyCode::RightControl;

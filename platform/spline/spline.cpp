@@ -135,6 +135,7 @@ ControlPoint* Spline::AddControlPoint(std::string pointName, Vector3 localPositi
     // The new point shapes the segments around it; on a closed spline that includes the first
     // segment, whose "previous" neighbour it now is.
     segments_.resize(static_cast<size_t>(count));
+    changedAll_ = true;  // the segments after it are numbered anew
     RebuildAround({index});
   }
   NotifyChanged();
@@ -184,6 +185,8 @@ void Spline::MovePoint(ControlPoint& point, Vector3 localPosition, bool moveConn
 void Spline::NotifyChanged() {
   ++version_;
   Changed.Invoke(*this);
+  changedSegments_.clear();
+  changedAll_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,6 +260,7 @@ void Spline::RebuildAll() {
   const int count = n < 2 ? 0 : (closed_ ? n : n - 1);
   segments_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) RebuildSegment(i);
+  changedAll_ = true;
   RebuildDistances();
 }
 
@@ -269,6 +273,7 @@ void Spline::RebuildAround(std::initializer_list<int> pointIndices) {
   // Segment i is shaped by points i-1 .. i+2, so point k shapes segments k-2 .. k+1.
   int done[16];
   int doneCount = 0;
+  auto& changed = changedSegments_;
   for (int k : pointIndices) {
     for (int i = k - 2; i <= k + 1; ++i) {
       int seg = i;
@@ -279,6 +284,7 @@ void Spline::RebuildAround(std::initializer_list<int> pointIndices) {
       }
       if (std::find(done, done + doneCount, seg) != done + doneCount) continue;
       if (doneCount < 16) done[doneCount++] = seg;
+      if (std::find(changed.begin(), changed.end(), seg) == changed.end()) changed.push_back(seg);
       RebuildSegment(seg);
     }
   }

@@ -159,6 +159,11 @@ class Spline : public Component {
   Event<Spline&> Changed;
   // Bumped by every change of shape, for code that polls instead of listening.
   uint64_t version() const { return version_; }
+  // While Changed runs: the segments the change reshaped, unless it reshaped them all (a point
+  // added, the spline opened or closed). A listener that keeps something per segment (the track
+  // mesh) redoes only these.
+  const std::vector<int>& changedSegments() const { return changedSegments_; }
+  bool changedAllSegments() const { return changedAll_; }
 
   // --- lengths and segments ---
   // Length along the curve, in world units of the spline's own coordinates.
@@ -248,6 +253,8 @@ class Spline : public Component {
   std::unordered_map<std::string, ControlPoint*> byName_;
   bool closed_ = false;
   uint64_t version_ = 0;
+  std::vector<int> changedSegments_;  // reshaped since the last notification
+  bool changedAll_ = false;
 };
 
 // True when both splines are set and have the same name (how the game compares track).

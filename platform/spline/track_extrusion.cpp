@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -29,6 +28,15 @@ void AddQuad(Mesh& mesh, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 nor
   mesh.triangles.insert(mesh.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// Appends b's vertices, normals, uv and triangles to a.
+void Append(Mesh& a, const Mesh& b) {
+  const uint32_t base = static_cast<uint32_t>(a.vertices.size());
+  a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
+  a.normals.insert(a.normals.end(), b.normals.begin(), b.normals.end());
+  a.uv.insert(a.uv.end(), b.uv.begin(), b.uv.end());
+  for (uint32_t i : b.triangles) a.triangles.push_back(base + i);
+}
+
 }  // namespace
 
 TrackExtrusion::TrackExtrusion() { mesh_.name = "Track"; }
@@ -41,115 +49,217 @@ void TrackExtrusion::Bind() {
   if (!s) return;
   spline_ = s;
   dirty_ = true;
-  s->Changed.Add([this](Spline&) { dirty_ = true; }, this);
+  wholeStale_ = true;
+  s->Changed.Add(
+      [this](Spline& changed) {
+        dirty_ = true;
+        if (wholeStale_ || changed.changedAllSegments() || changed.segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
+          wholeStale_ = true;
+          layoutStale_ = true;
+          return;
+        }
+        for (int seg : changed.changedSegments()) MarkSegmentsStale(seg, 1);
+      },
+      this);
 }
 
 void TrackExtrusion::SetSideScale(float scale) {
   if (scale == sideScale_) return;
   sideScale_ = scale;
-  Rebuild();
+  BuildAll();
 }
 
 const Mesh& TrackExtrusion::mesh() const {
-  if (dirty_ || !spline_) const_cast<TrackExtrusion*>(this)->Rebuild();
+  if (dirty_ || !spline_) const_cast<TrackExtrusion*>(this)->RebuildStale();
   return mesh_;
 }
 
 const std::vector<TrackExtrusion::Chunk>& TrackExtrusion::chunks() const {
-  if (dirty_ || !spline_) const_cast<TrackExtrusion*>(this)->Rebuild();
+  if (dirty_ || !spline_) const_cast<TrackExtrusion*>(this)->RebuildStale();
   return chunks_;
 }
 
 void TrackExtrusion::LateUpdate() {
-  if (dirty_ || !spline_) Rebuild();
+  if (dirty_ || !spline_) RebuildStale();
+}
+
+void TrackExtrusion::MarkSegmentsStale(int first, int count) {
+  const int segments = static_cast<int>(chunkOfSegment_.size());
+  if (segments == 0) return;
+  for (int k = 0; k < count; ++k) {
+    int seg = first + k;
+    if (seg < 0 || seg >= segments) {
+      const Spline* s = spline_.get();
+      if (!s || !s->closed()) continue;
+      seg = ((seg % segments) + segments) % segments;
+    }
+    // A segment cut into pieces is remembered by its last piece; the others lie just before it.
+    const int chunk = chunkOfSegment_[static_cast<size_t>(seg)];
+    if (chunk < 0 || chunk >= static_cast<int>(chunkStale_.size())) continue;
+    for (int k = chunk - (chunks_[static_cast<size_t>(chunk)].pieces - 1); k <= chunk; ++k) chunkStale_[static_cast<size_t>(k)] = true;
+  }
+}
+
+void TrackExtrusion::RebuildSegments(int first, int count) {
+  Bind();
+  const Spline* s = spline_.get();
+  if (!s || s->segmentCount() != static_cast<int>(chunkOfSegment_.size())) wholeStale_ = true;
+  MarkSegmentsStale(first, count);
+  dirty_ = true;
+  RebuildStale();
+}
+
+void TrackExtrusion::RebuildStale() {
+  Bind();
+  const Spline* s = spline_.get();
+  if (wholeStale_ || !s || s->segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
+    BuildAll();
+    return;
+  }
+  dirty_ = false;
+  lastRebuilt_ = 0;
+  // The lengths before a chunk changed with the move, its place along the line with them.
+  for (Chunk& c : chunks_) PlaceChunk(c);
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    if (!chunkStale_[i]) continue;
+    chunkStale_[i] = false;
+    BuildChunk(chunks_[i]);
+    ++lastRebuilt_;
+  }
+  if (lastRebuilt_ > 0) AssembleWhole();
 }
 
 void TrackExtrusion::Rebuild() {
+  layoutStale_ = true;
+  BuildAll();
+}
+
+void TrackExtrusion::BuildAll() {
   Bind();
   dirty_ = false;
-  mesh_.Clear();
-  // Cleared, not dropped, so that every chunk mesh's version keeps counting up across rebuilds.
-  for (Chunk& c : chunks_) {
-    c.rails.Clear();
-    c.farRails.Clear();
-    c.sleepers.Clear();
-  }
-  auto finish = [this] {
-    mesh_.RecalculateBounds();
-    for (Chunk& c : chunks_) {
-      c.rails.RecalculateBounds();
-      c.farRails.RecalculateBounds();
-      c.sleepers.RecalculateBounds();
-    }
-  };
+  wholeStale_ = false;
+  lastRebuilt_ = 0;
   const Spline* s = spline_.get();
   if (!s) {
     if (!warnedNoSpline_) Log::Warning("TrackExtrusion on " + gameObject()->name + " found null Spline");
     warnedNoSpline_ = true;
     dirty_ = true;  // try again once a spline is added
-    chunks_.clear();
-    finish();
-    return;
+    wholeStale_ = true;
   }
-  if (!s->initialized() || !(s->length() > 0.0f)) {
+  if (!s || !s->initialized() || !(s->length() > 0.0f)) {
     chunks_.clear();
-    finish();
+    chunkOfSegment_.clear();
+    chunkStale_.clear();
+    mesh_.Clear();
+    mesh_.RecalculateBounds();
     return;
   }
 
+  // The chunks keep their segments while the spline keeps its segments (a dragged point only
+  // stretches them), so that a whole build and a partial one lay the same pieces.
+  if (layoutStale_ || s->segmentCount() != static_cast<int>(chunkOfSegment_.size())) LayOutChunks();
+  for (Chunk& c : chunks_) {
+    PlaceChunk(c);
+    c.rails.name = mesh_.name + "Rails";
+    c.farRails.name = mesh_.name + "FarRails";
+    c.sleepers.name = mesh_.name + "Sleepers";
+    BuildChunk(c);
+    ++lastRebuilt_;
+  }
+  AssembleWhole();
+}
+
+void TrackExtrusion::LayOutChunks() {
+  layoutStale_ = false;
+  const Spline* s = spline_.get();
+  // Chunks of whole segments, each segment in the chunk its middle lies in; a segment much
+  // longer than a chunk (a line of few points) is cut into chunks of its own.
+  const float length = s->length();
+  const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
+  const int slots = std::max(1, static_cast<int>(std::lround(length / wanted)));
+  const float slotLength = length / static_cast<float>(slots);
+  const int segments = s->segmentCount();
+  chunkOfSegment_.assign(static_cast<size_t>(segments), 0);
+  std::vector<Chunk> laid;
+  int lastSlot = -1;
+  for (int i = 0; i < segments; ++i) {
+    const float segLength = s->SegmentLength(i);
+    const int pieces = segLength > 1.5f * slotLength ? static_cast<int>(std::lround(segLength / slotLength)) : 1;
+    const float middle = s->SegmentStartDistance(i) + 0.5f * segLength;
+    const int slot = std::clamp(static_cast<int>(std::floor(middle / slotLength)), 0, slots - 1);
+    if (pieces > 1 || slot != lastSlot || laid.empty() || laid.back().pieces > 1) {
+      for (int k = 0; k < pieces; ++k) {
+        Chunk c;
+        c.firstSegment = i;
+        c.segmentCount = 1;
+        c.piece = k;
+        c.pieces = pieces;
+        laid.push_back(std::move(c));
+      }
+      lastSlot = pieces > 1 ? -1 : slot;
+    }
+    laid.back().segmentCount = laid.back().firstSegment == i ? 1 : i - laid.back().firstSegment + 1;
+    chunkOfSegment_[static_cast<size_t>(i)] = static_cast<int>(laid.size()) - 1;
+  }
+  // Kept, not dropped, so that every chunk mesh's version keeps counting up across rebuilds.
+  chunks_.resize(laid.size());
+  for (size_t k = 0; k < laid.size(); ++k) {
+    chunks_[k].firstSegment = laid[k].firstSegment;
+    chunks_[k].segmentCount = laid[k].segmentCount;
+    chunks_[k].piece = laid[k].piece;
+    chunks_[k].pieces = laid[k].pieces;
+  }
+  chunkStale_.assign(laid.size(), false);
+}
+
+void TrackExtrusion::PlaceChunk(Chunk& c) const {
+  const Spline* s = spline_.get();
+  const float start = s->SegmentStartDistance(c.firstSegment);
+  if (c.pieces > 1) {
+    const float segLength = s->SegmentLength(c.firstSegment);
+    c.from = start + segLength * static_cast<float>(c.piece) / static_cast<float>(c.pieces);
+    c.to = c.piece + 1 == c.pieces ? s->SegmentStartDistance(c.firstSegment + 1)
+                                   : start + segLength * static_cast<float>(c.piece + 1) / static_cast<float>(c.pieces);
+  } else {
+    c.from = start;
+    c.to = s->SegmentStartDistance(c.firstSegment + c.segmentCount);
+  }
+}
+
+void TrackExtrusion::BuildChunk(Chunk& chunk) {
+  chunk.rails.Clear();
+  chunk.farRails.Clear();
+  chunk.sleepers.Clear();
+  const Spline* s = spline_.get();
   const float length = s->length();
   const float railHalf = RailWidth * 0.5f * sideScale_;
   const float railOffset = Gauge * 0.5f * sideScale_;
   const float railBottom = SleeperHeight, railTop = SleeperHeight + RailHeight;
-
-  // Cross-sections: every segment is cut into equal stretches no longer than RailStep, so each
-  // control point gets a section of its own and a short curvy segment is not cut across.
   const float step = RailStep > 0.01f ? RailStep : 0.01f;
-  int sections = 1;
-  for (int i = 0; i < s->segmentCount(); ++i) sections += std::max(1, static_cast<int>(std::ceil(s->SegmentLength(i) / step)));
-  const int sleepers = SleeperSpacing > 0.01f ? static_cast<int>(length / SleeperSpacing) : 0;
-  const size_t quads = static_cast<size_t>(sections - 1) * 6 + static_cast<size_t>(sleepers) * 5;
-  mesh_.vertices.reserve(quads * 4);
-  mesh_.normals.reserve(quads * 4);
-  mesh_.uv.reserve(quads * 4);
-  mesh_.triangles.reserve(quads * 6);
-
-  const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
-  const int chunkCount = std::max(1, static_cast<int>(std::lround(length / wanted)));
-  const float chunkLength = length / static_cast<float>(chunkCount);
-  chunks_.resize(static_cast<size_t>(chunkCount));
-  for (int i = 0; i < chunkCount; ++i) {
-    Chunk& c = chunks_[static_cast<size_t>(i)];
-    c.from = chunkLength * static_cast<float>(i);
-    c.to = i + 1 == chunkCount ? length : chunkLength * static_cast<float>(i + 1);
-    c.rails.name = mesh_.name + "Rails";
-    c.farRails.name = mesh_.name + "FarRails";
-    c.sleepers.name = mesh_.name + "Sleepers";
-  }
-  auto chunkAt = [&](float d) -> Chunk& {
-    const int i = std::clamp(static_cast<int>(std::floor(d / chunkLength)), 0, chunkCount - 1);
-    return chunks_[static_cast<size_t>(i)];
-  };
 
   // --- rails: a head of three faces (inner side, top, outer side) per rail ---
-  // Once at the rail step into the whole mesh and the chunks, once at the far step into the
-  // chunks' far rails (the line's curves are gentle enough that no one sees the longer chords).
-  auto layRails = [&](float railStep, bool far) {
+  // Every segment is cut into equal stretches no longer than the step, so each control point
+  // gets a section of its own and a short curvy segment is not cut across. Once at the rail step,
+  // once at the far step into the far rails (the line's curves are gentle enough that no one
+  // sees the longer chords).
+  auto layRails = [&](float railStep, Mesh& into) {
     Vector3 prevP{}, prevR{}, prevU{};
     float prevD = 0.0f;
     bool havePrev = false;
-    for (int i = 0; i < s->segmentCount(); ++i) {
+    for (int i = chunk.firstSegment; i < chunk.firstSegment + chunk.segmentCount; ++i) {
       const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
-      const int cuts = std::max(1, static_cast<int>(std::ceil(segLength / railStep)));
-      for (int c = (i == 0 ? 0 : 1); c <= cuts; ++c) {
+      const int cuts = std::max(chunk.pieces, static_cast<int>(std::ceil(segLength / railStep)));
+      // A piece of a long segment lays its share of the segment's sections.
+      const int first = chunk.pieces > 1 ? cuts * chunk.piece / chunk.pieces : 0;
+      const int last = chunk.pieces > 1 ? cuts * (chunk.piece + 1) / chunk.pieces : cuts;
+      for (int c = (i == chunk.firstSegment ? first : 1); c <= last; ++c) {
         const float d = start + segLength * static_cast<float>(c) / static_cast<float>(cuts);
         Vector3 p, t, r, u;
         // The end of a closed spline is its start again; ask for it as such so the seam closes.
         s->GetLocalPointAndTangentAtDistance(d >= length && s->closed() ? 0.0f : d, p, t);
         TrackFrame(t, r, u);
         if (havePrev) {
-          Chunk& chunk = chunkAt(0.5f * (prevD + d));
-          const float v0 = prevD / RailUvLength, v1 = d / RailUvLength;
+          const float v0 = (prevD - chunk.from) / RailUvLength, v1 = (d - chunk.from) / RailUvLength;
           for (float side : {-1.0f, 1.0f}) {
             const Vector3 c0 = prevP + prevR * (side * railOffset), c1 = p + r * (side * railOffset);
             const Vector3 l0b = c0 - prevR * railHalf + prevU * railBottom, l0t = c0 - prevR * railHalf + prevU * railTop;
@@ -157,13 +267,9 @@ void TrackExtrusion::Rebuild() {
             const Vector3 l1b = c1 - r * railHalf + u * railBottom, l1t = c1 - r * railHalf + u * railTop;
             const Vector3 r1b = c1 + r * railHalf + u * railBottom, r1t = c1 + r * railHalf + u * railTop;
             const Vector3 up = (prevU + u).normalized(), right = (prevR + r).normalized();
-            Mesh* near[] = {&mesh_, &chunk.rails};
-            Mesh* farOnly[] = {&chunk.farRails};
-            for (Mesh* m : far ? std::span<Mesh*>(farOnly) : std::span<Mesh*>(near)) {
-              AddQuad(*m, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
-              AddQuad(*m, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});
-              AddQuad(*m, l0b, l1b, l1t, l0t, -right, {0.0f, v0}, {1.0f, v1});
-            }
+            AddQuad(into, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
+            AddQuad(into, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});
+            AddQuad(into, l0b, l1b, l1t, l0t, -right, {0.0f, v0}, {1.0f, v1});
           }
         }
         prevP = p;
@@ -174,28 +280,49 @@ void TrackExtrusion::Rebuild() {
       }
     }
   };
-  layRails(step, false);
-  layRails(std::max(step, FarRailStep), true);
+  layRails(step, chunk.rails);
+  layRails(std::max(step, FarRailStep), chunk.farRails);
 
-  // --- sleepers: boxes without a bottom, centred between the rails ---
+  // --- sleepers: boxes without a bottom, centred between the rails, evenly over the chunk ---
+  const float span = chunk.to - chunk.from;
+  const int sleepers = SleeperSpacing > 0.01f ? static_cast<int>(span / SleeperSpacing) : 0;
+  const float spacing = sleepers > 0 ? span / static_cast<float>(sleepers) : 0.0f;
   const float hx = SleeperLength * 0.5f * sideScale_, hz = SleeperWidth * 0.5f, h = SleeperHeight;
   for (int k = 0; k < sleepers; ++k) {
-    const float d = (static_cast<float>(k) + 0.5f) * SleeperSpacing;
+    const float d = chunk.from + (static_cast<float>(k) + 0.5f) * spacing;
     Vector3 p, t, r, u;
     s->GetLocalPointAndTangentAtDistance(d, p, t);
     TrackFrame(t, r, u);
     auto corner = [&](float sx, float sy, float sz) { return p + r * (sx * hx) + u * (sy * h) + t * (sz * hz); };
     const Vector3 lbn = corner(-1, 0, -1), lbf = corner(-1, 0, 1), ltn = corner(-1, 1, -1), ltf = corner(-1, 1, 1);
     const Vector3 rbn = corner(1, 0, -1), rbf = corner(1, 0, 1), rtn = corner(1, 1, -1), rtf = corner(1, 1, 1);
-    for (Mesh* m : {&mesh_, &chunkAt(d).sleepers}) {
-      AddQuad(*m, ltn, ltf, rtf, rtn, u, {0, 0}, {1, 1});
-      AddQuad(*m, rtn, rtf, rbf, rbn, r, {0, 0}, {1, 1});
-      AddQuad(*m, lbn, lbf, ltf, ltn, -r, {0, 0}, {1, 1});
-      AddQuad(*m, lbf, rbf, rtf, ltf, t, {0, 0}, {1, 1});
-      AddQuad(*m, lbn, ltn, rtn, rbn, -t, {0, 0}, {1, 1});
-    }
+    Mesh& m = chunk.sleepers;
+    AddQuad(m, ltn, ltf, rtf, rtn, u, {0, 0}, {1, 1});
+    AddQuad(m, rtn, rtf, rbf, rbn, r, {0, 0}, {1, 1});
+    AddQuad(m, lbn, lbf, ltf, ltn, -r, {0, 0}, {1, 1});
+    AddQuad(m, lbf, rbf, rtf, ltf, t, {0, 0}, {1, 1});
+    AddQuad(m, lbn, ltn, rtn, rbn, -t, {0, 0}, {1, 1});
   }
-  finish();
+  chunk.rails.RecalculateBounds();
+  chunk.farRails.RecalculateBounds();
+  chunk.sleepers.RecalculateBounds();
+}
+
+void TrackExtrusion::AssembleWhole() {
+  mesh_.Clear();
+  size_t vertices = 0, triangles = 0;
+  for (const Chunk& c : chunks_) {
+    vertices += c.rails.vertices.size() + c.sleepers.vertices.size();
+    triangles += c.rails.triangles.size() + c.sleepers.triangles.size();
+  }
+  mesh_.vertices.reserve(vertices);
+  mesh_.normals.reserve(vertices);
+  mesh_.uv.reserve(vertices);
+  mesh_.triangles.reserve(triangles);
+  // All the rails first, then all the sleepers, as a single build lays them.
+  for (const Chunk& c : chunks_) Append(mesh_, c.rails);
+  for (const Chunk& c : chunks_) Append(mesh_, c.sleepers);
+  mesh_.RecalculateBounds();
 }
 
 }  // namespace fp

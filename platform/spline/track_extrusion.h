@@ -11,7 +11,10 @@
 //
 // Next to the whole mesh the same track is kept in chunks of about ChunkLength of line, rails and
 // sleepers apart: a long line drawn as one mesh can never be culled, and far away the sleepers
-// are too thin to be worth their triangles.
+// are too thin to be worth their triangles. A chunk is a run of whole spline segments and is
+// built from them alone (its sleepers spaced evenly over it, its rail texture starting afresh),
+// so a moved control point rebuilds only the chunks holding the segments it reshapes: dragging
+// a point of a long line in the editor costs the few metres around it, not the whole line.
 #pragma once
 
 #include <vector>
@@ -48,6 +51,9 @@ class TrackExtrusion : public Component {
   // One stretch of the track, in the same coordinates as the whole mesh.
   struct Chunk {
     float from = 0.0f, to = 0.0f;  // distances along the spline
+    int firstSegment = 0;          // the spline segments it covers:
+    int segmentCount = 0;          // firstSegment .. firstSegment + segmentCount - 1
+    int piece = 0, pieces = 1;     // or piece `piece` of `pieces` of one long segment
     Mesh rails;                    // both rails of the stretch
     Mesh farRails;                 // the same, cut into FarRailStep stretches for far views
     Mesh sleepers;                 // the sleepers whose centres lie on the stretch
@@ -64,19 +70,37 @@ class TrackExtrusion : public Component {
   const std::vector<Chunk>& chunks() const;
   // The spline changed since the last build (mesh() or the next LateUpdate will rebuild).
   bool stale() const { return dirty_; }
-  // Rebuilds the mesh now from the spline on this object.
+  // Rebuilds the mesh now from the spline on this object, the chunks laid out afresh.
   void Rebuild();
+  // Rebuilds now only the chunks holding segments first .. first + count - 1 (wrapping on a
+  // closed spline), then the whole mesh from the chunks. A spline whose segments were added or
+  // removed since the last build is built whole instead.
+  void RebuildSegments(int first, int count);
+  // Chunks built by the last rebuild (all of them after a whole build).
+  int lastRebuiltChunks() const { return lastRebuilt_; }
 
   void Awake() override;
   void LateUpdate() override;
 
  private:
   void Bind();  // finds the spline on this object and listens to its changes
+  void RebuildStale();  // the whole track, or only its stale chunks
+  void BuildChunk(Chunk& chunk);
+  void AssembleWhole();  // the whole mesh from the chunks
+  void MarkSegmentsStale(int first, int count);
+  void LayOutChunks();  // which segments go into which chunk
+  void PlaceChunk(Chunk& chunk) const;  // its distances along the line
+  void BuildAll();      // every chunk, laid out again only when the segments changed
 
   Mesh mesh_;
   std::vector<Chunk> chunks_;
+  std::vector<int> chunkOfSegment_;  // which chunk each segment is in
+  std::vector<bool> chunkStale_;
   Handle<Spline> spline_;
   bool dirty_ = true;
+  bool wholeStale_ = true;   // every chunk must be built again
+  bool layoutStale_ = true;  // the chunks must be laid out again
+  int lastRebuilt_ = 0;
   bool warnedNoSpline_ = false;
   float sideScale_ = 1.0f;
 };

@@ -3,6 +3,7 @@
 // and a second visit that finds everything where it was left, under the stored keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -129,6 +130,127 @@ TEST(EditorProgram, TheTrackChooserPagesStartsTheEditorAndClearsEveryTrack) {
   EXPECT_EQ(prefs.find("PlacedObjectsIndex0-2"), std::string::npos) << prefs;
   EXPECT_EQ(prefs.find("PlacedObjectsPosition0-2"), std::string::npos);
   EXPECT_EQ(Visit(dir, "", 0.5, "2")["editor"]["placed"].size(), 0u);
+}
+
+// The marker just ahead of the waiting train on track 0 ("P1"), dragged toward the camera.
+const char* kDragMarker =
+    "1.0 pointer move 865 465\n1.05 pointer down 865 465\n1.2 pointer move 865 420\n"
+    "1.4 pointer move 865 330\n1.6 pointer move 865 330\n1.7 pointer up 865 330\n";
+
+const nlohmann::json* Marker(const nlohmann::json& editor, const std::string& spline, const std::string& name) {
+  for (const auto& m : editor["markers"])
+    if (m["spline"] == spline && m["name"] == name) return &m;
+  return nullptr;
+}
+
+TEST(EditorProgram, ADraggedMarkerReshapesTheTrackTheTrainDrivesItAndItComesBackOnTheNextVisit) {
+  const auto dir = FreshDataDir("editor-markers");
+  const auto first = Visit(dir, std::string(kDragMarker) + "2.0 click EditButton\n", 8.0);
+  const auto& e = first["editor"];
+  ASSERT_EQ(e["mode"], "play");
+  // A marker on every point of the three lines, the siding's and the loop's junction ends left
+  // to the main line's.
+  EXPECT_EQ(e["markers"].size(), 131u + 9u + 10u - 3u);
+  EXPECT_FALSE(Marker(e, "SidingSpline", "S0"));
+  const nlohmann::json* p1 = Marker(e, "MainSpline", "P1");
+  ASSERT_TRUE(p1);
+  const double z = (*p1)["position"][2].get<double>();
+  EXPECT_LT(z, -210.0) << "dragged off the straight at z = -200";
+  EXPECT_EQ((*p1)["controlPoint"], (*p1)["position"]) << "the line's point went with it";
+  // The train has driven into the new bend: off the old straight, toward the dragged point.
+  const auto& train = first["train"];
+  EXPECT_EQ(train["Spline"], "MainSpline");
+  // Play mode: sound on, the scenery culled by distance again.
+  EXPECT_FALSE(e["audioPaused"]);
+  const auto& mileposts = first["scenery"]["Groups"][0];
+  ASSERT_EQ(mileposts["Name"], "Mileposts");
+  EXPECT_LT(mileposts["ActiveChildren"].get<int>(), mileposts["Children"].get<int>());
+  EXPECT_GT(train["Position"].get<double>(), 5.0);
+  EXPECT_LT(train["WorldPosition"]["z"].get<double>(), -205.0) << train.dump();
+
+  const std::string prefs = StoredPrefs(dir);
+  for (const char* key : {"TrackMarkerCount-0\tint\t147\n", "TrackMarkerSplineName1-0\tstring\tMainSpline\n",
+                          "TrackMarkerSegmentName1-0\tstring\tP1\n", "TrackMarkerSplineName140-0\tstring\tLoopSpline\n",
+                          "TrackMarkerPosition0-0\tstring\t-150,0,-200\n", "TrackMarkerPosition1-0\tstring\t-132.9"})
+    EXPECT_NE(prefs.find(key), std::string::npos) << key;
+  EXPECT_EQ(prefs.find("TrackMarkerPosition147-0"), std::string::npos);
+  EXPECT_EQ(prefs.find("TrackMarkerCount-1"), std::string::npos);
+
+  // The next visit: every marker where it was left, and the line through them from the start.
+  const auto second = Visit(dir, "", 0.5)["editor"];
+  ASSERT_EQ(second["markers"].size(), e["markers"].size());
+  for (size_t i = 0; i < e["markers"].size(); ++i) {
+    const auto& a = e["markers"][i];
+    const auto& b = second["markers"][i];
+    ASSERT_EQ(a["name"], b["name"]);
+    ASSERT_EQ(a["spline"], b["spline"]);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a["position"][k].get<double>(), b["position"][k].get<double>(), 1e-4) << a["name"];
+      EXPECT_NEAR(b["controlPoint"][k].get<double>(), b["position"][k].get<double>(), 1e-4) << a["name"];
+    }
+  }
+}
+
+TEST(EditorProgram, APlacedObjectIsTakenUpAgainAndStaysWhereItWasCarried) {
+  const auto dir = FreshDataDir("editor-carry");
+  const std::string carry = Drop(1.0, 640, 300) + "1.5 pointer move 640 300\n1.55 pointer down 640 300\n1.7 pointer move 600 250\n" +
+                            "1.9 pointer move 560 200\n2.0 pointer up 560 200\n";
+  const auto placedOnly = Visit(dir, Drop(1.0, 640, 300), 1.4)["editor"];
+  const auto carried = Visit(FreshDataDir("editor-carry2"), carry, 2.3)["editor"];
+  ASSERT_EQ(placedOnly["placed"].size(), 1u);
+  ASSERT_EQ(carried["placed"].size(), 1u) << "carried, not placed twice";
+  EXPECT_TRUE(carried["held"].is_null());
+  EXPECT_EQ(carried["StackIndex"], 0);
+  const auto& was = placedOnly["placed"][0]["position"];
+  const auto& now = carried["placed"][0]["position"];
+  EXPECT_GT(std::hypot(now[0].get<double>() - was[0].get<double>(), now[2].get<double>() - was[2].get<double>()), 3.0);
+  // Saved where it was carried to.
+  const auto dir3 = FreshDataDir("editor-carry3");
+  Visit(dir3, carry + "2.3 click EditButton\n", 2.8);
+  EXPECT_EQ(Visit(dir3, "", 0.5)["editor"]["placed"][0]["position"], now);
+}
+
+TEST(EditorProgram, DesktopShortcutsUndoAskZoomAndTurnAndTheTracksOwnTreesEarnNothing) {
+  const auto dir = FreshDataDir("editor-keys");
+  std::string script = Drop(1.0, 640, 300) + Drop(1.4, 420, 250) + Drop(1.8, 900, 250);
+  script += "2.3 keydown LeftControl\n2.35 key Z\n2.45 keyup LeftControl\n";
+  script += "2.6 scroll 2\n";
+  script += "2.8 pointer move 700 250\n2.85 pointer down 700 250 1\n2.9 pointer up 700 250 1\n";
+  script += "3.2 key Delete\n";
+  const auto dump = Visit(dir, script, 3.5);
+  const auto& e = dump["editor"];
+  EXPECT_EQ(e["placed"].size(), 2u) << "Ctrl+Z undid the last";
+  EXPECT_LT(e["view"]["Distance"].get<double>(), 45.0) << "the wheel zoomed in";
+  EXPECT_TRUE(e["RotationOn"]) << "a right click turns";
+  EXPECT_TRUE(e["deleteQuestion"]) << "Delete asks first";
+  EXPECT_EQ(e["placed"].size(), 2u) << "and clears nothing by itself";
+  // Edit mode: sound paused, every piece of scenery shown whatever its distance.
+  EXPECT_TRUE(e["audioPaused"]);
+  const auto& mileposts = dump["scenery"]["Groups"][0];
+  ASSERT_EQ(mileposts["Name"], "Mileposts");
+  EXPECT_EQ(mileposts["ActiveChildren"], mileposts["Children"]);
+  // The premade track's own trees and station are scenery, not the player's.
+  for (const auto& title : dump["achievements"]["Earned"]) {
+    EXPECT_NE(title, "森林看守    ");
+    EXPECT_NE(title, "车站     ");
+  }
+}
+
+TEST(EditorProgram, AFingerDragsAMarkerAndTwoFingersPanTheViewWithoutPlacingAnything) {
+  const auto dir = FreshDataDir("editor-touch");
+  const std::string script =
+      "1.0 touch begin 1 865 465\n1.2 touch move 1 865 420\n1.4 touch move 1 865 330\n1.7 touch end 1 865 330\n"
+      "2.0 touch begin 1 640 300\n2.0 touch begin 2 700 300\n2.2 touch move 1 1000 200\n2.2 touch move 2 1060 200\n";
+  const auto during = Visit(dir, script, 2.6)["editor"];
+  const nlohmann::json* p1 = Marker(during, "MainSpline", "P1");
+  ASSERT_TRUE(p1);
+  EXPECT_LT((*p1)["position"][2].get<double>(), -210.0);
+  EXPECT_EQ(during["held"]["name"], "BlankTarget");
+  EXPECT_EQ(during["view"]["target"], "BlankTarget") << "the view follows the blank target";
+  const auto after = Visit(FreshDataDir("editor-touch2"), script + "3.5 touch end 1 1000 200\n3.5 touch end 2 1060 200\n", 3.8)["editor"];
+  EXPECT_TRUE(after["held"].is_null()) << "lifting the fingers ends the gesture";
+  EXPECT_EQ(after["placed"].size(), 0u);
+  EXPECT_NE(after["view"]["Focus"], during["view"]["Focus"]) << "the view has moved after the target";
 }
 
 }  // namespace

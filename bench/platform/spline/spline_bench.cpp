@@ -157,5 +157,25 @@ void BM_ExtrudeTrackMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtrudeTrackMesh)->Unit(benchmark::kMillisecond);
 
+// The editor drags a marker: one control point moves each frame and the track mesh follows.
+// Only the chunks around the point are laid again; the whole mesh is put together from them.
+void BM_DragOneControlPoint(benchmark::State& state) {
+  World world;
+  Spline* s = MakeLongLine(world);
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  e->Rebuild();
+  ControlPoint& p = *s->controlPoints()[static_cast<size_t>(s->controlPointCount() / 2)];
+  const Vector3 home = p.position();
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += 0.1f;
+    s->SetControlPointWorldPosition(p, home + Vector3{std::sin(t) * 3.0f, 0.0f, std::cos(t) * 3.0f});
+    benchmark::DoNotOptimize(e->mesh().vertices.data());
+  }
+  state.counters["chunks"] = static_cast<double>(e->lastRebuiltChunks());
+  state.counters["of"] = static_cast<double>(e->chunks().size());
+}
+BENCHMARK(BM_DragOneControlPoint)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace fp

@@ -146,6 +146,7 @@ TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
   const size_t whole = main->GetComponent<MeshFilter>()->mesh->triangles.size();
   ASSERT_GT(feed->chunkObjects().size(), 1u);
   size_t drawn = 0;
+  std::vector<size_t> looks;  // triangles per chunk
   for (const Handle<GameObject>& h : feed->chunkObjects()) {
     ASSERT_TRUE(h);
     auto* r = h->GetComponent<MeshRenderer>();
@@ -153,6 +154,7 @@ TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
     EXPECT_EQ(r->sharedMaterial(), main->GetComponent<MeshRenderer>()->sharedMaterial());
     ASSERT_TRUE(h->GetComponent<MeshFilter>()->mesh);
     drawn += h->GetComponent<MeshFilter>()->mesh->triangles.size();
+    looks.push_back(h->GetComponent<MeshFilter>()->mesh->triangles.size());
   }
   // The camera stands 80 units off a loop of radius 50: the near side keeps its sleepers, the
   // far side (over 100 units away) draws rails only, so fewer triangles than the whole.
@@ -162,9 +164,10 @@ TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
   // Moved next to the far side, the chunks there take their sleepers back.
   Camera::main()->transform()->SetPosition({0, 10, 60});
   Frames(1);
-  size_t nearFar = 0;
-  for (const Handle<GameObject>& h : feed->chunkObjects()) nearFar += h->GetComponent<MeshFilter>()->mesh->triangles.size();
-  EXPECT_NE(nearFar, drawn);
+  // (The loop is symmetric: as many chunks are near as before, but not the same ones.)
+  std::vector<size_t> nearFar;
+  for (const Handle<GameObject>& h : feed->chunkObjects()) nearFar.push_back(h->GetComponent<MeshFilter>()->mesh->triangles.size());
+  EXPECT_NE(nearFar, looks);
 
   // The ground: tiles that together cover the terrain's mesh.
   GameObject* ground = world.Find("Terrain");

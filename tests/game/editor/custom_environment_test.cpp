@@ -185,6 +185,39 @@ TEST_F(EditorTest, TheFiftiethEntryEarnsThePlacerAndMarksOnlyThisTrack) {
   EXPECT_FALSE(AchievementStatus::Track3);
 }
 
+// The track's own scenery is tagged like the catalogue's trees and stations: only what the player
+// put up counts.
+TEST_F(EditorTest, OnlyPlacedTreesAndStationsCountTowardTheirAchievements) {
+  AchievementStatus::InitiateAchievements();
+  for (int i = 0; i < 30; ++i) Make("ScenicTree")->SetTag("Tree");
+  for (int i = 0; i < 12; ++i) Make("ScenicStation")->SetTag("StationSpawnTrigger");
+  Frames(1);
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned("森林看守    "));
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned("车站     "));
+  auto placeTagged = [&](const char* tag, int n) {
+    for (int i = 0; i < n; ++i) {
+      Place(1, {static_cast<float>(i), 0, 5});
+      editor->UndoStack[editor->StackIndex]->SetTag(tag);  // the one just placed
+    }
+  };
+  placeTagged("Tree", 19);
+  placeTagged("StationSpawnTrigger", 9);
+  // The one being carried is not placed yet.
+  editor->ItemID = 1;
+  editor->NewCurrentItem();
+  editor->CurrentItem->SetTag("Tree");
+  Frames(1);
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned("森林看守    "));
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned("车站     "));
+  world.Destroy(editor->CurrentItem.get());
+  editor->CurrentItem = Handle<GameObject>();
+  placeTagged("Tree", 1);
+  placeTagged("StationSpawnTrigger", 1);
+  Frames(1);
+  EXPECT_TRUE(AchievementStatus::isAchievementEarned("森林看守    "));
+  EXPECT_TRUE(AchievementStatus::isAchievementEarned("车站     "));
+}
+
 TEST_F(EditorTest, TheChoosersClearEmptiesEveryTrackButKeepsItsGround) {
   for (int track : {0, 1, 2}) {
     Start(track);

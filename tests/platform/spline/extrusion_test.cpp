@@ -138,5 +138,75 @@ TEST_F(ExtrusionTest, ChunksCutTheWholeTrackIntoStretches) {
   EXPECT_EQ(after, e->mesh().triangles.size());
 }
 
+// A long line reshaped by dragging one point: only the chunks holding the segments the point
+// shapes are laid again, and what comes out is exactly what a fresh build of the new shape gives.
+TEST_F(ExtrusionTest, AMovedPointRebuildsOnlyTheChunksAroundItAndMatchesAFreshBuild) {
+  struct Case {
+    const char* name;
+    bool closed;
+    int point;  // the point moved
+  };
+  for (const Case& c : {Case{"middle of an open line", false, 20}, Case{"first point of an open line", false, 0},
+                        Case{"seam of a closed loop", true, 0}, Case{"last point of a closed loop", true, 39}}) {
+    SCOPED_TRACE(c.name);
+    Spline* s = MakeCircle(world, std::string("Line") + c.name, 300.0f, 40, c.closed);
+    auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+    e->ChunkLength = 60.0f;
+    const std::vector<TrackExtrusion::Chunk>& chunks = e->chunks();
+    const size_t count = chunks.size();
+    ASSERT_GT(count, 20u);
+    std::vector<uint64_t> before;
+    for (const TrackExtrusion::Chunk& k : chunks) before.push_back(k.rails.version);
+
+    ControlPoint& p = *s->controlPoints()[static_cast<size_t>(c.point)];
+    s->SetControlPointWorldPosition(p, p.position() + Vector3{12, 0, -7});
+    ASSERT_EQ(e->chunks().size(), count) << "the same chunks, laid again in part";
+    EXPECT_GE(e->lastRebuiltChunks(), 1);
+    EXPECT_LE(e->lastRebuiltChunks(), 5) << "a point shapes four segments";
+    int rebuilt = 0;
+    for (size_t i = 0; i < count; ++i) rebuilt += e->chunks()[i].rails.version != before[i] ? 1 : 0;
+    EXPECT_EQ(rebuilt, e->lastRebuiltChunks());
+
+    // Every chunk laid again over the same pieces gives the very same track.
+    const Mesh partial = e->mesh();
+    std::vector<TrackExtrusion::Chunk> partialChunks = e->chunks();
+    e->RebuildSegments(0, s->segmentCount());
+    EXPECT_EQ(static_cast<size_t>(e->lastRebuiltChunks()), count);
+    const Mesh& a = partial;
+    const Mesh& b = e->mesh();
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    ASSERT_EQ(a.triangles, b.triangles);
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+      ASSERT_LT((a.vertices[i] - b.vertices[i]).magnitude(), 2e-3f) << "vertex " << i;  // float noise of distances far along
+      ASSERT_LT((a.uv[i] - b.uv[i]).magnitude(), 1e-3f) << "uv " << i;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_FLOAT_EQ(partialChunks[i].from, e->chunks()[i].from);
+      EXPECT_FLOAT_EQ(partialChunks[i].to, e->chunks()[i].to);
+    }
+    // The track follows the new shape through the moved point.
+    const Vector3 moved = s->transform()->InverseTransformPoint(p.position());
+    float nearest = 1e9f;
+    for (const Vector3& v : a.vertices) nearest = std::min(nearest, (v - moved).magnitude());
+    EXPECT_LT(nearest, e->Gauge + e->SleeperHeight + e->RailHeight);
+    ExpectWellFormed(a);
+  }
+}
+
+// A new point renumbers the segments after it: the whole track is laid out again.
+TEST_F(ExtrusionTest, AnAddedPointRebuildsTheWholeTrack) {
+  Spline* s = MakeStraight(world, "Line", 30, 20.0f);
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  e->ChunkLength = 60.0f;
+  const size_t count = e->chunks().size();
+  s->AddControlPoint("Extra", {0, 0, 620});
+  EXPECT_EQ(static_cast<size_t>(e->lastRebuiltChunks()), e->chunks().size());
+  EXPECT_GT(e->chunks().size(), count - 1);
+  EXPECT_NEAR(e->mesh().bounds.max().z, 620.0f, 0.2f);
+  // An explicit range rebuilds just that range.
+  e->RebuildSegments(3, 1);
+  EXPECT_EQ(e->lastRebuiltChunks(), 1);
+}
+
 }  // namespace
 }  // namespace fp
