@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/editor/terrain_painter.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
@@ -62,6 +63,7 @@ void CustomEnvironment::Start() {
   Target_x = Target_y = Target_z = 0;
   RotationOn = false;
   groundTextureIndex = 0;
+  SetAllActive(CanvasTerrainEdit, false);
   HideDeleteQuestion();
   SwitchToEdit();
   if (Prefs::HasKey("TrackRequested")) {
@@ -330,6 +332,7 @@ void CustomEnvironment::BackToMenu() {
 
 void CustomEnvironment::SaveEnvironment() {
   const int T = TrackIndex;
+  if (EditTerrain) ToggleTerrainEditMode();  // leaving terrain editing stores the heights
   // Earlier saves of this track may have been longer: their keys go first.
   const int stale = std::max({Prefs::GetInt(Key("PlacedObjectsCount", -1, T), 0), static_cast<int>(EnvironmentItems.size()) - 1,
                               static_cast<int>(PlacedObjectsIndex.size())});
@@ -405,7 +408,9 @@ void InstallEditor() {
             {"RotationOn", e.RotationOn},
             {"groundTextureIndex", e.groundTextureIndex},
             {"counter", e.ObjectCounter ? e.ObjectCounter->text : std::string()},
-            {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()}};
+            {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()},
+            {"EditTerrain", e.EditTerrain},
+            {"painter", TerrainPainterState(e.MyTerrainPainter.get())}};
   });
 }
 

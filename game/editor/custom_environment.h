@@ -25,6 +25,7 @@
 namespace fp {
 
 class TrainController;
+class TerrainPainter;
 
 // --- catalogue templates ---
 
@@ -75,7 +76,10 @@ class CustomEnvironment : public Component {
   Handle<GameObject> EditButton;                   // switches the modes
   Handle<GameObject> Loading;                      // the overlay of a mode switch
   bool LoadRequested = false;                      // a mode switch is pending
-  bool EditTerrain = false;                        // terrain editing is on (no painter yet: stays off)
+  bool EditTerrain = false;                        // terrain editing is on
+  std::vector<Handle<GameObject>> CanvasTerrainEdit;  // shown while terrain editing
+  Handle<TerrainPainter> MyTerrainPainter;         // the painter of the current track's terrain
+  Handle<GameObject> TerrainResetHeightQuestion;   // asks before flattening the ground
 
   // --- operations of the edit interface ---
   void NextItem();             // the next catalogue entry
@@ -88,6 +92,13 @@ class CustomEnvironment : public Component {
   void ChangeTerrain();        // the next ground texture
   void ToggleEditPlayMode();   // saves and plays, or goes back to editing (over two frames)
   void BackToMenu();           // leaves without saving
+  // The terrain painter's controls (defined beside the painter).
+  void ToggleTerrainEditMode();         // terrain editing on or off (off stores the heights)
+  void ToggleTerrainPainterQeustion();  // shows or hides the reset question
+  void TerrainPainterResetHeight();     // the question's yes: flat ground again
+  void TerrainPainterSwitchUp();        // the brush raises
+  void TerrainPainterSwitchDown();      // the brush lowers, not below the ground as made
+  void TerrainPainterSwitchDownMore();  // the brush digs deeper
 
   // --- internal operations ---
   void SwitchToEdit();
