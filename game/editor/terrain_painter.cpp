@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "game/editor/custom_environment.h"
 #include "platform/core/log.h"
@@ -176,8 +178,11 @@ TerrainRegion TerrainPainter::PaintCircle(float x, float /*y*/, float z) {
   for (int dz = -r; dz <= r; ++dz)
     for (int dx = -r; dx <= r; ++dx) {
       if (std::sqrt(static_cast<float>(dx * dx + dz * dz)) > static_cast<float>(r)) continue;
-      // Truncated toward zero after the offset is added, as the brush always has.
-      const int c = static_cast<int>(x + static_cast<float>(dx)), row = static_cast<int>(z + static_cast<float>(dz));
+      // A point just off the grid's low edge would truncate onto column or row 0 and paint it a
+      // second time in the same step.
+      const float fc = x + static_cast<float>(dx), fr = z + static_cast<float>(dz);
+      if (fc < 0.0f || fr < 0.0f) continue;
+      const int c = static_cast<int>(fc), row = static_cast<int>(fr);
       if (c < 0 || c >= heightmapWidth || row < 0 || row >= heightmapHeight) continue;
       const size_t i = static_cast<size_t>(row) * heightmapWidth + c;
       const float next = heightmapData[i] + paintWeight;
@@ -385,6 +390,16 @@ void CustomEnvironment::TerrainPainterSwitchDownMore() {
 
 nlohmann::json TerrainPainterState(const TerrainPainter* painter) {
   if (!painter) return nullptr;
+  // A fingerprint of every height's bits, so that two runs can tell whether the ground came back
+  // exactly.
+  uint64_t hash = 1469598103934665603ull;
+  for (float h : painter->heightmapData) {
+    uint32_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   return {{"EditTerrainEnabled", painter->EditTerrainEnabled},
           {"mode", TerrainPainter::ModeName(painter->CurrentMode)},
           {"TerrainID", painter->TerrainID},
@@ -395,6 +410,7 @@ nlohmann::json TerrainPainterState(const TerrainPainter* painter) {
           {"heightmapHeight", painter->heightmapHeight},
           {"changedSamples", painter->ChangedSamples()},
           {"PaintSteps", painter->PaintSteps},
+          {"heightsHash", hex},
           {"brush", {painter->heightmapPos.x, painter->heightmapPos.z}}};
 }
 
