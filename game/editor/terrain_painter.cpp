@@ -254,15 +254,22 @@ int TerrainPainter::ChangedSamples() const {
 void TerrainPainter::SaveHeights() {
   if (heightmapData.empty() || heightmapData.size() != BaseHeights.size()) return;
   PrefStore& store = Prefs::Current();
+  // What the store holds is known since the load: only samples that changed since then are
+  // written or deleted, so that a save after a few strokes costs a few keys, not the whole map.
+  if (storedHeights_.size() != heightmapData.size()) {
+    storedHeights_.assign(heightmapData.size(), std::nanf(""));
+  }
   KeyWriter keys(TerrainID);
   for (int r = 0; r < heightmapHeight; ++r)
     for (int c = 0; c < heightmapWidth; ++c) {
       const size_t i = static_cast<size_t>(r) * heightmapWidth + c;
-      const std::string& key = keys.At(r, c);
-      if (heightmapData[i] != BaseHeights[i])
-        store.SetFloat(key, heightmapData[i]);
+      const float h = heightmapData[i];
+      if (h == storedHeights_[i]) continue;
+      if (h != BaseHeights[i])
+        store.SetFloat(keys.At(r, c), h);
       else
-        store.DeleteKey(key);
+        store.DeleteKey(keys.At(r, c));
+      storedHeights_[i] = h;
     }
   // A whole terrain's keys go to the file together, now, rather than whenever the store next
   // commits: leaving the editor then costs nothing.
@@ -273,6 +280,7 @@ void TerrainPainter::LoadHeights() {
   ResetHeights();
   if (heightmapData.empty() || heightmapData.size() != BaseHeights.size()) return;
   const PrefStore& store = Prefs::Current();
+  storedHeights_ = BaseHeights;  // no key: the base height
   KeyWriter keys(TerrainID);
   int bad = 0;
   for (int r = 0; r < heightmapHeight; ++r)
@@ -285,6 +293,7 @@ void TerrainPainter::LoadHeights() {
       // A height is a float between the terrain's floor and top; anything else someone wrote
       // there by hand would tear the ground open.
       if (*type != PrefType::Float || !std::isfinite(value) || value < 0.0f || value > 1.0f) {
+        storedHeights_[i] = std::nanf("");  // the next save replaces it, whatever the ground is then
         if (++bad <= kBadValuesNamed)
           Log::Warning("TerrainPainter skipped " + key + ": stored " + PrefTypeName(*type) + " " +
                        FormatPrefValue(*type == PrefType::String ? PrefValue(store.GetString(key)) : PrefValue(value)) +
@@ -292,6 +301,8 @@ void TerrainPainter::LoadHeights() {
         continue;
       }
       if (value != BaseHeights[i]) heightmapData[i] = value;
+      // A key holding the base height itself is not wanted either: the next save deletes it.
+      storedHeights_[i] = value != BaseHeights[i] ? value : std::nanf("");
     }
   if (bad > kBadValuesNamed)
     Log::Warning("TerrainPainter skipped " + std::to_string(bad - kBadValuesNamed) + " more bad heights of terrain " + std::to_string(TerrainID));

@@ -101,6 +101,7 @@ class TerrainPainter : public Behaviour {
   void WriteAll();
   void UpdateBrushCircle();
   TerrainTextureBase textureBase_;
+  std::vector<float> storedHeights_;  // what the store holds for each sample (NaN: not known, rewrite it)
 };
 
 // --- the state dump ---
