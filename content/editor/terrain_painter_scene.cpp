@@ -109,7 +109,9 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
     CustomEnvironment* e = &editor;
     return MakeButton(world, name, parent, anchor, position, kSideButton, caption, e, [e, op] { (e->*op)(); });
   };
-  if (editCanvas) button("TerrainEditButton", editCanvas, {0, 0}, {360, 20}, "Terrain", &CustomEnvironment::ToggleTerrainEditMode);
+  if (editCanvas)
+    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 72}, "Terrain", &editor,
+               [e = &editor] { e->ToggleTerrainEditMode(); });
 
   GameObject* canvas = MakeCanvas(world, "TerrainEditCanvas", nullptr, 25);
   editor.CanvasTerrainEdit.emplace_back(canvas);
