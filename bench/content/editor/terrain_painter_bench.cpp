@@ -7,17 +7,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "content/install.h"
-#include "content/scenes.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/terrain_painter.h"
-#include "platform/audio/audio.h"
-#include "platform/core/core.h"
-#include "platform/input/input_state.h"
-#include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
+#include "tests/support/headless_game.h"
 
 namespace fp {
 namespace {
@@ -38,11 +30,11 @@ struct ScratchDir {
 struct Editor {
   ScratchDir dir;
   std::unique_ptr<PrefStore> store;
-  World world;
+  testing::HeadlessGame game;
+  World& world = game.world;
   TerrainPainter* painter = nullptr;
   CustomEnvironment* editor = nullptr;
   explicit Editor(int track) : dir("track" + std::to_string(track)), store(PrefStore::OpenFile(dir.path / "prefs.db")) {
-    Log::SetEcho(false);
     Prefs::Use(store.get());
     if (track < 0) {
       // A bare 257x257 terrain, the size the editor's ground was first made at.
@@ -54,13 +46,6 @@ struct Editor {
       world.Step(1.0f / 60.0f);
       return;
     }
-    content::InstallGame();
-    world.AddSubsystem<InputSubsystem>();
-    world.AddSubsystem<UiSystem>(world);
-    world.AddSubsystem<PhysicsWorld>(world);
-    world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-    world.AddSubsystem<RenderSystem>();
-    content::RegisterScenes(world);
     Prefs::SetInt("TrackRequested", track);
     world.scenes().LoadSceneNow("CustomEnvironment");
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
@@ -69,20 +54,27 @@ struct Editor {
     painter = painters.empty() ? nullptr : painters.front();
     editor = editors.empty() ? nullptr : editors.front();
   }
-  ~Editor() { Prefs::Use(nullptr); }
+  // False (and the benchmark skipped) when the scene has no painter.
+  bool Ready(benchmark::State& state) const {
+    if (painter && (editor || state.range(0) < 0)) return true;
+    state.SkipWithError("no painter");
+    return false;
+  }
   // Every sample a little off its base, by a different amount each time so that every key changes.
   void PaintEverything(int round) {
     for (size_t i = 0; i < painter->heightmapData.size(); ++i)
       painter->heightmapData[i] = painter->BaseHeights[i] + 0.001f * static_cast<float>(1 + round % 7);
   }
+  // Painted all over and saved.
+  void PaintAndSave() {
+    PaintEverything(1);
+    painter->SaveHeights();
+  }
 };
 
 void BM_SaveWholeTerrain(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));
-  if (!e.painter) {
-    state.SkipWithError("no painter");
-    return;
-  }
+  if (!e.Ready(state)) return;
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,12 +89,8 @@ BENCHMARK(BM_SaveWholeTerrain)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 
 void BM_LoadWholeTerrain(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));
-  if (!e.painter) {
-    state.SkipWithError("no painter");
-    return;
-  }
-  e.PaintEverything(1);
-  e.painter->SaveHeights();
+  if (!e.Ready(state)) return;
+  e.PaintAndSave();
   for (auto _ : state) e.painter->LoadHeights();  // reset, probe every key, write, repaint layers
   state.counters["samples"] = static_cast<double>(e.painter->ChangedSamples());
 }
@@ -111,12 +99,8 @@ BENCHMARK(BM_LoadWholeTerrain)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // A save after one more stroke on a terrain painted all over: only the stroke's keys change.
 void BM_SaveAfterAStroke(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));
-  if (!e.painter) {
-    state.SkipWithError("no painter");
-    return;
-  }
-  e.PaintEverything(1);
-  e.painter->SaveHeights();
+  if (!e.Ready(state)) return;
+  e.PaintAndSave();
   for (auto _ : state) {
     e.painter->PaintCircle(100, 0, 100);
     e.painter->SaveHeights();
@@ -127,12 +111,8 @@ BENCHMARK(BM_SaveAfterAStroke)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // The file opened again, as the next start does, then the heights loaded from it.
 void BM_OpenAndLoadWholeTerrain(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));
-  if (!e.painter) {
-    state.SkipWithError("no painter");
-    return;
-  }
-  e.PaintEverything(1);
-  e.painter->SaveHeights();
+  if (!e.Ready(state)) return;
+  e.PaintAndSave();
   const auto file = e.dir.path / "prefs.db";
   for (auto _ : state) {
     auto reopened = PrefStore::OpenFile(file);
@@ -148,10 +128,7 @@ BENCHMARK(BM_OpenAndLoadWholeTerrain)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::
 // the longest, and the frames that painted.
 void BM_PaintingFrames(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));
-  if (!e.painter || !e.editor) {
-    state.SkipWithError("no editor");
-    return;
-  }
+  if (!e.Ready(state)) return;
   e.editor->ToggleTerrainEditMode();
   InputState& input = e.world.GetSubsystem<InputSubsystem>()->state();
   input.PointerMove({640, 360});
