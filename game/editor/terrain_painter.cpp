@@ -24,6 +24,7 @@ constexpr int kBadValuesNamed = 8;       // bad stored heights named one by one;
 constexpr int kRingSegments = 64;        // of the brush's ring
 constexpr float kRingWidth = 0.8f;       // world units
 constexpr float kRingLift = 0.25f;       // above the ground, so that it is never buried
+constexpr float kNoHeight = -1.0f;       // read back when a key holds no number
 
 // Appends a non-negative int in decimal.
 void AppendInt(std::string& s, int v) {
@@ -283,13 +284,25 @@ void TerrainPainter::LoadHeights() {
   storedHeights_ = BaseHeights;  // no key: the base height
   KeyWriter keys(TerrainID);
   int bad = 0;
+  const bool mostlyStored = store.Count() > heightmapData.size() / 2;
   for (int r = 0; r < heightmapHeight; ++r)
     for (int c = 0; c < heightmapWidth; ++c) {
       const std::string& key = keys.At(r, c);
-      const std::optional<PrefType> type = store.TypeOf(key);
+      // One look-up per sample where that is the common answer: the type first while few keys
+      // are stored (most samples have none), the value first once most samples have one.
+      std::optional<PrefType> type;
+      float value = kNoHeight;
+      if (mostlyStored) {
+        value = store.GetFloat(key, kNoHeight);
+        // Strictly between floor and top only a float reads back; anything else may be missing,
+        // text or an int, and the type says which.
+        type = value > 0.0f && value < 1.0f ? std::optional<PrefType>(PrefType::Float) : store.TypeOf(key);
+      } else {
+        type = store.TypeOf(key);
+        if (type) value = store.GetFloat(key, kNoHeight);
+      }
       if (!type) continue;
       const size_t i = static_cast<size_t>(r) * heightmapWidth + c;
-      const float value = store.GetFloat(key, Mathf::Infinity);
       // A height is a float between the terrain's floor and top; anything else someone wrote
       // there by hand would tear the ground open.
       if (*type != PrefType::Float || !std::isfinite(value) || value < 0.0f || value > 1.0f) {

@@ -96,6 +96,14 @@ void BM_LoadWholeTerrain(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWholeTerrain)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The first visit's load: no key stored, every sample probed.
+void BM_LoadNothingStored(benchmark::State& state) {
+  Editor e(static_cast<int>(state.range(0)));
+  if (!e.Ready(state)) return;
+  for (auto _ : state) e.painter->LoadHeights();
+}
+BENCHMARK(BM_LoadNothingStored)->Arg(-1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A save after one more stroke on a terrain painted all over: only the stroke's keys change.
 void BM_SaveAfterAStroke(benchmark::State& state) {
   Editor e(static_cast<int>(state.range(0)));

@@ -209,21 +209,31 @@ TEST_F(PainterTest, SavingWritesOneKeyPerChangedSampleAndLoadingBringsTheSameGro
 }
 
 TEST_F(PainterTest, BadStoredHeightsAreNamedInTheLogAndSkipped) {
-  Prefs::SetString("TER2-5-5", "abc");
-  Prefs::SetFloat("TER2-6-6", std::nanf(""));
-  Prefs::SetFloat("TER2-7-7", 2.0f);
-  Prefs::SetInt("TER2-8-8", 1);
-  Prefs::SetFloat("TER2-9-9", -0.5f);
-  Prefs::SetFloat("TER2-10-10", 0.3f);
-  Log::Clear();
-  painter = NewPainter();
-  for (const char* key : {"TER2-5-5", "TER2-6-6", "TER2-7-7", "TER2-8-8", "TER2-9-9"})
-    EXPECT_EQ(Log::Count(std::string("TerrainPainter skipped ") + key + ":"), 1u) << key;
-  EXPECT_EQ(Log::Count("TerrainPainter skipped"), 5u);
-  EXPECT_FLOAT_EQ(Height(10, 10), 0.3f);
-  EXPECT_EQ(painter->ChangedSamples(), 1);
-  // Skipped, not thrown away: what the player sees decides the next save.
-  EXPECT_EQ(Prefs::GetString("TER2-5-5"), "abc");
+  // With few keys stored and with more keys than samples: the loader reads them differently.
+  for (const int others : {0, 3 * kRes * kRes}) {
+    Prefs::DeleteAll();
+    for (int k = 0; k < others; ++k) Prefs::SetInt("Other" + std::to_string(k), k);
+    Prefs::SetString("TER2-5-5", "abc");
+    Prefs::SetFloat("TER2-6-6", std::nanf(""));
+    Prefs::SetFloat("TER2-7-7", 2.0f);
+    Prefs::SetInt("TER2-8-8", 1);
+    Prefs::SetFloat("TER2-9-9", -0.5f);
+    Prefs::SetInt("TER2-9-10", 3);
+    Prefs::SetFloat("TER2-10-10", 0.3f);
+    Prefs::SetFloat("TER2-10-11", 1.0f);
+    Log::Clear();
+    painter = NewPainter();
+    for (const char* key : {"TER2-5-5", "TER2-6-6", "TER2-7-7", "TER2-8-8", "TER2-9-9", "TER2-9-10"})
+      EXPECT_EQ(Log::Count(std::string("TerrainPainter skipped ") + key + ":"), 1u) << key << " with " << others;
+    EXPECT_EQ(Log::Count("TerrainPainter skipped TER2-8-8: stored int 1"), 1u);
+    EXPECT_EQ(Log::Count("TerrainPainter skipped"), 6u);
+    EXPECT_FLOAT_EQ(Height(10, 10), 0.3f);
+    EXPECT_FLOAT_EQ(Height(10, 11), 1.0f);
+    EXPECT_EQ(painter->ChangedSamples(), 2);
+    // Skipped, not thrown away: what the player sees decides the next save.
+    EXPECT_EQ(Prefs::GetString("TER2-5-5"), "abc");
+    EXPECT_EQ(Prefs::GetInt("Other7", -1), others > 7 ? 7 : -1);
+  }
 }
 
 TEST_F(PainterTest, AStrokeRepaintsTheLayersAroundItAndAResetBringsTheGroundBackAsMade) {
