@@ -14,6 +14,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -138,6 +139,8 @@ void TerrainPainter::Update() {
   rayTimer = 0.0f;
   GetHeightmapPosition();
   if (Input::GetMouseButton(1) || Input::touchCount() > 1 || !Input::GetButton("MouseClick")) return;
+  // A press on one of the editor's buttons (Edit / Play sits over the ground) is not a stroke.
+  if (UiSystem::PointerTaken(world())) return;
   if (rayHitPoint == Vector3::zero() || !CheckMousePosition()) return;
   const TerrainRegion touched = PaintCircle(heightmapPos.x, heightmapPos.y, heightmapPos.z);
   if (touched.empty()) return;
