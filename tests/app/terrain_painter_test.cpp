@@ -115,6 +115,16 @@ TEST(TerrainPainterProgram, ClearingEveryTrackInTheChooserDeletesTheHeightsToo) 
   EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "2"}).dump["editor"]["painter"]["changedSamples"], 0);
 }
 
+TEST(TerrainPainterProgram, HoldingTheEditPlayButtonOverTheGroundPaintsNothing) {
+  const auto dir = FreshDataDir("painter-button");
+  // Edit / Play lies in the middle of the bottom edge, over the ground; the press is held there.
+  const auto e = Play(dir, "CustomEnvironment", "0.5 click TerrainEditButton\n1.0 pointer move 640 56\n1.1 pointer down 640 56\n2.5 pointer up 640 56\n", 3.0)
+                     .dump["editor"];
+  EXPECT_EQ(e["mode"], "play");
+  EXPECT_EQ(e["painter"]["PaintSteps"], 0);
+  EXPECT_EQ(e["painter"]["changedSamples"], 0);
+}
+
 TEST(TerrainPainterProgram, BadStoredHeightsAreLoggedAndSkippedAndTheGoodOnesKept) {
   const auto dir = FreshDataDir("painter-bad");
   const auto v = Play(dir, "CustomEnvironment", "", 0.5,
