@@ -4,6 +4,7 @@
 
 #include "content/editor/editor_catalogue.h"
 #include "content/editor/editor_widgets.h"
+#include "content/editor/terrain_painter_scene.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
@@ -170,6 +171,7 @@ void BuildCustomEnvironmentScene(World& world) {
   Caption(world, cover, "Loading...", 40.0f);
   loading->SetActive(false);
   editor->Loading = loading;
+  AddTerrainPainter(world, *editor, *level, edit);
   world.EndBatch();
 }
 

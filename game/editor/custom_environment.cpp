@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/editor/modify_track.h"
+#include "game/editor/terrain_painter.h"
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
 #include "game/scenery/culling.h"
@@ -95,6 +96,7 @@ void CustomEnvironment::Start() {
   Target_x = Target_y = Target_z = 0;
   RotationOn = false;
   groundTextureIndex = 0;
+  SetAllActive(CanvasTerrainEdit, false);
   HideDeleteQuestion();
   SwitchToEdit();
   if (Prefs::HasKey("TrackRequested")) {
@@ -508,6 +510,7 @@ void CustomEnvironment::BackToMenu() {
 
 void CustomEnvironment::SaveEnvironment() {
   const int T = TrackIndex;
+  if (EditTerrain) ToggleTerrainEditMode();  // leaving terrain editing stores the heights
   // Earlier saves of this track may have been longer: their keys go first.
   const int stale = std::max({Prefs::GetInt(Key("PlacedObjectsCount", -1, T), 0), static_cast<int>(EnvironmentItems.size()) - 1,
                               static_cast<int>(PlacedObjectsIndex.size())});
@@ -622,7 +625,9 @@ void InstallEditor() {
             {"deleteQuestion", e.DeleteQuestion && e.DeleteQuestion->activeSelf()},
             {"markers", MarkersState(e)},
             {"view", ViewState(e)},
-            {"audioPaused", AudioListener::pause}};
+            {"audioPaused", AudioListener::pause},
+            {"EditTerrain", e.EditTerrain},
+            {"painter", TerrainPainterState(e.MyTerrainPainter.get())}};
   });
 }
 

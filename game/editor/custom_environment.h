@@ -31,6 +31,7 @@ class GUIController;
 class ModifyTrack;
 class DistanceCull;
 class DistanceRenderer;
+class TerrainPainter;
 
 // --- catalogue templates ---
 
@@ -84,7 +85,10 @@ class CustomEnvironment : public Component {
   Handle<GameObject> EditButton;                   // switches the modes
   Handle<GameObject> Loading;                      // the overlay of a mode switch
   bool LoadRequested = false;                      // a mode switch is pending
-  bool EditTerrain = false;                        // terrain editing is on (no painter yet: stays off)
+  bool EditTerrain = false;                        // terrain editing is on
+  std::vector<Handle<GameObject>> CanvasTerrainEdit;  // shown while terrain editing
+  Handle<TerrainPainter> MyTerrainPainter;         // the painter of the current track's terrain
+  Handle<GameObject> TerrainResetHeightQuestion;   // asks before flattening the ground
   Handle<GUIController> myGUIController;           // the driving interface (its camera is reset on a switch)
   std::vector<Handle<ModifyTrack>> ModifyTrackControllers;  // the track markers of each premade track
 
@@ -99,6 +103,13 @@ class CustomEnvironment : public Component {
   void ChangeTerrain();        // the next ground texture
   void ToggleEditPlayMode();   // saves and plays, or goes back to editing (over two frames)
   void BackToMenu();           // leaves without saving
+  // The terrain painter's controls (defined beside the painter).
+  void ToggleTerrainEditMode();         // terrain editing on or off (off stores the heights)
+  void ToggleTerrainPainterQeustion();  // shows or hides the reset question
+  void TerrainPainterResetHeight();     // the question's yes: flat ground again
+  void TerrainPainterSwitchUp();        // the brush raises
+  void TerrainPainterSwitchDown();      // the brush lowers, not below the ground as made
+  void TerrainPainterSwitchDownMore();  // the brush digs deeper
 
   // --- internal operations ---
   void SwitchToEdit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/editor/custom_environment.h"
+#include "game/editor/terrain_painter.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -76,6 +77,7 @@ void TrackSelector::ClearAllEnvironments() {
       for (const char* what : {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"})
         Prefs::DeleteKey(CustomEnvironment::Key(what, i, t));
   }
+  TerrainPainter::DeleteAllStoredHeights();
   Prefs::Save();
 }
 

@@ -165,6 +165,22 @@ void TerrainData::SetHeights(int xBase, int zBase, int width, int height, std::s
   heightsLog_.Record({xBase, zBase, xBase + width - 1, zBase + height - 1});
 }
 
+void TerrainData::SetHeights(const TerrainRegion& block, std::span<const float> wholeMap) {
+  if (wholeMap.size() != heights_.size()) {
+    Log::Warning("TerrainData.SetHeights refused a map of " + std::to_string(wholeMap.size()) + " heights for " +
+                 std::to_string(heights_.size()) + " samples");
+    return;
+  }
+  TerrainRegion r{std::max(block.xMin, 0), std::max(block.zMin, 0), std::min(block.xMax, resolution_ - 1),
+                  std::min(block.zMax, resolution_ - 1)};
+  if (r.empty()) return;
+  for (int z = r.zMin; z <= r.zMax; ++z) {
+    const size_t row = static_cast<size_t>(z) * resolution_;
+    for (int x = r.xMin; x <= r.xMax; ++x) heights_[row + x] = Mathf::Clamp01(wholeMap[row + x]);
+  }
+  heightsLog_.Record(r);
+}
+
 float TerrainData::GetInterpolatedHeight(float nx, float nz) const {
   const float cells = static_cast<float>(resolution_ - 1);
   const float fx = Mathf::Clamp01(nx) * cells, fz = Mathf::Clamp01(nz) * cells;

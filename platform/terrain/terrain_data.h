@@ -75,6 +75,11 @@ class TerrainData {
   // Writes a block of samples 0..1 (clamped), row-major [z][x]; refused with a warning when
   // the block leaves the map or the count is not width × height.
   void SetHeights(int xBase, int zBase, int width, int height, std::span<const float> heights);
+  // Writes one block of a whole map's worth of heights (row-major [z][x], 0..1, clamped),
+  // leaving the rest of the map alone: an editor keeps its own copy of the map and hands back
+  // only what a stroke touched. Refused with a warning when the map is not this map's size;
+  // the block is cut to the map.
+  void SetHeights(const TerrainRegion& block, std::span<const float> wholeMap);
   // The whole map, row-major [z][x], 0..1.
   const std::vector<float>& heights() const { return heights_; }
 

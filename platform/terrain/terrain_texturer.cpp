@@ -34,17 +34,64 @@ void TerrainTexturer::Apply(TerrainData& data) const {
 }
 
 void TerrainTexturer::Apply(TerrainData& data, int xBase, int zBase, int width, int height) const {
-  const int layers = data.alphamapLayers();
-  if (layers == 0 || rules.empty()) {
-    Log::Warning("TerrainTexturer found no layers or no rules");
-    return;
-  }
   const int aRes = data.alphamapResolution();
   xBase = std::max(xBase, 0);
   zBase = std::max(zBase, 0);
   width = std::min(width, aRes - xBase);
   height = std::min(height, aRes - zBase);
-  if (width <= 0 || height <= 0) return;
+  const std::vector<float> weights = Weights(data, xBase, zBase, width, height);
+  if (!weights.empty()) data.SetAlphamaps(xBase, zBase, width, height, weights);
+}
+
+TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegion& samples, const TerrainTextureBase* base) const {
+  const int res = data.heightmapResolution(), aRes = data.alphamapResolution(), layers = data.alphamapLayers();
+  if (samples.empty()) return {};
+  // A texel blends the samples of its cell, and their slopes look one sample further out.
+  const float toTexel = static_cast<float>(aRes - 1) / static_cast<float>(res - 1);
+  TerrainRegion t{static_cast<int>(std::floor((samples.xMin - 2) * toTexel)), static_cast<int>(std::floor((samples.zMin - 2) * toTexel)),
+                  static_cast<int>(std::ceil((samples.xMax + 2) * toTexel)), static_cast<int>(std::ceil((samples.zMax + 2) * toTexel))};
+  t.xMin = std::max(t.xMin, 0);
+  t.zMin = std::max(t.zMin, 0);
+  t.xMax = std::min(t.xMax, aRes - 1);
+  t.zMax = std::min(t.zMax, aRes - 1);
+  if (t.empty()) return {};
+  const int width = t.xMax - t.xMin + 1, height = t.zMax - t.zMin + 1;
+  std::vector<float> weights = Weights(data, t.xMin, t.zMin, width, height);
+  if (weights.empty()) return {};
+  const size_t texels = static_cast<size_t>(aRes) * aRes;
+  if (base && base->heights.size() == data.heights().size() && base->weights.size() == texels * layers) {
+    // Which samples still stand where they were made: a texel whose cell and neighbours are all
+    // unedited looks as it was made.
+    const std::vector<float>& h = data.heights();
+    const float toSample = 1.0f / toTexel;
+    for (int z = 0; z < height; ++z)
+      for (int x = 0; x < width; ++x) {
+        const float fx = (t.xMin + x) * toSample, fz = (t.zMin + z) * toSample;
+        const int sx0 = std::max(static_cast<int>(std::floor(fx)) - 1, 0), sx1 = std::min(static_cast<int>(std::ceil(fx)) + 1, res - 1);
+        const int sz0 = std::max(static_cast<int>(std::floor(fz)) - 1, 0), sz1 = std::min(static_cast<int>(std::ceil(fz)) + 1, res - 1);
+        bool unedited = true;
+        for (int sz = sz0; sz <= sz1 && unedited; ++sz)
+          for (int sx = sx0; sx <= sx1 && unedited; ++sx) {
+            const size_t i = static_cast<size_t>(sz) * res + sx;
+            unedited = h[i] == base->heights[i];
+          }
+        if (!unedited) continue;
+        const float* from = base->weights.data() + (static_cast<size_t>(t.zMin + z) * aRes + t.xMin + x) * layers;
+        std::copy_n(from, layers, weights.data() + (static_cast<size_t>(z) * width + x) * layers);
+      }
+  }
+  data.SetAlphamaps(t.xMin, t.zMin, width, height, weights);
+  return t;
+}
+
+std::vector<float> TerrainTexturer::Weights(const TerrainData& data, int xBase, int zBase, int width, int height) const {
+  const int layers = data.alphamapLayers();
+  if (layers == 0 || rules.empty()) {
+    Log::Warning("TerrainTexturer found no layers or no rules");
+    return {};
+  }
+  const int aRes = data.alphamapResolution();
+  if (width <= 0 || height <= 0 || xBase < 0 || zBase < 0 || xBase + width > aRes || zBase + height > aRes) return {};
   for (const TerrainTextureRule& r : rules)
     if (r.layer < 0 || r.layer >= layers)
       Log::Warning("TerrainTexturer rule names layer " + std::to_string(r.layer) + " of " + std::to_string(layers));
@@ -120,7 +167,7 @@ void TerrainTexturer::Apply(TerrainData& data, int xBase, int zBase, int width, 
       }
       if (sum <= 1e-6f) w[fallback] = 1.0f;
     }
-  data.SetAlphamaps(xBase, zBase, width, height, weights);
+  return weights;
 }
 
 }  // namespace fp

@@ -30,6 +30,15 @@ struct TerrainTextureRule {
   float strength = 1.0f;
 };
 
+// The ground as it was made, before anyone edited it: a texel whose heights nearby are still
+// these keeps these weights (a painted track bed, say, that no rule would bring back).
+struct TerrainTextureBase {
+  // Every height sample, row-major [z][x], 0..1, at the data's heightmap resolution.
+  std::vector<float> heights;
+  // Every alphamap weight, [z][x][layer], at the data's alphamap resolution and layer count.
+  std::vector<float> weights;
+};
+
 class TerrainTexturer {
  public:
   // The rules, applied together.
@@ -39,6 +48,14 @@ class TerrainTexturer {
   void Apply(TerrainData& data) const;
   // Repaints a block of alphamap texels (after a local edit of the heights).
   void Apply(TerrainData& data, int xBase, int zBase, int width, int height) const;
+  // Repaints the texels whose look depends on a block of height samples (their slopes reach
+  // one sample further); with a base, texels on unedited ground get the base weights back.
+  // Answers the block of texels written (empty when none).
+  TerrainRegion ApplyAround(TerrainData& data, const TerrainRegion& samples, const TerrainTextureBase* base = nullptr) const;
+
+ private:
+  // The rules' weights of a block of texels, [z][x][layer]; empty when nothing can be painted.
+  std::vector<float> Weights(const TerrainData& data, int xBase, int zBase, int width, int height) const;
 };
 
 }  // namespace fp
