@@ -9,6 +9,7 @@
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/scenery/mesh_merging.h"
+#include "game/scenery/pantograph.h"
 #include "game/scenery/small_behaviours.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/signal_switcher.h"
@@ -528,6 +529,38 @@ json GroupState(GameObject* go, const char* kind) {
   return {{"Name", go->name}, {"Kind", kind}, {"Children", t->childCount()}, {"ActiveChildren", active}, {"DrawnChildren", drawn}};
 }
 
+// A pantograph's head against the contact wire over it: the wire's height is that of the middle
+// of the nearest shown span (the contact wire runs straight through it; only the messenger sags).
+json PantographState(World& world, PantographLift& p) {
+  Transform* t = p.transform();
+  Transform* body = t->parent();
+  Transform* vehicle = body ? body->parent() : nullptr;
+  const Vector3 head = t->TransformPoint({0, p.Height, 0});
+  json wireY = nullptr;
+  float nearest = 1e30f;
+  for (ElectricalWirePositioner* w : world.FindObjectsOfType<ElectricalWirePositioner>()) {
+    Transform* group = w->transform();
+    for (int i = 0; i < group->childCount(); ++i) {
+      Transform* span = group->GetChild(i);
+      if (!span->gameObject()->activeSelf()) continue;
+      const Vector3 q = span->position();
+      const float d = (q.x - head.x) * (q.x - head.x) + (q.z - head.z) * (q.z - head.z);
+      if (d < nearest && d <= p.Reach * p.Reach) {
+        nearest = d;
+        wireY = q.y;
+      }
+    }
+  }
+  return {{"Name", t->gameObject()->name},
+          {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
+          {"Active", t->gameObject()->activeInHierarchy()},
+          {"UnderWire", p.UnderWire},
+          {"Height", t->localPosition().y + p.Height},
+          {"WireHeight", p.WireHeight},
+          {"HeadY", head.y},
+          {"ContactWireY", wireY}};
+}
+
 json SceneryState(World& world) {
   json groups = json::array();
   for (FenceController* c : world.FindObjectsOfType<FenceController>(true)) {
@@ -581,8 +614,10 @@ json SceneryState(World& world) {
   for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>()) animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
   for (FlameFlicker* f : world.FindObjectsOfType<FlameFlicker>())
     animated.push_back({{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
-  if (groups.empty() && animated.empty()) return nullptr;
-  return {{"Groups", groups}, {"Animated", animated}};
+  json pantographs = json::array();
+  for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(world, *p));
+  if (groups.empty() && animated.empty() && pantographs.empty()) return nullptr;
+  return {{"Groups", groups}, {"Animated", animated}, {"Pantographs", pantographs}};
 }
 
 }  // namespace
