@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/levels/level_components.h"
 #include "content/levels/level_features.h"
 #include "content/levels/scenery_meshes.h"
 #include "content/trackside/feature_check.h"
@@ -18,6 +19,7 @@
 #include "platform/render/light.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/track_extrusion.h"
 #include "platform/terrain/terrain.h"
 
 namespace fp::content {
@@ -172,6 +174,18 @@ void CheckProps(const json& v, const LevelData& level) {
       Number(g, p, "spacing", 5.0, 1000.0, 100.0);
       Number(g, p, "offset", 2.5, 50.0, 5.0);
     }
+  }
+}
+
+void CheckTrackCull(const json& v, const LevelData& level) {
+  std::set<std::string> lines;
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& c = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(c, p, {"spline", "margin"});
+    SplineOf(c, p, level);
+    if (!lines.insert(c["spline"].get<std::string>()).second) Fail(Join(p, "spline"), "already has its pieces");
+    Number(c, p, "margin", 0.0, 5000.0, 350.0);
   }
 }
 
@@ -332,6 +346,80 @@ void BuildWires(World& world, GameObject&, const json& v) {
       }
       prevWire = wire;
       havePrev = true;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A looped line drawn as four pieces. The pieces run between the places along the loop where the
+// set of drawn pieces changes, each reaching `margin` further at both ends, so that the train
+// always has that much of its line drawn ahead and behind; the track's own chunks draw them, a
+// chunk while any piece that covers it is drawn.
+
+constexpr std::array<float, 5> kPieceCuts{0.0f, 0.2f, 0.45f, 0.7f, 1.0f};
+
+class TrackPieces : public Component {
+ public:
+  FP_COMPONENT(TrackPieces)
+  Handle<TrackCull> Cull;                  // the rule that switches the pieces
+  std::vector<Handle<GameObject>> Chunks;  // the line's track chunks
+  std::vector<unsigned> Covered;           // per chunk, the pieces (bits) that cover it
+  int ChunksDrawn = 0;                     // chunks drawn after the last frame
+  void Start() override {
+    TrackCull* cull = Cull.get();
+    if (cull && !cull->TrainFollower)
+      if (TrainController* train = FindPlayerTrain()) cull->TrainFollower = train->SplineWalkerNew;
+  }
+  void LateUpdate() override {
+    const TrackCull* cull = Cull.get();
+    if (!cull) return;
+    unsigned drawn = 0;
+    for (size_t k = 0; k < cull->Tracks.size(); ++k)
+      if (const GameObject* piece = cull->Tracks[k].get())
+        if (const Renderer* r = piece->GetComponent<Renderer>(); r && r->enabled()) drawn |= 1u << k;
+    ChunksDrawn = 0;
+    for (size_t i = 0; i < Chunks.size() && i < Covered.size(); ++i) {
+      GameObject* chunk = Chunks[i].get();
+      Renderer* r = chunk ? chunk->GetComponent<Renderer>() : nullptr;
+      if (!r) continue;
+      const bool on = (Covered[i] & drawn) != 0;
+      if (r->enabled() != on) r->SetEnabled(on);
+      ChunksDrawn += on;
+    }
+  }
+};
+
+void BuildTrackCull(World& world, GameObject&, const json& v) {
+  for (const json& c : v) {
+    Spline* line = SplineNamed(world, c["spline"]);
+    auto* feed = line ? line->GetComponent<TrackMeshFeed>() : nullptr;
+    auto* extrusion = line ? line->GetComponent<TrackExtrusion>() : nullptr;
+    if (!feed || !extrusion || line->length() <= 0.0f) continue;
+    if (feed->chunkObjects().empty()) feed->Feed();
+    GameObject* group = world.CreateGameObject(line->gameObject()->name + " Pieces");
+    auto* cull = group->AddComponent<TrackCull>();
+    cull->Loop = line;
+    for (size_t k = 0; k < cull->Tracks.size(); ++k) {
+      // A piece is a switch: its renderer has no mesh of its own, the chunks it covers draw it.
+      GameObject* piece = world.CreateGameObject("TrackPiece" + std::to_string(k), group->transform());
+      piece->AddComponent<MeshRenderer>();
+      cull->Tracks[k] = piece;
+    }
+    auto* pieces = group->AddComponent<TrackPieces>();
+    pieces->Cull = cull;
+    const float margin = c.value("margin", 350.0f) / line->length();
+    const std::vector<TrackExtrusion::Chunk>& chunks = extrusion->chunks();
+    for (size_t i = 0; i < feed->chunkObjects().size() && i < chunks.size(); ++i) {
+      const float from = line->DistanceToRelative(chunks[i].from), to = line->DistanceToRelative(chunks[i].to);
+      unsigned covered = 0;
+      for (size_t k = 0; k < 4; ++k) {
+        const float a = kPieceCuts[k] - margin, b = kPieceCuts[k + 1] + margin;
+        // Around the loop's joint a piece reaches over to the other end.
+        for (float shift : {-1.0f, 0.0f, 1.0f})
+          if ((shift == 0.0f || line->closed()) && to + shift >= a && from + shift <= b) covered |= 1u << k;
+      }
+      pieces->Chunks.push_back(feed->chunkObjects()[i]);
+      pieces->Covered.push_back(covered);
     }
   }
 }
@@ -608,6 +696,14 @@ json SceneryState(World& world) {
       pieces.push_back(r && r->enabled());
     }
     g["Pieces"] = pieces;
+    if (const TrackPieces* t = c->GetComponent<TrackPieces>()) {
+      g["Chunks"] = t->Chunks.size();
+      g["ChunksDrawn"] = t->ChunksDrawn;
+    }
+    if (const SplineFollower* f = c->TrainFollower.get()) {
+      g["TrainSpline"] = f->spline() ? json(f->spline()->gameObject()->name) : json(nullptr);
+      g["t"] = f->spline() ? f->spline()->DistanceToRelative(f->position()) : 0.0f;
+    }
     groups.push_back(g);
   }
   json animated = json::array();
@@ -632,6 +728,9 @@ void InstallScenery() {
                         kAfterLineside});
   RegisterLevelFeature({"propGroups", [](const json& v, const LevelData& l) { return Checked([&] { CheckProps(v, l); }); },
                         BuildProps, kAfterLineside});
+  RegisterLevelFeature({"trackCull",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckTrackCull(v, l); }); },
+                        BuildTrackCull, kAfterLineside});
   RegisterLevelFeature({"animated",
                         [](const json& v, const LevelData& l) { return Checked([&] { CheckAnimated(v, l); }); },
                         BuildAnimated, kAfterLineside});
