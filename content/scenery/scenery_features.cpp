@@ -710,10 +710,21 @@ json SceneryState(World& world) {
   for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>()) animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
   for (FlameFlicker* f : world.FindObjectsOfType<FlameFlicker>())
     animated.push_back({{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
+  // The level's scenery cells and merged props, counted rather than listed: there are hundreds.
+  int combined = 0, combinedPieces = 0, combinedDrawn = 0;
+  for (CombineMesh* c : world.FindObjectsOfType<CombineMesh>(true)) {
+    ++combined;
+    combinedPieces += c->MergedPieces;
+    const Renderer* r = c->GetComponent<Renderer>();
+    combinedDrawn += r && r->enabled() && c->gameObject()->activeInHierarchy();
+  }
+  const std::vector<MeshMerger*> mergers = world.FindObjectsOfType<MeshMerger>(true);
+  const json merged = {{"CombineMesh", combined}, {"MergedPieces", combinedPieces}, {"Drawn", combinedDrawn},
+                       {"MeshMerger", mergers.size()}};
   json pantographs = json::array();
   for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(world, *p));
-  if (groups.empty() && animated.empty() && pantographs.empty()) return nullptr;
-  return {{"Groups", groups}, {"Animated", animated}, {"Pantographs", pantographs}};
+  if (groups.empty() && animated.empty() && pantographs.empty() && combined == 0) return nullptr;
+  return {{"Groups", groups}, {"Animated", animated}, {"Pantographs", pantographs}, {"Merged", merged}};
 }
 
 }  // namespace
