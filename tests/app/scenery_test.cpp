@@ -69,11 +69,11 @@ TEST(SceneryProgram, WiresComeAndGoWithThePantograph) {
   EXPECT_EQ(Group(changed, "Main Line Electrification Masts")["ActiveChildren"], 0);
 }
 
-// The pantographs of the engine the player drives.
+// The pantographs of the engines on show (the roster's other engines wait inactive).
 std::vector<json> PlayerPantographs(const json& dump) {
   std::vector<json> out;
   for (const json& p : dump["scenery"]["Pantographs"])
-    if (p["Active"] == true && p["Vehicle"] == dump["train"]["EngineName"]) out.push_back(p);
+    if (p["Active"] == true) out.push_back(p);
   return out;
 }
 
@@ -82,7 +82,7 @@ TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
   for (const auto& [stored, wire] : {std::pair{"2", 6.0}, std::pair{"51", 5.5}}) {
     const json under = RunLevel(std::string("pan-up-") + stored, 4.0, "", {"--set-pref", "SelectedEngine", "int", stored});
     const std::vector<json> up = PlayerPantographs(under);
-    ASSERT_FALSE(up.empty()) << stored;
+    ASSERT_EQ(up.size(), stored == std::string("2") ? 2u : 1u) << stored;
     for (const json& p : up) {
       EXPECT_TRUE(p["UnderWire"].get<bool>()) << stored;
       EXPECT_NEAR(p["Height"].get<double>(), wire, 0.01) << stored << ": the head at the engine's wire height";
@@ -96,7 +96,7 @@ TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
   ASSERT_FALSE(down.empty());
   for (const json& p : down) {
     EXPECT_FALSE(p["UnderWire"].get<bool>());
-    EXPECT_LT(p["Height"].get<double>(), 4.5) << "folded, well below any wire";
+    EXPECT_LT(p["Height"].get<double>(), p["WireHeight"].get<double>() - 0.9) << "folded on the roof, well below the wire";
     EXPECT_TRUE(p["ContactWireY"].is_null());
   }
 }
