@@ -1,6 +1,8 @@
 #include "content/scenery/scenery_features.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "content/levels/level_components.h"
 #include "content/levels/level_features.h"
@@ -75,23 +77,63 @@ GameObject* Drawn(World& world, const std::string& name, Transform* parent, cons
   return go;
 }
 
-float GroundAt(World& world, float x, float z) {
-  GameObject* t = world.Find("Terrain");
-  const Terrain* terrain = t ? t->GetComponent<Terrain>() : nullptr;
-  return terrain ? terrain->GetHeight(x, z) : 0.0f;
-}
-
-// True when a point stands clear of every track and road but `own` by `clearance`.
-bool ClearOfOtherLines(World& world, const Spline* own, Vector3 p, float clearance) {
-  for (Spline* s : world.FindObjectsOfType<Spline>()) {
-    if (s == own || s->length() <= 0.0f) continue;
-    for (float d = 0.0f; d <= s->length(); d += 2.0f) {
-      const Vector3 q = s->GetPointAtDistance(d);
-      if ((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+// Points along every track and road of the level, sorted into square cells of the map, so that
+// a fence post or a mast asks only the few samples around it whether it would stand on a line.
+class LineSamples {
+ public:
+  explicit LineSamples(World& world) {
+    for (Spline* s : world.FindObjectsOfType<Spline>()) {
+      if (s->length() <= 0.0f) continue;
+      for (float d = 0.0f; d <= s->length(); d += kStep) {
+        const Vector3 q = s->GetPointAtDistance(d);
+        cells_[Key(q.x, q.z)].push_back({q.x, q.z, s});
+      }
     }
   }
-  return true;
-}
+  // True when a point stands clear of every track and road but `own` by `clearance`.
+  bool Clear(const Spline* own, Vector3 p, float clearance) const {
+    const int reach = static_cast<int>(std::ceil(clearance / kCell));
+    const auto [cx, cz] = Cell(p.x, p.z);
+    for (int dx = -reach; dx <= reach; ++dx)
+      for (int dz = -reach; dz <= reach; ++dz) {
+        auto it = cells_.find(Pack(cx + dx, cz + dz));
+        if (it == cells_.end()) continue;
+        for (const Sample& q : it->second)
+          if (q.line != own && (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+      }
+    return true;
+  }
+
+ private:
+  static constexpr float kStep = 2.0f;  // between samples along a line
+  static constexpr float kCell = 8.0f;  // side of a cell
+  struct Sample {
+    float x, z;
+    const Spline* line;
+  };
+  static std::pair<int, int> Cell(float x, float z) {
+    return {static_cast<int>(std::floor(x / kCell)), static_cast<int>(std::floor(z / kCell))};
+  }
+  static int64_t Pack(int cx, int cz) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz); }
+  static int64_t Key(float x, float z) {
+    const auto [cx, cz] = Cell(x, z);
+    return Pack(cx, cz);
+  }
+  std::unordered_map<int64_t, std::vector<Sample>> cells_;
+};
+
+// The height of the ground, from the level's terrain found once.
+class Ground {
+ public:
+  explicit Ground(World& world) {
+    GameObject* t = world.Find("Terrain");
+    terrain_ = t ? t->GetComponent<Terrain>() : nullptr;
+  }
+  float At(float x, float z) const { return terrain_ ? terrain_->GetHeight(x, z) : 0.0f; }
+
+ private:
+  const Terrain* terrain_ = nullptr;
+};
 
 bool NearAny(const std::vector<Vector3>& points, Vector3 p, float reach) {
   for (const Vector3& q : points)
@@ -207,6 +249,8 @@ void CheckAnimated(const json& v, const LevelData&) {
 
 void BuildFences(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const Ground ground(world);
+  const LineSamples lines(world);
   for (const json& f : v) {
     Spline* line = SplineNamed(world, f["spline"]);
     if (!line) continue;
@@ -224,7 +268,7 @@ void BuildFences(World& world, GameObject&, const json& v) {
       const Frame mid = FrameOn(*line, (a + b) * 0.5f);
       const Vector3 centre = mid.point + mid.right * (side * offset);
       GameObject* piece = world.CreateGameObject("FencePiece" + std::to_string(index++), group->transform());
-      piece->transform()->SetPosition({centre.x, GroundAt(world, centre.x, centre.z), centre.z});
+      piece->transform()->SetPosition({centre.x, ground.At(centre.x, centre.z), centre.z});
       std::vector<CombineInstance> parts;
       const int posts = std::max(1, static_cast<int>(std::round((b - a) / 2.5f)));
       Vector3 prev{};
@@ -232,11 +276,11 @@ void BuildFences(World& world, GameObject&, const json& v) {
       for (int i = 0; i <= posts; ++i) {
         const Frame fr = FrameOn(*line, a + (b - a) * i / posts);
         Vector3 p = fr.point + fr.right * (side * offset);
-        if (!ClearOfOtherLines(world, line, p, 3.5f)) {
+        if (!lines.Clear(line, p, 3.5f)) {
           havePrev = false;  // a gap where a road or another line passes
           continue;
         }
-        p.y = GroundAt(world, p.x, p.z);
+        p.y = ground.At(p.x, p.z);
         const Vector3 local = p - piece->transform()->position();
         parts.push_back(BeamBetween(local - Vector3{0, 0.2f, 0}, local + Vector3{0, 1.2f, 0}, 0.12f, 0.12f, k.fence));
         if (havePrev)
@@ -265,6 +309,7 @@ constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pa
 
 void BuildWires(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const LineSamples lines(world);
   const std::vector<Vector3> furniture = LinesideFurniture(world);
   for (const json& w : v) {
     Spline* line = SplineNamed(world, w["spline"]);
@@ -292,7 +337,7 @@ void BuildWires(World& world, GameObject&, const json& v) {
     for (float d = from; d <= to; d += spacing) {
       const Frame f = FrameOn(*line, d);
       const Vector3 foot = f.point + f.right * (side * offset);
-      if (!ClearOfOtherLines(world, line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
+      if (!lines.Clear(line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
       at.push_back(d);
     }
     int stagger = 1;
@@ -315,7 +360,11 @@ void BuildWires(World& world, GameObject&, const json& v) {
       m.mesh->name = "Mast";
       m.mesh->RecalculateBounds();
       mast->AddComponent<MeshFilter>()->mesh = m.mesh;
-      mast->AddComponent<MeshRenderer>()->materials = m.materials;
+      auto* mastLook = mast->AddComponent<MeshRenderer>();
+      mastLook->materials = m.materials;
+      // A mast's shadow is a thin line on the ballast that costs a draw in the shadow map each,
+      // as the level's own telegraph poles leave theirs out.
+      mastLook->castShadows = false;
 
       // The contact wire zig-zags a little either side of the centre so that it wears the pan evenly.
       stagger = -stagger;
@@ -440,20 +489,22 @@ std::vector<CombineInstance> PropModel(const std::string& kind) {
 }
 
 void BuildProps(World& world, GameObject&, const json& v) {
+  const Ground ground(world);
+  const LineSamples lines(world);
   for (const json& g : v) {
     std::vector<Vector3> places;
     if (g.contains("items")) {
       for (const json& pt : g["items"]) {
         const float x = pt[0], z = pt[1];
-        places.push_back({x, GroundAt(world, x, z), z});
+        places.push_back({x, ground.At(x, z), z});
       }
     } else if (Spline* line = SplineNamed(world, g["spline"])) {
       const float side = g.value("side", "right") == "left" ? -1.0f : 1.0f;
       for (float d = g["from"].get<float>(); d <= g["to"].get<float>(); d += g.value("spacing", 100.0f)) {
         const Frame f = FrameOn(*line, d);
         Vector3 p = f.point + f.right * (side * g.value("offset", 5.0f));
-        if (!ClearOfOtherLines(world, line, p, 3.0f)) continue;
-        p.y = GroundAt(world, p.x, p.z);
+        if (!lines.Clear(line, p, 3.0f)) continue;
+        p.y = ground.At(p.x, p.z);
         places.push_back(p);
       }
     }
@@ -481,7 +532,10 @@ void BuildProps(World& world, GameObject&, const json& v) {
       c->MyPosition = group->transform()->childCount() ? group->transform()->GetChild(0)->gameObject() : group;
       group->AddComponent<CombineMesh>();
     } else {
+      // Optional detail that stays whole or goes whole: drawn as one mesh while it stays, and
+      // removed with its group on the levels that drop it.
       group->AddComponent<QualityCull>();
+      group->AddComponent<CombineMesh>();
     }
   }
 }
@@ -524,6 +578,7 @@ GameObject* Windmill(World& world, Transform* root) {
 
 void BuildAnimated(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const Ground ground(world);
   GameObject* all = world.CreateGameObject("Animated Scenery");
   int i = 0;
   for (const json& a : v) {
@@ -534,7 +589,7 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     auto* cull = root->AddComponent<DistanceRenderer>();
     cull->MyPosition = root;
     cull->CullDistance = 300.0;
-    root->transform()->SetPosition({x, GroundAt(world, x, z), z});
+    root->transform()->SetPosition({x, ground.At(x, z), z});
     root->transform()->SetRotation(Quaternion::Euler(0, a.value("yaw", 0.0f), 0));
     Transform* t = root->transform();
     if (kind == "windmill") {
