@@ -672,28 +672,15 @@ json GroupState(GameObject* go, const char* kind) {
   return {{"Name", go->name}, {"Kind", kind}, {"Children", t->childCount()}, {"ActiveChildren", active}, {"DrawnChildren", drawn}};
 }
 
-// A pantograph's head against the contact wire over it: the wire's height is that of the middle
-// of the nearest shown span (the contact wire runs straight through it; only the messenger sags).
-json PantographState(World& world, PantographLift& p) {
+// A pantograph's head against the contact wire over it.
+json PantographState(PantographLift& p) {
   Transform* t = p.transform();
   Transform* body = t->parent();
   Transform* vehicle = body ? body->parent() : nullptr;
   const Vector3 head = t->TransformPoint({0, p.Height, 0});
-  json wireY = nullptr;
-  float nearest = 1e30f;
-  for (ElectricalWirePositioner* w : world.FindObjectsOfType<ElectricalWirePositioner>()) {
-    Transform* group = w->transform();
-    for (int i = 0; i < group->childCount(); ++i) {
-      Transform* span = group->GetChild(i);
-      if (!span->gameObject()->activeSelf()) continue;
-      const Vector3 q = span->position();
-      const float d = (q.x - head.x) * (q.x - head.x) + (q.z - head.z) * (q.z - head.z);
-      if (d < nearest && d <= p.Reach * p.Reach) {
-        nearest = d;
-        wireY = q.y;
-      }
-    }
-  }
+  // The contact wire runs straight through the middle of its span; only the messenger sags.
+  const Transform* span = p.SpanOver();
+  const json wireY = span ? json(span->position().y) : json(nullptr);
   return {{"Name", t->gameObject()->name},
           {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
           {"Active", t->gameObject()->activeInHierarchy()},
@@ -777,7 +764,7 @@ json SceneryState(World& world) {
   const json merged = {{"CombineMesh", combined}, {"MergedPieces", combinedPieces}, {"Drawn", combinedDrawn},
                        {"MeshMerger", mergers.size()}};
   json pantographs = json::array();
-  for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(world, *p));
+  for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(*p));
   if (groups.empty() && animated.empty() && pantographs.empty() && combined == 0) return nullptr;
   return {{"Groups", groups}, {"Animated", animated}, {"Pantographs", pantographs}, {"Merged", merged}};
 }

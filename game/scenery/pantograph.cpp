@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/render/renderers.h"
 
 namespace fp {
 
@@ -34,8 +35,8 @@ void PantographLift::Start() {
   Pose(FoldedHeight);
 }
 
-bool PantographLift::OverShownWire() const {
-  const Vector3 at = transform()->position();
+Transform* PantographLift::SpanOver() const {
+  const Vector3 at = transform()->TransformPoint({0, Height, 0});
   const float reach = Reach * Reach;
   for (const Handle<ElectricalWirePositioner>& handle : wires_) {
     const ElectricalWirePositioner* wires = handle.get();
@@ -44,15 +45,23 @@ bool PantographLift::OverShownWire() const {
     for (int i = 0; i < group->childCount(); ++i) {
       Transform* span = group->GetChild(i);
       if (!span->gameObject()->activeSelf()) continue;
+      const MeshFilter* filter = span->gameObject()->GetComponent<MeshFilter>();
+      if (filter && filter->mesh) {
+        // Spans are placed, never turned: their bounds only move with them.
+        const Bounds& b = filter->mesh->bounds;
+        const Vector3 c = span->TransformPoint(b.center);
+        if (std::fabs(at.x - c.x) <= b.extents.x + Overlap && std::fabs(at.z - c.z) <= b.extents.z + Overlap) return span;
+        continue;
+      }
       const Vector3 p = span->position();
-      if ((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z) <= reach) return true;
+      if ((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z) <= reach) return span;
     }
   }
-  return false;
+  return nullptr;
 }
 
 void PantographLift::Update() {
-  UnderWire = OverShownWire();
+  UnderWire = SpanOver() != nullptr;
   const float goal = UnderWire ? RaisedHeight() : FoldedHeight;
   if (Height == goal) return;
   const float step = Speed * Time::deltaTime();

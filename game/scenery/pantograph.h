@@ -19,7 +19,8 @@ class PantographLift : public Component {
   float ArmLength = 1.3f;      // hinge to knee, and knee to head
   float FoldedHeight = 0.3f;   // the head above the hinge when down
   float Speed = 1.5f;          // units a second the head rises or falls
-  float Reach = 32.0f;         // a span whose middle is this near (across the ground) hangs over it
+  float Reach = 32.0f;         // a span without a mesh hangs over it when its middle is this near
+  float Overlap = 1.0f;        // how far past a span's end (or to its side) the head still finds it
   Handle<GameObject> LowerArm;  // turns about the hinge, pointing forward along +z
   Handle<GameObject> UpperArm;  // from the knee back to the head
   Handle<GameObject> Head;      // the collector bar that touches the wire
@@ -30,11 +31,13 @@ class PantographLift : public Component {
   float RaisedHeight() const;
   // Sets the arms and the head for a head at height above the hinge.
   void Pose(float height);
+  // The shown span of wire over the head, or null: a span's extent across the ground (its mesh's
+  // bounds) must take in the head's place, so that beyond the last mast the pantograph comes down.
+  Transform* SpanOver() const;
   void Start() override;
   void Update() override;
 
  private:
-  bool OverShownWire() const;
   std::vector<Handle<ElectricalWirePositioner>> wires_;  // the level's wire groups, found at start
 };
 

@@ -443,10 +443,17 @@ TEST_F(PantographTest, RisesToTheWireFoldsWithoutItAndKeepsItsArmsJoined) {
   EXPECT_FALSE(lift->UnderWire);
   EXPECT_FLOAT_EQ(lift->Height, lift->FoldedHeight);
 
+  // A drawn span reaches as far as its wire: 5 units past its end the pantograph stays down,
+  // within it the pantograph rises again.
   span->SetActive(true);
-  span->transform()->SetPosition({60, 6, 0});  // beyond the stretch of wire
+  span->AddComponent<MeshFilter>()->mesh = Primitives::Box({50, 0.1f, 0.1f});
+  span->transform()->SetPosition({30, 6, 0});
   Frames(10);
   EXPECT_FALSE(lift->UnderWire);
+  span->transform()->SetPosition({24, 6, 0});
+  Frames(1);
+  EXPECT_TRUE(lift->UnderWire);
+  EXPECT_EQ(lift->SpanOver(), span->transform());
 }
 
 TEST_F(PantographTest, AWireOutOfReachLeavesTheArmsBentAtTheirHighest) {
