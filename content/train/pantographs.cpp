@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/scenery/mesh_merging.h"
 #include "game/scenery/pantograph.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -25,15 +26,15 @@ CombineInstance Bar(Vector3 centre, Vector3 size, const std::shared_ptr<Material
   return {Cube(), 0, Matrix4x4::TRS(centre, Quaternion::identity(), size), paint};
 }
 
-GameObject* Part(GameObject& parent, const std::string& name, const std::vector<CombineInstance>& pieces) {
-  GameObject* go = parent.world().CreateGameObject(name, parent.transform());
-  CombinedMesh m = CombineMeshes(pieces);
-  m.mesh->name = name;
-  m.mesh->RecalculateBounds();
-  go->AddComponent<MeshFilter>()->mesh = m.mesh;
-  auto* r = go->AddComponent<MeshRenderer>();
-  r->materials = m.materials;
-  r->castShadows = false;  // a few thin bars: their shadow on the roof is not worth a draw
+// A moving part, its pieces given in its own space: merged at once by an object standing at the
+// origin, then put in its place under parent.
+GameObject* Part(GameObject& parent, const std::string& name, std::vector<CombineInstance> pieces) {
+  GameObject* go = parent.world().CreateGameObject(name);
+  auto* merge = go->AddComponent<CombineMesh>();
+  merge->Pieces = std::move(pieces);
+  merge->Combine();
+  go->transform()->SetParent(parent.transform(), false);
+  go->GetComponent<MeshRenderer>()->castShadows = false;  // a few thin bars: their shadow is not worth a draw
   return go;
 }
 

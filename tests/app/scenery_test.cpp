@@ -108,11 +108,11 @@ TEST(SceneryProgram, TrackCullDrawsThePiecesNearTheTrain) {
     ADD_FAILURE() << "no TrackCull group";
     return json();
   };
-  // At full speed the train passes t = 0.2 at about 22 s and t = 0.45 at about 37 s.
-  const json early = cullOf(RunLevel("trackcull-early", 20.0, "0.5 set SpeedSlider 40\n", {}, "BendySandBox"));
+  // At 180 km/h (below what the curves hold) the train passes t = 0.2 at about 24 s and 0.45 at about 38 s.
+  const json early = cullOf(RunLevel("trackcull-early", 20.0, "0.5 set SpeedSlider 30\n", {}, "BendySandBox"));
   EXPECT_LT(early["t"].get<double>(), 0.2);
   EXPECT_EQ(early["Pieces"], json::parse("[true, false, false, true]"));
-  const json later = cullOf(RunLevel("trackcull-later", 40.0, "0.5 set SpeedSlider 40\n", {}, "BendySandBox"));
+  const json later = cullOf(RunLevel("trackcull-later", 40.0, "0.5 set SpeedSlider 30\n", {}, "BendySandBox"));
   EXPECT_GE(later["t"].get<double>(), 0.45);
   EXPECT_LT(later["t"].get<double>(), 0.7);
   EXPECT_EQ(later["Pieces"], json::parse("[false, true, true, false]"));
