@@ -47,7 +47,9 @@ void LevelCullingComponents(benchmark::State& state, const char* level) {
   for (auto* c : world.FindObjectsOfType<DisableWhenClose>()) rules.push_back(c);
   for (auto* c : world.FindObjectsOfType<QualityCull>()) rules.push_back(c);
   for (auto* c : world.FindObjectsOfType<TrackCull>()) rules.push_back(c);
-  for (auto* c : world.FindObjectsOfType<PantographLift>()) rules.push_back(c);
+  const std::vector<PantographLift*> lifts = world.FindObjectsOfType<PantographLift>();
+  for (auto* c : lifts) rules.push_back(c);
+  state.counters["pantographs"] = static_cast<double>(lifts.size());
   state.counters["components"] = static_cast<double>(rules.size());
   // The looped line's pieces pass their switch on to the track's chunks after the rules.
   std::vector<Component*> late;
