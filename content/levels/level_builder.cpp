@@ -10,6 +10,7 @@
 #include "content/levels/level_components.h"
 #include "content/levels/scenery_lod.h"
 #include "content/levels/scenery_meshes.h"
+#include "game/scenery/mesh_merging.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -188,11 +189,12 @@ class Builder {
   void MakeCellRenderers(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
                          bool castShadows = true, const CellLook& look = {}) {
     auto far = GroupByCell(look.FarPieces, look.CellSize);
-    for (const auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
-      CombinedMesh merged = CombineMeshes(inCell);
-      merged.mesh->name = name;
-      merged.mesh->RecalculateBounds();
-      GameObject* go = MakeRenderer(name, parent, merged.mesh, merged.materials);
+    for (auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
+      // Each cell merges its pieces through the scenery's own merging rule, at once.
+      GameObject* go = world_.CreateGameObject(name, parent);
+      auto* combine = go->AddComponent<CombineMesh>();
+      combine->Pieces = std::move(inCell);
+      combine->Combine();
       auto* renderer = go->GetComponent<MeshRenderer>();
       renderer->castShadows = castShadows;
       if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);

@@ -1,7 +1,10 @@
 #include "content/scenery/scenery_features.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
+#include "content/levels/level_components.h"
 #include "content/levels/level_features.h"
 #include "content/levels/scenery_meshes.h"
 #include "content/trackside/feature_check.h"
@@ -9,6 +12,7 @@
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/scenery/mesh_merging.h"
+#include "game/scenery/pantograph.h"
 #include "game/scenery/small_behaviours.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/signal_switcher.h"
@@ -17,6 +21,7 @@
 #include "platform/render/light.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/track_extrusion.h"
 #include "platform/terrain/terrain.h"
 
 namespace fp::content {
@@ -72,23 +77,63 @@ GameObject* Drawn(World& world, const std::string& name, Transform* parent, cons
   return go;
 }
 
-float GroundAt(World& world, float x, float z) {
-  GameObject* t = world.Find("Terrain");
-  const Terrain* terrain = t ? t->GetComponent<Terrain>() : nullptr;
-  return terrain ? terrain->GetHeight(x, z) : 0.0f;
-}
-
-// True when a point stands clear of every track and road but `own` by `clearance`.
-bool ClearOfOtherLines(World& world, const Spline* own, Vector3 p, float clearance) {
-  for (Spline* s : world.FindObjectsOfType<Spline>()) {
-    if (s == own || s->length() <= 0.0f) continue;
-    for (float d = 0.0f; d <= s->length(); d += 2.0f) {
-      const Vector3 q = s->GetPointAtDistance(d);
-      if ((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+// Points along every track and road of the level, sorted into square cells of the map, so that
+// a fence post or a mast asks only the few samples around it whether it would stand on a line.
+class LineSamples {
+ public:
+  explicit LineSamples(World& world) {
+    for (Spline* s : world.FindObjectsOfType<Spline>()) {
+      if (s->length() <= 0.0f) continue;
+      for (float d = 0.0f; d <= s->length(); d += kStep) {
+        const Vector3 q = s->GetPointAtDistance(d);
+        cells_[Key(q.x, q.z)].push_back({q.x, q.z, s});
+      }
     }
   }
-  return true;
-}
+  // True when a point stands clear of every track and road but `own` by `clearance`.
+  bool Clear(const Spline* own, Vector3 p, float clearance) const {
+    const int reach = static_cast<int>(std::ceil(clearance / kCell));
+    const auto [cx, cz] = Cell(p.x, p.z);
+    for (int dx = -reach; dx <= reach; ++dx)
+      for (int dz = -reach; dz <= reach; ++dz) {
+        auto it = cells_.find(Pack(cx + dx, cz + dz));
+        if (it == cells_.end()) continue;
+        for (const Sample& q : it->second)
+          if (q.line != own && (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+      }
+    return true;
+  }
+
+ private:
+  static constexpr float kStep = 2.0f;  // between samples along a line
+  static constexpr float kCell = 8.0f;  // side of a cell
+  struct Sample {
+    float x, z;
+    const Spline* line;
+  };
+  static std::pair<int, int> Cell(float x, float z) {
+    return {static_cast<int>(std::floor(x / kCell)), static_cast<int>(std::floor(z / kCell))};
+  }
+  static int64_t Pack(int cx, int cz) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cz); }
+  static int64_t Key(float x, float z) {
+    const auto [cx, cz] = Cell(x, z);
+    return Pack(cx, cz);
+  }
+  std::unordered_map<int64_t, std::vector<Sample>> cells_;
+};
+
+// The height of the ground, from the level's terrain found once.
+class Ground {
+ public:
+  explicit Ground(World& world) {
+    GameObject* t = world.Find("Terrain");
+    terrain_ = t ? t->GetComponent<Terrain>() : nullptr;
+  }
+  float At(float x, float z) const { return terrain_ ? terrain_->GetHeight(x, z) : 0.0f; }
+
+ private:
+  const Terrain* terrain_ = nullptr;
+};
 
 bool NearAny(const std::vector<Vector3>& points, Vector3 p, float reach) {
   for (const Vector3& q : points)
@@ -174,6 +219,18 @@ void CheckProps(const json& v, const LevelData& level) {
   }
 }
 
+void CheckTrackCull(const json& v, const LevelData& level) {
+  std::set<std::string> lines;
+  for (size_t i = 0; i < Items(v).size(); ++i) {
+    const json& c = v[i];
+    const std::string p = Item(i);
+    ExpectKeys(c, p, {"spline", "margin"});
+    SplineOf(c, p, level);
+    if (!lines.insert(c["spline"].get<std::string>()).second) Fail(Join(p, "spline"), "already has its pieces");
+    Number(c, p, "margin", 0.0, 5000.0, 350.0);
+  }
+}
+
 void CheckAnimated(const json& v, const LevelData&) {
   for (size_t i = 0; i < Items(v).size(); ++i) {
     const json& a = v[i];
@@ -192,6 +249,8 @@ void CheckAnimated(const json& v, const LevelData&) {
 
 void BuildFences(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const Ground ground(world);
+  const LineSamples lines(world);
   for (const json& f : v) {
     Spline* line = SplineNamed(world, f["spline"]);
     if (!line) continue;
@@ -209,7 +268,7 @@ void BuildFences(World& world, GameObject&, const json& v) {
       const Frame mid = FrameOn(*line, (a + b) * 0.5f);
       const Vector3 centre = mid.point + mid.right * (side * offset);
       GameObject* piece = world.CreateGameObject("FencePiece" + std::to_string(index++), group->transform());
-      piece->transform()->SetPosition({centre.x, GroundAt(world, centre.x, centre.z), centre.z});
+      piece->transform()->SetPosition({centre.x, ground.At(centre.x, centre.z), centre.z});
       std::vector<CombineInstance> parts;
       const int posts = std::max(1, static_cast<int>(std::round((b - a) / 2.5f)));
       Vector3 prev{};
@@ -217,11 +276,11 @@ void BuildFences(World& world, GameObject&, const json& v) {
       for (int i = 0; i <= posts; ++i) {
         const Frame fr = FrameOn(*line, a + (b - a) * i / posts);
         Vector3 p = fr.point + fr.right * (side * offset);
-        if (!ClearOfOtherLines(world, line, p, 3.5f)) {
+        if (!lines.Clear(line, p, 3.5f)) {
           havePrev = false;  // a gap where a road or another line passes
           continue;
         }
-        p.y = GroundAt(world, p.x, p.z);
+        p.y = ground.At(p.x, p.z);
         const Vector3 local = p - piece->transform()->position();
         parts.push_back(BeamBetween(local - Vector3{0, 0.2f, 0}, local + Vector3{0, 1.2f, 0}, 0.12f, 0.12f, k.fence));
         if (havePrev)
@@ -250,6 +309,7 @@ constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pa
 
 void BuildWires(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const LineSamples lines(world);
   const std::vector<Vector3> furniture = LinesideFurniture(world);
   for (const json& w : v) {
     Spline* line = SplineNamed(world, w["spline"]);
@@ -277,7 +337,7 @@ void BuildWires(World& world, GameObject&, const json& v) {
     for (float d = from; d <= to; d += spacing) {
       const Frame f = FrameOn(*line, d);
       const Vector3 foot = f.point + f.right * (side * offset);
-      if (!ClearOfOtherLines(world, line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
+      if (!lines.Clear(line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
       at.push_back(d);
     }
     int stagger = 1;
@@ -300,7 +360,11 @@ void BuildWires(World& world, GameObject&, const json& v) {
       m.mesh->name = "Mast";
       m.mesh->RecalculateBounds();
       mast->AddComponent<MeshFilter>()->mesh = m.mesh;
-      mast->AddComponent<MeshRenderer>()->materials = m.materials;
+      auto* mastLook = mast->AddComponent<MeshRenderer>();
+      mastLook->materials = m.materials;
+      // A mast's shadow is a thin line on the ballast that costs a draw in the shadow map each,
+      // as the level's own telegraph poles leave theirs out.
+      mastLook->castShadows = false;
 
       // The contact wire zig-zags a little either side of the centre so that it wears the pan evenly.
       stagger = -stagger;
@@ -336,6 +400,80 @@ void BuildWires(World& world, GameObject&, const json& v) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A looped line drawn as four pieces. The pieces run between the places along the loop where the
+// set of drawn pieces changes, each reaching `margin` further at both ends, so that the train
+// always has that much of its line drawn ahead and behind; the track's own chunks draw them, a
+// chunk while any piece that covers it is drawn.
+
+constexpr std::array<float, 5> kPieceCuts{0.0f, 0.2f, 0.45f, 0.7f, 1.0f};
+
+class TrackPieces : public Component {
+ public:
+  FP_COMPONENT(TrackPieces)
+  Handle<TrackCull> Cull;                  // the rule that switches the pieces
+  std::vector<Handle<GameObject>> Chunks;  // the line's track chunks
+  std::vector<unsigned> Covered;           // per chunk, the pieces (bits) that cover it
+  int ChunksDrawn = 0;                     // chunks drawn after the last frame
+  void Start() override {
+    TrackCull* cull = Cull.get();
+    if (cull && !cull->TrainFollower)
+      if (TrainController* train = FindPlayerTrain()) cull->TrainFollower = train->SplineWalkerNew;
+  }
+  void LateUpdate() override {
+    const TrackCull* cull = Cull.get();
+    if (!cull) return;
+    unsigned drawn = 0;
+    for (size_t k = 0; k < cull->Tracks.size(); ++k)
+      if (const GameObject* piece = cull->Tracks[k].get())
+        if (const Renderer* r = piece->GetComponent<Renderer>(); r && r->enabled()) drawn |= 1u << k;
+    ChunksDrawn = 0;
+    for (size_t i = 0; i < Chunks.size() && i < Covered.size(); ++i) {
+      GameObject* chunk = Chunks[i].get();
+      Renderer* r = chunk ? chunk->GetComponent<Renderer>() : nullptr;
+      if (!r) continue;
+      const bool on = (Covered[i] & drawn) != 0;
+      if (r->enabled() != on) r->SetEnabled(on);
+      ChunksDrawn += on;
+    }
+  }
+};
+
+void BuildTrackCull(World& world, GameObject&, const json& v) {
+  for (const json& c : v) {
+    Spline* line = SplineNamed(world, c["spline"]);
+    auto* feed = line ? line->GetComponent<TrackMeshFeed>() : nullptr;
+    auto* extrusion = line ? line->GetComponent<TrackExtrusion>() : nullptr;
+    if (!feed || !extrusion || line->length() <= 0.0f) continue;
+    if (feed->chunkObjects().empty()) feed->Feed();
+    GameObject* group = world.CreateGameObject(line->gameObject()->name + " Pieces");
+    auto* cull = group->AddComponent<TrackCull>();
+    cull->Loop = line;
+    for (size_t k = 0; k < cull->Tracks.size(); ++k) {
+      // A piece is a switch: its renderer has no mesh of its own, the chunks it covers draw it.
+      GameObject* piece = world.CreateGameObject("TrackPiece" + std::to_string(k), group->transform());
+      piece->AddComponent<MeshRenderer>();
+      cull->Tracks[k] = piece;
+    }
+    auto* pieces = group->AddComponent<TrackPieces>();
+    pieces->Cull = cull;
+    const float margin = c.value("margin", 350.0f) / line->length();
+    const std::vector<TrackExtrusion::Chunk>& chunks = extrusion->chunks();
+    for (size_t i = 0; i < feed->chunkObjects().size() && i < chunks.size(); ++i) {
+      const float from = line->DistanceToRelative(chunks[i].from), to = line->DistanceToRelative(chunks[i].to);
+      unsigned covered = 0;
+      for (size_t k = 0; k < 4; ++k) {
+        const float a = kPieceCuts[k] - margin, b = kPieceCuts[k + 1] + margin;
+        // Around the loop's joint a piece reaches over to the other end.
+        for (float shift : {-1.0f, 0.0f, 1.0f})
+          if ((shift == 0.0f || line->closed()) && to + shift >= a && from + shift <= b) covered |= 1u << k;
+      }
+      pieces->Chunks.push_back(feed->chunkObjects()[i]);
+      pieces->Covered.push_back(covered);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Prop groups.
 
 std::vector<CombineInstance> PropModel(const std::string& kind) {
@@ -351,20 +489,22 @@ std::vector<CombineInstance> PropModel(const std::string& kind) {
 }
 
 void BuildProps(World& world, GameObject&, const json& v) {
+  const Ground ground(world);
+  const LineSamples lines(world);
   for (const json& g : v) {
     std::vector<Vector3> places;
     if (g.contains("items")) {
       for (const json& pt : g["items"]) {
         const float x = pt[0], z = pt[1];
-        places.push_back({x, GroundAt(world, x, z), z});
+        places.push_back({x, ground.At(x, z), z});
       }
     } else if (Spline* line = SplineNamed(world, g["spline"])) {
       const float side = g.value("side", "right") == "left" ? -1.0f : 1.0f;
       for (float d = g["from"].get<float>(); d <= g["to"].get<float>(); d += g.value("spacing", 100.0f)) {
         const Frame f = FrameOn(*line, d);
         Vector3 p = f.point + f.right * (side * g.value("offset", 5.0f));
-        if (!ClearOfOtherLines(world, line, p, 3.0f)) continue;
-        p.y = GroundAt(world, p.x, p.z);
+        if (!lines.Clear(line, p, 3.0f)) continue;
+        p.y = ground.At(p.x, p.z);
         places.push_back(p);
       }
     }
@@ -392,7 +532,10 @@ void BuildProps(World& world, GameObject&, const json& v) {
       c->MyPosition = group->transform()->childCount() ? group->transform()->GetChild(0)->gameObject() : group;
       group->AddComponent<CombineMesh>();
     } else {
+      // Optional detail that stays whole or goes whole: drawn as one mesh while it stays, and
+      // removed with its group on the levels that drop it.
       group->AddComponent<QualityCull>();
+      group->AddComponent<CombineMesh>();
     }
   }
 }
@@ -435,6 +578,7 @@ GameObject* Windmill(World& world, Transform* root) {
 
 void BuildAnimated(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
+  const Ground ground(world);
   GameObject* all = world.CreateGameObject("Animated Scenery");
   int i = 0;
   for (const json& a : v) {
@@ -445,7 +589,7 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     auto* cull = root->AddComponent<DistanceRenderer>();
     cull->MyPosition = root;
     cull->CullDistance = 300.0;
-    root->transform()->SetPosition({x, GroundAt(world, x, z), z});
+    root->transform()->SetPosition({x, ground.At(x, z), z});
     root->transform()->SetRotation(Quaternion::Euler(0, a.value("yaw", 0.0f), 0));
     Transform* t = root->transform();
     if (kind == "windmill") {
@@ -528,6 +672,25 @@ json GroupState(GameObject* go, const char* kind) {
   return {{"Name", go->name}, {"Kind", kind}, {"Children", t->childCount()}, {"ActiveChildren", active}, {"DrawnChildren", drawn}};
 }
 
+// A pantograph's head against the contact wire over it.
+json PantographState(PantographLift& p) {
+  Transform* t = p.transform();
+  Transform* body = t->parent();
+  Transform* vehicle = body ? body->parent() : nullptr;
+  const Vector3 head = t->TransformPoint({0, p.Height, 0});
+  // The contact wire runs straight through the middle of its span; only the messenger sags.
+  const Transform* span = p.SpanOver();
+  const json wireY = span ? json(span->position().y) : json(nullptr);
+  return {{"Name", t->gameObject()->name},
+          {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
+          {"Active", t->gameObject()->activeInHierarchy()},
+          {"UnderWire", p.UnderWire},
+          {"Height", t->localPosition().y + p.Height},
+          {"WireHeight", p.WireHeight},
+          {"HeadY", head.y},
+          {"ContactWireY", wireY}};
+}
+
 json SceneryState(World& world) {
   json groups = json::array();
   for (FenceController* c : world.FindObjectsOfType<FenceController>(true)) {
@@ -575,14 +738,35 @@ json SceneryState(World& world) {
       pieces.push_back(r && r->enabled());
     }
     g["Pieces"] = pieces;
+    if (const TrackPieces* t = c->GetComponent<TrackPieces>()) {
+      g["Chunks"] = t->Chunks.size();
+      g["ChunksDrawn"] = t->ChunksDrawn;
+    }
+    if (const SplineFollower* f = c->TrainFollower.get()) {
+      g["TrainSpline"] = f->spline() ? json(f->spline()->gameObject()->name) : json(nullptr);
+      g["t"] = f->spline() ? f->spline()->DistanceToRelative(f->position()) : 0.0f;
+    }
     groups.push_back(g);
   }
   json animated = json::array();
   for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>()) animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
   for (FlameFlicker* f : world.FindObjectsOfType<FlameFlicker>())
     animated.push_back({{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
-  if (groups.empty() && animated.empty()) return nullptr;
-  return {{"Groups", groups}, {"Animated", animated}};
+  // The level's scenery cells and merged props, counted rather than listed: there are hundreds.
+  int combined = 0, combinedPieces = 0, combinedDrawn = 0;
+  for (CombineMesh* c : world.FindObjectsOfType<CombineMesh>(true)) {
+    ++combined;
+    combinedPieces += c->MergedPieces;
+    const Renderer* r = c->GetComponent<Renderer>();
+    combinedDrawn += r && r->enabled() && c->gameObject()->activeInHierarchy();
+  }
+  const std::vector<MeshMerger*> mergers = world.FindObjectsOfType<MeshMerger>(true);
+  const json merged = {{"CombineMesh", combined}, {"MergedPieces", combinedPieces}, {"Drawn", combinedDrawn},
+                       {"MeshMerger", mergers.size()}};
+  json pantographs = json::array();
+  for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(*p));
+  if (groups.empty() && animated.empty() && pantographs.empty() && combined == 0) return nullptr;
+  return {{"Groups", groups}, {"Animated", animated}, {"Pantographs", pantographs}, {"Merged", merged}};
 }
 
 }  // namespace
@@ -597,6 +781,9 @@ void InstallScenery() {
                         kAfterLineside});
   RegisterLevelFeature({"propGroups", [](const json& v, const LevelData& l) { return Checked([&] { CheckProps(v, l); }); },
                         BuildProps, kAfterLineside});
+  RegisterLevelFeature({"trackCull",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckTrackCull(v, l); }); },
+                        BuildTrackCull, kAfterLineside});
   RegisterLevelFeature({"animated",
                         [](const json& v, const LevelData& l) { return Checked([&] { CheckAnimated(v, l); }); },
                         BuildAnimated, kAfterLineside});

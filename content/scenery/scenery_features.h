@@ -8,6 +8,7 @@
 //   "propGroups":    [{"name", "kind": "mileposts"|"hayBales"|"poplars",
 //                      "rule": "distanceCull"|"distanceRenderer"|"disableWhenClose"|"qualityCull",
 //                      "cullDistance", "items": [[x, z], ...] or "spline"/"from"/"to"/"spacing"/"side"/"offset"}]
+//   "trackCull":     [{"spline", "margin"}]: a looped line drawn as four pieces, only those near the train
 //   "animated":      [{"kind": "windmill"|"millWheel"|"weatherVane"|"bonfire"|"flag"|"scarecrow"|"picnic",
 //                      "position": [x, z], "yaw"}]
 // State dump section: "scenery".

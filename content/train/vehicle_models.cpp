@@ -155,13 +155,26 @@ int DrivingAxles(const std::string& wheel) {
   return std::clamp(drivers, 1, 8);
 }
 
-// Two pantographs on the roof, folded down to a running height.
-void Pantographs(Kit& kit, float z0, float z1, float roof) {
-  for (float z : {z0, z1}) {
+// Pantographs on the roof: the base stays in the body, the arms and head are described for the
+// gear so that they can rise to the contact wire at the engine's wire height.
+void Pantographs(Kit& kit, const RosterRow& row, std::vector<float> at, float roof) {
+  std::sort(at.begin(), at.end());
+  at.erase(std::unique(at.begin(), at.end()), at.end());
+  PantographGear& gear = kit.Gear().Pantographs;
+  gear.Frame = kit.Paint(kIron);
+  gear.Collector = kit.Paint(kPolished);
+  const float wire = row.ElectricWiresOffset > 0.0f ? row.ElectricWiresOffset : 5.5f;
+  for (float z : at) {
     kit.Box({0, roof + 0.12f, z}, {1.2f, 0.24f, 1.4f}, kSteel);
-    kit.Box({0, roof + 0.65f, z - 0.35f}, {0.08f, 0.08f, 1.4f}, kIron, {-40, 0, 0});
-    kit.Box({0, roof + 0.65f, z + 0.35f}, {0.08f, 0.08f, 1.4f}, kIron, {40, 0, 0});
-    kit.Box({0, roof + 1.1f, z}, {1.7f, 0.06f, 0.25f}, kIron);
+    for (float side : {-0.45f, 0.45f})
+      for (float end : {-0.5f, 0.5f}) kit.Upright({side, roof + 0.3f, z + end}, 0.07f, 0.14f, kPolished);
+    PantographSpot spot;
+    spot.HingeY = roof + 0.4f;
+    spot.WireHeight = wire;
+    spot.ArmLength = PantographArmLength(spot.HingeY, wire);
+    // The head stands over the hinge and the folded arms reach forward: centred on the base.
+    spot.Z = z - spot.ArmLength * 0.5f;
+    gear.Spots.push_back(spot);
   }
 }
 
@@ -384,7 +397,7 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   Bogie(kit, mid - bogieAt, axles, 0.55f, gauge, kIron);
   EndGear(kit, front, 1.0f, width, true);
   EndGear(kit, rear, -1.0f, width, true);
-  if (pantograph) Pantographs(kit, mid + length * 0.28f, mid - length * 0.28f, roof + 0.2f);
+  if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
 }
 
 // High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
@@ -437,7 +450,7 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   Bogie(kit, mid + bogieAt, 2, 0.45f, gauge, kIron);
   Bogie(kit, mid - bogieAt, 2, 0.45f, gauge, kIron);
   kit.Span(rear, front - noseLength * 0.5f, floor - 0.4f, floor, width * 0.9f, Darker(body, 0.4f));
-  if (pantograph) Pantographs(kit, mid - length * 0.25f, mid - length * 0.25f, roof + 0.1f);
+  if (pantograph) Pantographs(kit, e.row, {mid - length * 0.25f}, roof + 0.1f);
 }
 
 void HandCarEngine(Kit& kit, const EngineParts& e) {

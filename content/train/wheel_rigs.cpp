@@ -336,6 +336,7 @@ void HandCarRig(GameObject& body, const RunningGear& gear) {
 }  // namespace
 
 void AddRunningGear(GameObject& body, const RunningGear& gear) {
+  AddPantographs(body, gear.Pantographs);
   if (gear.empty()) return;
   const AnimationRateRow& row = AnimationRateFor(gear.RosterIndex);
   if (gear.RosterIndex >= 0 && row.Rig == AnimationRig::HandCar) {

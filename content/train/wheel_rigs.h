@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/train/pantographs.h"
 #include "platform/render/material.h"
 
 namespace fp {
@@ -49,6 +50,7 @@ struct RunningGear {
   std::shared_ptr<Material> Rod;   // rods, crossheads
   std::shared_ptr<Material> Crew;  // the hand car crew's clothes
   std::shared_ptr<Material> Skin;  // their faces
+  PantographGear Pantographs;      // electric engines' pantographs
   bool empty() const { return Axles.empty() && !HandCar; }
 };
 

@@ -118,6 +118,7 @@ void TrackCull::Update() {
   const SplineFollower* follower = TrainFollower.get();
   if (!follower || follower->position() <= 0.0f) return;
   const Spline* line = follower->spline();
+  if (Loop && line != Loop.get()) return;
   const float t = line ? line->DistanceToRelative(follower->position()) : 0.0f;
   const std::array<bool, 4> on = PiecesAt(t);
   for (size_t i = 0; i < Tracks.size(); ++i)

@@ -63,6 +63,9 @@ class TrackCull : public Component {
   FP_COMPONENT(TrackCull)
   Handle<SplineFollower> TrainFollower;     // the train's follower on the loop
   std::array<Handle<GameObject>, 4> Tracks;  // the four pieces of the loop, each with a renderer
+  // The looped line itself (optional): while the train runs on another line (a siding, a passing
+  // loop) its place there says nothing about the loop, and the pieces stay as they were.
+  Handle<Spline> Loop;
 
   // Which pieces draw at relative position t along the loop.
   static std::array<bool, 4> PiecesAt(float t);

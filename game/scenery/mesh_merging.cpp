@@ -5,10 +5,25 @@
 
 namespace fp {
 
+namespace {
+
+bool IsIdentity(const Matrix4x4& m) {
+  const Matrix4x4 one = Matrix4x4::identity();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (m.m[c][r] != one.m[c][r]) return false;
+  return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
-void CombineMesh::Start() {
-  std::vector<CombineInstance> inputs;
+void CombineMesh::Combine() {
+  if (combined) return;
+  combined = true;
+  std::vector<CombineInstance> inputs = std::move(Pieces);
+  Pieces.clear();
   std::vector<GameObject*> sources;
   for (MeshFilter* f : GetComponentsInChildren<MeshFilter>()) {
     if (!f->mesh) continue;
@@ -23,6 +38,13 @@ void CombineMesh::Start() {
   for (GameObject* s : sources)
     if (s != gameObject()) s->SetActive(false);
   if (inputs.empty()) return;
+  // The inputs are in world space; a merging object away from the origin (moved, turned or
+  // scaled) takes them into its own space so that the merged mesh still appears in place.
+  if (const Matrix4x4 toWorld = transform()->localToWorldMatrix(); !IsIdentity(toWorld)) {
+    const Matrix4x4 toLocal = toWorld.inverse();
+    for (CombineInstance& in : inputs) in.transform = toLocal * in.transform;
+  }
+  MergedPieces = static_cast<int>(inputs.size());
   CombinedMesh merged = CombineMeshes(inputs);
   merged.mesh->name = gameObject()->name;
   merged.mesh->RecalculateBounds();

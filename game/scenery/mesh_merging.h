@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/effects.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_combiner.h"
 #include "platform/render/renderers.h"
 
 namespace fp {
@@ -20,7 +21,15 @@ namespace fp {
 class CombineMesh : public Component {
  public:
   FP_COMPONENT(CombineMesh)
-  void Start() override;
+  // Pieces placed in world space without objects of their own (a level's scenery, drawn by cells
+  // of the map), merged together with the meshes below; let go of once merged.
+  std::vector<CombineInstance> Pieces;
+  int MergedPieces = 0;   // inputs in the merged mesh
+  bool combined = false;  // merged already
+  // Merges now, once: a level builder calls it while building, so that the level's first frame
+  // (and anything that looks at the scene before it) finds the merged mesh.
+  void Combine();
+  void Start() override { Combine(); }
 };
 
 class MeshMerger : public Component {

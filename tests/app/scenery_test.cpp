@@ -18,10 +18,11 @@ using nlohmann::json;
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
-json RunLevel(const std::string& tag, double seconds, const std::string& script, std::vector<std::string> prefs) {
+json RunLevel(const std::string& tag, double seconds, const std::string& script, std::vector<std::string> prefs,
+             const std::string& scene = "EnglishCountry") {
   const auto dir = FreshDataDir("scenery-" + tag);
   std::ofstream(dir / "script.txt") << script;
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--frame-time", "0.05", "--seconds",
+  std::vector<std::string> args = {"--headless", "--scene", scene, "--frame-time", "0.05", "--seconds",
                                    std::to_string(seconds), "--script", (dir / "script.txt").string(), "--data-dir",
                                    dir.string(), "--dump-state", (dir / "state.json").string()};
   args.insert(args.end(), prefs.begin(), prefs.end());
@@ -66,6 +67,57 @@ TEST(SceneryProgram, WiresComeAndGoWithThePantograph) {
   EXPECT_NE(changed["train"]["EngineName"], electric["train"]["EngineName"]);
   EXPECT_EQ(Group(changed, "Main Line Electrification Wires")["ActiveChildren"], 0);
   EXPECT_EQ(Group(changed, "Main Line Electrification Masts")["ActiveChildren"], 0);
+}
+
+// The pantographs of the engines on show (the roster's other engines wait inactive).
+std::vector<json> PlayerPantographs(const json& dump) {
+  std::vector<json> out;
+  for (const json& p : dump["scenery"]["Pantographs"])
+    if (p["Active"] == true) out.push_back(p);
+  return out;
+}
+
+TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
+  // ChS4 (stored 2, shown 3): two pantographs, wires at 6.0; Acela (stored 51): one, wires at 5.5.
+  for (const auto& [stored, wire] : {std::pair{"2", 6.0}, std::pair{"51", 5.5}}) {
+    const json under = RunLevel(std::string("pan-up-") + stored, 4.0, "", {"--set-pref", "SelectedEngine", "int", stored});
+    const std::vector<json> up = PlayerPantographs(under);
+    ASSERT_EQ(up.size(), stored == std::string("2") ? 2u : 1u) << stored;
+    for (const json& p : up) {
+      EXPECT_TRUE(p["UnderWire"].get<bool>()) << stored;
+      EXPECT_NEAR(p["Height"].get<double>(), wire, 0.01) << stored << ": the head at the engine's wire height";
+      ASSERT_TRUE(p["ContactWireY"].is_number()) << stored;
+      EXPECT_NEAR(p["HeadY"].get<double>(), p["ContactWireY"].get<double>(), 0.05) << stored << ": touching the wire";
+    }
+  }
+  // A line without overhead wires: the pantograph stays down on the roof.
+  const json bare = RunLevel("pan-down", 4.0, "", {"--set-pref", "SelectedEngine", "int", "51"}, "AirportRun");
+  const std::vector<json> down = PlayerPantographs(bare);
+  ASSERT_FALSE(down.empty());
+  for (const json& p : down) {
+    EXPECT_FALSE(p["UnderWire"].get<bool>());
+    EXPECT_LT(p["Height"].get<double>(), p["WireHeight"].get<double>() - 0.9) << "folded on the roof, well below the wire";
+    EXPECT_TRUE(p["ContactWireY"].is_null());
+  }
+}
+
+TEST(SceneryProgram, TrackCullDrawsThePiecesNearTheTrain) {
+  const auto cullOf = [](const json& dump) {
+    for (const json& g : dump["scenery"]["Groups"])
+      if (g["Kind"] == "TrackCull") return g;
+    ADD_FAILURE() << "no TrackCull group";
+    return json();
+  };
+  // At 180 km/h (below what the curves hold) the train passes t = 0.2 at about 24 s and 0.45 at about 38 s.
+  const json early = cullOf(RunLevel("trackcull-early", 20.0, "0.5 set SpeedSlider 30\n", {}, "BendySandBox"));
+  EXPECT_LT(early["t"].get<double>(), 0.2);
+  EXPECT_EQ(early["Pieces"], json::parse("[true, false, false, true]"));
+  const json later = cullOf(RunLevel("trackcull-later", 40.0, "0.5 set SpeedSlider 30\n", {}, "BendySandBox"));
+  EXPECT_GE(later["t"].get<double>(), 0.45);
+  EXPECT_LT(later["t"].get<double>(), 0.7);
+  EXPECT_EQ(later["Pieces"], json::parse("[false, true, true, false]"));
+  EXPECT_LT(later["ChunksDrawn"].get<int>(), later["Chunks"].get<int>()) << "the far side of the loop is not drawn";
+  EXPECT_GT(later["ChunksDrawn"].get<int>(), 0);
 }
 
 TEST(SceneryProgram, SmallBehavioursRun) {

@@ -5,6 +5,7 @@
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/scenery/mesh_merging.h"
+#include "game/scenery/pantograph.h"
 #include "platform/render/primitives.h"
 #include "game/scenery/small_behaviours.h"
 #include "game/train/engine_info.h"
@@ -250,6 +251,17 @@ TEST_F(CullingTest, TrackCullSwitchesThePiecesRenderers) {
   std::array<bool, 4> on{};
   for (size_t i = 0; i < 4; ++i) on[i] = cull->Tracks[i]->GetComponent<MeshRenderer>()->enabled();
   EXPECT_EQ(on, (std::array<bool, 4>{false, true, true, false}));
+
+  // On another line (a passing loop beside it) the train's place says nothing about this one.
+  cull->Loop = spline;
+  GameObject* other = Make("Siding");
+  auto* siding = other->AddComponent<Spline>();
+  siding->AddControlPoint("S0", {0, 0, 10});
+  siding->AddControlPoint("S1", {100, 0, 10});
+  follower->SetSpline(siding);
+  follower->SetPosition(5.0f);
+  Frames(1);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(cull->Tracks[i]->GetComponent<MeshRenderer>()->enabled(), on[i]) << i;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -355,6 +367,100 @@ TEST_F(CullingTest, CombineMeshMergesInWorldSpaceAndHidesTheSources) {
   EXPECT_NEAR(merged->mesh->bounds.max().x, 20.5f, 1e-4f) << "world coordinates";
   for (int i = 0; i < 2; ++i) EXPECT_FALSE(group->transform()->GetChild(i)->gameObject()->activeSelf());
   EXPECT_EQ(group->GetComponent<MeshRenderer>()->sharedMaterial(), paint);
+}
+
+TEST_F(CullingTest, CombineMeshAwayFromTheOriginStillMergesInPlaceAndOnlyOnce) {
+  // A level cell's pieces without objects, and one mesh below it, under a moved and turned object.
+  GameObject* cell = Make("Cell");
+  cell->transform()->SetPosition({100, 0, 0});
+  cell->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+  auto box = Primitives::Box(Vector3::one());
+  auto paint = std::make_shared<Material>(Color::red());
+  auto* combine = cell->AddComponent<CombineMesh>();
+  combine->Pieces.push_back({box, 0, Matrix4x4::TRS({110, 0, 0}, Quaternion::identity(), Vector3::one()), paint});
+  GameObject* piece = Make("Piece", cell->transform());
+  piece->transform()->SetPosition({120, 0, 0});
+  piece->AddComponent<MeshFilter>()->mesh = box;
+  piece->AddComponent<MeshRenderer>()->SetSharedMaterial(paint);
+  combine->Combine();
+  Frames(1);  // Start merges nothing more
+  const Mesh& merged = *cell->GetComponent<MeshFilter>()->mesh;
+  EXPECT_EQ(merged.vertices.size(), box->vertices.size() * 2);
+  EXPECT_EQ(combine->MergedPieces, 2);
+  EXPECT_TRUE(combine->Pieces.empty()) << "let go of once merged";
+  const Matrix4x4& toWorld = cell->transform()->localToWorldMatrix();
+  float lo = 1e9f, hi = -1e9f;
+  for (const Vector3& v : merged.vertices) {
+    const Vector3 w = toWorld.MultiplyPoint(v);
+    lo = std::min(lo, w.x);
+    hi = std::max(hi, w.x);
+  }
+  EXPECT_NEAR(lo, 109.5f, 1e-3f) << "drawn where the pieces stand";
+  EXPECT_NEAR(hi, 120.5f, 1e-3f);
+  EXPECT_FALSE(piece->activeSelf());
+}
+
+// A pantograph hinged 4 above the rail under a wire group with one span over it.
+class PantographTest : public CullingTest {
+ protected:
+  PantographTest() {
+    wires = Make("Wires");
+    wires->AddComponent<ElectricalWirePositioner>();
+    span = Make("Span", wires->transform());
+    span->transform()->SetPosition({10, 6, 0});
+    GameObject* root = Make("Pantograph0");
+    root->transform()->SetLocalPosition({0, 4, 0});
+    lift = root->AddComponent<PantographLift>();
+    lift->WireHeight = 6.0f;
+    lift->ArmLength = 1.3f;
+    lift->LowerArm = Make("LowerArm", root->transform());
+    lift->UpperArm = Make("UpperArm", root->transform());
+    lift->Head = Make("Head", root->transform());
+  }
+  GameObject* wires = nullptr;
+  GameObject* span = nullptr;
+  PantographLift* lift = nullptr;
+};
+
+TEST_F(PantographTest, RisesToTheWireFoldsWithoutItAndKeepsItsArmsJoined) {
+  Frames(1);
+  EXPECT_TRUE(lift->UnderWire);
+  EXPECT_GT(lift->Height, lift->FoldedHeight) << "rising, not there at once";
+  EXPECT_LT(lift->Height, 1.0f);
+  Frames(120);
+  EXPECT_FLOAT_EQ(lift->Height, 2.0f) << "the head at the wire, 6 above the rail";
+  // The upper arm runs from the knee (the lower arm's end) to the head.
+  const Transform* lower = lift->LowerArm->transform();
+  const Transform* upper = lift->UpperArm->transform();
+  const Vector3 knee = lower->localPosition() + lower->localRotation() * Vector3{0, 0, lift->ArmLength};
+  EXPECT_LT(Vector3::Distance(knee, upper->localPosition()), 1e-4f);
+  const Vector3 end = upper->localPosition() + upper->localRotation() * Vector3{0, 0, lift->ArmLength};
+  EXPECT_LT(Vector3::Distance(end, lift->Head->transform()->localPosition()), 1e-3f);
+  EXPECT_NEAR(lift->Head->transform()->localPosition().y, 2.0f, 1e-4f);
+
+  span->SetActive(false);  // the wires hidden (a steam engine driven) or none over it
+  Frames(120);
+  EXPECT_FALSE(lift->UnderWire);
+  EXPECT_FLOAT_EQ(lift->Height, lift->FoldedHeight);
+
+  // A drawn span reaches as far as its wire: 5 units past its end the pantograph stays down,
+  // within it the pantograph rises again.
+  span->SetActive(true);
+  span->AddComponent<MeshFilter>()->mesh = Primitives::Box({50, 0.1f, 0.1f});
+  span->transform()->SetPosition({30, 6, 0});
+  Frames(10);
+  EXPECT_FALSE(lift->UnderWire);
+  span->transform()->SetPosition({24, 6, 0});
+  Frames(1);
+  EXPECT_TRUE(lift->UnderWire);
+  EXPECT_EQ(lift->SpanOver(), span->transform());
+}
+
+TEST_F(PantographTest, AWireOutOfReachLeavesTheArmsBentAtTheirHighest) {
+  lift->WireHeight = 20.0f;
+  Frames(300);
+  EXPECT_FLOAT_EQ(lift->Height, 2.0f * 1.3f * 0.97f);
+  EXPECT_TRUE(std::isfinite(lift->UpperArm->transform()->localPosition().z));
 }
 
 TEST_F(CullingTest, MeshMergerKeepsEveryPieceABone) {
