@@ -34,12 +34,12 @@ TEST(TerrainPainterPictures, ARaisedHillHasEarthSidesAndTheRingFollowsThePointer
   const auto dir = FreshDataDir("painter-shots");
   std::ostringstream script;
   // A slow shrinking circle around one spot, as a hand would paint a hill, ten seconds long.
-  script << "0.3 scroll -40\n0.5 click TerrainEditButton\n1.0 pointer move 900 480\n1.1 pointer down 900 480\n";
+  script << "0.3 scroll -40\n0.5 click TerrainEditButton\n1.0 pointer move 900 500\n1.1 pointer down 900 500\n";
   for (double t = 1.2; t < 12.0; t += 0.1) {
     const double r = 30.0 * (1.0 - (t - 1.2) / 11.0), a = t * 1.5;
-    script << t << " pointer move " << 900 + static_cast<int>(r * std::cos(a)) << ' ' << 480 + static_cast<int>(0.7 * r * std::sin(a)) << '\n';
+    script << t << " pointer move " << 900 + static_cast<int>(r * std::cos(a)) << ' ' << 500 + static_cast<int>(0.7 * r * std::sin(a)) << '\n';
   }
-  script << "12.0 pointer up 900 480\n12.2 pointer move 640 300\n";
+  script << "12.0 pointer up 900 500\n12.2 pointer move 640 300\n";
   std::ofstream(dir / "script.txt") << script.str();
   const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "1", "--headless", "--scene", "CustomEnvironment", "--seconds", "13",
                                "--data-dir", dir.string(), "--script", (dir / "script.txt").string(), "--screenshot",
@@ -53,9 +53,9 @@ TEST(TerrainPainterPictures, ARaisedHillHasEarthSidesAndTheRingFollowsThePointer
     unsigned char* px = stbi_load((dir / shots[i]).c_str(), &w, &h, &n, 3);
     ASSERT_NE(px, nullptr) << shots[i] << ": " << stbi_failure_reason();
     ASSERT_EQ(w, 1280);
-    // The near side of the painted spot (900, 240 from the top), below where an achievement's
-    // pop-up may stand: grass is far greener than red, earth blended into it much less so.
-    earth[i] = FractionOf(px, w, 700, 268, 1140, 340, [](int r, int g, int) { return g < r + 30; });
+    // The near side of the painted spot (900, 220 from the top), on the open field beyond the line:
+    // grass is far greener than red, earth blended into it much less so.
+    earth[i] = FractionOf(px, w, 720, 235, 1090, 290, [](int r, int g, int) { return g < r + 30; });
     // The ring is drawn in its own bright green, unlit.
     ring[i] = FractionOf(px, w, 130, 100, 1150, 620, [](int r, int g, int b) { return g > 200 && r < 140 && b < 140; });
     stbi_image_free(px);
