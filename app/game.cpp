@@ -262,6 +262,9 @@ int RunGame(const Options& o) {
     std::fprintf(stderr, "footplate: --scene: unknown scene '%s'; the scenes are: %s\n", first.c_str(), names.c_str());
     return 2;
   }
+  // From here on saves happen inside frames: one that finds the file locked gives up at once
+  // and the commit is tried again on a later frame, so that no frame waits for another program.
+  store->SetWaitForLocks(false);
   world.scenes().LoadSceneNow(first);
 
   // Screenshots in the order of their times; each is asked for before the frame that reaches it.
@@ -279,7 +282,10 @@ int RunGame(const Options& o) {
           ok = false;
           std::fprintf(stderr, "footplate: --screenshot %s: nothing was written (is the disk full?)\n", file.c_str());
         } else if (!ok) {
-          std::fprintf(stderr, "footplate: --screenshot %s: %s\n", file.c_str(), message.c_str());
+          // The writer's reasons start with the file's name already.
+          const bool named = message.rfind(file + ": ", 0) == 0;
+          std::fprintf(stderr, "footplate: --screenshot %s%s%s\n", named ? "" : file.c_str(), named ? "" : ": ",
+                       message.c_str());
         }
         if (!ok) status = 1;
       });
@@ -374,7 +380,8 @@ int RunGame(const Options& o) {
     }
   if (render && painter) render->RemoveOverlay(painter.get());
   if (painter) painter->Shutdown();
-  // What could not be saved is said, not dropped in silence.
+  // What could not be saved is said, not dropped in silence. The exit may wait for a lock.
+  store->SetWaitForLocks(true);
   if (!SaveWithRetries(*store) && store->HasUnsavedChanges()) {
     std::fprintf(stderr, "footplate: %zu preference changes could not be saved: %s\n", store->UnsavedCount(),
                  SaveProblem(*store).c_str());

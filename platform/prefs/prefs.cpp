@@ -84,7 +84,9 @@ std::optional<Vector3> ParseVector3(std::string_view text) {
 PrefStore::PrefStore() = default;
 
 PrefStore::~PrefStore() {
-  if (file_ && HasUnsavedChanges()) Save();
+  if (!file_ || !HasUnsavedChanges()) return;
+  SetWaitForLocks(true);  // the last chance: worth a moment's wait for a lock
+  Save();
 }
 
 std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore); }
@@ -357,6 +359,11 @@ void PrefStore::CommitPending(double now) {
   }
   retryWait_ = retryWait_ <= 0.0 ? 0.25 : std::min(retryWait_ * 2.0, kLongestRetry);
   nextTry_ = now + retryWait_;
+}
+
+void PrefStore::SetWaitForLocks(bool wait) {
+  waitForLocks_ = wait;
+  if (file_) file_->SetLockWait(wait ? kLockWaitMs : 0);
 }
 
 std::vector<PrefEntry> PrefStore::Entries() const {

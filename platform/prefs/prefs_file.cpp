@@ -118,7 +118,7 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     reason = "cannot open it: " + Describe(f->db_, rc);
     return nullptr;
   }
-  sqlite3_busy_timeout(f->db_, 2000);  // another copy of the game saving at the same moment
+  sqlite3_busy_timeout(f->db_, PrefStore::kLockWaitMs);  // another copy of the game saving at the same moment
   if (!readOnly && sqlite3_db_readonly(f->db_, "main") == 1) {
     reason = "it is read-only";
     return nullptr;
@@ -258,6 +258,8 @@ PrefStore::File::~File() {
   sqlite3_finalize(erase_);
   sqlite3_close_v2(db_);
 }
+
+void PrefStore::File::SetLockWait(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 bool PrefStore::File::Exec(const char* sql, std::string& error) {
   char* message = nullptr;
