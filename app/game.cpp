@@ -22,6 +22,7 @@
 #include "game/menu/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
@@ -198,6 +199,14 @@ int RunGame(const Options& o) {
   auto* ui = world.AddSubsystem<UiSystem>(world);
   auto* monitor = world.AddSubsystem<FrameMonitor>(world);
   FrameMonitor::RegisterStateSection();
+  // The store as the run leaves it: what is still waiting to be written, and why.
+  RegisterStateSection("prefs", [&store](World&) -> nlohmann::json {
+    if (!store) return nullptr;
+    return {{"file", store->FilePath().string()},
+            {"unsavedChanges", store->UnsavedCount()},
+            {"saveError", store->SaveError()},
+            {"longestSaveMs", std::round(store->LongestSaveMs() * 100.0) / 100.0}};
+  });
   world.AddSubsystem<PhysicsWorld>(world);
   auto* picker = world.AddSubsystem<PointerPicker>(world);
   world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);

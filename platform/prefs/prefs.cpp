@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 
@@ -321,7 +322,11 @@ bool PrefStore::Save() {
   // In key order every B-tree page is visited once, instead of once per key in hash order.
   std::sort(changes.begin(), changes.end(), [](const File::Change& a, const File::Change& b) { return a.Key < b.Key; });
   std::string error;
-  if (!file_->Commit(clearAll_, changes, error)) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool committed = file_->Commit(clearAll_, changes, error);
+  longestSaveMs_ = std::max(
+      longestSaveMs_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  if (!committed) {
     saveError_ = error;
     if (!saveFailing_)
       Log::Error("PrefStore: cannot save preferences to " + path_.string() + " (" + error +

@@ -150,6 +150,8 @@ class PrefStore {
   // gives up at once and leaves the changes for a later CommitPending. A running game turns
   // waiting off, so that no frame ever stalls on a locked file; commands and the exit wait.
   void SetWaitForLocks(bool wait);
+  // The longest one save has taken so far, in milliseconds: what a frame that saved waited.
+  double LongestSaveMs() const { return longestSaveMs_; }
   // True when the store writes to a file.
   bool IsFileBacked() const { return file_ != nullptr; }
   // The file written by Save(); empty when the store has none.
@@ -189,6 +191,7 @@ class PrefStore {
   double nextTry_ = 0.0;        // no save is tried before this time after a failure
   double retryWait_ = 0.0;      // the wait after the next failure
   bool waitForLocks_ = true;    // see SetWaitForLocks
+  double longestSaveMs_ = 0.0;
   std::unique_ptr<File> file_;
   std::filesystem::path path_;
   std::string problem_;
