@@ -205,6 +205,7 @@ int RunGame(const Options& o) {
     return {{"file", store->FilePath().string()},
             {"unsavedChanges", store->UnsavedCount()},
             {"saveError", store->SaveError()},
+            {"problem", store->Problem()},
             {"longestSaveMs", std::round(store->LongestSaveMs() * 100.0) / 100.0}};
   });
   world.AddSubsystem<PhysicsWorld>(world);
