@@ -47,8 +47,9 @@ bench: bootstrap
 	bench/run $(BENCHDIR)
 	bench/process_run $(BENCHDIR)/footplate EnglishCountry
 
-# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for FUZZ_SECONDS on
-# seeds from fuzz/corpus and data/; crashes land in build/fuzz/crashes/<target>/.
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for FUZZ_SECONDS (FUZZ_JOBS
+# of them at a time, at niceness FUZZ_NICE) on seeds from fuzz/corpus and data/; crashes land in
+# build/fuzz/crashes/<target>/.
 fuzz:
 	@scripts/bootstrap --fuzz
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZDIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -22,6 +22,7 @@
 #include "game/menu/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_script.h"
@@ -198,6 +199,15 @@ int RunGame(const Options& o) {
   auto* ui = world.AddSubsystem<UiSystem>(world);
   auto* monitor = world.AddSubsystem<FrameMonitor>(world);
   FrameMonitor::RegisterStateSection();
+  // The store as the run leaves it: what is still waiting to be written, and why.
+  RegisterStateSection("prefs", [&store](World&) -> nlohmann::json {
+    if (!store) return nullptr;
+    return {{"file", store->FilePath().string()},
+            {"unsavedChanges", store->UnsavedCount()},
+            {"saveError", store->SaveError()},
+            {"problem", store->Problem()},
+            {"longestSaveMs", std::round(store->LongestSaveMs() * 100.0) / 100.0}};
+  });
   world.AddSubsystem<PhysicsWorld>(world);
   auto* picker = world.AddSubsystem<PointerPicker>(world);
   world.AddSubsystem<PointerBridge>(world, input->state(), *picker, *ui);
@@ -262,6 +272,9 @@ int RunGame(const Options& o) {
     std::fprintf(stderr, "footplate: --scene: unknown scene '%s'; the scenes are: %s\n", first.c_str(), names.c_str());
     return 2;
   }
+  // From here on saves happen inside frames: one that finds the file locked gives up at once
+  // and the commit is tried again on a later frame, so that no frame waits for another program.
+  store->SetWaitForLocks(false);
   world.scenes().LoadSceneNow(first);
 
   // Screenshots in the order of their times; each is asked for before the frame that reaches it.
@@ -279,7 +292,10 @@ int RunGame(const Options& o) {
           ok = false;
           std::fprintf(stderr, "footplate: --screenshot %s: nothing was written (is the disk full?)\n", file.c_str());
         } else if (!ok) {
-          std::fprintf(stderr, "footplate: --screenshot %s: %s\n", file.c_str(), message.c_str());
+          // The writer's reasons start with the file's name already.
+          const bool named = message.rfind(file + ": ", 0) == 0;
+          std::fprintf(stderr, "footplate: --screenshot %s%s%s\n", named ? "" : file.c_str(), named ? "" : ": ",
+                       message.c_str());
         }
         if (!ok) status = 1;
       });
@@ -374,7 +390,8 @@ int RunGame(const Options& o) {
     }
   if (render && painter) render->RemoveOverlay(painter.get());
   if (painter) painter->Shutdown();
-  // What could not be saved is said, not dropped in silence.
+  // What could not be saved is said, not dropped in silence. The exit may wait for a lock.
+  store->SetWaitForLocks(true);
   if (!SaveWithRetries(*store) && store->HasUnsavedChanges()) {
     std::fprintf(stderr, "footplate: %zu preference changes could not be saved: %s\n", store->UnsavedCount(),
                  SaveProblem(*store).c_str());

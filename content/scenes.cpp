@@ -6,6 +6,7 @@
 #include "content/levels/level_scenes.h"
 #include "content/train/level_train.h"
 #include "content/chooser/chooser_scene.h"
+#include "content/menu/level_problems.h"
 #include "content/menu/menu_scenes.h"
 #include "platform/core/core.h"
 
@@ -46,10 +47,11 @@ void RegisterScenes(World& world) {
   world.scenes().Register("TrackChooser", BuildTrackChooserScene);
   // The test ground and the levels follow from position 9.
   world.scenes().Register("Sandbox", BuildSandbox);
-  for (const std::string& error : RegisterLevelScenes(world, [](World& w, GameObject& level) {
-         DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
-       }))
-    Log::Error(error);
+  const std::vector<std::string> levelErrors = RegisterLevelScenes(world, [](World& w, GameObject& level) {
+    DressLevel(w, level, [](World& w2, GameObject& l) { PlaceTrainInLevel(w2, l); });
+  });
+  for (const std::string& error : levelErrors) Log::Error(error);
+  NoteLevelProblems(world, levelErrors);  // the menu tells the player
   world.scenes().Register("CustomEnvironment", BuildCustomEnvironmentScene);
 }
 

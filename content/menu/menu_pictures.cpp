@@ -11,7 +11,6 @@ namespace fp::content {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // Draws into a picture with y down from the top row, clipping at the edges.
 struct Painter {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
+#include "content/menu/level_problems.h"
 #include "content/menu/menu_music.h"
 #include "content/menu/menu_widgets.h"
 #include "content/menu/menu_pictures.h"
@@ -236,6 +237,7 @@ void BuildMenuScene(World& world) {
                                      {120, kButtonHeight}, "f", nullptr, 40.0f), &Menu3D::FacebookFollow);
   facebook->gameObject()->SetActive(links.Facebook.any());
 
+  AddLevelProblemNotice(world, canvas->transform());
   GameObject* loading = LoadingPicture(world, "LoadingBackground", canvas->transform());
   menu->LoadingBackground = loading;
   world.EndBatch();
@@ -464,6 +466,7 @@ void InstallMenu() {
   AddLevelDressing({"SceneFlow", [](World& world, GameObject&) { AddSceneFlowObjects(world); }, -100});
   AddLevelDressing({"AchievementPopup", [](World& world, GameObject&) { AddAchievementPopup(world); }, 50});
 
+  RegisterLevelProblemsSection();
   RegisterStateSection("flow", [](World& world) -> nlohmann::json {
     nlohmann::json flow;
     flow["ActiveScene"] = world.scenes().activeSceneName();

@@ -112,6 +112,7 @@ void InputState::BeginFrame() {
   scroll_ = 0.0f;
   pointerAtFrameStart_ = pointer_;
   std::erase_if(touches_, [](const TouchRecord& t) { return Ending(t.phase); });
+  IndexTouches();
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.atFrameStart = t.position;
@@ -147,15 +148,23 @@ void InputState::BeginFrame() {
 }
 
 InputState::TouchRecord* InputState::FindTouch(int fingerId) {
-  for (auto& t : touches_)
-    if (t.fingerId == fingerId) return &t;
-  return nullptr;
+  const auto it = touchIndex_.find(fingerId);
+  return it == touchIndex_.end() ? nullptr : &touches_[it->second];
+}
+
+// A frame may bring thousands of fingers: finding one, and knowing whether any is down, must
+// not walk all the others.
+void InputState::IndexTouches() {
+  touchIndex_.clear();
+  liveTouches_ = 0;
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    touchIndex_[touches_[i].fingerId] = i;
+    if (!Ending(touches_[i].phase)) ++liveTouches_;
+  }
 }
 
 void InputState::UpdatePrimary() {
-  const bool touching =
-      std::any_of(touches_.begin(), touches_.end(), [](const TouchRecord& t) { return !Ending(t.phase); });
-  if (mouse_[0].held || touching) primary_.Press(); else primary_.Release();
+  if (mouse_[0].held || liveTouches_ > 0) primary_.Press(); else primary_.Release();
 }
 
 void InputState::Apply(const Event& e) {
@@ -184,8 +193,13 @@ void InputState::Apply(const Event& e) {
         t->position = e.position;
         if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
       } else {
-        if (t) std::erase_if(touches_, [&](const TouchRecord& r) { return r.fingerId == e.id; });
+        if (t) {
+          std::erase_if(touches_, [&](const TouchRecord& r) { return r.fingerId == e.id; });
+          IndexTouches();
+        }
         touches_.push_back({e.id, e.position, e.position, TouchPhase::Began});
+        touchIndex_[e.id] = touches_.size() - 1;
+        ++liveTouches_;
         t = &touches_.back();
         if (t == &touches_.front()) pointerAtFrameStart_ = e.position;  // no jump in "Mouse X"
       }
@@ -203,6 +217,7 @@ void InputState::Apply(const Event& e) {
         if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
       } else {
         t->phase = e.type == EventType::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
+        --liveTouches_;
       }
       if (t == &touches_.front()) pointer_ = t->position;
       UpdatePrimary();

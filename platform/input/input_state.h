@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -155,6 +156,7 @@ class InputState {
   void Apply(const Event& e);
   void UpdatePrimary();
   TouchRecord* FindTouch(int fingerId);
+  void IndexTouches();
   bool BindingHeld(const ButtonBinding& b) const;
   float BindingValue(const AxisBinding& b) const;
   bool NamedHeldNow(const std::string& name) const;
@@ -168,6 +170,8 @@ class InputState {
   Vector2 pointer_{}, pointerAtFrameStart_{};
   float scroll_ = 0.0f;
   std::vector<TouchRecord> touches_;
+  std::unordered_map<int, size_t> touchIndex_;  // finger id -> its place in touches_
+  int liveTouches_ = 0;                         // touches not ended or cancelled
   std::map<int, Controller> controllers_;
   std::set<std::string, std::less<>> namedPressed_;      // pressed by a script
   std::map<std::string, float, std::less<>> namedAxes_;  // held by a script

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 
@@ -84,7 +85,9 @@ std::optional<Vector3> ParseVector3(std::string_view text) {
 PrefStore::PrefStore() = default;
 
 PrefStore::~PrefStore() {
-  if (file_ && HasUnsavedChanges()) Save();
+  if (!file_ || !HasUnsavedChanges()) return;
+  SetWaitForLocks(true);  // the last chance: worth a moment's wait for a lock
+  Save();
 }
 
 std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore); }
@@ -319,7 +322,11 @@ bool PrefStore::Save() {
   // In key order every B-tree page is visited once, instead of once per key in hash order.
   std::sort(changes.begin(), changes.end(), [](const File::Change& a, const File::Change& b) { return a.Key < b.Key; });
   std::string error;
-  if (!file_->Commit(clearAll_, changes, error)) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool committed = file_->Commit(clearAll_, changes, error);
+  longestSaveMs_ = std::max(
+      longestSaveMs_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  if (!committed) {
     saveError_ = error;
     if (!saveFailing_)
       Log::Error("PrefStore: cannot save preferences to " + path_.string() + " (" + error +
@@ -357,6 +364,11 @@ void PrefStore::CommitPending(double now) {
   }
   retryWait_ = retryWait_ <= 0.0 ? 0.25 : std::min(retryWait_ * 2.0, kLongestRetry);
   nextTry_ = now + retryWait_;
+}
+
+void PrefStore::SetWaitForLocks(bool wait) {
+  waitForLocks_ = wait;
+  if (file_) file_->SetLockWait(wait ? kLockWaitMs : 0);
 }
 
 std::vector<PrefEntry> PrefStore::Entries() const {

@@ -141,7 +141,17 @@ class PrefStore {
   void CommitPending(double nowSeconds);
   // How long a change may wait for a save, and the longest wait between tries after failures.
   static constexpr double kCommitAfter = 1.0;
-  static constexpr double kLongestRetry = 8.0;
+  // A try that finds the file locked costs nothing, so the wait stays short: once the other
+  // program lets go, the changes are in the file within a couple of seconds.
+  static constexpr double kLongestRetry = 2.0;
+  // How long a save waits, by default, for another program that holds the file.
+  static constexpr int kLockWaitMs = 2000;
+  // Whether a save may wait for another program that holds the file (kLockWaitMs at most) or
+  // gives up at once and leaves the changes for a later CommitPending. A running game turns
+  // waiting off, so that no frame ever stalls on a locked file; commands and the exit wait.
+  void SetWaitForLocks(bool wait);
+  // The longest one save has taken so far, in milliseconds: what a frame that saved waited.
+  double LongestSaveMs() const { return longestSaveMs_; }
   // True when the store writes to a file.
   bool IsFileBacked() const { return file_ != nullptr; }
   // The file written by Save(); empty when the store has none.
@@ -180,6 +190,8 @@ class PrefStore {
   double pendingSince_ = -1.0;  // when the oldest unsaved change was noticed (-1: none)
   double nextTry_ = 0.0;        // no save is tried before this time after a failure
   double retryWait_ = 0.0;      // the wait after the next failure
+  bool waitForLocks_ = true;    // see SetWaitForLocks
+  double longestSaveMs_ = 0.0;
   std::unique_ptr<File> file_;
   std::filesystem::path path_;
   std::string problem_;

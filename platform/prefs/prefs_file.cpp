@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <ctime>
 #include <limits>
@@ -84,6 +85,31 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* s, PrefType type) {
   return std::nullopt;
 }
 
+// Reading a journalled file wants to create or write files beside it.
+bool NeedsWritableFolder(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+}
+
+// A path as the path of a file: URI, with every byte that could end or change it escaped.
+std::string UriPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  const std::string plain = (ec ? path : whole).string();
+  std::string out;
+  for (const unsigned char c : plain) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string Quoted(std::string_view text) {
   constexpr std::size_t Longest = 60;
   std::string out = "'";
@@ -118,7 +144,7 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     reason = "cannot open it: " + Describe(f->db_, rc);
     return nullptr;
   }
-  sqlite3_busy_timeout(f->db_, 2000);  // another copy of the game saving at the same moment
+  sqlite3_busy_timeout(f->db_, PrefStore::kLockWaitMs);  // another copy of the game saving at the same moment
   if (!readOnly && sqlite3_db_readonly(f->db_, "main") == 1) {
     reason = "it is read-only";
     return nullptr;
@@ -131,11 +157,24 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
 
   // What is in the file decides between a fresh one, ours, and someone else's.
   int version = 0;
-  {
+  auto readVersion = [&] {
     Statement q(f->db_, "PRAGMA user_version");
-    if (!q.Ok() || q.Step() != SQLITE_ROW) return failWith(q.Code(), "cannot read it");
+    if (!q.Ok() || q.Step() != SQLITE_ROW) return q.Code() == SQLITE_OK ? SQLITE_ERROR : q.Code();
     version = sqlite3_column_int(q.get(), 0);
+    return SQLITE_OK;
+  };
+  rc = readVersion();
+  if (rc != SQLITE_OK && readOnly && NeedsWritableFolder(rc)) {
+    // A journalled file needs its shared-memory file beside it even to be read; in a folder
+    // nobody may write (a read-only copy of the data) there is none, so it is read as a file
+    // that cannot change, which needs nothing beside it.
+    sqlite3_close_v2(f->db_);
+    f->db_ = nullptr;
+    const std::string uri = "file:" + UriPath(path) + "?immutable=1";
+    rc = sqlite3_open_v2(uri.c_str(), &f->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = readVersion();
   }
+  if (rc != SQLITE_OK) return failWith(rc, "cannot read it");
   std::vector<std::string> objects;
   {
     Statement q(f->db_, "SELECT type || ' ' || name FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' ORDER BY name");
@@ -258,6 +297,8 @@ PrefStore::File::~File() {
   sqlite3_finalize(erase_);
   sqlite3_close_v2(db_);
 }
+
+void PrefStore::File::SetLockWait(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 bool PrefStore::File::Exec(const char* sql, std::string& error) {
   char* message = nullptr;

@@ -52,6 +52,9 @@ class PrefStore::File {
   // Applies the changes (after deleting every row when clearAll) in one transaction; on failure
   // nothing is applied and error says why.
   bool Commit(bool clearAll, const std::vector<Change>& changes, std::string& error);
+  // How long a commit waits for another program holding the file before it gives up (0: it
+  // gives up at once, SQLITE_BUSY).
+  void SetLockWait(int milliseconds);
 
  private:
   File() = default;

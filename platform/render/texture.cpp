@@ -1,6 +1,9 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -58,8 +61,30 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& path, std::s
     if (ec) return fail("cannot create the folder (" + ec.message() + ")");
   }
   static_assert(sizeof(Color32) == 4, "PNG rows are written straight from Color32 pixels");
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
-    return fail("cannot write the file");
+  // The picture is encoded in memory and written with checked calls: a full disk shows up only
+  // in fwrite or fclose, and stb's own file writer reports neither.
+  std::vector<unsigned char> png;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4) ||
+      png.empty())
+    return fail("the picture could not be encoded");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return fail(std::string("cannot open the file (") + std::strerror(errno) + ")");
+  std::string why;
+  if (std::fwrite(png.data(), 1, png.size(), file) != png.size())
+    why = std::string("short write (") + std::strerror(errno) + ")";
+  if (std::fflush(file) != 0 && why.empty()) why = std::string("cannot write the file (") + std::strerror(errno) + ")";
+  if (std::fclose(file) != 0 && why.empty()) why = std::string("cannot close the file (") + std::strerror(errno) + ")";
+  if (!why.empty()) {
+    // A cut-off picture is no picture: leave no partial file behind (but never remove a device).
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    return fail(why);
+  }
   return true;
 }
 

@@ -53,7 +53,6 @@ class FrameMonitor : public Subsystem {
   Clock::time_point last_{};
   bool started_ = false;
   bool showFps_ = false;
-  bool prefRead_ = false;
   // The counter's rolling window.
   double windowMs_ = 0.0;
   int windowFrames_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/input/input.h"
 #include "platform/input/input_state.h"
@@ -113,8 +114,25 @@ bool TakesPointer(const Component* c) {
 }
 }  // namespace
 
+const std::vector<UiNode>& UiSystem::HitNodes() const {
+  if (!hitNodesValid_) {
+    hitNodes_ = Collect();
+    hitNodesValid_ = true;
+  }
+  return hitNodes_;
+}
+
+void UiSystem::ForgetHitNodes() const {
+  if (!inInputPass_) hitNodesValid_ = false;
+}
+
 Selectable* UiSystem::ControlAt(Vector2 position) const {
-  const std::vector<UiNode> nodes = Collect();
+  ForgetHitNodes();
+  return ControlAtNow(position);
+}
+
+Selectable* UiSystem::ControlAtNow(Vector2 position) const {
+  const std::vector<UiNode>& nodes = HitNodes();
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (TakesPointer(it->element) && it->rect.Contains(position)) return HandlerOf(*it);
   return nullptr;
@@ -137,6 +155,7 @@ bool UiSystem::DropdownItemAt(Vector2 position, Dropdown*& owner, int& item) con
 void UiSystem::CloseDropdowns(Dropdown* except) {
   for (Dropdown* d : world_.FindObjectsOfType<Dropdown>(true))
     if (d != except) d->Hide();
+  hitNodesValid_ = false;
 }
 
 namespace {
@@ -157,8 +176,13 @@ bool UiSystem::OverGui(Vector2 position) const {
 }
 
 bool UiSystem::IsOverUi(Vector2 position) const {
+  ForgetHitNodes();
+  return IsOverUiNow(position);
+}
+
+bool UiSystem::IsOverUiNow(Vector2 position) const {
   if (OverGui(position) || AnyDropdownOpen(world_)) return true;
-  const std::vector<UiNode> nodes = Collect();
+  const std::vector<UiNode>& nodes = HitNodes();
   return std::any_of(nodes.begin(), nodes.end(),
                      [&](const UiNode& n) { return TakesPointer(n.element) && n.rect.Contains(position); });
 }
@@ -167,11 +191,9 @@ bool UiSystem::IsOverUi(Vector2 position) const {
 // Pointer routing
 
 UiSystem::Pointer& UiSystem::PointerFor(int id) {
-  for (Pointer& p : pointers_)
-    if (p.id == id) return p;
-  pointers_.push_back({});
-  pointers_.back().id = id;
-  return pointers_.back();
+  auto [it, made] = pointers_.try_emplace(id);
+  if (made) it->second.id = id;
+  return it->second;
 }
 
 void UiSystem::SetHovered(Pointer& p, Selectable* s) {
@@ -183,7 +205,9 @@ void UiSystem::SetHovered(Pointer& p, Selectable* s) {
 }
 
 void UiSystem::PointerEvent(Vector2 position, PointerPhase phase, int pointerId) {
+  ForgetHitNodes();
   Deliver(position, phase, pointerId, true, pointerId == kMousePointer);
+  if (!inInputPass_) UpdateOverUi();
 }
 
 void UiSystem::Deliver(Vector2 position, PointerPhase phase, int pointerId, bool toCanvas, bool toGui) {
@@ -216,7 +240,7 @@ void UiSystem::Deliver(Vector2 position, PointerPhase phase, int pointerId, bool
         CloseDropdowns();
         p.pressedUi = true;
       } else {
-        const std::vector<UiNode> nodes = Collect();
+        const std::vector<UiNode>& nodes = HitNodes();
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
           if (!TakesPointer(it->element) || !it->rect.Contains(position)) continue;
           p.pressedUi = true;
@@ -237,14 +261,13 @@ void UiSystem::Deliver(Vector2 position, PointerPhase phase, int pointerId, bool
         if (Selectable* s = p.pressed.get()) s->PointerDrag(position);
       }
       // Fingers do not hover; only the mouse (or a finger that is down) lights controls up.
-      if (pointerId == kMousePointer || p.held) SetHovered(p, ControlAt(position));
+      if (pointerId == kMousePointer || p.held) SetHovered(p, ControlAtNow(position));
       break;
     case PointerPhase::Up:
     case PointerPhase::Cancel:
       Release(p, position, phase == PointerPhase::Cancel);
       break;
   }
-  UpdateOverUi();
 }
 
 void UiSystem::Release(Pointer& p, Vector2 position, bool cancel) {
@@ -257,11 +280,19 @@ void UiSystem::Release(Pointer& p, Vector2 position, bool cancel) {
     if (DropdownItemAt(position, at, item) && at == owner && item == p.listItem) {
       owner->SetValue(item);
       owner->Hide();
+      hitNodesValid_ = false;
     }
   }
   if (Selectable* s = p.pressed.get()) {
     --s->pressCount_;
-    if (!cancel) s->PointerUp(position, ControlAt(position) == s);
+    if (!cancel) {
+      const bool over = ControlAtNow(position) == s;
+      s->PointerUp(position, over);
+      // A click may open a list, flip a check mark or switch panels: what later pointers of
+      // the same frame hit is looked at again. Presses and drags only move a slider's own
+      // handle inside its own rectangle, so they keep the frame's picture.
+      if (over) hitNodesValid_ = false;
+    }
   }
   p.pressed.reset();
   p.listOwner.reset();
@@ -269,15 +300,15 @@ void UiSystem::Release(Pointer& p, Vector2 position, bool cancel) {
   p.pressedUi = false;
   if (p.id != kMousePointer) {
     SetHovered(p, nullptr);
-    const int id = p.id;
-    std::erase_if(pointers_, [id](const Pointer& q) { return q.id == id; });
+    const int id = p.id;  // p dies with its entry
+    pointers_.erase(id);
   }
 }
 
 void UiSystem::UpdateOverUi() {
-  for (const Pointer& p : pointers_) {
+  for (const auto& [id, p] : pointers_) {
     if (p.held && p.pressedUi) overUi_ = true;
-    else if (p.tracked && (p.held || p.id == kMousePointer) && IsOverUi(p.position)) overUi_ = true;
+    else if (p.tracked && (p.held || p.id == kMousePointer) && IsOverUiNow(p.position)) overUi_ = true;
     if (overUi_) return;
   }
 }
@@ -285,10 +316,10 @@ void UiSystem::UpdateOverUi() {
 void UiSystem::ReadInput() {
   if (!readInput || !InputState::Current()) return;
   const int touches = Input::touchCount();
-  std::vector<int> seen;
+  std::unordered_set<int> seen;
   for (int i = 0; i < touches; ++i) {
     const Touch t = Input::GetTouch(i);
-    seen.push_back(t.fingerId);
+    seen.insert(t.fingerId);
     switch (t.phase) {
       case TouchPhase::Began: Deliver(t.position, PointerPhase::Down, t.fingerId, true, false); break;
       case TouchPhase::Moved: Deliver(t.position, PointerPhase::Move, t.fingerId, true, false); break;
@@ -299,8 +330,8 @@ void UiSystem::ReadInput() {
   }
   // A finger that vanished without an end (the state was reset) lets go without a click.
   std::vector<int> lost;
-  for (const Pointer& p : pointers_)
-    if (p.id != kMousePointer && std::find(seen.begin(), seen.end(), p.id) == seen.end()) lost.push_back(p.id);
+  for (const auto& [id, p] : pointers_)
+    if (id != kMousePointer && !seen.count(id)) lost.push_back(id);
   for (int id : lost) Release(PointerFor(id), PointerFor(id).position, true);
 
   // The mouse facade follows the first finger, which is how the GUI pass sees touches; the
@@ -319,12 +350,19 @@ void UiSystem::ReadInput() {
 
 void UiSystem::BeforeUpdate() {
   overUi_ = false;
+  // Every pointer of the frame is tested against one picture of the interface, taken once:
+  // ten thousand fingers cost ten thousand look-ups, not ten thousand walks of the canvases.
+  inInputPass_ = true;
+  hitNodesValid_ = false;
   ReadInput();
   UpdateOverUi();
+  inInputPass_ = false;
+  hitNodesValid_ = false;
 }
 
 void UiSystem::SceneUnloading() {
-  for (Pointer& p : pointers_) {
+  hitNodesValid_ = false;
+  for (auto& [id, p] : pointers_) {
     if (Selectable* s = p.pressed.get()) --s->pressCount_;
     SetHovered(p, nullptr);
   }

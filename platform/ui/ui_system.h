@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,14 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   void ReadInput();
   void UpdateOverUi();
   bool OverGui(Vector2 position) const;
+  // The interface as pointers hit it: taken once per input pass (and again after a click),
+  // or afresh for every call outside one.
+  const std::vector<UiNode>& HitNodes() const;
+  // Drops the picture HitNodes keeps, unless an input pass is sharing it.
+  void ForgetHitNodes() const;
+  // IsOverUi and ControlAt on the picture HitNodes keeps.
+  bool IsOverUiNow(Vector2 position) const;
+  Selectable* ControlAtNow(Vector2 position) const;
   // The open dropdown's entry under the point; false when none.
   bool DropdownItemAt(Vector2 position, Dropdown*& owner, int& item) const;
   void CloseDropdowns(Dropdown* except = nullptr);
@@ -163,7 +172,10 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   World& world_;
   Vector2 screen_{1280.0f, 720.0f};
   bool followScreen_ = true;
-  std::vector<Pointer> pointers_;
+  std::unordered_map<int, Pointer> pointers_;  // by pointer id
+  mutable std::vector<UiNode> hitNodes_;
+  mutable bool hitNodesValid_ = false;
+  bool inInputPass_ = false;
   bool overUi_ = false;
   bool mouseSeen_ = false;
   Vector2 lastMouse_{};

@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "tests/app/run_program.h"
@@ -68,6 +71,42 @@ TEST(DurabilityTest, ALockedFileIsRetriedAndThenReportedWithItsReason) {
   EXPECT_NE(r.err.find("could not save: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("locked"), std::string::npos) << "the reason is given: " << r.err;
   EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Score\tint\t1"), std::string::npos);
+}
+
+// Another program holds the file the whole time while the player starts a level: the menu and
+// the chooser save inside frames, and no frame waits for the lock (one that did would take the
+// two seconds SQLite waits); the changes are tried again and again, the problem is said once,
+// and the exit says what could not be saved.
+TEST(DurabilityTest, PlayingWithTheFileLockedNeverWaitsForItAndSaysWhatWasNotSaved) {
+  const auto dir = FreshDataDir("durability-play-locked");
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "Score", "int", "1"}).exitCode, 0);
+  std::ofstream(dir / "start.txt") << "0.5 click StartButton\n1.5 click StartButton\n";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--seconds", "4", "--data-dir", dir.string(), "--script",
+                               (dir / "start.txt").string(), "--dump-state", dump.string()});
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("preference changes could not be saved: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
+  const std::string said = "cannot save preferences";
+  const auto first = r.err.find(said);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << "said once, however many tries: " << r.err;
+
+  std::ifstream in(dump);
+  const auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_NE(state["scene"].dump().find("EnglishCountry"), std::string::npos) << "the level started: " << state["scene"];
+  EXPECT_NE(state["log"].dump().find(said), std::string::npos) << "saves were tried during the run";
+  EXPECT_LT(state["prefs"]["longestSaveMs"].get<double>(), 1000.0) << "a save inside a frame waited for the lock";
+  EXPECT_GT(state["prefs"]["unsavedChanges"].get<int>(), 0);
+  EXPECT_NE(state["prefs"]["saveError"].get<std::string>().find("locked"), std::string::npos) << state["prefs"];
+  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Score\tint\t1"), std::string::npos)
+      << "what was saved before is still there";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -23,15 +24,13 @@ struct ProgramResult {
   std::string err;  // standard error
 };
 
-// Runs the program with these arguments (no shell); output goes through temporary files.
-inline ProgramResult RunFootplate(const std::vector<std::string>& args) {
+// Runs a command (argv[0] a path, no shell); output goes through temporary files.
+inline ProgramResult RunCommand(std::vector<std::string> all) {
   static int counter = 0;
   const auto dir = std::filesystem::temp_directory_path();
   const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(counter++);
   const std::filesystem::path outFile = dir / ("fp-out-" + tag), errFile = dir / ("fp-err-" + tag);
 
-  std::vector<std::string> all = {FOOTPLATE_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -60,6 +59,13 @@ inline ProgramResult RunFootplate(const std::vector<std::string>& args) {
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return r;
+}
+
+// Runs the program with these arguments (no shell); output goes through temporary files.
+inline ProgramResult RunFootplate(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {FOOTPLATE_PROGRAM};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunCommand(std::move(all));
 }
 
 // The folders FreshDataDir made; removed when the test program ends, so that test runs do not

@@ -1,9 +1,12 @@
 // The file behind the store: its layout, saving only what changed, damaged files, and folders
 // that cannot be written.
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
 #include <random>
+#include <thread>
 
 #include "platform/core/paths.h"
 #include "tests/platform/prefs/prefs_fixture.h"
@@ -362,6 +365,67 @@ TEST_F(PrefDurabilityTest, AFailedCommitKeepsTheChangesAndTriesAgainLater) {
   EXPECT_FALSE(store->HasUnsavedChanges());
   EXPECT_EQ(store->SaveError(), "");
   EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Crashes"), 3);
+}
+
+// A running game saves inside frames, so its store must not wait for another program's lock:
+// here the lock goes away a second after the save is tried. A store that may wait rides it
+// out; one that may not gives up at once, keeps the change, and a later commit writes it.
+TEST_F(PrefDurabilityTest, AStoreThatMayNotWaitGivesUpOnALockAndCommitsLater) {
+  for (const bool wait : {true, false}) {
+    SCOPED_TRACE(wait ? "waits for locks" : "never waits");
+    std::filesystem::remove(db);
+    auto store = PrefStore::OpenFile(db);
+    ASSERT_TRUE(store->Save());
+    store->SetWaitForLocks(wait);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      released = true;
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    store->SetInt("Score", 42);
+    const bool saved = store->Save();
+    const bool lockStillHeld = !released;
+    holder.join();
+    sqlite3_close(other);
+    if (wait) {
+      EXPECT_TRUE(saved) << store->SaveError();
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(lockStillHeld) << "the save gave up before the other program let go";
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    store->CommitPending(10.0);
+    store->CommitPending(10.0 + PrefStore::kCommitAfter);
+    EXPECT_FALSE(store->HasUnsavedChanges()) << store->SaveError();
+    EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Score"), 42);
+  }
+}
+
+// However long another program holds the file, the tries go on (said once), and the changes
+// reach the file within the longest wait of the lock going.
+TEST_F(PrefDurabilityTest, ALongLockIsSaidOnceAndTheChangesFollowSoonAfterIt) {
+  auto store = PrefStore::OpenFile(db);
+  ASSERT_TRUE(store->Save());
+  store->SetWaitForLocks(false);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("Crashes", 9);
+  double now = 0.0;
+  for (; now < 30.0; now += 1.0 / 60.0) store->CommitPending(now);  // half a minute of frames
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(Log::Count("cannot save preferences"), 1u) << "said once, however many tries";
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  const double released = now;
+  for (; now < released + 10.0 && store->HasUnsavedChanges(); now += 1.0 / 60.0) store->CommitPending(now);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_LE(now - released, 2.05) << "written within about two seconds of the lock going";
+  EXPECT_EQ(PrefStore::ReadFile(db)->GetInt("Crashes"), 9);
 }
 
 TEST_F(PrefDurabilityTest, ReadingAloneChangesNothingOnDisk) {

@@ -102,6 +102,58 @@ TEST_F(InputUiTest, TwoFingersWorkTwoControls) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The fingers of one frame share one look at the interface, but a click changes it: a finger
+// after the click in the same frame sees the interface as the click left it.
+TEST_F(InputUiTest, AFingerAfterAClickInTheSameFrameSeesWhatTheClickChanged) {
+  Canvas* canvas = MakeCanvas("Hud");
+  auto* open = MakeAt<Button>("Open", canvas, {100, 100, 100, 100});
+  auto* close = MakeAt<Button>("Close", canvas, {400, 100, 100, 100});
+  Canvas* popup = MakeCanvas("Popup", 5);
+  auto* ok = MakeAt<Button>("Ok", popup, {700, 100, 100, 100});
+  popup->gameObject()->SetActive(false);
+  open->onClick.Add([&] { popup->gameObject()->SetActive(true); });
+  close->onClick.Add([&] { close->gameObject()->SetActive(false); });
+  int oks = 0;
+  ok->onClick.Add([&] { ++oks; });
+
+  state().TouchBegin(1, {150, 150});  // on Open
+  state().TouchBegin(2, {450, 150});  // on Close
+  Frames(1);
+  // One frame: Open's and Close's fingers let go (clicks), then fingers land on Ok and where
+  // Close was.
+  state().TouchEnd(1, {150, 150});
+  state().TouchEnd(2, {450, 150});
+  state().TouchBegin(3, {750, 150});
+  state().TouchBegin(4, {450, 150});
+  Frames(1);
+  EXPECT_TRUE(ok->isPressed()) << "the popup the click opened takes the finger";
+  EXPECT_FALSE(close->isPressed());
+  state().TouchEnd(3, {750, 150});
+  state().TouchEnd(4, {450, 150});
+  Frames(1);
+  EXPECT_EQ(oks, 1);
+}
+
+// Many fingers in one frame: every one reaches its own control, and the interface counts as
+// taken while any holds it.
+TEST_F(InputUiTest, AThousandFingersInOneFrameEachReachTheirButton) {
+  Canvas* canvas = MakeCanvas("Hud");
+  std::vector<int> clicks(10, 0);
+  for (int b = 0; b < 10; ++b)
+    MakeAt<Button>("B" + std::to_string(b), canvas, {100.0f * b + 10, 10, 80, 80})->onClick.Add([&clicks, b] { ++clicks[b]; });
+  auto at = [](int finger) { return Vector2{100.0f * (finger % 10) + 50, 50}; };
+  for (int f = 0; f < 1000; ++f) state().TouchBegin(f, at(f));
+  state().TouchBegin(5000, {640, 600});  // beside every control
+  Frames(1);
+  EXPECT_TRUE(ui->pointerOverUi());
+  for (int f = 0; f < 1000; ++f) state().TouchEnd(f, at(f));
+  Frames(1);
+  EXPECT_EQ(clicks, std::vector<int>(10, 100));
+  state().TouchEnd(5000, {640, 600});
+  Frames(1);
+  EXPECT_FALSE(ui->pointerOverUi());
+}
+
 TEST_F(UiTest, ReleaseAwayFromTheButtonIsNoClick) {
   Canvas* canvas = MakeCanvas("Hud");
   auto* a = MakeAt<Button>("A", canvas, {0, 0, 100, 100});

@@ -1,0 +1,131 @@
+// A data folder the game may read but not write (a copied profile, a locked-down account): what
+// is stored is read and used, nothing on disk changes, and only saving is off, said once.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::ProgramResult;
+using testing::RunFootplate;
+
+// A folder is only read-only to the program when it cannot override the permissions: as root,
+// the program runs as the user nobody (setpriv), otherwise the folder's write bits are removed.
+// Either way the answer says how, or why it cannot be done here.
+class ReadOnlyRunner {
+ public:
+  explicit ReadOnlyRunner(const std::filesystem::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      ::chmod(folder_.c_str(), 0555);
+      usable_ = true;
+      return;
+    }
+    if (::access("/usr/bin/setpriv", X_OK) != 0) {
+      why_ = "running as root without setpriv to become an unprivileged user";
+      return;
+    }
+    const ProgramResult probe = Run({"--version"});
+    usable_ = probe.exitCode == 0;
+    if (!usable_) why_ = "the user nobody cannot run " + std::string(FOOTPLATE_PROGRAM) + ": " + probe.err;
+  }
+  ~ReadOnlyRunner() { ::chmod(folder_.c_str(), 0755); }
+
+  bool usable() const { return usable_; }
+  const std::string& why() const { return why_; }
+
+  // Runs the program where it cannot write the folder.
+  ProgramResult Run(const std::vector<std::string>& args) const {
+    if (::geteuid() != 0) return RunFootplate(args);
+    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                    FOOTPLATE_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing::RunCommand(std::move(all));
+  }
+
+ private:
+  std::filesystem::path folder_;
+  bool usable_ = false;
+  std::string why_;
+};
+
+std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ReadOnlyDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = FreshDataDir("read-only-data");
+    out = FreshDataDir("read-only-out");
+    ::chmod(out.c_str(), 0777);  // where the program, whoever it runs as, writes its dump
+    ASSERT_EQ(RunFootplate({"--data-dir", data.string(), "--set-pref", "ShowFps", "string", "True", "--set-pref",
+                            "CurrentLevel", "int", "3", "--set-pref", "Score", "int", "1200"})
+                  .exitCode,
+              0);
+    runner = std::make_unique<ReadOnlyRunner>(data);
+    if (!runner->usable()) GTEST_SKIP() << "no read-only folder can be made here: " << runner->why();
+    filesBefore = FolderListing(data);
+    dbBefore = Bytes(data / "prefs.db");
+  }
+  void TearDown() override {
+    if (!runner || !runner->usable()) return;
+    EXPECT_EQ(FolderListing(data), filesBefore) << "nothing was created beside the file";
+    EXPECT_TRUE(Bytes(data / "prefs.db") == dbBefore) << "the file is as it was";
+  }
+
+  std::filesystem::path data, out;
+  std::unique_ptr<ReadOnlyRunner> runner;
+  std::vector<std::string> filesBefore;
+  std::string dbBefore;
+};
+
+TEST_F(ReadOnlyDataTest, APlayedRunUsesWhatIsStoredAndSaysOnceThatNothingWillBeSaved) {
+  const auto dump = out / "state.json";
+  const auto r = runner->Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--dump-state", dump.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string said = "its preferences are read, but nothing will be saved";
+  const auto first = r.err.find(said);
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << "said once: " << r.err;
+  std::ifstream in(dump);
+  const auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << r.err;
+  EXPECT_EQ(state["performance"]["showFps"], true) << "the stored frame counter choice is used";
+  EXPECT_EQ(state["menu"]["CurrentLevel"], 3) << "the stored level is shown";
+  EXPECT_NE(state["prefs"]["problem"].get<std::string>().find("read-only"), std::string::npos) << state["prefs"];
+}
+
+TEST_F(ReadOnlyDataTest, PrintingListsTheStoredValues) {
+  const auto r = runner->Run({"--data-dir", data.string(), "--print-prefs"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Score\tint\t1200"), std::string::npos) << r.out << r.err;
+  EXPECT_NE(r.out.find("ShowFps\tstring\tTrue"), std::string::npos) << r.out;
+}
+
+TEST_F(ReadOnlyDataTest, StoringFailsWithTheReasonAndChangesNothing) {
+  const auto r = runner->Run({"--data-dir", data.string(), "--set-pref", "Score", "int", "5"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("could not save: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace fp
