@@ -271,8 +271,11 @@ void main() {
 }
 )";
 
-// The details over the gradient (a disc, stars, clouds) need the direction per pixel; each is
-// skipped by a uniform branch when the sky has none, so a plain gradient costs what it did.
+// The details over the gradient (a disc, stars, clouds) need the direction per pixel. Each is
+// compiled in only when the sky has it (and the disc only while its glow can reach the screen):
+// a software rasteriser runs every side of a branch, so a detail skipped at run time would
+// still be paid for by every sky pixel. The clouds are read from a small tiling noise picture
+// baked once, one lookup where two octaves of hashed noise were eight hashes.
 constexpr const char* kSkyFs = R"(
 in vec3 vColor;
 in vec3 vDir;
@@ -282,38 +285,44 @@ uniform float uDiscSize;
 uniform float uStars;
 uniform float uClouds;
 uniform vec3 uCloudColor;
+uniform sampler2D uCloudNoise;
 layout(location = 0) out vec4 fragColor;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
   vec3 rgb = vColor;
   vec3 d = normalize(vDir);
-  if (uStars > 0.0 && d.y > 0.02) {
+#if STARS
+  if (d.y > 0.02) {
     vec2 cell = floor(vec2(atan(d.z, d.x) * 400.0, d.y * 800.0));
     float h = Hash(cell);
     float star = step(1.0 - 0.006 * uStars, h) * smoothstep(0.02, 0.25, d.y);
     rgb += vec3(star * (0.5 + 0.5 * fract(h * 97.0)));
   }
-  if (uClouds > 0.0 && d.y > 0.0) {
-    // Clouds lie on a flat layer overhead; they thin out toward the horizon where it is far.
-    vec2 p = d.xz / (d.y + 0.08) * 1.6;
-    float n = 0.65 * Noise(p) + 0.35 * Noise(p * 2.7 + 11.0);
-    float cover = smoothstep(1.0 - uClouds, 1.15 - 0.5 * uClouds, n) * smoothstep(0.0, 0.12, d.y);
-    rgb = mix(rgb, uCloudColor, cover);
-  }
-  if (uDisc.a > 0.0) {
-    float angle = acos(clamp(dot(d, uDiscDir), -1.0, 1.0));
-    float disc = 1.0 - smoothstep(uDiscSize * 0.85, uDiscSize, angle);
-    float glow = exp(-angle / (uDiscSize * 4.0)) * 0.35;
-    rgb = mix(rgb, uDisc.rgb, clamp((disc + glow) * uDisc.a, 0.0, 1.0));
-  }
+#endif
+#if CLOUDS
+  // Clouds lie on a flat layer overhead; they thin out toward the horizon where it is far.
+  vec2 p = d.xz / (max(d.y, 0.0) + 0.08) * 1.6;
+  float n = texture(uCloudNoise, p * CLOUD_SCALE).r;
+  float cover = smoothstep(1.0 - uClouds, 1.15 - 0.5 * uClouds, n) * smoothstep(0.0, 0.12, d.y);
+  rgb = mix(rgb, uCloudColor, cover);
+#endif
+#if DISC
+  // The angle from the disc's centre, from the chord between the two directions: close to
+  // acos at a fraction of its cost, and exact enough over the glow's whole reach.
+  vec3 chordV = d - uDiscDir;
+  float chord = sqrt(dot(chordV, chordV));
+  float angle = chord * (1.0 + chord * chord * (1.0 / 24.0));
+  float disc = 1.0 - smoothstep(uDiscSize * 0.85, uDiscSize, angle);
+  float glow = exp(-angle / (uDiscSize * 4.0)) * 0.35;
+  rgb = mix(rgb, uDisc.rgb, clamp((disc + glow) * uDisc.a, 0.0, 1.0));
+#endif
   fragColor = vec4(rgb, 1.0);
 }
 )";
+
+// The clouds' noise picture: two octaves of value noise over kCloudCells x kCloudCells cells,
+// hashed with the cell's position wrapped so that the picture tiles.
+constexpr int kCloudTexels = 256, kCloudCells = 32;
 
 constexpr const char* kOutlineVs = R"(
 layout(location = 0) in vec3 aPosition;
@@ -480,6 +489,42 @@ void UniformNormalMatrix(GLint loc, const Matrix4x4& model) {
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
 }
 
+// A hash of a cell, wrapped to the picture's period, in 0..1.
+float CellHash(int x, int y, int period) {
+  uint32_t h = static_cast<uint32_t>((x % period + period) % period) * 73856093u ^
+               static_cast<uint32_t>((y % period + period) % period) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+// Smoothed value noise at p (in cells) with the hash wrapped every period cells.
+float ValueNoise(float px, float py, int period) {
+  const float fx = std::floor(px), fy = std::floor(py);
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  float tx = px - fx, ty = py - fy;
+  tx = tx * tx * (3.0f - 2.0f * tx);
+  ty = ty * ty * (3.0f - 2.0f * ty);
+  const float a = CellHash(ix, iy, period), b = CellHash(ix + 1, iy, period);
+  const float c = CellHash(ix, iy + 1, period), d = CellHash(ix + 1, iy + 1, period);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+// The clouds' two octaves (the second three times finer), in the red channel.
+std::vector<Color32> CloudNoise() {
+  std::vector<Color32> px(static_cast<size_t>(kCloudTexels) * kCloudTexels);
+  const float cellsPerTexel = static_cast<float>(kCloudCells) / kCloudTexels;
+  for (int y = 0; y < kCloudTexels; ++y)
+    for (int x = 0; x < kCloudTexels; ++x) {
+      const float u = (x + 0.5f) * cellsPerTexel, v = (y + 0.5f) * cellsPerTexel;
+      const float n = 0.65f * ValueNoise(u, v, kCloudCells) + 0.35f * ValueNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
+      const auto b = static_cast<uint8_t>(std::clamp(n, 0.0f, 1.0f) * 255.0f + 0.5f);
+      px[static_cast<size_t>(y) * kCloudTexels + x] = Color32(b, b, b, 255);
+    }
+  return px;
+}
+
 // ---------------------------------------------------------------------------------------------
 class GlRenderer : public RenderBackend {
  public:
@@ -520,7 +565,12 @@ class GlRenderer : public RenderBackend {
   bool gles_ = false;
   void EnsureSmoothTarget(int w, int h);
   void SmoothInto(GLuint destination);
-  Program depthProg_, skyProg_, outlineProg_, particleProg_, smoothProg_;
+  Program depthProg_, outlineProg_, particleProg_, smoothProg_;
+  // The sky by the details it draws (bits: stars 1, clouds 2, disc 4), built on first use.
+  Program* SkyVariant(int key);
+  void DrawSky(const CameraFrame& c);
+  Program skies_[8];
+  GLuint cloudNoise_ = 0;
   bool software_ = false;  // a software rasteriser: edge smoothing stands in for multisampling
   bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
   GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
@@ -557,12 +607,14 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_, &smoothProg_})
+  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &smoothProg_})
     if (p->id) glDeleteProgram(p->id);
+  for (Program& p : skies_)
+    if (p.id) glDeleteProgram(p.id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_};
-  glDeleteTextures(4, textures);
+  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_, cloudNoise_};
+  glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &smoothFbo_);
   glDeleteRenderbuffers(1, &smoothDepth_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
@@ -638,7 +690,12 @@ bool GlRenderer::Init(std::string* error) {
       if (error) *error = buildError_;
       return false;
     }
-  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(skyProg_, kSkyVs, kSkyFs, "", error) ||
+  // The plainest and the fullest sky, so that a broken sky shader fails here too.
+  if (!SkyVariant(0) || !SkyVariant(7)) {
+    if (error) *error = buildError_;
+    return false;
+  }
+  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) ||
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
       !Build(particleProg_, kParticleVs, kParticleFs, "", error) || !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
     return false;
@@ -674,6 +731,10 @@ bool GlRenderer::Init(std::string* error) {
       blob[static_cast<size_t>(y * kBlob + x)] = Color32(255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
     }
   blob_ = makeTexture(kBlob, kBlob, blob);
+  cloudNoise_ = makeTexture(kCloudTexels, kCloudTexels, CloudNoise());
+  glBindTexture(GL_TEXTURE_2D, cloudNoise_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
@@ -1054,6 +1115,71 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
   glEnable(GL_CULL_FACE);
 }
 
+Program* GlRenderer::SkyVariant(int key) {
+  Program& p = skies_[key & 7];
+  if (p.id) return &p;
+  std::string defines = std::string("#define STARS ") + ((key & 1) ? "1" : "0") + "\n#define CLOUDS " + ((key & 2) ? "1" : "0") +
+                        "\n#define DISC " + ((key & 4) ? "1" : "0") + "\n#define CLOUD_SCALE " +
+                        std::to_string(1.0 / kCloudCells) + "\n";
+  if (!Build(p, kSkyVs, kSkyFs, defines.c_str(), &buildError_)) {
+    Log::Error("GlRenderer: " + buildError_);
+    if (p.id) glDeleteProgram(p.id);
+    p.id = 0;
+    return nullptr;
+  }
+  glUseProgram(p.id);
+  glUniform1i(p.Loc("uCloudNoise"), 0);
+  return &p;
+}
+
+void GlRenderer::DrawSky(const CameraFrame& c) {
+  const SkyMaterial& sky = *c.sky;
+  const bool solid = sky.kind == SkyMaterial::Kind::Solid;
+  const Matrix4x4 inv = c.viewProj.inverse();
+  // The disc is drawn only while its glow can reach the screen: its direction lies within the
+  // view's widest angle (centre to corner) plus the glow's reach (where it adds under 1/512).
+  bool disc = !solid && sky.discColor.a > 0.0f;
+  if (disc) {
+    auto ray = [&](float x, float y) {
+      const Vector4 a = inv * Vector4{x, y, -1.0f, 1.0f}, b = inv * Vector4{x, y, 1.0f, 1.0f};
+      return (Vector3{b.x / b.w, b.y / b.w, b.z / b.w} - Vector3{a.x / a.w, a.y / a.w, a.z / a.w}).normalized();
+    };
+    const Vector3 centre = ray(0, 0);
+    float widest = 0.0f;
+    for (const auto& corner : {ray(-1, -1), ray(1, -1), ray(-1, 1), ray(1, 1)})
+      widest = std::max(widest, std::acos(std::clamp(Vector3::Dot(centre, corner), -1.0f, 1.0f)));
+    const float size = std::max(sky.discSize, 0.001f);
+    const float reach = std::max(size, 4.0f * size * std::log(std::max(0.35f * sky.discColor.a * 512.0f, 1.0f)));
+    const float toDisc = std::acos(std::clamp(Vector3::Dot(centre, sky.discDirection.normalized()), -1.0f, 1.0f));
+    disc = toDisc <= widest + reach;
+  }
+  const int key = (!solid && sky.stars > 0.0f ? 1 : 0) | (!solid && sky.clouds > 0.0f ? 2 : 0) | (disc ? 4 : 0);
+  Program* p = SkyVariant(key);
+  if (!p) return;
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(p->id);
+  Uniform(p->Loc("uInvViewProj"), inv);
+  Uniform3(p->Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
+  Uniform3(p->Loc("uHorizon"), sky.horizonColor);
+  Uniform3(p->Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
+  glUniform1f(p->Loc("uExponent"), std::max(sky.exponent, 0.01f));
+  Uniform(p->Loc("uDiscDir"), sky.discDirection.normalized());
+  glUniform4f(p->Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
+  glUniform1f(p->Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
+  glUniform1f(p->Loc("uStars"), solid ? 0.0f : sky.stars);
+  glUniform1f(p->Loc("uClouds"), solid ? 0.0f : sky.clouds);
+  Uniform3(p->Loc("uCloudColor"), sky.cloudColor);
+  glBindTexture(GL_TEXTURE_2D, cloudNoise_);
+  glBindVertexArray(emptyVao_);
+  boundMesh_ = nullptr;
+  glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
 void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(c.x, c.y, c.width, c.height);
@@ -1085,31 +1211,7 @@ void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   ++cameraStamp_;  // every surface variant takes this camera's uniforms on first use
   DrawItems(c.opaque, c, s);
 
-  if (c.clearFlags == CameraClearFlags::Skybox && c.sky) {
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProg_.id);
-    Uniform(skyProg_.Loc("uInvViewProj"), c.viewProj.inverse());
-    const SkyMaterial& sky = *c.sky;
-    const bool solid = sky.kind == SkyMaterial::Kind::Solid;
-    Uniform3(skyProg_.Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
-    Uniform3(skyProg_.Loc("uHorizon"), sky.horizonColor);
-    Uniform3(skyProg_.Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
-    glUniform1f(skyProg_.Loc("uExponent"), std::max(sky.exponent, 0.01f));
-    Uniform(skyProg_.Loc("uDiscDir"), sky.discDirection.normalized());
-    glUniform4f(skyProg_.Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
-    glUniform1f(skyProg_.Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
-    glUniform1f(skyProg_.Loc("uStars"), solid ? 0.0f : sky.stars);
-    glUniform1f(skyProg_.Loc("uClouds"), solid ? 0.0f : sky.clouds);
-    Uniform3(skyProg_.Loc("uCloudColor"), sky.cloudColor);
-    glBindVertexArray(emptyVao_);
-    boundMesh_ = nullptr;
-    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-  }
+  if (c.clearFlags == CameraClearFlags::Skybox && c.sky) DrawSky(c);
 
   if (!c.decals.empty()) {
     glEnable(GL_BLEND);
