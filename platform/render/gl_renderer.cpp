@@ -141,6 +141,9 @@ void main() {
 // faces and close on curved ones; what does not interpolate is kept per pixel: the shadow lookup,
 // and the fog, whose distance grows unevenly across the large triangles of a ground plane.
 // Point and spot lights fall off too fast for that, so lit items near one use the per-pixel shader.
+// Items small against their distance from the camera take the fog per vertex too (FOG_PER_VERTEX):
+// across them the distance is so nearly linear that no difference shows, and a pixel saves the
+// distance and two of its inputs.
 constexpr const char* kVertexLitVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -156,8 +159,13 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uCameraPos;
 uniform vec2 uShadowParams;   // texel size, depth bias
+uniform vec2 uFogRange;
 out vec4 vBase;               // albedo times the light that shadows do not take away
+#if FOG_PER_VERTEX
+out float vFog;               // the fog's share, not yet clamped
+#else
 out vec3 vEye;                // camera to the surface, for the fog
+#endif
 #if TEXTURED
 out vec2 vUv;
 #endif
@@ -182,14 +190,22 @@ void main() {
 #if TEXTURED
   vUv = aUv;
 #endif
+#if FOG_PER_VERTEX
+  vFog = (length(world.xyz - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x);
+#else
   vEye = world.xyz - uCameraPos;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kVertexLitFs = R"(
 in vec4 vBase;
+#if FOG_PER_VERTEX
+in float vFog;
+#else
 in vec3 vEye;
+#endif
 #if TEXTURED
 in vec2 vUv;
 #endif
@@ -225,7 +241,11 @@ void main() {
 #endif
 #endif
   rgb += uEmission;
+#if FOG_PER_VERTEX
+  float f = clamp(vFog, 0.0, 1.0);
+#else
   float f = clamp((length(vEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
   fragColor = vec4(mix(rgb, uFog.rgb, f * uFog.w), alpha);
 }
 )";
@@ -448,7 +468,8 @@ struct GpuTexture {
 
 // Bits of a surface variant's key.
 namespace variant {
-constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64;
+constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64,
+              kVertexFog = 128;
 }
 
 // A linked program and the uniform locations the draw loops set every item.
@@ -950,7 +971,8 @@ Program* GlRenderer::SurfaceVariant(int key) {
   const std::string defines = "#define LIT " + std::to_string(key & kLit ? 1 : 0) + "\n#define TEXTURED " +
                               std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) +
                               "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
-                              std::to_string(key & kDecal ? 1 : 0) + "\n";
+                              std::to_string(key & kDecal ? 1 : 0) + "\n#define FOG_PER_VERTEX " +
+                              std::to_string(key & kVertexFog ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
   const bool perVertex = (key & kVertexLit) != 0;
   if (!Build(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines.c_str(), &buildError_)) {
@@ -1009,6 +1031,23 @@ void GlRenderer::SetMaterial(Program& p, const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
 }
 
+// Whether the fog can be taken per vertex across the item exactly enough: when the fog is off,
+// when the item's bounding sphere lies wholly nearer than the fog's start (every corner then has
+// none, and so has every pixel between them), or when the sphere lies four of its radii or more
+// away, where the distance is so nearly linear across it that the fog strays by at most an eighth
+// of the radius in distance. A big surface that passes near the camera but reaches into the fog
+// keeps the per-pixel distance, or it would be fogged where it is close.
+bool FogInterpolates(const DrawItem& it, const CameraFrame& c) {
+  if (!c.fog) return true;
+  const Matrix4x4& m = it.model;
+  const float scale = std::sqrt(std::max({m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2],
+                                          m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2],
+                                          m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]}));
+  const float radius = it.mesh->bounds.extents.magnitude() * scale;
+  const float distance = Vector3::Distance(m.MultiplyPoint(it.mesh->bounds.center), c.position);
+  return distance + radius < c.fogStart || distance - radius >= 4.0f * radius;
+}
+
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
                            const DecalDraw* decal) {
   using namespace variant;
@@ -1023,6 +1062,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
     if (lit) key |= kLit | lightBits | perVertexBits | (it.receiveShadows ? shadowBits : 0);
+    if ((key & kVertexLit) && FogInterpolates(it, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {
