@@ -405,7 +405,9 @@ void main() {
 // sample at two to three times the cost of the whole frame: the finished picture is blended
 // along the edges its brightness shows (a fast approximate anti-aliasing pass of five to nine
 // lookups a pixel, most pixels stopping after five). The interface is painted afterwards, so its
-// text stays sharp.
+// text stays sharp. The five taps round the pixel fall on texel centres and are read unfiltered,
+// which gives the same values at a quarter of the texel reads (a software rasteriser runs the
+// taps along the edge for every pixel too, whatever the branch says).
 constexpr const char* kSmoothVs = R"(
 void main() {
   // One triangle over the whole screen.
@@ -416,7 +418,8 @@ void main() {
 
 constexpr const char* kSmoothFs = R"(
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uFrame;
+uniform sampler2D uFrame;        // nearest: the neighbourhood taps fall on texel centres
+uniform sampler2D uFrameLinear;  // the same picture filtered, for the taps along the edge
 uniform vec2 uTexel;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -436,8 +439,8 @@ void main() {
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
   dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
-  vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+  vec3 a = 0.5 * (texture(uFrameLinear, uv - dir / 6.0).rgb + texture(uFrameLinear, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uFrameLinear, uv - dir * 0.5).rgb + texture(uFrameLinear, uv + dir * 0.5).rgb);
   float lb = Luma(b);
   fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
 }
@@ -594,7 +597,7 @@ class GlRenderer : public RenderBackend {
   GLuint cloudNoise_ = 0;
   bool software_ = false;  // a software rasteriser: edge smoothing stands in for multisampling
   bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
-  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0, linearSampler_ = 0;
   int smoothW_ = 0, smoothH_ = 0;
   std::unordered_map<int, Program> surfaces_;  // by variant key
   uint64_t cameraStamp_ = 0;
@@ -637,6 +640,7 @@ GlRenderer::~GlRenderer() {
   const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_, cloudNoise_};
   glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &smoothFbo_);
+  glDeleteSamplers(1, &linearSampler_);
   glDeleteRenderbuffers(1, &smoothDepth_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
   glDeleteVertexArrays(2, vaos);
@@ -722,6 +726,12 @@ bool GlRenderer::Init(std::string* error) {
     return false;
   glUseProgram(smoothProg_.id);
   glUniform1i(smoothProg_.Loc("uFrame"), 0);
+  glUniform1i(smoothProg_.Loc("uFrameLinear"), 2);
+  glGenSamplers(1, &linearSampler_);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glUseProgram(particleProg_.id);
   glUniform1i(particleProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -809,8 +819,8 @@ void GlRenderer::EnsureSmoothTarget(int w, int h) {
   }
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
@@ -831,10 +841,17 @@ void GlRenderer::SmoothInto(GLuint destination) {
   glDisable(GL_BLEND);
   glUseProgram(smoothProg_.id);
   glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glBindSampler(2, linearSampler_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindSampler(2, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -1031,6 +1048,15 @@ void GlRenderer::SetMaterial(Program& p, const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
 }
 
+// The radius of the sphere round the item's mesh bounds, in world units.
+float ItemRadius(const DrawItem& it) {
+  const Matrix4x4& m = it.model;
+  const float scale = std::sqrt(std::max({m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2],
+                                          m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2],
+                                          m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]}));
+  return it.mesh->bounds.extents.magnitude() * scale;
+}
+
 // Whether the fog can be taken per vertex across the item exactly enough: when the fog is off,
 // when the item's bounding sphere lies wholly nearer than the fog's start (every corner then has
 // none, and so has every pixel between them), or when the sphere lies four of its radii or more
@@ -1039,13 +1065,19 @@ void GlRenderer::SetMaterial(Program& p, const Material& m) {
 // keeps the per-pixel distance, or it would be fogged where it is close.
 bool FogInterpolates(const DrawItem& it, const CameraFrame& c) {
   if (!c.fog) return true;
-  const Matrix4x4& m = it.model;
-  const float scale = std::sqrt(std::max({m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2],
-                                          m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2],
-                                          m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]}));
-  const float radius = it.mesh->bounds.extents.magnitude() * scale;
-  const float distance = Vector3::Distance(m.MultiplyPoint(it.mesh->bounds.center), c.position);
+  const float radius = ItemRadius(it);
+  const float distance = Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position);
   return distance + radius < c.fogStart || distance - radius >= 4.0f * radius;
+}
+
+// Whether a surface that takes no shadow lies far enough for the sun to be summed at its corners
+// at the levels that otherwise light every pixel: beyond kVertexLitDistance its faces are a few
+// pixels across and the interpolated light cannot be told from the per-pixel one (the shader has
+// no highlights), and a pixel costs a third of the per-pixel shader.
+constexpr float kVertexLitDistance = 50.0f;
+bool LightInterpolates(const DrawItem& it, const CameraFrame& c) {
+  const float radius = ItemRadius(it);
+  return Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position) - radius >= kVertexLitDistance;
 }
 
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
@@ -1061,7 +1093,9 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const Material* m = decal ? decal->material : it.material;
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
-    if (lit) key |= kLit | lightBits | perVertexBits | (it.receiveShadows ? shadowBits : 0);
+    const bool shadowed = it.receiveShadows && shadowBits;
+    const int vertexBits = perVertexBits || (!lightBits && !decal && !shadowed && LightInterpolates(it, c)) ? kVertexLit : 0;
+    if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
     if ((key & kVertexLit) && FogInterpolates(it, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
     if (!p) continue;
