@@ -564,6 +564,8 @@ class GlRenderer : public RenderBackend {
 
  private:
   bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
+  // Builds a shader variant on first use; a failure is logged and leaves the program empty.
+  bool BuildVariant(Program& p, const char* vs, const char* fs, const std::string& defines);
   void EnsureTargets(int w, int h, int samples);
   void EnsureShadowMap(int size, bool soft);
   void Resolve();
@@ -980,6 +982,14 @@ void GlRenderer::DrawShadowMap(const ShadowPass& s) {
   glCullFace(GL_BACK);
 }
 
+bool GlRenderer::BuildVariant(Program& p, const char* vs, const char* fs, const std::string& defines) {
+  if (Build(p, vs, fs, defines.c_str(), &buildError_)) return true;
+  Log::Error("GlRenderer: " + buildError_);
+  if (p.id) glDeleteProgram(p.id);
+  p.id = 0;
+  return false;
+}
+
 Program* GlRenderer::SurfaceVariant(int key) {
   auto it = surfaces_.find(key);
   if (it != surfaces_.end()) return it->second.id ? &it->second : nullptr;
@@ -992,12 +1002,7 @@ Program* GlRenderer::SurfaceVariant(int key) {
                               std::to_string(key & kVertexFog ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
   const bool perVertex = (key & kVertexLit) != 0;
-  if (!Build(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines.c_str(), &buildError_)) {
-    Log::Error("GlRenderer: " + buildError_);
-    if (p.id) glDeleteProgram(p.id);
-    p.id = 0;
-    return nullptr;
-  }
+  if (!BuildVariant(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines)) return nullptr;
   glUseProgram(p.id);
   glUniform1i(p.Loc("uTexture"), 0);
   glUniform1i(p.Loc("uShadowMap"), 1);
@@ -1195,12 +1200,7 @@ Program* GlRenderer::SkyVariant(int key) {
   std::string defines = std::string("#define STARS ") + ((key & 1) ? "1" : "0") + "\n#define CLOUDS " + ((key & 2) ? "1" : "0") +
                         "\n#define DISC " + ((key & 4) ? "1" : "0") + "\n#define CLOUD_SCALE " +
                         std::to_string(1.0 / kCloudCells) + "\n";
-  if (!Build(p, kSkyVs, kSkyFs, defines.c_str(), &buildError_)) {
-    Log::Error("GlRenderer: " + buildError_);
-    if (p.id) glDeleteProgram(p.id);
-    p.id = 0;
-    return nullptr;
-  }
+  if (!BuildVariant(p, kSkyVs, kSkyFs, defines)) return nullptr;
   glUseProgram(p.id);
   glUniform1i(p.Loc("uCloudNoise"), 0);
   return &p;
