@@ -236,6 +236,28 @@ float EdgeDeviation(const Mesh& whole, int res, int x0, int z0, int w, int h, in
   return worst;
 }
 
+// How far, at most, the tile kept at every stride-th sample strays up or down from the full
+// detail at any of its samples, with each coarse cell split along the same diagonal.
+float SurfaceDeviation(const Mesh& whole, int res, int x0, int z0, int w, int h, int stride) {
+  const std::vector<int> xs = KeptSamples(w, stride), zs = KeptSamples(h, stride);
+  auto heightAt = [&](int x, int z) { return whole.vertices[static_cast<size_t>(z0 + z) * res + x0 + x].y; };
+  float worst = 0.0f;
+  for (size_t j = 0; j + 1 < zs.size(); ++j)
+    for (size_t k = 0; k + 1 < xs.size(); ++k) {
+      const float h00 = heightAt(xs[k], zs[j]), h10 = heightAt(xs[k + 1], zs[j]);
+      const float h01 = heightAt(xs[k], zs[j + 1]), h11 = heightAt(xs[k + 1], zs[j + 1]);
+      for (int z = zs[j]; z <= zs[j + 1]; ++z)
+        for (int x = xs[k]; x <= xs[k + 1]; ++x) {
+          const float u = static_cast<float>(x - xs[k]) / static_cast<float>(xs[k + 1] - xs[k]);
+          const float v = static_cast<float>(z - zs[j]) / static_cast<float>(zs[j + 1] - zs[j]);
+          const float coarse = u + v <= 1.0f ? h00 + u * (h10 - h00) + v * (h01 - h00)
+                                             : h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+          worst = std::max(worst, std::fabs(heightAt(x, z) - coarse));
+        }
+    }
+  return worst;
+}
+
 }  // namespace
 
 void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
@@ -281,6 +303,7 @@ void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
           tile.levels[l]->name = whole.name + "Tile";
         }
         CutTile(whole, res, x0, z0, w, h, kStrides[l], skirt, *tile.levels[l]);
+        tile.deviation[l] = l == 0 ? 0.0f : SurfaceDeviation(whole, res, x0, z0, w, h, kStrides[l]);
       }
     }
 }
@@ -288,6 +311,10 @@ void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
 void TerrainMeshFeed::ChooseDetail() {
   const Camera* cam = Camera::main();
   const Matrix4x4& toWorld = transform()->localToWorldMatrix();
+  // Pixels a unit of height covers one unit in front of the camera.
+  float pixelsPerUnit = 0.0f;
+  if (cam && !cam->orthographic)
+    pixelsPerUnit = cam->pixelRect().height / (2.0f * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad));
   for (size_t i = 0; i < tileObjects_.size() && i < tiles_.size(); ++i) {
     GameObject* go = tileObjects_[i].get();
     if (!go || !tiles_[i].levels[0]) continue;
@@ -296,6 +323,12 @@ void TerrainMeshFeed::ChooseDetail() {
       const Bounds& b = tiles_[i].levels[0]->bounds;
       const float d = DistanceToBox({toWorld.MultiplyPoint(b.center), b.extents}, cam->transform()->position());
       level = d > FifthDetailDistance ? 2 : d > HalfDetailDistance ? 1 : 0;
+      const float scale = toWorld.MultiplyVector(Vector3::up()).magnitude();
+      for (int l = kDetailLevels - 1; l > level && d > 0.0f; --l)
+        if (tiles_[i].deviation[l] * scale * pixelsPerUnit / d <= MaxPixelError) {
+          level = l;
+          break;
+        }
     }
     auto* filter = go->GetComponent<MeshFilter>();
     const std::shared_ptr<Mesh>& want = tiles_[i].levels[level];

@@ -63,7 +63,7 @@ class TerrainMeshFeed : public Component {
   // After the terrain's own LateUpdate, before the frame is drawn.
   static constexpr int kExecutionOrder = 100;
   // Heightmap cells along each side of a tile.
-  int TileCells = 50;
+  int TileCells = 25;
   // Beyond these distances from the main camera a tile keeps every second, then every fifth
   // sample. Seen from a cab a few metres up, the ground that far lies so flat on the screen that
   // a full-detail tile is mostly triangles thinner than a pixel, which a software rasteriser
@@ -72,6 +72,10 @@ class TerrainMeshFeed : public Component {
   float FifthDetailDistance = 400.0f;
   // How far the skirts reach below a tile's edge at most (each reaches as far as its cracks need).
   float SkirtDepth = 8.0f;
+  // Nearer than those distances a tile is drawn coarser too where that moves its ground by no
+  // more than this many pixels on the main camera's screen (flat land goes coarse soon after
+  // the camera's own tile; hills and the track's cutting keep their detail).
+  float MaxPixelError = 1.0f;
   // Brings the filter and the tiles up to date now.
   void Feed();
   void LateUpdate() override { Feed(); }
@@ -82,6 +86,7 @@ class TerrainMeshFeed : public Component {
   static constexpr int kDetailLevels = 3;
   struct Tile {
     std::shared_ptr<Mesh> levels[kDetailLevels];  // every sample, every second, every fifth
+    float deviation[kDetailLevels] = {};          // each level's widest height error over the tile
   };
   void RebuildTiles(const Mesh& whole);
   void ChooseDetail();

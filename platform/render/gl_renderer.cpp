@@ -141,6 +141,9 @@ void main() {
 // faces and close on curved ones; what does not interpolate is kept per pixel: the shadow lookup,
 // and the fog, whose distance grows unevenly across the large triangles of a ground plane.
 // Point and spot lights fall off too fast for that, so lit items near one use the per-pixel shader.
+// Items small against their distance from the camera take the fog per vertex too (FOG_PER_VERTEX):
+// across them the distance is so nearly linear that no difference shows, and a pixel saves the
+// distance and two of its inputs.
 constexpr const char* kVertexLitVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -156,8 +159,13 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uCameraPos;
 uniform vec2 uShadowParams;   // texel size, depth bias
+uniform vec2 uFogRange;
 out vec4 vBase;               // albedo times the light that shadows do not take away
+#if FOG_PER_VERTEX
+out float vFog;               // the fog's share, not yet clamped
+#else
 out vec3 vEye;                // camera to the surface, for the fog
+#endif
 #if TEXTURED
 out vec2 vUv;
 #endif
@@ -182,14 +190,22 @@ void main() {
 #if TEXTURED
   vUv = aUv;
 #endif
+#if FOG_PER_VERTEX
+  vFog = (length(world.xyz - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x);
+#else
   vEye = world.xyz - uCameraPos;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kVertexLitFs = R"(
 in vec4 vBase;
+#if FOG_PER_VERTEX
+in float vFog;
+#else
 in vec3 vEye;
+#endif
 #if TEXTURED
 in vec2 vUv;
 #endif
@@ -225,7 +241,11 @@ void main() {
 #endif
 #endif
   rgb += uEmission;
+#if FOG_PER_VERTEX
+  float f = clamp(vFog, 0.0, 1.0);
+#else
   float f = clamp((length(vEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+#endif
   fragColor = vec4(mix(rgb, uFog.rgb, f * uFog.w), alpha);
 }
 )";
@@ -271,8 +291,11 @@ void main() {
 }
 )";
 
-// The details over the gradient (a disc, stars, clouds) need the direction per pixel; each is
-// skipped by a uniform branch when the sky has none, so a plain gradient costs what it did.
+// The details over the gradient (a disc, stars, clouds) need the direction per pixel. Each is
+// compiled in only when the sky has it (and the disc only while its glow can reach the screen):
+// a software rasteriser runs every side of a branch, so a detail skipped at run time would
+// still be paid for by every sky pixel. The clouds are read from a small tiling noise picture
+// baked once, one lookup where two octaves of hashed noise were eight hashes.
 constexpr const char* kSkyFs = R"(
 in vec3 vColor;
 in vec3 vDir;
@@ -282,38 +305,44 @@ uniform float uDiscSize;
 uniform float uStars;
 uniform float uClouds;
 uniform vec3 uCloudColor;
+uniform sampler2D uCloudNoise;
 layout(location = 0) out vec4 fragColor;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
 void main() {
   vec3 rgb = vColor;
   vec3 d = normalize(vDir);
-  if (uStars > 0.0 && d.y > 0.02) {
+#if STARS
+  if (d.y > 0.02) {
     vec2 cell = floor(vec2(atan(d.z, d.x) * 400.0, d.y * 800.0));
     float h = Hash(cell);
     float star = step(1.0 - 0.006 * uStars, h) * smoothstep(0.02, 0.25, d.y);
     rgb += vec3(star * (0.5 + 0.5 * fract(h * 97.0)));
   }
-  if (uClouds > 0.0 && d.y > 0.0) {
-    // Clouds lie on a flat layer overhead; they thin out toward the horizon where it is far.
-    vec2 p = d.xz / (d.y + 0.08) * 1.6;
-    float n = 0.65 * Noise(p) + 0.35 * Noise(p * 2.7 + 11.0);
-    float cover = smoothstep(1.0 - uClouds, 1.15 - 0.5 * uClouds, n) * smoothstep(0.0, 0.12, d.y);
-    rgb = mix(rgb, uCloudColor, cover);
-  }
-  if (uDisc.a > 0.0) {
-    float angle = acos(clamp(dot(d, uDiscDir), -1.0, 1.0));
-    float disc = 1.0 - smoothstep(uDiscSize * 0.85, uDiscSize, angle);
-    float glow = exp(-angle / (uDiscSize * 4.0)) * 0.35;
-    rgb = mix(rgb, uDisc.rgb, clamp((disc + glow) * uDisc.a, 0.0, 1.0));
-  }
+#endif
+#if CLOUDS
+  // Clouds lie on a flat layer overhead; they thin out toward the horizon where it is far.
+  vec2 p = d.xz / (max(d.y, 0.0) + 0.08) * 1.6;
+  float n = texture(uCloudNoise, p * CLOUD_SCALE).r;
+  float cover = smoothstep(1.0 - uClouds, 1.15 - 0.5 * uClouds, n) * smoothstep(0.0, 0.12, d.y);
+  rgb = mix(rgb, uCloudColor, cover);
+#endif
+#if DISC
+  // The angle from the disc's centre, from the chord between the two directions: close to
+  // acos at a fraction of its cost, and exact enough over the glow's whole reach.
+  vec3 chordV = d - uDiscDir;
+  float chord = sqrt(dot(chordV, chordV));
+  float angle = chord * (1.0 + chord * chord * (1.0 / 24.0));
+  float disc = 1.0 - smoothstep(uDiscSize * 0.85, uDiscSize, angle);
+  float glow = exp(-angle / (uDiscSize * 4.0)) * 0.35;
+  rgb = mix(rgb, uDisc.rgb, clamp((disc + glow) * uDisc.a, 0.0, 1.0));
+#endif
   fragColor = vec4(rgb, 1.0);
 }
 )";
+
+// The clouds' noise picture: two octaves of value noise over kCloudCells x kCloudCells cells,
+// hashed with the cell's position wrapped so that the picture tiles.
+constexpr int kCloudTexels = 256, kCloudCells = 32;
 
 constexpr const char* kOutlineVs = R"(
 layout(location = 0) in vec3 aPosition;
@@ -376,7 +405,9 @@ void main() {
 // sample at two to three times the cost of the whole frame: the finished picture is blended
 // along the edges its brightness shows (a fast approximate anti-aliasing pass of five to nine
 // lookups a pixel, most pixels stopping after five). The interface is painted afterwards, so its
-// text stays sharp.
+// text stays sharp. The five taps round the pixel fall on texel centres and are read unfiltered,
+// which gives the same values at a quarter of the texel reads (a software rasteriser runs the
+// taps along the edge for every pixel too, whatever the branch says).
 constexpr const char* kSmoothVs = R"(
 void main() {
   // One triangle over the whole screen.
@@ -387,7 +418,8 @@ void main() {
 
 constexpr const char* kSmoothFs = R"(
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uFrame;
+uniform sampler2D uFrame;        // nearest: the neighbourhood taps fall on texel centres
+uniform sampler2D uFrameLinear;  // the same picture filtered, for the taps along the edge
 uniform vec2 uTexel;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -407,8 +439,8 @@ void main() {
   vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
   float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
   dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-  vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
-  vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+  vec3 a = 0.5 * (texture(uFrameLinear, uv - dir / 6.0).rgb + texture(uFrameLinear, uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(uFrameLinear, uv - dir * 0.5).rgb + texture(uFrameLinear, uv + dir * 0.5).rgb);
   float lb = Luma(b);
   fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
 }
@@ -439,7 +471,8 @@ struct GpuTexture {
 
 // Bits of a surface variant's key.
 namespace variant {
-constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64;
+constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64,
+              kVertexFog = 128;
 }
 
 // A linked program and the uniform locations the draw loops set every item.
@@ -480,6 +513,42 @@ void UniformNormalMatrix(GLint loc, const Matrix4x4& model) {
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
 }
 
+// A hash of a cell, wrapped to the picture's period, in 0..1.
+float CellHash(int x, int y, int period) {
+  uint32_t h = static_cast<uint32_t>((x % period + period) % period) * 73856093u ^
+               static_cast<uint32_t>((y % period + period) % period) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+// Smoothed value noise at p (in cells) with the hash wrapped every period cells.
+float ValueNoise(float px, float py, int period) {
+  const float fx = std::floor(px), fy = std::floor(py);
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  float tx = px - fx, ty = py - fy;
+  tx = tx * tx * (3.0f - 2.0f * tx);
+  ty = ty * ty * (3.0f - 2.0f * ty);
+  const float a = CellHash(ix, iy, period), b = CellHash(ix + 1, iy, period);
+  const float c = CellHash(ix, iy + 1, period), d = CellHash(ix + 1, iy + 1, period);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+// The clouds' two octaves (the second three times finer), in the red channel.
+std::vector<Color32> CloudNoise() {
+  std::vector<Color32> px(static_cast<size_t>(kCloudTexels) * kCloudTexels);
+  const float cellsPerTexel = static_cast<float>(kCloudCells) / kCloudTexels;
+  for (int y = 0; y < kCloudTexels; ++y)
+    for (int x = 0; x < kCloudTexels; ++x) {
+      const float u = (x + 0.5f) * cellsPerTexel, v = (y + 0.5f) * cellsPerTexel;
+      const float n = 0.65f * ValueNoise(u, v, kCloudCells) + 0.35f * ValueNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
+      const auto b = static_cast<uint8_t>(std::clamp(n, 0.0f, 1.0f) * 255.0f + 0.5f);
+      px[static_cast<size_t>(y) * kCloudTexels + x] = Color32(b, b, b, 255);
+    }
+  return px;
+}
+
 // ---------------------------------------------------------------------------------------------
 class GlRenderer : public RenderBackend {
  public:
@@ -495,6 +564,8 @@ class GlRenderer : public RenderBackend {
 
  private:
   bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
+  // Builds a shader variant on first use; a failure is logged and leaves the program empty.
+  bool BuildVariant(Program& p, const char* vs, const char* fs, const std::string& defines);
   void EnsureTargets(int w, int h, int samples);
   void EnsureShadowMap(int size, bool soft);
   void Resolve();
@@ -520,10 +591,15 @@ class GlRenderer : public RenderBackend {
   bool gles_ = false;
   void EnsureSmoothTarget(int w, int h);
   void SmoothInto(GLuint destination);
-  Program depthProg_, skyProg_, outlineProg_, particleProg_, smoothProg_;
+  Program depthProg_, outlineProg_, particleProg_, smoothProg_;
+  // The sky by the details it draws (bits: stars 1, clouds 2, disc 4), built on first use.
+  Program* SkyVariant(int key);
+  void DrawSky(const CameraFrame& c);
+  Program skies_[8];
+  GLuint cloudNoise_ = 0;
   bool software_ = false;  // a software rasteriser: edge smoothing stands in for multisampling
   bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
-  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0;
+  GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0, linearSampler_ = 0;
   int smoothW_ = 0, smoothH_ = 0;
   std::unordered_map<int, Program> surfaces_;  // by variant key
   uint64_t cameraStamp_ = 0;
@@ -557,13 +633,16 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &skyProg_, &outlineProg_, &particleProg_, &smoothProg_})
+  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &smoothProg_})
     if (p->id) glDeleteProgram(p->id);
+  for (Program& p : skies_)
+    if (p.id) glDeleteProgram(p.id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_};
-  glDeleteTextures(4, textures);
+  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_, cloudNoise_};
+  glDeleteTextures(5, textures);
   glDeleteFramebuffers(1, &smoothFbo_);
+  glDeleteSamplers(1, &linearSampler_);
   glDeleteRenderbuffers(1, &smoothDepth_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
   glDeleteVertexArrays(2, vaos);
@@ -638,12 +717,23 @@ bool GlRenderer::Init(std::string* error) {
       if (error) *error = buildError_;
       return false;
     }
-  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(skyProg_, kSkyVs, kSkyFs, "", error) ||
+  // The plainest and the fullest sky, so that a broken sky shader fails here too.
+  if (!SkyVariant(0) || !SkyVariant(7)) {
+    if (error) *error = buildError_;
+    return false;
+  }
+  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) ||
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
       !Build(particleProg_, kParticleVs, kParticleFs, "", error) || !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
     return false;
   glUseProgram(smoothProg_.id);
   glUniform1i(smoothProg_.Loc("uFrame"), 0);
+  glUniform1i(smoothProg_.Loc("uFrameLinear"), 2);
+  glGenSamplers(1, &linearSampler_);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glUseProgram(particleProg_.id);
   glUniform1i(particleProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
@@ -674,6 +764,10 @@ bool GlRenderer::Init(std::string* error) {
       blob[static_cast<size_t>(y * kBlob + x)] = Color32(255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
     }
   blob_ = makeTexture(kBlob, kBlob, blob);
+  cloudNoise_ = makeTexture(kCloudTexels, kCloudTexels, CloudNoise());
+  glBindTexture(GL_TEXTURE_2D, cloudNoise_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &particleVao_);
@@ -727,8 +821,8 @@ void GlRenderer::EnsureSmoothTarget(int w, int h) {
   }
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, smoothDepth_);
@@ -749,10 +843,17 @@ void GlRenderer::SmoothInto(GLuint destination) {
   glDisable(GL_BLEND);
   glUseProgram(smoothProg_.id);
   glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, smoothColor_);
+  glBindSampler(2, linearSampler_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindSampler(2, 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -881,6 +982,14 @@ void GlRenderer::DrawShadowMap(const ShadowPass& s) {
   glCullFace(GL_BACK);
 }
 
+bool GlRenderer::BuildVariant(Program& p, const char* vs, const char* fs, const std::string& defines) {
+  if (Build(p, vs, fs, defines.c_str(), &buildError_)) return true;
+  Log::Error("GlRenderer: " + buildError_);
+  if (p.id) glDeleteProgram(p.id);
+  p.id = 0;
+  return false;
+}
+
 Program* GlRenderer::SurfaceVariant(int key) {
   auto it = surfaces_.find(key);
   if (it != surfaces_.end()) return it->second.id ? &it->second : nullptr;
@@ -889,15 +998,11 @@ Program* GlRenderer::SurfaceVariant(int key) {
   const std::string defines = "#define LIT " + std::to_string(key & kLit ? 1 : 0) + "\n#define TEXTURED " +
                               std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) +
                               "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
-                              std::to_string(key & kDecal ? 1 : 0) + "\n";
+                              std::to_string(key & kDecal ? 1 : 0) + "\n#define FOG_PER_VERTEX " +
+                              std::to_string(key & kVertexFog ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
   const bool perVertex = (key & kVertexLit) != 0;
-  if (!Build(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines.c_str(), &buildError_)) {
-    Log::Error("GlRenderer: " + buildError_);
-    if (p.id) glDeleteProgram(p.id);
-    p.id = 0;
-    return nullptr;
-  }
+  if (!BuildVariant(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines)) return nullptr;
   glUseProgram(p.id);
   glUniform1i(p.Loc("uTexture"), 0);
   glUniform1i(p.Loc("uShadowMap"), 1);
@@ -948,6 +1053,38 @@ void GlRenderer::SetMaterial(Program& p, const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
 }
 
+// The radius of the sphere round the item's mesh bounds, in world units.
+float ItemRadius(const DrawItem& it) {
+  const Matrix4x4& m = it.model;
+  const float scale = std::sqrt(std::max({m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2],
+                                          m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2],
+                                          m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]}));
+  return it.mesh->bounds.extents.magnitude() * scale;
+}
+
+// Whether the fog can be taken per vertex across the item exactly enough: when the fog is off,
+// when the item's bounding sphere lies wholly nearer than the fog's start (every corner then has
+// none, and so has every pixel between them), or when the sphere lies four of its radii or more
+// away, where the distance is so nearly linear across it that the fog strays by at most an eighth
+// of the radius in distance. A big surface that passes near the camera but reaches into the fog
+// keeps the per-pixel distance, or it would be fogged where it is close.
+bool FogInterpolates(const DrawItem& it, const CameraFrame& c) {
+  if (!c.fog) return true;
+  const float radius = ItemRadius(it);
+  const float distance = Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position);
+  return distance + radius < c.fogStart || distance - radius >= 4.0f * radius;
+}
+
+// Whether a surface that takes no shadow lies far enough for the sun to be summed at its corners
+// at the levels that otherwise light every pixel: beyond kVertexLitDistance its faces are a few
+// pixels across and the interpolated light cannot be told from the per-pixel one (the shader has
+// no highlights), and a pixel costs a third of the per-pixel shader.
+constexpr float kVertexLitDistance = 50.0f;
+bool LightInterpolates(const DrawItem& it, const CameraFrame& c) {
+  const float radius = ItemRadius(it);
+  return Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position) - radius >= kVertexLitDistance;
+}
+
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
                            const DecalDraw* decal) {
   using namespace variant;
@@ -961,7 +1098,10 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const Material* m = decal ? decal->material : it.material;
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
-    if (lit) key |= kLit | lightBits | perVertexBits | (it.receiveShadows ? shadowBits : 0);
+    const bool shadowed = it.receiveShadows && shadowBits;
+    const int vertexBits = perVertexBits || (!lightBits && !decal && !shadowed && LightInterpolates(it, c)) ? kVertexLit : 0;
+    if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
+    if ((key & kVertexLit) && FogInterpolates(it, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {
@@ -1054,6 +1194,66 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
   glEnable(GL_CULL_FACE);
 }
 
+Program* GlRenderer::SkyVariant(int key) {
+  Program& p = skies_[key & 7];
+  if (p.id) return &p;
+  std::string defines = std::string("#define STARS ") + ((key & 1) ? "1" : "0") + "\n#define CLOUDS " + ((key & 2) ? "1" : "0") +
+                        "\n#define DISC " + ((key & 4) ? "1" : "0") + "\n#define CLOUD_SCALE " +
+                        std::to_string(1.0 / kCloudCells) + "\n";
+  if (!BuildVariant(p, kSkyVs, kSkyFs, defines)) return nullptr;
+  glUseProgram(p.id);
+  glUniform1i(p.Loc("uCloudNoise"), 0);
+  return &p;
+}
+
+void GlRenderer::DrawSky(const CameraFrame& c) {
+  const SkyMaterial& sky = *c.sky;
+  const bool solid = sky.kind == SkyMaterial::Kind::Solid;
+  const Matrix4x4 inv = c.viewProj.inverse();
+  // The disc is drawn only while its glow can reach the screen: its direction lies within the
+  // view's widest angle (centre to corner) plus the glow's reach (where it adds under 1/512).
+  bool disc = !solid && sky.discColor.a > 0.0f;
+  if (disc) {
+    auto ray = [&](float x, float y) {
+      const Vector4 a = inv * Vector4{x, y, -1.0f, 1.0f}, b = inv * Vector4{x, y, 1.0f, 1.0f};
+      return (Vector3{b.x / b.w, b.y / b.w, b.z / b.w} - Vector3{a.x / a.w, a.y / a.w, a.z / a.w}).normalized();
+    };
+    const Vector3 centre = ray(0, 0);
+    float widest = 0.0f;
+    for (const auto& corner : {ray(-1, -1), ray(1, -1), ray(-1, 1), ray(1, 1)})
+      widest = std::max(widest, std::acos(std::clamp(Vector3::Dot(centre, corner), -1.0f, 1.0f)));
+    const float size = std::max(sky.discSize, 0.001f);
+    const float reach = std::max(size, 4.0f * size * std::log(std::max(0.35f * sky.discColor.a * 512.0f, 1.0f)));
+    const float toDisc = std::acos(std::clamp(Vector3::Dot(centre, sky.discDirection.normalized()), -1.0f, 1.0f));
+    disc = toDisc <= widest + reach;
+  }
+  const int key = (!solid && sky.stars > 0.0f ? 1 : 0) | (!solid && sky.clouds > 0.0f ? 2 : 0) | (disc ? 4 : 0);
+  Program* p = SkyVariant(key);
+  if (!p) return;
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(p->id);
+  Uniform(p->Loc("uInvViewProj"), inv);
+  Uniform3(p->Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
+  Uniform3(p->Loc("uHorizon"), sky.horizonColor);
+  Uniform3(p->Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
+  glUniform1f(p->Loc("uExponent"), std::max(sky.exponent, 0.01f));
+  Uniform(p->Loc("uDiscDir"), sky.discDirection.normalized());
+  glUniform4f(p->Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
+  glUniform1f(p->Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
+  glUniform1f(p->Loc("uStars"), solid ? 0.0f : sky.stars);
+  glUniform1f(p->Loc("uClouds"), solid ? 0.0f : sky.clouds);
+  Uniform3(p->Loc("uCloudColor"), sky.cloudColor);
+  glBindTexture(GL_TEXTURE_2D, cloudNoise_);
+  glBindVertexArray(emptyVao_);
+  boundMesh_ = nullptr;
+  glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
 void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(c.x, c.y, c.width, c.height);
@@ -1085,31 +1285,7 @@ void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   ++cameraStamp_;  // every surface variant takes this camera's uniforms on first use
   DrawItems(c.opaque, c, s);
 
-  if (c.clearFlags == CameraClearFlags::Skybox && c.sky) {
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProg_.id);
-    Uniform(skyProg_.Loc("uInvViewProj"), c.viewProj.inverse());
-    const SkyMaterial& sky = *c.sky;
-    const bool solid = sky.kind == SkyMaterial::Kind::Solid;
-    Uniform3(skyProg_.Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
-    Uniform3(skyProg_.Loc("uHorizon"), sky.horizonColor);
-    Uniform3(skyProg_.Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
-    glUniform1f(skyProg_.Loc("uExponent"), std::max(sky.exponent, 0.01f));
-    Uniform(skyProg_.Loc("uDiscDir"), sky.discDirection.normalized());
-    glUniform4f(skyProg_.Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
-    glUniform1f(skyProg_.Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
-    glUniform1f(skyProg_.Loc("uStars"), solid ? 0.0f : sky.stars);
-    glUniform1f(skyProg_.Loc("uClouds"), solid ? 0.0f : sky.clouds);
-    Uniform3(skyProg_.Loc("uCloudColor"), sky.cloudColor);
-    glBindVertexArray(emptyVao_);
-    boundMesh_ = nullptr;
-    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-  }
+  if (c.clearFlags == CameraClearFlags::Skybox && c.sky) DrawSky(c);
 
   if (!c.decals.empty()) {
     glEnable(GL_BLEND);

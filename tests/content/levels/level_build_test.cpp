@@ -190,6 +190,41 @@ TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
   EXPECT_EQ(terrain.triangles.size(), static_cast<size_t>(cells * cells * 6));
 }
 
+// Ground of one wave of the given height every 10 units: the tile in the far corner is seen from
+// above it (every sample) and from the middle of the map, well within the distance where tiles
+// keep every sample unless drawing them coarser moves the ground by under a pixel.
+class TerrainDetailTest : public LevelBuildTest {
+ protected:
+  // Triangles of the corner tile from above it and from the middle.
+  std::pair<size_t, size_t> CornerTile(float amplitude) {
+    json doc = SmallLevel();
+    doc["terrain"]["octaves"] = json::array({{{"scale", 10}, {"amplitude", amplitude}}});
+    if (!Build(doc)) return {};
+    Frames(1);
+    GameObject* ground = world.Find("Terrain");
+    GameObject* corner = ground->GetComponent<content::TerrainMeshFeed>()->tileObjects().back().get();
+    const Vector3 origin = ground->transform()->position();
+    Camera::main()->transform()->SetPosition(origin + Vector3{190, 25, 190});
+    Frames(1);
+    const size_t above = corner->GetComponent<MeshFilter>()->mesh->triangles.size();
+    Camera::main()->transform()->SetPosition(origin + Vector3{100, 25, 100});
+    Frames(1);
+    return {above, corner->GetComponent<MeshFilter>()->mesh->triangles.size()};
+  }
+};
+
+TEST_F(TerrainDetailTest, FlatGroundIsDrawnCoarserNearTheCamera) {
+  const auto [above, fromMiddle] = CornerTile(0.0f);
+  ASSERT_GT(above, 0u);
+  EXPECT_LT(fromMiddle * 2, above) << "flat ground loses nothing drawn coarser";
+}
+
+TEST_F(TerrainDetailTest, HillsKeepEverySampleNearTheCamera) {
+  const auto [above, fromMiddle] = CornerTile(12.0f);
+  ASSERT_GT(above, 0u);
+  EXPECT_EQ(fromMiddle, above);
+}
+
 TEST_F(LevelBuildTest, TerrainTilesFollowAChangeOfTheGround) {
   ASSERT_TRUE(Build(SmallLevel()));
   Frames(1);
