@@ -10,12 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/app/data_copy.h"
 #include "tests/app/run_program.h"
 #include "tests/app/stored_prefs.h"
 
 namespace fp {
 namespace {
 
+using testing::DataWithLevelChanged;
 using testing::FreshDataDir;
 using testing::RunFootplate;
 using testing::StoredPrefs;
@@ -237,32 +239,11 @@ TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
 
 // The shipped data without one level's file, as a build that lacks the level has it; the
 // program reads it through FOOTPLATE_DATA while the object lives.
-class DataWithout {
- public:
-  DataWithout(const std::filesystem::path& dir, const std::string& scene) : root_(dir / "data") {
-    std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, root_, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(root_ / "levels" / (scene + ".json"));
-    const char* old = std::getenv("FOOTPLATE_DATA");
-    if (old) old_ = old;
-    setenv("FOOTPLATE_DATA", root_.c_str(), 1);
-  }
-  ~DataWithout() {
-    if (old_.empty())
-      unsetenv("FOOTPLATE_DATA");
-    else
-      setenv("FOOTPLATE_DATA", old_.c_str(), 1);
-  }
-
- private:
-  std::filesystem::path root_;
-  std::string old_;
-};
-
 TEST(FlowTest, LevelsWithoutTheirOwnTicketRouteShowPlymouthToExeter) {
   const auto dir = FreshDataDir("flow-ticket");
   // Position 5, the port city, has no route of its own; without its level the loader's ticket
   // stays in view on the way back.
-  const DataWithout data(dir, "Metro");
+  const DataWithLevelChanged data(dir, "Metro");
   const auto dump = Play(dir, 3,
                         "0.2 click NextButton\n0.4 click NextButton\n0.6 click NextButton\n0.8 click NextButton\n"
                         "1.0 click NextButton\n1.5 click StartButton\n2.0 click StartButton\n",
@@ -275,7 +256,7 @@ TEST(FlowTest, LevelsWithoutTheirOwnTicketRouteShowPlymouthToExeter) {
 
 TEST(FlowTest, AStartedLevelThisBuildLacksComesBackToTheMenu) {
   const auto dir = FreshDataDir("flow-missing");
-  const DataWithout data(dir, "MountainTrail");
+  const DataWithLevelChanged data(dir, "MountainTrail");
   const auto dump = Play(dir, 3, "0.2 click NextButton\n0.5 click StartButton\n1.5 click StartButton\n");
   EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
   EXPECT_EQ(dump["menu"]["CurrentLevel"], 1) << "the player is back where they were";

@@ -7,39 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/data_copy.h"
 #include "tests/app/run_program.h"
 
 namespace fp {
 namespace {
 
+using testing::DataWithLevelChanged;
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // The shipped data with one level file replaced (or removed, for empty contents), in use
 // while the object lives.
-class DataWithBrokenLevel {
- public:
-  DataWithBrokenLevel(const std::filesystem::path& dir, const std::string& level, const char* contents)
-      : root_(dir / "data") {
-    std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, root_, std::filesystem::copy_options::recursive);
-    const auto file = root_ / "levels" / (level + ".json");
-    std::filesystem::remove(file);
-    if (contents) std::ofstream(file) << contents;
-    if (const char* old = std::getenv("FOOTPLATE_DATA")) old_ = old;
-    setenv("FOOTPLATE_DATA", root_.c_str(), 1);
-  }
-  ~DataWithBrokenLevel() {
-    if (old_.empty())
-      unsetenv("FOOTPLATE_DATA");
-    else
-      setenv("FOOTPLATE_DATA", old_.c_str(), 1);
-  }
-
- private:
-  std::filesystem::path root_;
-  std::string old_;
-};
-
 nlohmann::json RunMenu(const std::filesystem::path& dir, const std::string& script = "") {
   const auto dump = dir / "state.json";
   std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir.string(), "--dump-state",
@@ -68,7 +47,7 @@ TEST(LevelProblemsTest, TheMenuNamesTheLevelThatCouldNotBeLoadedAndWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto dir = FreshDataDir(std::string("level-problem-") + c.level);
-    const DataWithBrokenLevel data(dir, c.level, c.contents);
+    const DataWithLevelChanged data(dir, c.level, c.contents);
     const auto dump = RunMenu(dir);
     ASSERT_TRUE(dump.is_object());
     EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
@@ -85,7 +64,7 @@ TEST(LevelProblemsTest, TheMenuNamesTheLevelThatCouldNotBeLoadedAndWhy) {
 
 TEST(LevelProblemsTest, OkPutsTheNoticeAwayAndTheMenuStillWorks) {
   const auto dir = FreshDataDir("level-problem-ok");
-  const DataWithBrokenLevel data(dir, "MountainTrail", nullptr);
+  const DataWithLevelChanged data(dir, "MountainTrail", nullptr);
   const auto dump = RunMenu(dir, "0.3 click LevelProblemOkButton\n0.5 click NextButton\n");
   EXPECT_EQ(dump["levelProblems"]["NoticeShown"], false);
   EXPECT_EQ(dump["levelProblems"]["Levels"].size(), 1u) << "still listed in the dump";
