@@ -461,6 +461,7 @@ struct GpuMesh {
   std::weak_ptr<const Mesh> owner;  // tells a live mesh from a new one at a reused address
   uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  float longestEdge = 0.0f;  // of any triangle, in the mesh's own units: bounds the fog's error
 };
 
 struct GpuTexture {
@@ -912,6 +913,12 @@ const GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
   std::vector<uint32_t> idx = m.triangles;
   for (size_t t = 0; t + 2 < idx.size(); t += 3)
     if (idx[t] >= verts.size() || idx[t + 1] >= verts.size() || idx[t + 2] >= verts.size()) idx[t] = idx[t + 1] = idx[t + 2] = 0;
+  float longest = 0.0f;
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const Vector3 a = m.vertices[idx[t]], b = m.vertices[idx[t + 1]], c = m.vertices[idx[t + 2]];
+    longest = std::max({longest, (b - a).sqrMagnitude(), (c - b).sqrMagnitude(), (a - c).sqrMagnitude()});
+  }
+  g.longestEdge = std::sqrt(longest);
   glBindVertexArray(g.vao);
   boundMesh_ = &g;
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -1066,13 +1073,22 @@ float ItemRadius(const DrawItem& it) {
 // when the item's bounding sphere lies wholly nearer than the fog's start (every corner then has
 // none, and so has every pixel between them), or when the sphere lies four of its radii or more
 // away, where the distance is so nearly linear across it that the fog strays by at most an eighth
-// of the radius in distance. A big surface that passes near the camera but reaches into the fog
-// keeps the per-pixel distance, or it would be fogged where it is close.
-bool FogInterpolates(const DrawItem& it, const CameraFrame& c) {
+// of the radius in distance. A big surface whose triangles are small against their distance (the
+// ground's tiles) qualifies too: across a triangle of longest edge L, all of it at least d away,
+// the interpolated distance exceeds the true one by at most L*L / (2d), and while that is under
+// kFogSteps of the fog's range the blend strays by less than half a step of an 8-bit colour.
+// A big surface that passes near the camera but reaches into the fog keeps the per-pixel
+// distance, or it would be fogged where it is close.
+constexpr float kFogSteps = 0.5f / 255.0f;
+bool FogInterpolates(const DrawItem& it, const GpuMesh* g, const CameraFrame& c) {
   if (!c.fog) return true;
   const float radius = ItemRadius(it);
   const float distance = Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position);
-  return distance + radius < c.fogStart || distance - radius >= 4.0f * radius;
+  if (distance + radius < c.fogStart || distance - radius >= 4.0f * radius) return true;
+  const float nearest = distance - radius;
+  if (!g || nearest <= 0.0f || it.mesh->bounds.extents.magnitude() <= 0.0f) return false;
+  const float edge = g->longestEdge * radius / it.mesh->bounds.extents.magnitude();  // in world units
+  return edge * edge <= 2.0f * nearest * kFogSteps * (c.fogEnd - c.fogStart);
 }
 
 // Whether a surface that takes no shadow lies far enough for the sun to be summed at its corners
@@ -1101,7 +1117,8 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const bool shadowed = it.receiveShadows && shadowBits;
     const int vertexBits = perVertexBits || (!lightBits && !decal && !shadowed && LightInterpolates(it, c)) ? kVertexLit : 0;
     if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
-    if ((key & kVertexLit) && FogInterpolates(it, c)) key |= kVertexFog;
+    const GpuMesh* gpu = Upload(it.mesh);
+    if ((key & kVertexLit) && FogInterpolates(it, gpu, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {
@@ -1131,7 +1148,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
       SetMaterial(*p, *m);
       material = m;
     }
-    BindMesh(Upload(it.mesh));
+    BindMesh(gpu);
     Uniform(p->Loc("uModel"), it.model);
     UniformNormalMatrix(p->Loc("uNormalMatrix"), it.model);
     DrawRange(it);
@@ -1228,27 +1245,66 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
     disc = toDisc <= widest + reach;
   }
   const int key = (!solid && sky.stars > 0.0f ? 1 : 0) | (!solid && sky.clouds > 0.0f ? 2 : 0) | (disc ? 4 : 0);
-  Program* p = SkyVariant(key);
-  if (!p) return;
+  // Stars and clouds lie above the horizon only (both fade to nothing at it), so the grid's
+  // cells wholly below it are drawn without them: the same picture, and those cells, mostly
+  // hidden behind the ground, cost a software rasteriser nearly as much as the visible sky when
+  // every one of their pixels runs the full shader before its depth test is counted.
+  std::vector<bool> below(static_cast<size_t>(kSkyGrid) * kSkyGrid, false);
+  if (key & 3) {
+    std::vector<float> up(static_cast<size_t>(kSkyGrid + 1) * (kSkyGrid + 1));
+    for (int j = 0; j <= kSkyGrid; ++j)
+      for (int i = 0; i <= kSkyGrid; ++i) {
+        const float x = static_cast<float>(i) / kSkyGrid * 2.0f - 1.0f, y = static_cast<float>(j) / kSkyGrid * 2.0f - 1.0f;
+        const Vector4 a = inv * Vector4{x, y, -1.0f, 1.0f}, b = inv * Vector4{x, y, 1.0f, 1.0f};
+        const Vector3 dir = Vector3{b.x / b.w, b.y / b.w, b.z / b.w} - Vector3{a.x / a.w, a.y / a.w, a.z / a.w};
+        // A little margin for the shader's own rounding: just under the horizon both fade to
+        // a ten-thousandth of their strength anyway.
+        up[static_cast<size_t>(j) * (kSkyGrid + 1) + i] = dir.y / std::max(dir.magnitude(), 1e-20f) + 1e-4f;
+      }
+    // The direction interpolates linearly across a cell, so its highest point is a corner.
+    for (int j = 0; j < kSkyGrid; ++j)
+      for (int i = 0; i < kSkyGrid; ++i) {
+        const size_t k = static_cast<size_t>(j) * (kSkyGrid + 1) + i;
+        below[static_cast<size_t>(j) * kSkyGrid + i] =
+            std::max({up[k], up[k + 1], up[k + kSkyGrid + 1], up[k + kSkyGrid + 2]}) < 0.0f;
+      }
+  }
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUseProgram(p->id);
-  Uniform(p->Loc("uInvViewProj"), inv);
-  Uniform3(p->Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
-  Uniform3(p->Loc("uHorizon"), sky.horizonColor);
-  Uniform3(p->Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
-  glUniform1f(p->Loc("uExponent"), std::max(sky.exponent, 0.01f));
-  Uniform(p->Loc("uDiscDir"), sky.discDirection.normalized());
-  glUniform4f(p->Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
-  glUniform1f(p->Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
-  glUniform1f(p->Loc("uStars"), solid ? 0.0f : sky.stars);
-  glUniform1f(p->Loc("uClouds"), solid ? 0.0f : sky.clouds);
-  Uniform3(p->Loc("uCloudColor"), sky.cloudColor);
   glBindTexture(GL_TEXTURE_2D, cloudNoise_);
   glBindVertexArray(emptyVao_);
   boundMesh_ = nullptr;
-  glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+  for (const bool lower : {true, false}) {
+    Program* p = SkyVariant(lower ? key & 4 : key);
+    if (!p) continue;
+    bool used = false;
+    for (int cell = 0; cell < kSkyGrid * kSkyGrid;) {
+      if (below[static_cast<size_t>(cell)] != lower) {
+        ++cell;
+        continue;
+      }
+      int end = cell;
+      while (end < kSkyGrid * kSkyGrid && below[static_cast<size_t>(end)] == lower) ++end;
+      if (!used) {
+        glUseProgram(p->id);
+        Uniform(p->Loc("uInvViewProj"), inv);
+        Uniform3(p->Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
+        Uniform3(p->Loc("uHorizon"), sky.horizonColor);
+        Uniform3(p->Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
+        glUniform1f(p->Loc("uExponent"), std::max(sky.exponent, 0.01f));
+        Uniform(p->Loc("uDiscDir"), sky.discDirection.normalized());
+        glUniform4f(p->Loc("uDisc"), sky.discColor.r, sky.discColor.g, sky.discColor.b, solid ? 0.0f : sky.discColor.a);
+        glUniform1f(p->Loc("uDiscSize"), std::max(sky.discSize, 0.001f));
+        glUniform1f(p->Loc("uStars"), solid ? 0.0f : sky.stars);
+        glUniform1f(p->Loc("uClouds"), solid ? 0.0f : sky.clouds);
+        Uniform3(p->Loc("uCloudColor"), sky.cloudColor);
+        used = true;
+      }
+      glDrawArrays(GL_TRIANGLES, cell * 6, (end - cell) * 6);
+      cell = end;
+    }
+  }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
