@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "tests/support/headless_game.h"
 #include "content/install.h"
 #include "content/scenes.h"
 #include "game/menu/menu3d.h"
@@ -23,19 +24,10 @@ namespace fp {
 namespace {
 
 void BM_MenuToEnglishCountry(benchmark::State& state) {
-  Log::SetEcho(false);
-  auto store = PrefStore::InMemory();
-  Prefs::Use(store.get());
   Device::SetNetworkReachable(false);
-  content::InstallGame();
   {
-    World world;
-    world.AddSubsystem<InputSubsystem>();
-    world.AddSubsystem<UiSystem>(world);
-    world.AddSubsystem<PhysicsWorld>(world);
-    world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-    world.AddSubsystem<RenderSystem>();
-    content::RegisterScenes(world);
+    testing::HeadlessGame game;
+    World& world = game.world;
     constexpr float kFrame = 1.0f / 60.0f;
     int framesToPicture = 0;
     for (auto _ : state) {
@@ -72,7 +64,6 @@ void BM_MenuToEnglishCountry(benchmark::State& state) {
     }
     state.counters["FramesToPicture"] = framesToPicture;
   }
-  Prefs::Use(nullptr);
 }
 BENCHMARK(BM_MenuToEnglishCountry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -1,6 +1,7 @@
 // A driving level without drawing: the cost of one frame of every component, and of building it.
 #include <benchmark/benchmark.h>
 
+#include "tests/support/headless_game.h"
 #include "content/install.h"
 #include "content/scenes.h"
 #include "game/consist/consist_seams.h"
@@ -17,29 +18,8 @@
 namespace fp {
 namespace {
 
-// The subsystems a headless run of the game has.
-void AddHeadlessSubsystems(World& world) {
-  world.AddSubsystem<InputSubsystem>();
-  world.AddSubsystem<UiSystem>(world);
-  world.AddSubsystem<PhysicsWorld>(world);
-  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-  world.AddSubsystem<RenderSystem>();
-}
+using testing::HeadlessGame;
 
-// A headless game as the program sets it up: in-memory preferences, the game's hooks, every
-// subsystem and every scene registered.
-struct HeadlessGame {
-  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
-  World world;
-  HeadlessGame() {
-    Log::SetEcho(false);
-    Prefs::Use(store.get());
-    content::InstallGame();
-    AddHeadlessSubsystems(world);
-    content::RegisterScenes(world);
-  }
-  ~HeadlessGame() { Prefs::Use(nullptr); }
-};
 
 void BM_LevelFrame(benchmark::State& state, const char* scene) {
   HeadlessGame game;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/support/headless_game.h"
 #include "content/install.h"
 #include "content/scenes.h"
 #include "game/scenery/culling.h"
@@ -23,19 +24,10 @@ namespace fp {
 namespace {
 
 void LevelCullingComponents(benchmark::State& state, const char* level) {
-  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
-  Log::SetEcho(false);
-  Prefs::Use(store.get());
+  testing::HeadlessGame game;
+  World& world = game.world;
   Prefs::SetString("PerformanceLevel", "Very High");
   Prefs::SetInt("SelectedEngine", 51);  // a pantograph engine: the wire groups do their whole work
-  content::InstallGame();
-  World world;
-  world.AddSubsystem<InputSubsystem>();
-  world.AddSubsystem<UiSystem>(world);
-  world.AddSubsystem<PhysicsWorld>(world);
-  world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-  world.AddSubsystem<RenderSystem>();
-  content::RegisterScenes(world);
   world.scenes().LoadSceneNow(level);
   for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
   std::vector<Component*> rules;
@@ -60,7 +52,6 @@ void LevelCullingComponents(benchmark::State& state, const char* level) {
     for (Component* c : rules) c->Update();
     for (Component* c : late) c->LateUpdate();
   }
-  Prefs::Use(nullptr);
 }
 
 void BM_LevelCullingComponents(benchmark::State& state) { LevelCullingComponents(state, "EnglishCountry"); }
