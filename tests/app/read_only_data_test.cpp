@@ -32,9 +32,18 @@ class ReadOnlyRunner {
       why_ = "running as root without setpriv to become an unprivileged user";
       return;
     }
+    // The program and its data may lie where only their owner can reach them (a private clone):
+    // the unprivileged runs use copies anyone may read.
+    gameData_ = FreshDataDir("read-only-game-data") / "data";
+    std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, gameData_, std::filesystem::copy_options::recursive);
+    program_ = gameData_.parent_path() / "footplate";
+    std::filesystem::copy_file(FOOTPLATE_PROGRAM, program_);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(gameData_.parent_path()))
+      ::chmod(e.path().c_str(), e.is_directory() || e.path() == program_ ? 0755 : 0644);
+    ::chmod(gameData_.parent_path().c_str(), 0755);
     const ProgramResult probe = Run({"--version"});
     usable_ = probe.exitCode == 0;
-    if (!usable_) why_ = "the user nobody cannot run " + std::string(FOOTPLATE_PROGRAM) + ": " + probe.err;
+    if (!usable_) why_ = "the user nobody cannot run " + program_.string() + ": " + probe.err;
   }
   ~ReadOnlyRunner() { ::chmod(folder_.c_str(), 0755); }
 
@@ -45,13 +54,15 @@ class ReadOnlyRunner {
   ProgramResult Run(const std::vector<std::string>& args) const {
     if (::geteuid() != 0) return RunFootplate(args);
     std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                    FOOTPLATE_PROGRAM};
+                                    "/usr/bin/env", "FOOTPLATE_DATA=" + gameData_.string(), program_.string()};
     all.insert(all.end(), args.begin(), args.end());
     return testing::RunCommand(std::move(all));
   }
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path gameData_;
+  std::filesystem::path program_;
   bool usable_ = false;
   std::string why_;
 };
