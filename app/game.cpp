@@ -365,7 +365,8 @@ int RunGame(const Options& o) {
       if (limited && (o.frames ? i >= *o.frames : world.clock().time >= endTime - 1e-9)) break;
       window->PumpEvents();
       const auto now = Clock::now();
-      const float dt = std::chrono::duration<float>(now - last).count();
+      // A benchmark steps every frame alike, so that each run draws the same pictures.
+      const float dt = o.frameTimeGiven ? static_cast<float>(o.frameTime) : std::chrono::duration<float>(now - last).count();
       last = now;
       requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
       step(dt);

@@ -84,12 +84,16 @@ const std::vector<Flag>& Flags() {
          o.seconds = s;
          return "";
        })},
-      {"--frame-time", "S", "headless frame time in seconds, 0.0001 to 1 (default 0.016667, that is 1/60)",
+      {"--frame-time", "S",
+       "frame time in seconds, 0.0001 to 1: each headless frame steps the game by S (default 0.016667, that is "
+       "1/60); given to a window, each frame steps by S instead of the time it took, so that every run shows the "
+       "same frames (for benchmarks)",
        One([](Options& o, const std::string& v) -> std::string {
          double s = 0;
          if (!ParseDouble(v, s) || s < kShortestFrame || s > 1)
            return "needs a frame time from 0.0001 to 1 seconds, not '" + v + "'";
          o.frameTime = s;
+         o.frameTimeGiven = true;
          return "";
        })},
       {"--data-dir", "DIR",

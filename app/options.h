@@ -17,6 +17,7 @@ struct Options {
   std::optional<long> frames;        // run this many frames, then exit
   std::optional<double> seconds;     // run this much game time, then exit
   double frameTime = 1.0 / 60.0;     // headless fixed frame time
+  bool frameTimeGiven = false;       // --frame-time was given: a window steps by it too
   std::string dataDir;               // where stored data lives
   std::string scriptFile;            // timed input to play (headless automation)
   std::string dumpStateFile;         // JSON of the game's state written at the end of the run

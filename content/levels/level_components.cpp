@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 
 namespace fp::content {
@@ -121,7 +123,12 @@ void TrackMeshFeed::ChooseLooks() {
     auto* filter = go->GetComponent<MeshFilter>();
     const std::shared_ptr<Mesh>& want = near ? look.full : look.rails;
     if (filter && filter->mesh != want) filter->mesh = want;
-    if (auto* r = go->GetComponent<MeshRenderer>(); r && own) CopyLook(*own, *r);
+    if (auto* r = go->GetComponent<MeshRenderer>(); r && own) {
+      CopyLook(*own, *r);
+      // The sleepers' own shadows fall on the ballast a hand's breadth from them, finer than a
+      // texel of the shadow map; the rails' shadows across the sleepers are what shows.
+      r->shadowMesh = look.rails;
+    }
   }
 }
 
@@ -138,9 +145,12 @@ void TerrainMeshFeed::Feed() {
   if (own && own->enabled()) own->SetEnabled(false);
   if (mesh && (mesh.get() != seenMesh_ || mesh->version != seenVersion_)) {
     RebuildTiles(*mesh);
+    OfferCover(*terrain, *mesh);
     lookChosen_ = false;
     seenMesh_ = mesh.get();
     seenVersion_ = mesh->version;
+  } else if (mesh && !coverOffered_) {
+    OfferCover(*terrain, *mesh);
   }
   // Every tile has a look from the start; afterwards only drawn frames need a fresh choice.
   if (lookChosen_ && !FrameWillBeDrawn(*this)) return;
@@ -150,6 +160,35 @@ void TerrainMeshFeed::Feed() {
     for (const Handle<GameObject>& h : tileObjects_)
       if (GameObject* go = h.get())
         if (auto* r = go->GetComponent<MeshRenderer>()) CopyLook(*own, *r);
+}
+
+void TerrainMeshFeed::OfferCover(Terrain& terrain, const Mesh& whole) {
+  if (whole.vertices.empty()) return DropCover();
+  // The tiles cover the grid's rectangle without holes (their skirts close the seams), and a
+  // coarser tile keeps a subset of the samples, so no part of the ground lies below the lowest.
+  Vector3 lo = whole.vertices[0], hi = whole.vertices[0];
+  for (const Vector3& v : whole.vertices) lo = Vector3::Min(lo, v), hi = Vector3::Max(hi, v);
+  const Vector3 at = transform()->position();
+  GroundCover cover;
+  cover.owner = this;
+  // A hair inside the edge, where the outermost samples' skirts hang.
+  const float inset = 0.01f * std::max(hi.x - lo.x, hi.z - lo.z) / std::max<float>(1.0f, std::sqrt(static_cast<float>(whole.vertices.size())));
+  cover.minX = at.x + lo.x + inset, cover.maxX = at.x + hi.x - inset;
+  cover.minZ = at.z + lo.z + inset, cover.maxZ = at.z + hi.z - inset;
+  cover.minHeight = at.y + lo.y;
+  cover.layer = gameObject()->layer;
+  // A terrain gone (the ground would no longer be drawn either) is infinitely high.
+  cover.heightAt = [ground = Handle<Terrain>(&terrain)](float x, float z) {
+    const Terrain* t = ground.get();
+    return t ? t->GetHeight(x, z) : std::numeric_limits<float>::infinity();
+  };
+  RenderSettings::groundCover = std::move(cover);
+  coverOffered_ = true;
+}
+
+void TerrainMeshFeed::DropCover() {
+  coverOffered_ = false;
+  if (RenderSettings::groundCover && RenderSettings::groundCover->owner == this) RenderSettings::groundCover.reset();
 }
 
 namespace {

@@ -79,6 +79,8 @@ class TerrainMeshFeed : public Component {
   // Brings the filter and the tiles up to date now.
   void Feed();
   void LateUpdate() override { Feed(); }
+  void OnDisable() override { DropCover(); }
+  void OnDestroy() override { DropCover(); }
   // The objects drawing the tiles, row by row.
   const std::vector<Handle<GameObject>>& tileObjects() const { return tileObjects_; }
 
@@ -90,8 +92,12 @@ class TerrainMeshFeed : public Component {
   };
   void RebuildTiles(const Mesh& whole);
   void ChooseDetail();
+  // Tells the renderer where the ground hides the sky, or that it no longer does.
+  void OfferCover(Terrain& terrain, const Mesh& whole);
+  void DropCover();
 
   uint64_t seenVersion_ = 0;
+  bool coverOffered_ = false;
   bool lookChosen_ = false;  // every tile has had its detail chosen since the last rebuild
   const Mesh* seenMesh_ = nullptr;
   int tilesFor_ = 0;  // heightmap resolution the tiles were laid out for

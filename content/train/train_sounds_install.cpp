@@ -218,9 +218,16 @@ json AnimationState(World& world) {
 void InstallTrainSounds() {
   InstallSoundSeams();
   SoundManager::InterstitialShowing = [] {
-    // The loading picture the interface shows when the player leaves for the menu.
-    const GUIController* gui = FindObjectOfType<GUIController>();
-    return gui && gui->LoadingObject && gui->LoadingObject->activeInHierarchy();
+    // The loading picture the interface shows when the player leaves for the menu. Every sound
+    // asks every frame: the interface is looked for once a frame at most, not once a sound.
+    static Handle<GUIController> gui;
+    static uint64_t lookedAt = ~uint64_t{0};
+    if (!gui.get() && lookedAt != Time::frameCount()) {
+      gui = FindObjectOfType<GUIController>();
+      lookedAt = Time::frameCount();
+    }
+    const GUIController* g = gui.get();
+    return g && g->LoadingObject && g->LoadingObject->activeInHierarchy();
   };
   SoundManager::StandsUncoupled = [](TrainController& train) {
     const CoupleController* coupling = train.GetComponent<CoupleController>();

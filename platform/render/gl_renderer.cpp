@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/core/log.h"
@@ -371,32 +372,40 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
-  vWorld = aPosition;
   vUv = aUv;
   vColor = aColor;
+  vFog = (length(aPosition - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
+// A puff is small against its distance, so its fog is taken at the corners. The plain round puff
+// is worked out from the position on the quad rather than read from a picture: a software
+// rasteriser spends more on one filtered lookup than on the few sums.
 constexpr const char* kParticleFs = R"(
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 layout(location = 0) out vec4 fragColor;
+#if TEXTURED
 uniform sampler2D uTexture;
-uniform vec3 uCameraPos;
+#endif
 uniform vec4 uFog;
-uniform vec2 uFogRange;
 void main() {
+#if TEXTURED
   vec4 c = texture(uTexture, vUv) * vColor;
-  if (uFog.w > 0.5) {
-    float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFog.rgb, f);
-  }
+#else
+  vec2 q = vUv * 2.0 - 1.0;
+  float a = clamp(1.0 - sqrt(dot(q, q)), 0.0, 1.0);
+  vec4 c = vec4(vColor.rgb, vColor.a * a * a);
+#endif
+  c.rgb = mix(c.rgb, uFog.rgb, clamp(vFog, 0.0, 1.0) * uFog.w);
   fragColor = c;
 }
 )";
@@ -560,6 +569,7 @@ class GlRenderer : public RenderBackend {
   void DrawFrame(const RenderFrame& frame) override;
   void BeginOverlay() override;
   bool ReadFrame(FrameImage& out) override;
+  void Submit() override;
   void Present() override;
   std::string deviceName() const override { return device_; }
 
@@ -592,7 +602,7 @@ class GlRenderer : public RenderBackend {
   bool gles_ = false;
   void EnsureSmoothTarget(int w, int h);
   void SmoothInto(GLuint destination);
-  Program depthProg_, outlineProg_, particleProg_, smoothProg_;
+  Program depthProg_, outlineProg_, particleProg_, particleTexProg_, smoothProg_;
   // The sky by the details it draws (bits: stars 1, clouds 2, disc 4), built on first use.
   Program* SkyVariant(int key);
   void DrawSky(const CameraFrame& c);
@@ -606,7 +616,7 @@ class GlRenderer : public RenderBackend {
   uint64_t cameraStamp_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture2D*, GpuTexture> textures_;
-  GLuint white_ = 0, blob_ = 0, emptyVao_ = 0;
+  GLuint white_ = 0, emptyVao_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
   size_t particleCapacity_ = 0;  // quads the index buffer holds
   std::vector<GpuVertex> particleVerts_;
@@ -617,6 +627,7 @@ class GlRenderer : public RenderBackend {
   bool windowHasDepth_ = false;  // the window's own buffer can take frames drawn straight in
   bool direct_ = false;          // this frame is drawn in the window, not the off-screen target
   bool drawn_ = false;           // a frame has been drawn since the last present
+  bool submitted_ = false;       // the frame is queued for the window, waiting for its swap
   GLuint target_ = 0;            // the framebuffer this frame draws into
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
@@ -634,14 +645,14 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &smoothProg_})
+  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &particleTexProg_, &smoothProg_})
     if (p->id) glDeleteProgram(p->id);
   for (Program& p : skies_)
     if (p.id) glDeleteProgram(p.id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, blob_, shadowTex_, smoothColor_, cloudNoise_};
-  glDeleteTextures(5, textures);
+  const GLuint textures[] = {white_, shadowTex_, smoothColor_, cloudNoise_};
+  glDeleteTextures(static_cast<GLsizei>(std::size(textures)), textures);
   glDeleteFramebuffers(1, &smoothFbo_);
   glDeleteSamplers(1, &linearSampler_);
   glDeleteRenderbuffers(1, &smoothDepth_);
@@ -725,7 +736,9 @@ bool GlRenderer::Init(std::string* error) {
   }
   if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) ||
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
-      !Build(particleProg_, kParticleVs, kParticleFs, "", error) || !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
+      !Build(particleProg_, kParticleVs, kParticleFs, "#define TEXTURED 0\n", error) ||
+      !Build(particleTexProg_, kParticleVs, kParticleFs, "#define TEXTURED 1\n", error) ||
+      !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
     return false;
   glUseProgram(smoothProg_.id);
   glUniform1i(smoothProg_.Loc("uFrame"), 0);
@@ -735,8 +748,8 @@ bool GlRenderer::Init(std::string* error) {
   glSamplerParameteri(linearSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glUseProgram(particleProg_.id);
-  glUniform1i(particleProg_.Loc("uTexture"), 0);
+  glUseProgram(particleTexProg_.id);
+  glUniform1i(particleTexProg_.Loc("uTexture"), 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   GLint depthBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -755,16 +768,6 @@ bool GlRenderer::Init(std::string* error) {
     return t;
   };
   white_ = makeTexture(1, 1, {Color32(255, 255, 255, 255)});
-  // The default particle: a soft round blob, white so that the emitter's colour tints it.
-  constexpr int kBlob = 32;
-  std::vector<Color32> blob(kBlob * kBlob);
-  for (int y = 0; y < kBlob; ++y)
-    for (int x = 0; x < kBlob; ++x) {
-      const float dx = (x + 0.5f) / kBlob * 2 - 1, dy = (y + 0.5f) / kBlob * 2 - 1;
-      const float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
-      blob[static_cast<size_t>(y * kBlob + x)] = Color32(255, 255, 255, static_cast<uint8_t>(a * a * 255.0f));
-    }
-  blob_ = makeTexture(kBlob, kBlob, blob);
   cloudNoise_ = makeTexture(kCloudTexels, kCloudTexels, CloudNoise());
   glBindTexture(GL_TEXTURE_2D, cloudNoise_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -1157,11 +1160,14 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
 
 void GlRenderer::DrawParticles(const CameraFrame& c) {
   if (c.particles.empty()) return;
-  glUseProgram(particleProg_.id);
-  Uniform(particleProg_.Loc("uViewProj"), c.viewProj);
-  Uniform(particleProg_.Loc("uCameraPos"), c.position);
-  glUniform4f(particleProg_.Loc("uFog"), c.fogColor.r, c.fogColor.g, c.fogColor.b, c.fog ? 1.0f : 0.0f);
-  glUniform2f(particleProg_.Loc("uFogRange"), c.fogStart, c.fogEnd);
+  for (Program* p : {&particleProg_, &particleTexProg_}) {
+    glUseProgram(p->id);
+    Uniform(p->Loc("uViewProj"), c.viewProj);
+    Uniform(p->Loc("uCameraPos"), c.position);
+    glUniform4f(p->Loc("uFog"), c.fogColor.r, c.fogColor.g, c.fogColor.b, c.fog ? 1.0f : 0.0f);
+    glUniform2f(p->Loc("uFogRange"), c.fogStart, c.fogEnd);
+  }
+  const Program* current = &particleTexProg_;
   glBindVertexArray(particleVao_);
   boundMesh_ = nullptr;
   glDepthMask(GL_FALSE);
@@ -1203,7 +1209,10 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, e->texture ? TextureOf(e->texture) : blob_);
+    const Program* wanted = e->texture ? &particleTexProg_ : &particleProg_;
+    if (wanted != current) glUseProgram(wanted->id);
+    current = wanted;
+    if (e->texture) glBindTexture(GL_TEXTURE_2D, TextureOf(e->texture));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   }
   glDepthMask(GL_TRUE);
@@ -1246,27 +1255,45 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
   }
   const int key = (!solid && sky.stars > 0.0f ? 1 : 0) | (!solid && sky.clouds > 0.0f ? 2 : 0) | (disc ? 4 : 0);
   // Stars and clouds lie above the horizon only (both fade to nothing at it), so the grid's
-  // cells wholly below it are drawn without them: the same picture, and those cells, mostly
-  // hidden behind the ground, cost a software rasteriser nearly as much as the visible sky when
-  // every one of their pixels runs the full shader before its depth test is counted.
-  std::vector<bool> below(static_cast<size_t>(kSkyGrid) * kSkyGrid, false);
-  if (key & 3) {
-    std::vector<float> up(static_cast<size_t>(kSkyGrid + 1) * (kSkyGrid + 1));
+  // cells wholly below it are drawn without them: the same picture, and cheaper for every pixel
+  // that runs the shader before its depth test is counted. Cells the ground surely covers are
+  // not drawn at all: a software rasteriser pays for every covered pixel's depth test.
+  enum class Cell : uint8_t { Sky, Below, Hidden };
+  std::vector<Cell> cells(static_cast<size_t>(kSkyGrid) * kSkyGrid, Cell::Sky);
+  if ((key & 3) || c.groundKnown) {
+    constexpr int kCorners = kSkyGrid + 1;
+    std::vector<float> up(static_cast<size_t>(kCorners) * kCorners);
+    std::vector<bool> covered(up.size(), false);
     for (int j = 0; j <= kSkyGrid; ++j)
       for (int i = 0; i <= kSkyGrid; ++i) {
         const float x = static_cast<float>(i) / kSkyGrid * 2.0f - 1.0f, y = static_cast<float>(j) / kSkyGrid * 2.0f - 1.0f;
-        const Vector4 a = inv * Vector4{x, y, -1.0f, 1.0f}, b = inv * Vector4{x, y, 1.0f, 1.0f};
-        const Vector3 dir = Vector3{b.x / b.w, b.y / b.w, b.z / b.w} - Vector3{a.x / a.w, a.y / a.w, a.z / a.w};
+        const Vector4 a4 = inv * Vector4{x, y, -1.0f, 1.0f}, b4 = inv * Vector4{x, y, 1.0f, 1.0f};
+        const Vector3 a{a4.x / a4.w, a4.y / a4.w, a4.z / a4.w};
+        const Vector3 dir = Vector3{b4.x / b4.w, b4.y / b4.w, b4.z / b4.w} - a;
+        const size_t k = static_cast<size_t>(j) * kCorners + i;
         // A little margin for the shader's own rounding: just under the horizon both fade to
         // a ten-thousandth of their strength anyway.
-        up[static_cast<size_t>(j) * (kSkyGrid + 1) + i] = dir.y / std::max(dir.magnitude(), 1e-20f) + 1e-4f;
+        up[k] = dir.y / std::max(dir.magnitude(), 1e-20f) + 1e-4f;
+        if (c.groundKnown && dir.y < 0.0f && a.y > c.groundHeight) {
+          // Where the ray (near plane to far plane) falls to the ground's lowest height.
+          const float t = (c.groundHeight - a.y) / dir.y;
+          const Vector3 hit = a + dir * t;
+          covered[k] = t <= 1.0f && hit.x > c.groundMinX && hit.x < c.groundMaxX && hit.z > c.groundMinZ &&
+                       hit.z < c.groundMaxZ && Vector3::Distance(hit, c.position) <= c.groundReach;
+        }
       }
-    // The direction interpolates linearly across a cell, so its highest point is a corner.
+    // Across a cell the rays are a blend of its corners' rays: the highest points up at a corner,
+    // and the rays' hits on a level plane lie between the corners' hits, so a cell whose corners
+    // all meet the ground inside its rectangle and its reach is covered all over.
     for (int j = 0; j < kSkyGrid; ++j)
       for (int i = 0; i < kSkyGrid; ++i) {
-        const size_t k = static_cast<size_t>(j) * (kSkyGrid + 1) + i;
-        below[static_cast<size_t>(j) * kSkyGrid + i] =
-            std::max({up[k], up[k + 1], up[k + kSkyGrid + 1], up[k + kSkyGrid + 2]}) < 0.0f;
+        const size_t k = static_cast<size_t>(j) * kCorners + i;
+        const size_t corners[4] = {k, k + 1, k + kCorners, k + kCorners + 1};
+        Cell& cell = cells[static_cast<size_t>(j) * kSkyGrid + i];
+        if (covered[corners[0]] && covered[corners[1]] && covered[corners[2]] && covered[corners[3]])
+          cell = Cell::Hidden;
+        else if ((key & 3) && std::max({up[corners[0]], up[corners[1]], up[corners[2]], up[corners[3]]}) < 0.0f)
+          cell = Cell::Below;
       }
   }
   glDepthFunc(GL_LEQUAL);
@@ -1275,17 +1302,17 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
   glBindTexture(GL_TEXTURE_2D, cloudNoise_);
   glBindVertexArray(emptyVao_);
   boundMesh_ = nullptr;
-  for (const bool lower : {true, false}) {
-    Program* p = SkyVariant(lower ? key & 4 : key);
+  for (const Cell kind : {Cell::Below, Cell::Sky}) {
+    Program* p = SkyVariant(kind == Cell::Below ? key & 4 : key);
     if (!p) continue;
     bool used = false;
     for (int cell = 0; cell < kSkyGrid * kSkyGrid;) {
-      if (below[static_cast<size_t>(cell)] != lower) {
+      if (cells[static_cast<size_t>(cell)] != kind) {
         ++cell;
         continue;
       }
       int end = cell;
-      while (end < kSkyGrid * kSkyGrid && below[static_cast<size_t>(end)] == lower) ++end;
+      while (end < kSkyGrid * kSkyGrid && cells[static_cast<size_t>(end)] == kind) ++end;
       if (!used) {
         glUseProgram(p->id);
         Uniform(p->Loc("uInvViewProj"), inv);
@@ -1407,6 +1434,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     target_ = smoothFbo_;
   }
   resolved_ = false;
+  submitted_ = false;
   drawn_ = true;
   boundMesh_ = nullptr;
   glActiveTexture(GL_TEXTURE1);
@@ -1472,19 +1500,25 @@ bool GlRenderer::ReadFrame(FrameImage& out) {
   return true;
 }
 
+void GlRenderer::Submit() {
+  if (!drawn_ || submitted_) return;
+  submitted_ = true;
+  if (!direct_) {
+    Resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int w = std::max(surface_.drawableWidth(), 1), h = std::max(surface_.drawableHeight(), 1);
+    glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Queued work starts now; the swap waits for whatever is left of it.
+  glFlush();
+}
+
 void GlRenderer::Present() {
   if (!drawn_) return;
-  if (direct_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    surface_.Present();
-    return;
-  }
-  Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, targetSamples_ == 0 ? sceneFbo_ : resolveFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const int w = std::max(surface_.drawableWidth(), 1), h = std::max(surface_.drawableHeight(), 1);
-  glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Submit();
+  submitted_ = false;
   surface_.Present();
 }
 

@@ -85,6 +85,11 @@ struct CameraFrame {
   Color fogColor{};
   float fogStart = 0.0f, fogEnd = 1.0f;
   Color ambient{};
+  // Ground seen from above that is drawn wherever a pixel's ray falls to groundHeight inside the
+  // rectangle no further than groundReach from the camera: the sky behind it need not be drawn.
+  bool groundKnown = false;
+  float groundMinX = 0.0f, groundMinZ = 0.0f, groundMaxX = 0.0f, groundMaxZ = 0.0f;
+  float groundHeight = 0.0f, groundReach = 0.0f;
   std::vector<DrawItem> opaque;       // sorted by shader, material, then mesh
   std::vector<DrawItem> transparent;  // sorted far to near
   std::vector<const ParticleEmitter*> particles;
@@ -144,7 +149,10 @@ class RenderBackend {
   // Reads back the finished frame (overlays included), top row first. Sure to work for frames
   // drawn with readBack set; others are read from the window's back buffer where it allows.
   virtual bool ReadFrame(FrameImage& out) = 0;
-  // Puts the frame on the surface.
+  // Hands the finished frame (overlays included) to the device to be drawn, without waiting for
+  // it to be done; Present then shows it. A backend that cannot start early does nothing here.
+  virtual void Submit() {}
+  // Puts the frame on the surface (after a Submit, or for the frame as it stands).
   virtual void Present() = 0;
   // The graphics device, for logs and the device facts ("llvmpipe (LLVM 15.0.6, 256 bits)").
   virtual std::string deviceName() const = 0;

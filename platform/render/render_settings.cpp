@@ -22,6 +22,7 @@ void RenderSettings::Reset() {
   fogEndDistance = 300.0f;
   ambientLight = {0.35f, 0.37f, 0.42f, 1};
   skybox.reset();
+  groundCover.reset();
 }
 
 float RenderSettings::FogFactor(float distance) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/math/color.h"
@@ -13,6 +15,17 @@ namespace fp {
 
 // Only linear fog is drawn; the other modes are kept so that data naming them still loads.
 enum class FogMode { Linear };
+
+// Ground that hides whatever lies beneath it from a camera above it: a height field over a
+// rectangle of the map (world X and Z), nowhere lower than minHeight, drawn on `layer`, with no
+// holes. The sky is not drawn where such ground surely covers the view.
+struct GroundCover {
+  const void* owner = nullptr;  // who set it, so that only its owner takes it away
+  float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+  float minHeight = 0.0f;
+  int layer = 0;
+  std::function<float(float x, float z)> heightAt;  // the ground's height under a point of the map
+};
 
 // RenderSettings: what the whole scene is drawn with.
 class RenderSettings {
@@ -29,6 +42,8 @@ class RenderSettings {
   static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
   // The background of cameras clearing to the sky; none falls back to the camera's colour.
   static inline std::shared_ptr<SkyMaterial> skybox;
+  // The scene's ground, where one is known.
+  static inline std::optional<GroundCover> groundCover;
 
   // Back to the defaults (scene switches and tests).
   static void Reset();

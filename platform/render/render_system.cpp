@@ -16,6 +16,10 @@ namespace fp {
 
 namespace {
 
+// How far above the ground under it a camera must be for the ground to count as seen from
+// above: the near plane's corners lie a little beside and below the camera itself.
+constexpr float kGroundClearance = 1.0f;
+
 // A plane n.p + d >= 0 inside.
 struct Plane {
   Vector3 n;
@@ -131,14 +135,23 @@ bool RenderSystem::RequestCapture(CaptureDone done) {
 
 void RenderSystem::SceneUnloading() { RenderSettings::Reset(); }
 
+void RenderSystem::ShowPending() {
+  if (!presentPending_) return;
+  presentPending_ = false;
+  if (backend_) backend_->Present();
+}
+
 void RenderSystem::Render() {
   drewThisFrame_ = false;
-  if (buildOnlyForRequests && requests_.empty()) return;
+  if (buildOnlyForRequests && requests_.empty()) return ShowPending();
   BuildFrame();
   // Requests made before the draw are known now; one made later in the frame (from a GUI pass)
   // is still served, from wherever the backend drew.
   frame_.readBack = !requests_.empty();
   drewThisFrame_ = false;
+  // The last frame is shown only now, once this frame's game update and draw list are done: a
+  // software rasteriser draws it on its own threads meanwhile, instead of after them.
+  ShowPending();
   if (backend_ && (!surface_ || surface_->visible())) {
     backend_->DrawFrame(frame_);
     drewThisFrame_ = true;
@@ -161,7 +174,8 @@ void RenderSystem::EndFrame() {
   backend_->BeginOverlay();
   for (OverlayPainter* p : std::vector<OverlayPainter*>(overlays_)) p->Paint(frame_.width, frame_.height);
   ServeRequests();
-  backend_->Present();
+  backend_->Submit();
+  presentPending_ = true;
 }
 
 void RenderSystem::ServeRequests() {
@@ -265,8 +279,24 @@ void RenderSystem::BuildFrame() {
     f.shadow.mapSize = q.shadowMapSize;
     f.shadow.lightViewProj = proj * view;
     shadowFrustum = FrustumOf(f.shadow.lightViewProj);
-    for (const Drawable& d : drawables)
-      if (d.renderer->castShadows && Intersects(shadowFrustum, d.bounds)) AddItems(f.shadow.casters, d, centre);
+    for (const Drawable& d : drawables) {
+      if (!d.renderer->castShadows || !Intersects(shadowFrustum, d.bounds)) continue;
+      if (const std::shared_ptr<const Mesh>& stand = d.renderer->shadowMesh) {
+        // Only depth is drawn: any of the renderer's materials lets every part of the shape cast.
+        const Material* any = d.renderer->materials.empty() ? nullptr : d.renderer->materials[0].get();
+        for (int s = 0; any && s < stand->subMeshCount(); ++s) {
+          DrawItem it;
+          it.mesh = stand;
+          it.range = stand->GetSubMesh(s);
+          it.material = any;
+          it.model = d.model;
+          it.distance = Vector3::Distance(centre, d.bounds.center);
+          f.shadow.casters.push_back(std::move(it));
+        }
+      } else {
+        AddItems(f.shadow.casters, d, centre);
+      }
+    }
     stats_.shadowCasters = static_cast<int>(f.shadow.casters.size());
     countDraws(f.shadow.casters);
   }
@@ -323,6 +353,18 @@ void RenderSystem::BuildFrame() {
       c.localLights.push_back(ToData(*near[i].second));
 
     const float cullFar = cam->farClipPlane * q.drawDistanceScale;
+    // The ground hides the sky below it from a camera above it and inside its rectangle; every
+    // part of it within the culling distance is drawn, so a ray that reaches its lowest height
+    // inside the rectangle and that near has met the ground on the way.
+    if (const auto& g = RenderSettings::groundCover;
+        g && g->heightAt && (cam->cullingMask & (1u << (static_cast<unsigned>(g->layer) & 31u))) &&
+        c.position.x > g->minX && c.position.x < g->maxX && c.position.z > g->minZ && c.position.z < g->maxZ &&
+        c.position.y > g->heightAt(c.position.x, c.position.z) + kGroundClearance) {
+      c.groundKnown = true;
+      c.groundMinX = g->minX, c.groundMinZ = g->minZ, c.groundMaxX = g->maxX, c.groundMaxZ = g->maxZ;
+      c.groundHeight = g->minHeight;
+      c.groundReach = cullFar * 0.98f;
+    }
     for (const Drawable& d : drawables) {
       if (!(cam->cullingMask & (1u << (static_cast<unsigned>(d.layer) & 31u)))) continue;
       const float reach = Vector3::Distance(d.bounds.center, c.position) - d.bounds.extents.magnitude();

@@ -93,6 +93,7 @@ class RenderSystem : public Subsystem {
   };
   void BuildFrame();
   void ServeRequests();
+  void ShowPending();
 
   std::unique_ptr<RenderBackend> backend_;
   RenderSurface* surface_ = nullptr;
@@ -101,6 +102,7 @@ class RenderSystem : public Subsystem {
   RenderFrame frame_;
   RenderStats stats_;
   bool drewThisFrame_ = false;
+  bool presentPending_ = false;  // a submitted frame waits to be shown
 };
 
 }  // namespace fp

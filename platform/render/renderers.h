@@ -37,10 +37,13 @@ class Renderer : public Component {
   // Where the renderer's bounds lie farther than farDistance from a camera, that camera draws
   // farMesh with farMaterials instead (material i draws its sub-mesh i); without a farMesh
   // nothing is drawn that far. 0 (the default) keeps the one look at every distance. The
-  // shadow map always takes the near look.
+  // shadow map always takes the near look (or the shadow shape below).
   float farDistance = 0.0f;
   std::shared_ptr<const Mesh> farMesh;
   std::vector<std::shared_ptr<Material>> farMaterials;
+  // A cheaper shape that the shadow map takes instead of the mesh, where it casts what can be
+  // seen of the mesh's shadow (a track's rails without the sleepers); none: the mesh itself.
+  std::shared_ptr<const Mesh> shadowMesh;
 
   // The first material as it is shared with other renderers (nullptr when there is none).
   std::shared_ptr<Material> sharedMaterial() const { return materials.empty() ? nullptr : materials[0]; }

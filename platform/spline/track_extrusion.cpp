@@ -239,43 +239,78 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
 
   // --- rails: a head of three faces (inner side, top, outer side) per rail ---
   // Every segment is cut into equal stretches no longer than the step, so each control point
-  // gets a section of its own and a short curvy segment is not cut across. Once at the rail step,
-  // once at the far step into the far rails (the line's curves are gentle enough that no one
-  // sees the longer chords).
+  // gets a section of its own and a short curvy segment is not cut across. Of those cuts only
+  // the ones the rails need are kept: a cut is left out while both rail heads between its
+  // neighbours stay within RailTolerance of the straight stretch (on straight track and gentle
+  // curves most are), which no one can see. The cuts between a long segment's pieces are always
+  // kept, so that the pieces meet. Once at the rail step, once at the far step into the far rails
+  // (the line's curves are gentle enough that no one sees the longer chords).
+  struct Section {
+    float d;
+    Vector3 p, r, u;
+  };
+  auto sectionAt = [&](float d) {
+    Section sec{d, {}, {}, {}};
+    Vector3 t;
+    // The end of a closed spline is its start again; ask for it as such so the seam closes.
+    s->GetLocalPointAndTangentAtDistance(d >= length && s->closed() ? 0.0f : d, sec.p, t);
+    TrackFrame(t, sec.r, sec.u);
+    return sec;
+  };
+  auto head = [&](const Section& sec, float side) { return sec.p + sec.r * (side * railOffset) + sec.u * railTop; };
+  // Whether the sections strictly between a and b lie on the straight stretch from a to b.
+  auto straight = [&](const std::vector<Section>& secs, size_t a, size_t b) {
+    for (size_t k = a + 1; k < b; ++k) {
+      const float f = (secs[k].d - secs[a].d) / (secs[b].d - secs[a].d);
+      for (float side : {-1.0f, 1.0f}) {
+        const Vector3 onChord = head(secs[a], side) + (head(secs[b], side) - head(secs[a], side)) * f;
+        if (Vector3::Distance(onChord, head(secs[k], side)) > RailTolerance) return false;
+      }
+    }
+    return true;
+  };
   auto layRails = [&](float railStep, Mesh& into) {
-    Vector3 prevP{}, prevR{}, prevU{};
-    float prevD = 0.0f;
+    Section prev{};
     bool havePrev = false;
+    std::vector<Section> secs;
+    std::vector<bool> keep;
     for (int i = chunk.firstSegment; i < chunk.firstSegment + chunk.segmentCount; ++i) {
       const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
       const int cuts = std::max(chunk.pieces, static_cast<int>(std::ceil(segLength / railStep)));
       // A piece of a long segment lays its share of the segment's sections.
       const int first = chunk.pieces > 1 ? cuts * chunk.piece / chunk.pieces : 0;
       const int last = chunk.pieces > 1 ? cuts * (chunk.piece + 1) / chunk.pieces : cuts;
+      // The whole segment is looked at, whichever piece is laid, so that every piece keeps the
+      // same cuts as the others and as a build of the whole segment.
+      secs.clear();
+      for (int c = 0; c <= cuts; ++c) secs.push_back(sectionAt(start + segLength * static_cast<float>(c) / static_cast<float>(cuts)));
+      keep.assign(secs.size(), false);
+      for (int k = 0; k < chunk.pieces; ++k) keep[static_cast<size_t>(cuts * k / chunk.pieces)] = true;
+      keep.back() = true;
+      for (size_t a = 0; a + 1 < secs.size();) {
+        size_t b = a + 1;
+        while (!keep[b] && straight(secs, a, b + 1)) ++b;
+        keep[b] = true;
+        a = b;
+      }
       for (int c = (i == chunk.firstSegment ? first : 1); c <= last; ++c) {
-        const float d = start + segLength * static_cast<float>(c) / static_cast<float>(cuts);
-        Vector3 p, t, r, u;
-        // The end of a closed spline is its start again; ask for it as such so the seam closes.
-        s->GetLocalPointAndTangentAtDistance(d >= length && s->closed() ? 0.0f : d, p, t);
-        TrackFrame(t, r, u);
+        if (!keep[static_cast<size_t>(c)] && !(c == first && i == chunk.firstSegment)) continue;
+        const Section& cur = secs[static_cast<size_t>(c)];
         if (havePrev) {
-          const float v0 = (prevD - chunk.from) / RailUvLength, v1 = (d - chunk.from) / RailUvLength;
+          const float v0 = (prev.d - chunk.from) / RailUvLength, v1 = (cur.d - chunk.from) / RailUvLength;
           for (float side : {-1.0f, 1.0f}) {
-            const Vector3 c0 = prevP + prevR * (side * railOffset), c1 = p + r * (side * railOffset);
-            const Vector3 l0b = c0 - prevR * railHalf + prevU * railBottom, l0t = c0 - prevR * railHalf + prevU * railTop;
-            const Vector3 r0b = c0 + prevR * railHalf + prevU * railBottom, r0t = c0 + prevR * railHalf + prevU * railTop;
-            const Vector3 l1b = c1 - r * railHalf + u * railBottom, l1t = c1 - r * railHalf + u * railTop;
-            const Vector3 r1b = c1 + r * railHalf + u * railBottom, r1t = c1 + r * railHalf + u * railTop;
-            const Vector3 up = (prevU + u).normalized(), right = (prevR + r).normalized();
+            const Vector3 c0 = prev.p + prev.r * (side * railOffset), c1 = cur.p + cur.r * (side * railOffset);
+            const Vector3 l0b = c0 - prev.r * railHalf + prev.u * railBottom, l0t = c0 - prev.r * railHalf + prev.u * railTop;
+            const Vector3 r0b = c0 + prev.r * railHalf + prev.u * railBottom, r0t = c0 + prev.r * railHalf + prev.u * railTop;
+            const Vector3 l1b = c1 - cur.r * railHalf + cur.u * railBottom, l1t = c1 - cur.r * railHalf + cur.u * railTop;
+            const Vector3 r1b = c1 + cur.r * railHalf + cur.u * railBottom, r1t = c1 + cur.r * railHalf + cur.u * railTop;
+            const Vector3 up = (prev.u + cur.u).normalized(), right = (prev.r + cur.r).normalized();
             AddQuad(into, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
             AddQuad(into, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});
             AddQuad(into, l0b, l1b, l1t, l0t, -right, {0.0f, v0}, {1.0f, v1});
           }
         }
-        prevP = p;
-        prevR = r;
-        prevU = u;
-        prevD = d;
+        prev = cur;
         havePrev = true;
       }
     }

@@ -41,6 +41,9 @@ class TrackExtrusion : public Component {
   // Longest stretch of rail between two cross-sections; curves are cut finer than this only by
   // the segment boundaries, which is enough for the gentle curves of track.
   float RailStep = 1.0f;
+  // How far a rail head may stray from the curve where sections are left out of straight
+  // stretches: a couple of millimetres, under half a pixel seen from the cab.
+  float RailTolerance = 0.002f;
   // Track length over which a rail's texture repeats once.
   float RailUvLength = 4.0f;
   // Longest stretch of rail between two cross-sections of a chunk's far rails.
