@@ -249,6 +249,40 @@ TEST_F(LevelBuildTest, TerrainTilesFollowAChangeOfTheGround) {
   EXPECT_EQ(other->GetComponent<MeshFilter>()->mesh->version, otherVersion) << "an untouched tile is not uploaded again";
 }
 
+// The ground tells the renderer where it hides the sky: over the map's rectangle, no lower than
+// its lowest sample, followed when the ground is dug deeper, and taken back when it goes.
+TEST_F(LevelBuildTest, TheGroundOffersItsCoverToTheRenderer) {
+  ASSERT_TRUE(Build(SmallLevel()));
+  Frames(1);
+  GameObject* ground = world.Find("Terrain");
+  Terrain* terrain = ground->GetComponent<Terrain>();
+  const Mesh& mesh = *terrain->mesh();
+  float lowest = mesh.vertices[0].y;
+  for (const Vector3& v : mesh.vertices) lowest = std::min(lowest, v.y);
+  const Vector3 at = ground->transform()->position();
+  ASSERT_TRUE(RenderSettings::groundCover);
+  const GroundCover& cover = *RenderSettings::groundCover;
+  EXPECT_NEAR(cover.minHeight, at.y + lowest, 1e-3f);
+  EXPECT_NEAR(cover.minX, at.x + mesh.bounds.min().x, 0.1f);
+  EXPECT_NEAR(cover.maxZ, at.z + mesh.bounds.max().z, 0.1f);
+  const Vector3 middle = at + mesh.bounds.center;
+  EXPECT_FLOAT_EQ(cover.heightAt(middle.x, middle.z), terrain->GetHeight(middle.x, middle.z));
+
+  const std::vector<float> dug{0.0f};
+  terrain->terrainData->SetHeights(3, 3, 1, 1, dug);
+  Frames(1);
+  ASSERT_TRUE(RenderSettings::groundCover);
+  EXPECT_NEAR(RenderSettings::groundCover->minHeight, at.y, 1e-3f) << "a hole dug to the bottom lowers the cover";
+
+  ground->GetComponent<content::TerrainMeshFeed>()->SetEnabled(false);
+  EXPECT_FALSE(RenderSettings::groundCover);
+  ground->GetComponent<content::TerrainMeshFeed>()->SetEnabled(true);
+  Frames(1);
+  EXPECT_TRUE(RenderSettings::groundCover);
+  world.DestroyImmediate(ground);
+  EXPECT_FALSE(RenderSettings::groundCover);
+}
+
 TEST_F(LevelBuildTest, SceneryIsDrawnMergedByCellsAndKeepsOneObjectPerTree) {
   json doc = SmallLevel();
   doc["scenery"] = json::parse(R"([{"name": "Copse", "kind": "trees", "clearance": 8,

@@ -316,6 +316,27 @@ TEST_F(GlRenderTest, OverlaysPaintAfterTheCameras) {
   EXPECT_GT(ColourDistance(Capture().At(2, kHeight - 3), Color(1, 1, 0)), 50) << "removed painters stop";
 }
 
+// The sky is left out only where the ground surely hides it: the picture stays the same, the
+// band between the ground's far edge and the horizon included, where the sky still shows.
+TEST_F(GlRenderTest, SkyHiddenByTheGroundIsLeftOutWithoutChangingThePicture) {
+  RenderSettings::fog = true;
+  RenderSettings::fogEndDistance = 400;
+  const FrameImage whole = Capture();
+  GroundCover ground;
+  ground.minX = -100, ground.maxX = 100, ground.minZ = -100, ground.maxZ = 100;
+  ground.heightAt = [](float, float) { return 0.0f; };
+  RenderSettings::groundCover = ground;
+  const FrameImage covered = Capture("ground_cover.png");
+  ASSERT_TRUE(render->lastFrame().cameras.at(0).groundKnown);
+  EXPECT_EQ(Difference(whole, covered), 0.0);
+  // The same view from under the ground's lowest height sees no cover at all.
+  mainCam->transform()->SetPosition({0, 0.5f, -6});
+  RenderSettings::groundCover->minHeight = 1.0f;
+  RenderSettings::groundCover->heightAt = [](float, float) { return 1.0f; };
+  Frames(1);
+  EXPECT_FALSE(render->lastFrame().cameras.at(0).groundKnown);
+}
+
 TEST_F(GlRenderTest, ParticlesDrawAsBillboards) {
   const FrameImage before = Capture();
   GameObject* g = Make("Steam");

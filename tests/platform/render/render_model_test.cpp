@@ -327,6 +327,72 @@ TEST_F(RenderModelTest, OnlySurfacesTheShadowMapCoversReceiveShadows) {
   QualitySettings::SetQualityLevel(3);
 }
 
+// A stand-in shape takes the mesh's place in the shadow map only; the camera draws the mesh.
+TEST_F(RenderModelTest, ShadowShapesStandInForTheMeshInTheShadowMapOnly) {
+  MakeCamera({0, 5, -10}, {0, 0, 0});
+  auto sphere = Primitives::Sphere(0.5f, 8, 12);
+  MeshRenderer* caster = MakeBox("caster", {0, 0, 0}, red);
+  caster->shadowMesh = sphere;
+  GameObject* sunObject = Make("Sun");
+  sunObject->transform()->SetEulerAngles({50, 30, 0});
+  Light* sun = sunObject->AddComponent<Light>();
+  sun->type = LightType::Directional;
+  sun->shadows = LightShadows::Hard;
+  Frames(1);
+  ASSERT_EQ(render->lastFrame().shadow.casters.size(), 1u);
+  EXPECT_EQ(render->lastFrame().shadow.casters[0].mesh.get(), sphere.get());
+  ASSERT_EQ(render->lastFrame().cameras.at(0).opaque.size(), 1u);
+  EXPECT_EQ(render->lastFrame().cameras.at(0).opaque[0].mesh.get(), box.get());
+  caster->castShadows = false;
+  Frames(1);
+  EXPECT_TRUE(render->lastFrame().shadow.casters.empty());
+}
+
+// The ground hides the sky below it only from a camera above it, inside its rectangle, that
+// draws the ground's layer; a camera that sees the sky behind the ground must draw it.
+TEST_F(RenderModelTest, GroundCoversTheSkyOnlyFromAbove) {
+  Camera* cam = MakeCamera({0, 5, 0}, {0, 4, 10});
+  cam->farClipPlane = 1000;
+  GroundCover g;
+  g.minX = -100, g.maxX = 100, g.minZ = -100, g.maxZ = 100;
+  g.minHeight = -2;
+  g.layer = 3;
+  g.heightAt = [](float x, float) { return x > 50 ? 20.0f : 0.0f; };  // a cliff east of x = 50
+  RenderSettings::groundCover = g;
+  const struct {
+    const char* name;
+    Vector3 at;
+    uint32_t mask;
+    bool known;
+  } cases[] = {
+      {"above the ground", {0, 5, 0}, 0xffffffffu, true},
+      {"at the ground", {0, 0.5f, 0}, 0xffffffffu, false},
+      {"inside the cliff", {60, 5, 0}, 0xffffffffu, false},
+      {"off the ground's edge", {150, 5, 0}, 0xffffffffu, false},
+      {"not drawing the ground's layer", {0, 5, 0}, ~(1u << 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam->transform()->SetPosition(c.at);
+    cam->cullingMask = c.mask;
+    Frames(1);
+    const CameraFrame& f = render->lastFrame().cameras.at(0);
+    EXPECT_EQ(f.groundKnown, c.known);
+    if (c.known) {
+      EXPECT_FLOAT_EQ(f.groundHeight, -2.0f);
+      EXPECT_FLOAT_EQ(f.groundMaxX, 100.0f);
+      // Only as far as the ground is drawn: the draw distance, with a margin.
+      EXPECT_GT(f.groundReach, 900.0f);
+      EXPECT_LT(f.groundReach, 1000.0f * QualitySettings::current().drawDistanceScale);
+    }
+  }
+  RenderSettings::groundCover.reset();
+  cam->cullingMask = 0xffffffffu;
+  cam->transform()->SetPosition({0, 5, 0});
+  Frames(1);
+  EXPECT_FALSE(render->lastFrame().cameras.at(0).groundKnown);
+}
+
 TEST_F(RenderModelTest, NearestLocalLightsAreKept) {
   MakeCamera({0, 0, -10}, {0, 0, 0});
   for (int i = 0; i < 6; ++i) {

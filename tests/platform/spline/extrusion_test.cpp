@@ -1,7 +1,10 @@
 // The track mesh: well-formed geometry, the gauge and rebuilds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/spline/track_fixture.h"
 
@@ -103,6 +106,56 @@ TEST_F(ExtrusionTest, WaitsForItsSpline) {
   EXPECT_TRUE(e->mesh().vertices.empty()) << "one point is no track yet";
   s->AddControlPoint("B", {0, 0, 10});
   ExpectWellFormed(e->mesh());
+}
+
+// Sections are left out of the rails only where the rail heads stay within the tolerance of the
+// curve: a straight line is laid as one stretch, a wide curve at fewer sections than the step
+// gives, and on it every point of both true rail heads lies about that close to the laid ones.
+TEST_F(ExtrusionTest, RailsKeepOnlyTheSectionsTheCurveNeeds) {
+  Spline* line = MakeStraight(world, "Line", 2, 40.0f);
+  auto* straight = line->gameObject()->AddComponent<TrackExtrusion>();
+  size_t straightRails = 0;
+  for (const TrackExtrusion::Chunk& c : straight->chunks()) straightRails += c.rails.triangles.size();
+  EXPECT_EQ(straightRails, 36u) << "three faces of two rails, once";
+
+  Spline* curve = MakeCircle(world, "Wide", 300.0f, 8);
+  auto* e = curve->gameObject()->AddComponent<TrackExtrusion>();
+  // The centre line of every rail top laid: each top face runs from one section to the next.
+  std::vector<std::pair<Vector3, Vector3>> tops;
+  for (const TrackExtrusion::Chunk& c : e->chunks()) {
+    ExpectWellFormed(c.rails);
+    for (size_t v = 0; v + 3 < c.rails.vertices.size(); v += 4)
+      if (c.rails.normals[v].y > 0.99f)
+        tops.push_back({(c.rails.vertices[v] + c.rails.vertices[v + 3]) * 0.5f,
+                        (c.rails.vertices[v + 1] + c.rails.vertices[v + 2]) * 0.5f});
+  }
+  const float stretches = static_cast<float>(tops.size()) / 2.0f;
+  EXPECT_LT(stretches, curve->length() / e->RailStep * 0.8f) << "a wide curve needs fewer sections than the step";
+  // The laid tops by the angle round the circle's centre of their midpoints, a degree a bucket.
+  auto bucketOf = [](Vector3 p) { return static_cast<int>(std::floor((std::atan2(p.x, p.z) * Mathf::Rad2Deg + 180.0f))) % 360; };
+  std::vector<std::vector<std::pair<Vector3, Vector3>>> buckets(360);
+  for (const auto& top : tops) buckets[static_cast<size_t>(bucketOf((top.first + top.second) * 0.5f))].push_back(top);
+  const float railTop = e->SleeperHeight + e->RailHeight;
+  float worst = 0.0f;
+  for (float d = 0.0f; d < curve->length(); d += 0.25f) {
+    Vector3 p, t;
+    curve->GetLocalPointAndTangentAtDistance(d, p, t);
+    const Vector3 right = Vector3::Cross(Vector3::up(), t).normalized();
+    for (float side : {-1.0f, 1.0f}) {
+      const Vector3 head = p + right * (side * e->Gauge * 0.5f) + Vector3::up() * railTop;
+      float nearest = 1e9f;
+      for (int k = -2; k <= 2; ++k)
+        for (const auto& [a, b] : buckets[static_cast<size_t>((bucketOf(head) + k + 360) % 360)]) {
+          const Vector3 ab = b - a;
+          const float f = std::clamp(Vector3::Dot(head - a, ab) / std::max(Vector3::Dot(ab, ab), 1e-12f), 0.0f, 1.0f);
+          nearest = std::min(nearest, Vector3::Distance(head, a + ab * f));
+        }
+      worst = std::max(worst, nearest);
+    }
+  }
+  // The sections are looked at where the step would put them, so between those the rails may
+  // stray a little further than the tolerance itself.
+  EXPECT_LE(worst, e->RailTolerance * 1.25f);
 }
 
 TEST_F(ExtrusionTest, ChunksCutTheWholeTrackIntoStretches) {
