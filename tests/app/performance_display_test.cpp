@@ -1,5 +1,6 @@
 // Headless runs with screenshots draw only the frames they save, at every quality level, and
-// the picture keeps its structure (sky above, ground below) whichever way edges are smoothed.
+// the picture keeps its structure (sky above, ground below) whichever way edges are smoothed;
+// a window given a frame time steps by it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +49,24 @@ TEST_P(QualityScreenshotTest, OnlyTheSavedFrameIsDrawnAndItShowsSkyOverGround) {
   stbi_image_free(px);
   EXPECT_GT(skyBlue, skyRed) << "sky at the top";
   EXPECT_GT(groundGreen, groundBlue) << "ground at the bottom";
+}
+
+// A window given a frame time steps the game by it whatever each frame took, so that a benchmark
+// draws the same frames on every run; its frame times are still the real ones.
+TEST(WindowedFrameTime, EveryFrameStepsTheGameByTheGivenTime) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir("windowed-frame-time");
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--scene", "EnglishCountry", "--frames", "30", "--frame-time", "0.1", "--data-dir",
+                               dir.string(), "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const nlohmann::json state = nlohmann::json::parse(in);
+  EXPECT_NEAR(state.at("time").get<double>(), 3.0, 1e-4);
+  const nlohmann::json& p = state.at("performance");
+  EXPECT_GE(p.at("framesDrawn").get<int>(), 29);
+  EXPECT_GT(p.at("medianFrameMs").get<double>(), 0.0);
+  EXPECT_NE(p.at("medianFrameMs").get<double>(), 100.0) << "the frames' own times are measured";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityScreenshotTest, ::testing::Values("Very Low", "Medium", "High", "Very High"),
