@@ -172,11 +172,14 @@ void TerrainMeshFeed::OfferCover(Terrain& terrain, const Mesh& whole) {
   GroundCover cover;
   cover.owner = this;
   // A hair inside the edge, where the outermost samples' skirts hang.
-  const float inset = 0.01f * std::max(hi.x - lo.x, hi.z - lo.z) / std::max<float>(1.0f, std::sqrt(static_cast<float>(whole.vertices.size())));
+  const float cell = std::max(hi.x - lo.x, hi.z - lo.z) / std::max(1.0f, std::sqrt(static_cast<float>(whole.vertices.size())));
+  const float inset = 0.01f * cell;
   cover.minX = at.x + lo.x + inset, cover.maxX = at.x + hi.x - inset;
   cover.minZ = at.z + lo.z + inset, cover.maxZ = at.z + hi.z - inset;
   cover.minHeight = at.y + lo.y;
-  cover.layer = gameObject()->layer;
+  // The tiles draw the ground, on their own objects' layer.
+  const GameObject* tile = tileObjects_.empty() ? nullptr : tileObjects_.front().get();
+  cover.layer = tile ? tile->layer : gameObject()->layer;
   // A terrain gone (the ground would no longer be drawn either) is infinitely high.
   cover.heightAt = [ground = Handle<Terrain>(&terrain)](float x, float z) {
     const Terrain* t = ground.get();
