@@ -1104,13 +1104,25 @@ bool LightInterpolates(const DrawItem& it, const CameraFrame& c) {
   return Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position) - radius >= kVertexLitDistance;
 }
 
+// Whether a point or spot light of the camera reaches the item: beyond its range a light adds
+// nothing at all, so an item out of every light's reach takes the cheaper shaders, the same
+// picture without the per-pixel light loop (a lamp in view would otherwise put every surface of
+// the scene on it).
+bool LitByLocalLights(const DrawItem& it, const CameraFrame& c) {
+  if (c.localLights.empty()) return false;
+  const Vector3 centre = it.model.MultiplyPoint(it.mesh->bounds.center);
+  const float radius = ItemRadius(it);
+  for (const LightData& l : c.localLights)
+    if (Vector3::Distance(centre, l.position) < l.range + radius) return true;
+  return false;
+}
+
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
                            const DecalDraw* decal) {
   using namespace variant;
   const int shadowBits = (c.shadows && s.enabled) ? (s.soft ? kSoftShadows : kHardShadows) : 0;
-  const int lightBits = c.localLights.empty() ? 0 : kLights;
   // Soft shadows and local lights need the per-pixel shader; decals draw with it too.
-  const int perVertexBits = (vertexLighting_ && !lightBits && !decal && !(shadowBits & kSoftShadows)) ? kVertexLit : 0;
+  const bool perVertexLevel = vertexLighting_ && !decal && !(shadowBits & kSoftShadows);
   Program* current = nullptr;
   const Material* material = nullptr;
   for (const DrawItem& it : items) {
@@ -1118,7 +1130,8 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
     const bool shadowed = it.receiveShadows && shadowBits;
-    const int vertexBits = perVertexBits || (!lightBits && !decal && !shadowed && LightInterpolates(it, c)) ? kVertexLit : 0;
+    const int lightBits = lit && LitByLocalLights(it, c) ? kLights : 0;
+    const int vertexBits = !lightBits && (perVertexLevel || (!decal && !shadowed && LightInterpolates(it, c))) ? kVertexLit : 0;
     if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
     const GpuMesh* gpu = Upload(it.mesh);
     if ((key & kVertexLit) && FogInterpolates(it, gpu, c)) key |= kVertexFog;

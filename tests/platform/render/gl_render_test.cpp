@@ -389,6 +389,26 @@ TEST_F(GlRenderTest, FramesDrawnIntoTheWindowMatchCapturedFrames) {
   EXPECT_GT(drawn.At(20, 0).b, drawn.At(20, 0).r) << "the sky is in the window's frame too";
 }
 
+// A lamp lights what lies within its range and nothing else: surfaces beyond every lamp's reach
+// are drawn without the light loop, at the cheap levels per vertex, exactly as with no lamp at all.
+TEST_F(GlRenderTest, LampsLightOnlyWhatTheyReach) {
+  GameObject::Find("Sun")->GetComponent<Light>()->shadows = LightShadows::None;
+  for (int level : {0, 2, 3}) {
+    SCOPED_TRACE(level);
+    QualitySettings::SetQualityLevel(level);
+    GameObject::Find("Lamp")->SetActive(true);
+    const FrameImage lamp = Capture();
+    GameObject::Find("Lamp")->SetActive(false);
+    const FrameImage dark = Capture();
+    const Vector3 nearTop = nearBox->transform()->position() + Vector3{0, 0.5f, 0};  // faces the lamp above
+    const Color32 lit = PixelOf(lamp, nearTop), unlit = PixelOf(dark, nearTop);
+    EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 20) << "the box beside the lamp takes its light";
+    const Vector3 farFace = farBox->transform()->position() + Vector3{0, 0, -2};
+    EXPECT_EQ(ColourDistance(PixelOf(lamp, farFace), Color(PixelOf(dark, farFace))), 0) << "the far box is out of reach";
+  }
+  QualitySettings::SetQualityLevel(3);
+}
+
 // The cheap levels light per vertex: with the same sun and fog the picture stays that of the
 // per-pixel levels (edges aside, which those smooth).
 TEST_F(GlRenderTest, CheapLevelsLightAndFogLikeTheDetailedOnes) {
