@@ -393,12 +393,14 @@ TEST_F(GlRenderTest, FramesDrawnIntoTheWindowMatchCapturedFrames) {
 // are drawn without the light loop, at the cheap levels per vertex, exactly as with no lamp at all.
 TEST_F(GlRenderTest, LampsLightOnlyWhatTheyReach) {
   GameObject::Find("Sun")->GetComponent<Light>()->shadows = LightShadows::None;
+  GameObject* lampObject = GameObject::Find("Lamp");
+  ASSERT_TRUE(lampObject);
   for (int level : {0, 2, 3}) {
     SCOPED_TRACE(level);
     QualitySettings::SetQualityLevel(level);
-    GameObject::Find("Lamp")->SetActive(true);
+    lampObject->SetActive(true);
     const FrameImage lamp = Capture();
-    GameObject::Find("Lamp")->SetActive(false);
+    lampObject->SetActive(false);
     const FrameImage dark = Capture();
     const Vector3 nearTop = nearBox->transform()->position() + Vector3{0, 0.5f, 0};  // faces the lamp above
     const Color32 lit = PixelOf(lamp, nearTop), unlit = PixelOf(dark, nearTop);
