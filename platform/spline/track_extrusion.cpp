@@ -287,9 +287,12 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
       keep.assign(secs.size(), false);
       for (int k = 0; k < chunk.pieces; ++k) keep[static_cast<size_t>(cuts * k / chunk.pieces)] = true;
       keep.back() = true;
+      // A stretch spans at most kLongestStretch steps, which keeps the test of a long straight
+      // segment (an editor's track dragged out) linear in its length.
+      constexpr size_t kLongestStretch = 32;
       for (size_t a = 0; a + 1 < secs.size();) {
         size_t b = a + 1;
-        while (!keep[b] && straight(secs, a, b + 1)) ++b;
+        while (!keep[b] && b - a < kLongestStretch && straight(secs, a, b + 1)) ++b;
         keep[b] = true;
         a = b;
       }

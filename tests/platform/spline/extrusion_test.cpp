@@ -109,14 +109,21 @@ TEST_F(ExtrusionTest, WaitsForItsSpline) {
 }
 
 // Sections are left out of the rails only where the rail heads stay within the tolerance of the
-// curve: a straight line is laid as one stretch, a wide curve at fewer sections than the step
+// curve: a short straight line is laid as one stretch, a wide curve at fewer sections than the step
 // gives, and on it every point of both true rail heads lies about that close to the laid ones.
 TEST_F(ExtrusionTest, RailsKeepOnlyTheSectionsTheCurveNeeds) {
-  Spline* line = MakeStraight(world, "Line", 2, 40.0f);
+  Spline* line = MakeStraight(world, "Line", 2, 30.0f);
   auto* straight = line->gameObject()->AddComponent<TrackExtrusion>();
   size_t straightRails = 0;
   for (const TrackExtrusion::Chunk& c : straight->chunks()) straightRails += c.rails.triangles.size();
   EXPECT_EQ(straightRails, 36u) << "three faces of two rails, once";
+  // A much longer straight is laid in stretches of a bounded number of steps.
+  Spline* longLine = MakeStraight(world, "Long", 2, 1000.0f);
+  auto* longer = longLine->gameObject()->AddComponent<TrackExtrusion>();
+  size_t longRails = 0;
+  for (const TrackExtrusion::Chunk& c : longer->chunks()) longRails += c.rails.triangles.size();
+  EXPECT_GT(longRails, 36u * 10);
+  EXPECT_LT(longRails, 36u * 1000 / 8);
 
   Spline* curve = MakeCircle(world, "Wide", 300.0f, 8);
   auto* e = curve->gameObject()->AddComponent<TrackExtrusion>();
