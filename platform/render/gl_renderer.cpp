@@ -1063,13 +1063,17 @@ void GlRenderer::SetMaterial(Program& p, const Material& m) {
   glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
 }
 
-// The radius of the sphere round the item's mesh bounds, in world units.
-float ItemRadius(const DrawItem& it) {
+// The sphere round an item's mesh bounds, in world units; the shader choices below all ask it.
+struct ItemSphere {
+  Vector3 centre;
+  float radius;
+};
+ItemSphere SphereOf(const DrawItem& it) {
   const Matrix4x4& m = it.model;
   const float scale = std::sqrt(std::max({m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1] + m.m[0][2] * m.m[0][2],
                                           m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2],
                                           m.m[2][0] * m.m[2][0] + m.m[2][1] * m.m[2][1] + m.m[2][2] * m.m[2][2]}));
-  return it.mesh->bounds.extents.magnitude() * scale;
+  return {m.MultiplyPoint(it.mesh->bounds.center), it.mesh->bounds.extents.magnitude() * scale};
 }
 
 // Whether the fog can be taken per vertex across the item exactly enough: when the fog is off,
@@ -1083,10 +1087,10 @@ float ItemRadius(const DrawItem& it) {
 // A big surface that passes near the camera but reaches into the fog keeps the per-pixel
 // distance, or it would be fogged where it is close.
 constexpr float kFogSteps = 0.5f / 255.0f;
-bool FogInterpolates(const DrawItem& it, const GpuMesh* g, const CameraFrame& c) {
+bool FogInterpolates(const DrawItem& it, const ItemSphere& sphere, const GpuMesh* g, const CameraFrame& c) {
   if (!c.fog) return true;
-  const float radius = ItemRadius(it);
-  const float distance = Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position);
+  const float radius = sphere.radius;
+  const float distance = Vector3::Distance(sphere.centre, c.position);
   if (distance + radius < c.fogStart || distance - radius >= 4.0f * radius) return true;
   const float nearest = distance - radius;
   if (!g || nearest <= 0.0f || it.mesh->bounds.extents.magnitude() <= 0.0f) return false;
@@ -1099,21 +1103,17 @@ bool FogInterpolates(const DrawItem& it, const GpuMesh* g, const CameraFrame& c)
 // pixels across and the interpolated light cannot be told from the per-pixel one (the shader has
 // no highlights), and a pixel costs a third of the per-pixel shader.
 constexpr float kVertexLitDistance = 50.0f;
-bool LightInterpolates(const DrawItem& it, const CameraFrame& c) {
-  const float radius = ItemRadius(it);
-  return Vector3::Distance(it.model.MultiplyPoint(it.mesh->bounds.center), c.position) - radius >= kVertexLitDistance;
+bool LightInterpolates(const ItemSphere& sphere, const CameraFrame& c) {
+  return Vector3::Distance(sphere.centre, c.position) - sphere.radius >= kVertexLitDistance;
 }
 
 // Whether a point or spot light of the camera reaches the item: beyond its range a light adds
 // nothing at all, so an item out of every light's reach takes the cheaper shaders, the same
 // picture without the per-pixel light loop (a lamp in view would otherwise put every surface of
 // the scene on it).
-bool LitByLocalLights(const DrawItem& it, const CameraFrame& c) {
-  if (c.localLights.empty()) return false;
-  const Vector3 centre = it.model.MultiplyPoint(it.mesh->bounds.center);
-  const float radius = ItemRadius(it);
+bool LitByLocalLights(const ItemSphere& sphere, const CameraFrame& c) {
   for (const LightData& l : c.localLights)
-    if (Vector3::Distance(centre, l.position) < l.range + radius) return true;
+    if (Vector3::Distance(sphere.centre, l.position) < l.range + sphere.radius) return true;
   return false;
 }
 
@@ -1130,11 +1130,12 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const bool lit = m->shader != ShaderKind::Unlit;
     int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
     const bool shadowed = it.receiveShadows && shadowBits;
-    const int lightBits = lit && LitByLocalLights(it, c) ? kLights : 0;
-    const int vertexBits = !lightBits && (perVertexLevel || (!decal && !shadowed && LightInterpolates(it, c))) ? kVertexLit : 0;
+    const ItemSphere sphere = SphereOf(it);
+    const int lightBits = lit && LitByLocalLights(sphere, c) ? kLights : 0;
+    const int vertexBits = !lightBits && (perVertexLevel || (!decal && !shadowed && LightInterpolates(sphere, c))) ? kVertexLit : 0;
     if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
     const GpuMesh* gpu = Upload(it.mesh);
-    if ((key & kVertexLit) && FogInterpolates(it, gpu, c)) key |= kVertexFog;
+    if ((key & kVertexLit) && FogInterpolates(it, sphere, gpu, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
     if (!p) continue;
     if (p != current) {

@@ -93,9 +93,7 @@ TEST(DurabilityTest, PlayingWithTheFileLockedNeverWaitsForItAndSaysWhatWasNotSav
   EXPECT_NE(r.err.find("preference changes could not be saved: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
   const std::string said = "cannot save preferences";
-  const auto first = r.err.find(said);
-  EXPECT_NE(first, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << "said once, however many tries: " << r.err;
+  EXPECT_EQ(testing::TimesSaid(r.err, said), 1u) << "said once, however many tries: " << r.err;
 
   std::ifstream in(dump);
   const auto state = nlohmann::json::parse(in, nullptr, false);

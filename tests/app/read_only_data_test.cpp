@@ -113,9 +113,7 @@ TEST_F(ReadOnlyDataTest, APlayedRunUsesWhatIsStoredAndSaysOnceThatNothingWillBeS
   const auto r = runner->Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string said = "its preferences are read, but nothing will be saved";
-  const auto first = r.err.find(said);
-  EXPECT_NE(first, std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find(said, first + 1), std::string::npos) << "said once: " << r.err;
+  EXPECT_EQ(testing::TimesSaid(r.err, said), 1u) << "said once: " << r.err;
   std::ifstream in(dump);
   const auto state = nlohmann::json::parse(in, nullptr, false);
   ASSERT_TRUE(state.is_object()) << r.err;

@@ -95,4 +95,11 @@ inline std::filesystem::path FreshDataDir(const std::string& name) {
   return dir;
 }
 
+// How many times the program's output says `what` (a message meant to be said once, say).
+inline size_t TimesSaid(const std::string& output, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = output.find(what); !what.empty() && at != std::string::npos; at = output.find(what, at + 1)) ++count;
+  return count;
+}
+
 }  // namespace fp::testing

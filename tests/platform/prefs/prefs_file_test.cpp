@@ -18,6 +18,30 @@ using testing::ReadBytes;
 using testing::RunSql;
 using testing::WriteBytes;
 
+// Another program holding the file's write lock, from construction until Release (or its end).
+class OtherProgramLock {
+ public:
+  explicit OtherProgramLock(const std::filesystem::path& db) {
+    if (sqlite3_open(db.c_str(), &handle_) == SQLITE_OK)
+      held_ = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~OtherProgramLock() {
+    Release();
+    sqlite3_close(handle_);
+  }
+  OtherProgramLock(const OtherProgramLock&) = delete;
+  OtherProgramLock& operator=(const OtherProgramLock&) = delete;
+  bool held() const { return held_; }
+  void Release() {
+    if (held_) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sqlite3* handle_ = nullptr;
+  std::atomic<bool> held_{false};
+};
+
 class PrefFileTest : public testing::PrefsTempDir {};
 
 // Rows as the sqlite3 shell shows them: "key|type|value" in key order.
@@ -135,15 +159,13 @@ TEST_F(PrefFileTest, AFailedSaveLosesNothingAndIsRetried) {
   store->SetInt("During", 2);
   store->DeleteKey("Before");
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherProgramLock other(db);
+  ASSERT_TRUE(other.held());
   EXPECT_FALSE(store->Save());
   EXPECT_FALSE(store->Save());
   EXPECT_EQ(Log::Count("cannot save preferences"), 1u) << "logged once, not once per try";
   EXPECT_TRUE(store->HasUnsavedChanges());
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  other.Release();
 
   EXPECT_TRUE(store->Save());
   store.reset();
@@ -162,12 +184,10 @@ TEST_F(PrefFileTest, DeletingMostKeysSurvivesAFailedSave) {
   for (int i = 10; i < 100; ++i) store->DeleteKey("TER0-" + std::to_string(i));
   store->SetInt("TER0-50", -50);  // back again before the save
 
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherProgramLock other(db);
+  ASSERT_TRUE(other.held());
   EXPECT_FALSE(store->Save());
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  other.Release();
   store->DeleteKey("TER0-3");
   ASSERT_TRUE(store->Save());
 
@@ -349,16 +369,14 @@ TEST_F(PrefDurabilityTest, PendingChangesAreCommittedSoonWithoutASave) {
 TEST_F(PrefDurabilityTest, AFailedCommitKeepsTheChangesAndTriesAgainLater) {
   auto store = PrefStore::OpenFile(db);
   ASSERT_TRUE(store->Save());
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherProgramLock other(db);
+  ASSERT_TRUE(other.held());
   store->SetInt("Crashes", 3);
   store->CommitPending(0.0);
   store->CommitPending(5.0);  // tried, and the file is locked
   EXPECT_TRUE(store->HasUnsavedChanges());
   EXPECT_NE(store->SaveError().find("locked"), std::string::npos) << store->SaveError();
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  other.Release();
   store->CommitPending(5.1);
   EXPECT_TRUE(store->HasUnsavedChanges()) << "the next try waits a little";
   store->CommitPending(5.5);
@@ -377,20 +395,18 @@ TEST_F(PrefDurabilityTest, AStoreThatMayNotWaitGivesUpOnALockAndCommitsLater) {
     auto store = PrefStore::OpenFile(db);
     ASSERT_TRUE(store->Save());
     store->SetWaitForLocks(wait);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    OtherProgramLock other(db);
+    ASSERT_TRUE(other.held());
     std::atomic<bool> released{false};
     std::thread holder([&] {
       std::this_thread::sleep_for(std::chrono::seconds(1));
       released = true;
-      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      other.Release();
     });
     store->SetInt("Score", 42);
     const bool saved = store->Save();
     const bool lockStillHeld = !released;
     holder.join();
-    sqlite3_close(other);
     if (wait) {
       EXPECT_TRUE(saved) << store->SaveError();
       continue;
@@ -411,14 +427,12 @@ TEST_F(PrefDurabilityTest, ALongLockIsSaidOnceAndTheChangesFollowSoonAfterIt) {
   auto store = PrefStore::OpenFile(db);
   ASSERT_TRUE(store->Save());
   store->SetWaitForLocks(false);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  OtherProgramLock other(db);
+  ASSERT_TRUE(other.held());
   store->SetInt("Crashes", 9);
   double now = 0.0;
   for (; now < 30.0; now += 1.0 / 60.0) store->CommitPending(now);  // half a minute of frames
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
+  other.Release();
   EXPECT_EQ(Log::Count("cannot save preferences"), 1u) << "said once, however many tries";
   EXPECT_TRUE(store->HasUnsavedChanges());
   const double released = now;
