@@ -71,13 +71,7 @@ void Terrain::Refresh() {
   } else if (!alpha.empty()) {
     // Texels to the vertices that blend them.
     const float k = static_cast<float>(res - 1) / static_cast<float>(std::max(data.alphamapResolution() - 1, 1));
-    TerrainRegion v{static_cast<int>(std::floor((alpha.xMin - 1) * k)), static_cast<int>(std::floor((alpha.zMin - 1) * k)),
-                    static_cast<int>(std::ceil((alpha.xMax + 1) * k)), static_cast<int>(std::ceil((alpha.zMax + 1) * k))};
-    v.xMin = std::max(v.xMin, 0);
-    v.zMin = std::max(v.zMin, 0);
-    v.xMax = std::min(v.xMax, res - 1);
-    v.zMax = std::min(v.zMax, res - 1);
-    UpdateColors(v);
+    UpdateColors(alpha.OnGrid(k, 1, res - 1));
     changed = true;
   }
   if (changed) mesh_->MarkChanged();

@@ -74,6 +74,13 @@ void TerrainRegion::Add(const TerrainRegion& o) {
   zMax = std::max(zMax, o.zMax);
 }
 
+TerrainRegion TerrainRegion::OnGrid(float scale, int margin, int last) const {
+  return {std::max(static_cast<int>(std::floor(static_cast<float>(xMin - margin) * scale)), 0),
+          std::max(static_cast<int>(std::floor(static_cast<float>(zMin - margin) * scale)), 0),
+          std::min(static_cast<int>(std::ceil(static_cast<float>(xMax + margin) * scale)), last),
+          std::min(static_cast<int>(std::ceil(static_cast<float>(zMax + margin) * scale)), last)};
+}
+
 void TerrainData::ChangeLog::Record(const TerrainRegion& r) {
   ++version;
   entries.emplace_back(version, r);

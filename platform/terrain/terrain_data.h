@@ -49,6 +49,9 @@ struct TerrainRegion {
   bool empty() const { return xMax < xMin || zMax < zMin; }
   // Grows to cover another block.
   void Add(const TerrainRegion& o);
+  // The same block on another grid (its samples `scale` of this one's), widened by `margin` of
+  // this grid's samples on every side and kept within 0..last of the other grid.
+  TerrainRegion OnGrid(float scale, int margin, int last) const;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -48,12 +48,7 @@ TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegio
   if (samples.empty()) return {};
   // A texel blends the samples of its cell, and their slopes look one sample further out.
   const float toTexel = static_cast<float>(aRes - 1) / static_cast<float>(res - 1);
-  TerrainRegion t{static_cast<int>(std::floor((samples.xMin - 2) * toTexel)), static_cast<int>(std::floor((samples.zMin - 2) * toTexel)),
-                  static_cast<int>(std::ceil((samples.xMax + 2) * toTexel)), static_cast<int>(std::ceil((samples.zMax + 2) * toTexel))};
-  t.xMin = std::max(t.xMin, 0);
-  t.zMin = std::max(t.zMin, 0);
-  t.xMax = std::min(t.xMax, aRes - 1);
-  t.zMax = std::min(t.zMax, aRes - 1);
+  const TerrainRegion t = samples.OnGrid(toTexel, 2, aRes - 1);
   if (t.empty()) return {};
   const int width = t.xMax - t.xMin + 1, height = t.zMax - t.zMin + 1;
   std::vector<float> weights = Weights(data, t.xMin, t.zMin, width, height);
