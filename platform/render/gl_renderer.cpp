@@ -137,10 +137,11 @@ void main() {
 }
 )";
 
-// The cheap levels light per vertex: the sun and the ambient light are summed where the mesh's
-// corners are, and a pixel then only blends two colours. For the sun alone this is exact on flat
-// faces and close on curved ones; what does not interpolate is kept per pixel: the shadow lookup,
-// and the fog, whose distance grows unevenly across the large triangles of a ground plane.
+// Every level but the best lights per vertex: the sun and the ambient light are summed where the
+// mesh's corners are, and a pixel then only blends two colours. For the sun alone this is exact on
+// flat faces and close on curved ones (the shader has no highlights); what does not interpolate
+// is kept per pixel: the shadow lookup, hard or soft (the sampler's filter decides), and the fog,
+// whose distance grows unevenly across the large triangles of a ground plane.
 // Point and spot lights fall off too fast for that, so lit items near one use the per-pixel shader.
 // Items small against their distance from the camera take the fog per vertex too (FOG_PER_VERTEX):
 // across them the distance is so nearly linear that no difference shows, and a pixel saves the
@@ -724,7 +725,7 @@ bool GlRenderer::Init(std::string* error) {
   // The commonest variants are built now so that a broken shader fails here, not mid-game.
   using namespace variant;
   for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal, kLit | kVertexLit,
-                  kLit | kVertexLit | kTextured, kLit | kVertexLit | kHardShadows})
+                  kLit | kVertexLit | kTextured, kLit | kVertexLit | kHardShadows, kLit | kVertexLit | kSoftShadows})
     if (!SurfaceVariant(key)) {
       if (error) *error = buildError_;
       return false;
@@ -1098,10 +1099,10 @@ bool FogInterpolates(const DrawItem& it, const ItemSphere& sphere, const GpuMesh
   return edge * edge <= 2.0f * nearest * kFogSteps * (c.fogEnd - c.fogStart);
 }
 
-// Whether a surface that takes no shadow lies far enough for the sun to be summed at its corners
-// at the levels that otherwise light every pixel: beyond kVertexLitDistance its faces are a few
-// pixels across and the interpolated light cannot be told from the per-pixel one (the shader has
-// no highlights), and a pixel costs a third of the per-pixel shader.
+// Whether a surface lies far enough for the sun to be summed at its corners at the level that
+// otherwise lights every pixel (its shadow is still looked up per pixel): beyond
+// kVertexLitDistance its faces are a few pixels across and the interpolated light cannot be told
+// from the per-pixel one, and a pixel costs a third of the per-pixel shader.
 constexpr float kVertexLitDistance = 50.0f;
 bool LightInterpolates(const ItemSphere& sphere, const CameraFrame& c) {
   return Vector3::Distance(sphere.centre, c.position) - sphere.radius >= kVertexLitDistance;
@@ -1121,8 +1122,8 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
                            const DecalDraw* decal) {
   using namespace variant;
   const int shadowBits = (c.shadows && s.enabled) ? (s.soft ? kSoftShadows : kHardShadows) : 0;
-  // Soft shadows and local lights need the per-pixel shader; decals draw with it too.
-  const bool perVertexLevel = vertexLighting_ && !decal && !(shadowBits & kSoftShadows);
+  // Local lights need the per-pixel shader; decals draw with it too.
+  const bool perVertexLevel = vertexLighting_ && !decal;
   Program* current = nullptr;
   const Material* material = nullptr;
   for (const DrawItem& it : items) {
@@ -1132,7 +1133,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     const bool shadowed = it.receiveShadows && shadowBits;
     const ItemSphere sphere = SphereOf(it);
     const int lightBits = lit && LitByLocalLights(sphere, c) ? kLights : 0;
-    const int vertexBits = !lightBits && (perVertexLevel || (!decal && !shadowed && LightInterpolates(sphere, c))) ? kVertexLit : 0;
+    const int vertexBits = !lightBits && (perVertexLevel || (!decal && LightInterpolates(sphere, c))) ? kVertexLit : 0;
     if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
     const GpuMesh* gpu = Upload(it.mesh);
     if ((key & kVertexLit) && FogInterpolates(it, sphere, gpu, c)) key |= kVertexFog;

@@ -36,7 +36,7 @@ const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::L
       {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250, true},
       {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500, true},
       {"Medium", ShadowQuality::Hard, 512, 60.0f, 1.0f, 0, 1000, true},
-      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000},
+      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000, true},
       {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000},
   }};
   return table;

@@ -72,8 +72,10 @@ struct QualityLevel {
 //   1 Low        no shadows, 75 % draw distance, no anti-aliasing, 500 particles, lit per vertex
 //   2 Medium     hard shadows 512, full draw distance, no anti-aliasing, 1000 particles, lit per
 //                vertex (the shadow lookup and the fog stay per pixel)
-//   3 High       soft shadows 2048, full draw distance, 2x anti-aliasing, 2000 particles
-//   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles
+//   3 High       soft shadows 2048, full draw distance, 2x anti-aliasing, 2000 particles, lit per
+//                vertex (the soft shadow lookup and the fog stay per pixel)
+//   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles,
+//                lit per pixel
 class QualitySettings {
  public:
   static constexpr int kLevelCount = 5;

@@ -411,12 +411,13 @@ TEST_F(GlRenderTest, LampsLightOnlyWhatTheyReach) {
   QualitySettings::SetQualityLevel(3);
 }
 
-// The cheap levels light per vertex: with the same sun and fog the picture stays that of the
-// per-pixel levels (edges aside, which those smooth).
+// The levels below the best light per vertex: with the same sun and fog the picture stays that of
+// the per-pixel level (edges aside, which that one smooths).
 TEST_F(GlRenderTest, CheapLevelsLightAndFogLikeTheDetailedOnes) {
   GameObject::Find("Lamp")->SetActive(false);  // local lights take the per-pixel path anyway
   GameObject::Find("Sun")->GetComponent<Light>()->shadows = LightShadows::None;
   RenderSettings::fog = true;
+  QualitySettings::SetQualityLevel(4);
   const FrameImage detailed = Capture();
   QualitySettings::SetQualityLevel(0);
   const FrameImage cheap = Capture("vertex_lit.png");
@@ -428,26 +429,47 @@ TEST_F(GlRenderTest, CheapLevelsLightAndFogLikeTheDetailedOnes) {
   EXPECT_LT(ColourDistance(PixelOf(cheap, farFace), Color(PixelOf(detailed, farFace))), 30);
 }
 
-// Medium lights per vertex but still takes the sun's shadows per pixel.
-TEST_F(GlRenderTest, MediumLevelStillCastsShadows) {
+// Medium and High light per vertex but still take the sun's shadows per pixel, hard at Medium
+// and soft at High.
+TEST_F(GlRenderTest, VertexLitLevelsStillCastShadows) {
   GameObject::Find("Lamp")->SetActive(false);
-  QualitySettings::SetQualityLevel(2);
   Light* sun = GameObject::Find("Sun")->GetComponent<Light>();
-  sun->shadows = LightShadows::Hard;
-  const FrameImage shadowed = Capture("medium_shadows.png");
-  sun->shadows = LightShadows::None;
-  const FrameImage plain = Capture();
-  ASSERT_EQ(shadowed.pixels.size(), plain.pixels.size());
-  // The shapes throw patches of shade on the ground, and shadows only ever take light away.
-  int darker = 0, brighter = 0;
-  for (size_t i = 0; i < plain.pixels.size(); ++i) {
-    const int a = shadowed.pixels[i].r + shadowed.pixels[i].g + shadowed.pixels[i].b;
-    const int b = plain.pixels[i].r + plain.pixels[i].g + plain.pixels[i].b;
-    darker += a < b - 30;
-    brighter += a > b + 30;
+  const struct {
+    int level;
+    LightShadows shadows;
+    const char* picture;
+  } cases[] = {{2, LightShadows::Hard, "medium_shadows.png"}, {3, LightShadows::Soft, "high_shadows.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    QualitySettings::SetQualityLevel(c.level);
+    sun->shadows = c.shadows;
+    const FrameImage shadowed = Capture(c.picture);
+    sun->shadows = LightShadows::None;
+    const FrameImage plain = Capture();
+    ASSERT_EQ(shadowed.pixels.size(), plain.pixels.size());
+    // The shapes throw patches of shade on the ground, and shadows only ever take light away.
+    int darker = 0, brighter = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i) {
+      const int a = shadowed.pixels[i].r + shadowed.pixels[i].g + shadowed.pixels[i].b;
+      const int b = plain.pixels[i].r + plain.pixels[i].g + plain.pixels[i].b;
+      darker += a < b - 30;
+      brighter += a > b + 30;
+    }
+    EXPECT_GT(darker, 300);
+    // High's edge smoothing may blend a few pixels along a shadow's edge with brighter ones.
+    EXPECT_LE(brighter, c.level >= 3 ? 10 : 0);
   }
-  EXPECT_GT(darker, 300);
-  EXPECT_EQ(brighter, 0);
+}
+
+// High's soft shadows taken on the per-vertex light look like the best level's per-pixel ones.
+TEST_F(GlRenderTest, SoftShadowsLookTheSameLitPerVertexOrPerPixel) {
+  GameObject::Find("Lamp")->SetActive(false);
+  GameObject::Find("Sun")->GetComponent<Light>()->shadows = LightShadows::Soft;
+  QualitySettings::SetQualityLevel(4);
+  const FrameImage perPixel = Capture();
+  QualitySettings::SetQualityLevel(3);
+  const FrameImage perVertex = Capture();
+  EXPECT_LT(Difference(perPixel, perVertex), 3.0);
 }
 
 }  // namespace
