@@ -34,6 +34,7 @@ struct ImGuiPainter::Impl {
   };
 
   UiSystem& ui;
+  GLuint plain = 0;  // one white texel, read unfiltered, for the flat-coloured shapes
   const FrameMonitor* monitor = nullptr;
   UiFontAtlas fonts;
   ImGuiContext* context = nullptr;
@@ -80,6 +81,46 @@ struct ImGuiPainter::Impl {
       } else {
         ++it;
       }
+    }
+  }
+
+  // Flat-coloured shapes (boxes, bars, circles and their smoothed rims) read the font picture's
+  // white texel through the filter like the glyphs do. Each command's triangles are split into
+  // runs, in their order, and the flat runs read a lone white texel unfiltered instead, which a
+  // software rasteriser samples at a fraction of the cost; the picture is the same.
+  void SplitFlatRuns(ImDrawData* data) {
+    if (!plain) return;
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    const ImTextureID atlas = ImGui::GetIO().Fonts->TexID;
+    const ImTextureID flat = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(plain));
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+      ImDrawList* list = data->CmdLists[l];
+      ImVector<ImDrawCmd> split;
+      for (const ImDrawCmd& cmd : list->CmdBuffer) {
+        if (cmd.UserCallback || cmd.TextureId != atlas) {
+          split.push_back(cmd);
+          continue;
+        }
+        auto isFlat = [&](unsigned first) {
+          for (unsigned k = 0; k < 3; ++k) {
+            const ImDrawVert& v = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + first + k)])];
+            if (v.uv.x != white.x || v.uv.y != white.y) return false;
+          }
+          return true;
+        };
+        for (unsigned begin = 0; begin + 2 < cmd.ElemCount;) {
+          const bool runFlat = isFlat(begin);
+          unsigned end = begin + 3;
+          while (end + 2 < cmd.ElemCount && isFlat(end) == runFlat) end += 3;
+          ImDrawCmd part = cmd;
+          part.IdxOffset = cmd.IdxOffset + begin;
+          part.ElemCount = end - begin;
+          part.TextureId = runFlat ? flat : atlas;
+          split.push_back(part);
+          begin = end;
+        }
+      }
+      list->CmdBuffer.swap(split);
     }
   }
 
@@ -320,6 +361,17 @@ bool ImGuiPainter::Init(std::string& error, const char* glslVersion) {
     return false;
   }
   m.glReady = true;
+  {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m.plain);
+    glBindTexture(GL_TEXTURE_2D, m.plain);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  }
   ImFont* f = m.font();
   m.ui.SetTextMeasure([f](std::string_view text, float size) {
     const ImVec2 s = f->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
@@ -334,6 +386,8 @@ void ImGuiPainter::Shutdown() {
   ImGui::SetCurrentContext(m.context);
   for (auto& [picture, t] : m.textures) glDeleteTextures(1, &t.id);
   m.textures.clear();
+  if (m.plain) glDeleteTextures(1, &m.plain);
+  m.plain = 0;
   if (m.glReady) ImGui_ImplOpenGL3_Shutdown();
   m.glReady = false;
   m.ui.SetTextMeasure(nullptr);
@@ -394,6 +448,7 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
   }
 
   ImGui::Render();
+  m.SplitFlatRuns(ImGui::GetDrawData());
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   m.DropUnusedTextures();
 }
