@@ -102,6 +102,11 @@ TEST_F(PaintTest, DrawsImagesTextControlsAndTheGuiPass) {
   EXPECT_EQ(At(px, 170, 70)[0], 0) << "between the images nothing is drawn";
   // The GUI button (top-left 1000, 600) is painted: its face is grey, not the cleared black.
   EXPECT_GT(At(px, 1010, kH - 610)[0], 20);
+  // Its caption is drawn after its face, in the same command list, so it shows on top.
+  int caption = 0;
+  for (int y = kH - 660; y < kH - 600; ++y)
+    for (int x = 1000; x < 1200; ++x) caption += At(px, x, y)[0] > 200;
+  EXPECT_GT(caption, 30);
   // Every line of text put light pixels in its band.
   for (int i = 0; i < 9; ++i) {
     int lit = 0;
