@@ -415,9 +415,9 @@ void main() {
 // sample at two to three times the cost of the whole frame: the finished picture is blended
 // along the edges its brightness shows (a fast approximate anti-aliasing pass of five to nine
 // lookups a pixel, most pixels stopping after five). The interface is painted afterwards, so its
-// text stays sharp. The five taps round the pixel fall on texel centres and are fetched texel by
-// texel, which gives the same values as filtered reads without their coordinate and weight work
-// (a software rasteriser runs the taps along the edge for every pixel too, whatever the branch says).
+// text stays sharp. The five taps round the pixel fall on texel centres and are read unfiltered,
+// which gives the same values at a quarter of the texel reads (a software rasteriser runs the
+// taps along the edge for every pixel too, whatever the branch says).
 constexpr const char* kSmoothVs = R"(
 void main() {
   // One triangle over the whole screen.
@@ -428,22 +428,18 @@ void main() {
 
 constexpr const char* kSmoothFs = R"(
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uFrame;        // read texel by texel for the neighbourhood
+uniform sampler2D uFrame;        // nearest: the neighbourhood taps fall on texel centres
 uniform sampler2D uFrameLinear;  // the same picture filtered, for the taps along the edge
 uniform vec2 uTexel;
-uniform ivec2 uLast;             // the picture's last column and row
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-// A texel of the picture, clamped to its edge.
-vec3 At(ivec2 p) { return texelFetch(uFrame, clamp(p, ivec2(0), uLast), 0).rgb; }
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
-  ivec2 ip = ivec2(gl_FragCoord.xy);
-  vec3 m = texelFetch(uFrame, ip, 0).rgb;
+  vec3 m = texture(uFrame, uv).rgb;
   float lm = Luma(m);
-  float nw = Luma(At(ip + ivec2(-1, -1)));
-  float ne = Luma(At(ip + ivec2(1, -1)));
-  float sw = Luma(At(ip + ivec2(-1, 1)));
-  float se = Luma(At(ip + ivec2(1, 1)));
+  float nw = Luma(texture(uFrame, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float ne = Luma(texture(uFrame, uv + vec2(1.0, -1.0) * uTexel).rgb);
+  float sw = Luma(texture(uFrame, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float se = Luma(texture(uFrame, uv + vec2(1.0, 1.0) * uTexel).rgb);
   float lo = min(lm, min(min(nw, ne), min(sw, se)));
   float hi = max(lm, max(max(nw, ne), max(sw, se)));
   if (hi - lo < max(0.05, hi * 0.125)) {
@@ -852,7 +848,6 @@ void GlRenderer::SmoothInto(GLuint destination) {
   glDisable(GL_BLEND);
   glUseProgram(smoothProg_.id);
   glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
-  glUniform2i(smoothProg_.Loc("uLast"), frameW_ - 1, frameH_ - 1);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glBindSampler(2, linearSampler_);
