@@ -171,6 +171,7 @@ PLATFORM_GAP = 3.2       # island platform edge to the second track's centre: ro
 LINE_KINDS = ("viaduct", "trestle", "cover", "undergroundHall", "tunnelLights")  # props drawn along a line
 EASE = 110.0             # half the length over which the line swings out or in
 STEP = 1.0               # the grid the line's offset is worked out on
+BOARD_PAST = 20.0        # an opposite train's stop board beyond the middle of the platform
 
 
 class UpLine:
@@ -320,8 +321,12 @@ class UpLine:
         return out
 
     def stop_boards(self):
-        """A stop at every main-line station, beside the middle of its platform."""
-        return [{"station": st["name"], "spline": "OppositeLine", "distance": round(self.distance(st["distance"]), 1)}
+        """A stop at every main-line station. The train brakes from the level's station radius
+        short of its board and stands with its engine a little past the board, so the board sits
+        BOARD_PAST beyond the platform's middle and the cars behind stay alongside the platform."""
+        length = self.length()
+        return [{"station": st["name"], "spline": "OppositeLine",
+                 "distance": round((self.distance(st["distance"]) + BOARD_PAST) % length, 1)}
                 for st in self.level.stations if st["spline"] == "MainSpline"]
 
 
