@@ -171,6 +171,7 @@ PLATFORM_GAP = 3.2       # island platform edge to the second track's centre: ro
 LINE_KINDS = ("viaduct", "trestle", "cover", "undergroundHall", "tunnelLights")  # props drawn along a line
 EASE = 110.0             # half the length over which the line swings out or in
 STEP = 1.0               # the grid the line's offset is worked out on
+LINESIDE_CLEARANCE = 3.0  # a fence or a telegraph pole from the opposing line's centre
 BOARD_PAST = 20.0        # an opposite train's stop board beyond the middle of the platform
 
 
@@ -226,6 +227,16 @@ class UpLine:
         self._lengths = None
         return self._offsets
 
+    def check_lineside(self):
+        """Fences and wires along the main line on this line's side must stand clear of it."""
+        for g in self.level.scenery:
+            if g.get("spline") != "MainSpline" or (g.get("side") == "right") != (self.side > 0):
+                continue
+            for d in _steps(g["from"], g["to"], 5.0):
+                if self.offset(d) > g["offset"] - LINESIDE_CLEARANCE:
+                    raise ValueError("%s: %s at %.0f stands %.1f units from the opposing line" %
+                                     (self.level.name, g["name"], d, g["offset"] - self.offset(d)))
+
     def offset(self, d):
         """Distance from the main line's centre at main distance d (always positive)."""
         offs = self._profile()
@@ -277,7 +288,10 @@ class UpLine:
         if hi <= lo:  # a stretch that starts at main distance 0 ends at the line's far end
             hi = self.length()
         # The game's curve through the points comes out a little shorter than this measure.
-        return round(max(lo, 1.0), 1), round(min(hi, self.length() - 3.0), 1)
+        lo, hi = round(max(lo, 1.0), 1), min(hi, self.length() - 3.0)
+        # The game samples a stretch every 2 units from its start; a whole number of samples
+        # puts the last one on the stretch's end, where a hill over a tunnel ends square.
+        return lo, round(lo + 2 * math.floor((hi - lo) / 2), 1)
 
     # --- the file ---
     def spline(self):
@@ -500,6 +514,7 @@ class Level:
                 junctions.append(["MainSpline:" + index_of[round(pts[-1][0], 3)], name + ":" + bp[-1]["name"]])
             splines.append({"name": name, "closed": False, "points": bp})
         if self.up_line:
+            self.up_line.check_lineside()
             splines.append(self.up_line.spline())
         radii = [loop.min_radius()]
         out = {

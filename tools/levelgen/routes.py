@@ -109,11 +109,11 @@ def mountain_trail():
         {"name": "Aspens", "kind": "trees", "secondColor": [0.5, 0.6, 0.2],
          "scatter": scatter(17, 120, (-1300, -1100), (1400, 1200)), "clearance": 12},
         {"name": "Snow Fence", "kind": "fence", "spline": "MainSpline", "from": 2300, "to": 2900, "side": "right",
-         "offset": 9, "color": [0.4, 0.3, 0.2]},
+         "offset": 14, "color": [0.4, 0.3, 0.2]},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(s[1][0] - 20), "side": "right",
-         "offset": 12, "spacing": 60},
+         "offset": 16, "spacing": 60},
         {"name": "Telegraph East", "kind": "wires", "spline": "MainSpline", "from": round(s[1][0] + 320), "to": round(L - 40),
-         "side": "right", "offset": 12, "spacing": 60},
+         "side": "right", "offset": 16, "spacing": 60},
     ]
     lv.sky = sky([0.2, 0.42, 0.82], [0.8, 0.87, 0.95], [0.35, 0.38, 0.35], [0.42, 0.45, 0.52],
                  [0.78, 0.84, 0.9], 300, 1800)
@@ -172,7 +172,7 @@ def farm_land():
          "scatter": scatter(9, 260, (-1400, -1000), (1500, 950)), "clearance": 14},
         {"name": "Ranch Fence", "kind": "fence", "spline": "MainSpline", "from": 1000, "to": 1900, "side": "left", "offset": 10},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
-         "offset": 12, "spacing": 60},
+         "offset": 14, "spacing": 60},
     ]
     lv.sky = sky([0.22, 0.45, 0.88], [0.82, 0.88, 0.95], [0.45, 0.45, 0.35], [0.44, 0.46, 0.5],
                  [0.8, 0.85, 0.9], 350, 2000)
@@ -240,7 +240,7 @@ def indian_scene():
         {"name": "Mango Groves", "kind": "trees", "color": [0.3, 0.22, 0.15], "secondColor": [0.16, 0.36, 0.12],
          "scatter": scatter(12, 260, (-1250, -950), (1350, 950), 1.0, 1.5), "clearance": 12},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
-         "offset": 12, "spacing": 55},
+         "offset": 14, "spacing": 55},
     ]
     lv.sky = sky([0.3, 0.5, 0.82], [0.92, 0.86, 0.72], [0.55, 0.45, 0.32], [0.5, 0.46, 0.42],
                  [0.9, 0.84, 0.72], 250, 1500)
