@@ -171,6 +171,8 @@ PLATFORM_GAP = 3.2       # island platform edge to the second track's centre: ro
 LINE_KINDS = ("viaduct", "trestle", "cover", "undergroundHall", "tunnelLights")  # props drawn along a line
 EASE = 110.0             # half the length over which the line swings out or in
 STEP = 1.0               # the grid the line's offset is worked out on
+POINT_SPACING = 20.0     # between the line's control points
+CURVE_MARGIN = 1.03      # the game's curve through the points bends a little tighter than the line drawn here
 LINESIDE_CLEARANCE = 3.0  # a fence or a telegraph pole from the opposing line's centre
 BOARD_PAST = 20.0        # an opposite train's stop board beyond the middle of the platform
 
@@ -181,8 +183,8 @@ class UpLine:
     distance 0 and its distances grow as the main line's fall, so that a train running forward
     on it meets the player's train."""
 
-    def __init__(self, level, side, spacing, start, extra):
-        self.level, self.side, self.spacing, self.start, self.extra = level, side, spacing, start, extra
+    def __init__(self, level, side, spacing, start, extra, ease):
+        self.level, self.side, self.spacing, self.start, self.extra, self.ease = level, side, spacing, start, extra, ease
         self._key = None
 
     # --- where it keeps out ---
@@ -207,16 +209,16 @@ class UpLine:
 
     def _profile(self):
         """The offset on a grid of STEP along the main line: every stretch held at its offset,
-        widened by EASE each side and then smoothed with a raised cosine EASE wide, so that the
+        widened by the ease each side and then smoothed with a raised cosine as wide, so that the
         line is never nearer than a stretch asks and bends no tighter than the main line's curves
-        allow (an ease of 13.5 units over 2 * EASE bends at a radius of about 570)."""
+        allow (a swing of 13.5 units over 2 * 110 bends at a radius of about 570)."""
         key = self.level._layout_key()
         if self._key == key:
             return self._offsets
         L = self.level.loop.length
         n = int(math.ceil(L / STEP))
         need = [self.spacing] * n
-        h = int(EASE / STEP)
+        h = int(self.ease / STEP)
         for a, b, o in self._stretches():
             for i in range(int(math.floor(a / STEP)) - h, int(math.ceil(b / STEP)) + h + 1):
                 need[i % n] = max(need[i % n], o)
@@ -295,23 +297,25 @@ class UpLine:
 
     # --- the file ---
     def spline(self):
-        """The closed spline, its points in its own running order."""
-        lv = self.level
-        L = lv.loop.length
-        offs = self._profile()
-        ds = set(lv._main_points())
-        # Where the line swings out or in, a point every 10 units keeps it to the eased shape.
-        for i in range(0, len(offs), 10):
-            if abs(offs[i] - offs[(i - 20) % len(offs)]) > 0.01 or abs(offs[i] - offs[(i + 20) % len(offs)]) > 0.01:
-                ds.add(round(i * STEP, 3))
-        ordered = sorted(d for d in ds if d < L - 1.0)
-        merged = []
-        for d in ordered:
-            if not merged or d - merged[-1] > 5.0:
-                merged.append(d)
-        run = [merged[0]] + merged[:0:-1]
+        """The closed spline, its points in its own running order: evenly spaced, since the
+        game's curve through unevenly spaced points overshoots where a bend begins."""
+        L = self.level.loop.length
+        n = int(round(L / POINT_SPACING))
+        run = [L * i / n for i in range(n)]
+        run = run[:1] + run[:0:-1]
         return {"name": "OppositeLine", "closed": True,
                 "points": [{"name": "O%d" % i, "position": r3(self.point(d))} for i, d in enumerate(run)]}
+
+    def check_curves(self, allowed):
+        """The line, swings included, bends no tighter than the level allows."""
+        L = self.level.loop.length
+        for d in _steps(0, L, 4.0):
+            a, b, c = self.point(d - 7.5), self.point(d), self.point(d + 7.5)
+            cross = abs((b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]))
+            r = math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * cross) if cross > 1e-9 else math.inf
+            if r < allowed * CURVE_MARGIN:
+                raise ValueError("%s: the opposing line bends at a radius of %.0f beside main distance %.0f (%.0f allowed)"
+                                 % (self.level.name, r, d, allowed))
 
     def start_place(self):
         d = self.start if self.start is not None else self.level.loop.length / 2
@@ -395,14 +399,15 @@ class Level:
     def tunnel(self, name, d0, d1):
         self.tunnels.append({"name": name, "spline": "MainSpline", "from": round(d0, 1), "to": round(d1, 1)})
 
-    def opposite_line(self, side, start=None, spacing=TRACK_SPACING, extra=()):
+    def opposite_line(self, side, start=None, spacing=TRACK_SPACING, extra=(), ease=None):
         """The opposing traffic's own closed line beside the main line on `side` ("right" or
         "left"), run the other way round; the opposite train starts on it at main-line distance
         `start` (half way round by default). It keeps `spacing` from the main line and swings
         out round whatever stands on its side: the loops and sidings there, platforms there
         (which become island platforms between the two tracks), tunnel bores, viaduct decks and
-        underground halls. `extra`: (from, to, offset) stretches where it must keep further out."""
-        self.up_line = UpLine(self, 1 if side == "right" else -1, spacing, start, list(extra))
+        underground halls. `extra`: (from, to, offset) stretches where it must keep further out; `ease`: half the length
+        of its swings (longer for big swings near bends)."""
+        self.up_line = UpLine(self, 1 if side == "right" else -1, spacing, start, list(extra), ease or EASE)
         self.opposite = None
 
     def beside(self, d, offset):
@@ -513,13 +518,15 @@ class Level:
                 bp[-1]["position"] = points[main_ds.index(round(pts[-1][0], 3))]["position"]
                 junctions.append(["MainSpline:" + index_of[round(pts[-1][0], 3)], name + ":" + bp[-1]["name"]])
             splines.append({"name": name, "closed": False, "points": bp})
+        radii = [loop.min_radius()]
+        min_curve = self.min_curve if self.min_curve else math.floor(min(radii) * 0.75)
         if self.up_line:
             self.up_line.check_lineside()
+            self.up_line.check_curves(min_curve)
             splines.append(self.up_line.spline())
-        radii = [loop.min_radius()]
         out = {
             "name": self.name,
-            "minCurveRadius": self.min_curve if self.min_curve else math.floor(min(radii) * 0.75),
+            "minCurveRadius": min_curve,
             "mainLineLength": round(loop.length, 1),
             "terrain": self.terrain,
             "splines": splines,

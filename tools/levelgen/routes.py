@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from levelgen import (Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
+from levelgen import (KEEP_OUT, Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "levels")
 
@@ -319,8 +319,11 @@ def subway():
     lv.sky = sky([0.3, 0.42, 0.65], [0.75, 0.78, 0.82], [0.3, 0.3, 0.3], [0.45, 0.45, 0.48],
                  [0.7, 0.72, 0.75], 200, 1400)
     lv.sun = {"rotation": [45, -30, 0], "color": [1.0, 0.96, 0.9], "intensity": 1.0}
-    # The opposing line in its own tubes and halls; on the surface it keeps away from the street lamps.
-    lv.opposite_line("left")
+    # The opposing line in its own tubes and halls, beside the main line's halls all the way under
+    # the streets, so that it swings in only near the portals, and slowly there since they stand
+    # near the bends; on the surface it keeps away from the street lamps.
+    hall = KEEP_OUT["undergroundHall"]
+    lv.opposite_line("left", extra=[(0.0, surface_from, hall), (surface_to, L, hall)], ease=170.0)
     lv.camera = camera_at(lv, 60)
     return lv
 
