@@ -115,10 +115,11 @@ TEST_P(OppositeLineTest, TheOppositeTrainPassesBesideThePlayersTrain) {
   EXPECT_GE(nearest, kClearOfMainLine) << "the opposite train runs through the player's";
 }
 
-// When the two trains pass each other, the player's train at 36 from the start.
+// When the two trains pass each other, the player's train at 36 from the start: about the middle
+// of the three seconds or so in which the engines and cars run side by side.
 const Meeting kMeetings[] = {
-    {"MountainTrail", 70.0}, {"FarmLand", 66.0}, {"IndianScene", 67.0}, {"Subway", 64.0},
-    {"City", 69.0},          {"AirportRun", 68.0}, {"Desert", 70.0},
+    {"MountainTrail", 70.5}, {"FarmLand", 66.5}, {"IndianScene", 67.0}, {"Subway", 64.0},
+    {"City", 69.5},          {"AirportRun", 68.0}, {"Desert", 70.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, OppositeLineTest, ::testing::ValuesIn(kMeetings),
@@ -153,11 +154,11 @@ TEST_P(OppositeStopTest, TheOppositeTrainStandsAtTheStationFromItsOwnLine) {
 }
 
 // A stop on the subway (its own, narrow station radius), one at a halt with the default radius
-// and one at a town station on a wider radius.
+// and one at a town station with a wide radius, on the far side of the main line.
 const Stop kStops[] = {
     {"Subway", 90.0, "Canal Street"},
     {"Desert", 90.0, "Gila Halt"},
-    {"IndianScene", 0.0, "Agra"},
+    {"IndianScene", 245.0, "Mathura"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, OppositeStopTest, ::testing::ValuesIn(kStops),
