@@ -405,10 +405,9 @@ class Level:
         `start` (half way round by default). It keeps `spacing` from the main line and swings
         out round whatever stands on its side: the loops and sidings there, platforms there
         (which become island platforms between the two tracks), tunnel bores, viaduct decks and
-        underground halls. `extra`: (from, to, offset) stretches where it must keep further out; `ease`: half the length
-        of its swings (longer for big swings near bends)."""
+        underground halls. `extra`: (from, to, offset) stretches where it must keep further
+        out; `ease`: half the length of its swings (longer for big swings near bends)."""
         self.up_line = UpLine(self, 1 if side == "right" else -1, spacing, start, list(extra), ease or EASE)
-        self.opposite = None
 
     def beside(self, d, offset):
         """(x, z) `offset` units to the right of the main line at d (negative: left)."""
