@@ -1,7 +1,8 @@
 """The route files: python3 tools/levelgen/routes.py [scene ...] writes data/levels/<scene>.json.
 
 Each route is a closed main line a player laps in four to ten minutes at a middling speed, at
-least two stations, loops or sidings where the route allows switching, and the landmarks that
+least two stations, loops or sidings where the route allows switching, the opposing traffic's
+own line beside the main line where the route has opposing traffic, and the landmarks that
 tell it apart at a glance. Seeds are fixed: the same script always writes the same files."""
 
 import math
