@@ -1,8 +1,8 @@
 """Building blocks for the route files in data/levels: a closed main line laid out as a polygon
 with rounded corners, a height profile along it, passing loops and sidings that leave and rejoin
 it at shared control points, a second line beside it for the opposing traffic, stations on its
-straights, and the ground the game will make
-(its noise and the track corridor), so that water and landmarks can be put where they fit.
+straights, and the ground the game will make (its noise and the track corridor), so that water
+and landmarks can be put where they fit.
 
 Python 3 standard library only. routes.py describes the routes and writes the files.
 """
