@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, OppositeLineTest, ::testing::ValuesIn(kMeetings
 struct Stop {
   const char* scene;
   double standingAt;  // game seconds: the opposite train stands at the station
+  double goneAt;      // and runs on, the minute and the five seconds of leaving over
   const char* station;
 };
 
@@ -135,7 +136,7 @@ void PrintTo(const Stop& s, std::ostream* os) { *os << s.scene; }
 
 class OppositeStopTest : public ::testing::TestWithParam<Stop> {};
 
-TEST_P(OppositeStopTest, TheOppositeTrainStandsAtTheStationFromItsOwnLine) {
+TEST_P(OppositeStopTest, TheOppositeTrainStandsAtTheStationFromItsOwnLineOnce) {
   const Stop s = GetParam();
   const json level = Level(s.scene);
   double board = -1.0;
@@ -151,14 +152,20 @@ TEST_P(OppositeStopTest, TheOppositeTrainStandsAtTheStationFromItsOwnLine) {
   EXPECT_EQ(opposite["CurrentSpeed"], 0.0);
   // It brakes from the level's station radius short of the board and stands near it.
   EXPECT_NEAR(opposite["Position"].get<double>(), board, 40.0) << "not at " << s.station;
+
+  // Once only: neither the board nor the platform holds it a second time as it leaves.
+  const json later = Drive(s.scene, s.goneAt);
+  EXPECT_FALSE(later["opposite"]["Stopped"]) << "stopped again at " << s.station;
+  EXPECT_EQ(later["opposite"]["CurrentSpeed"], 10.0);
+  EXPECT_GT(later["opposite"]["Position"].get<double>(), board + 40.0);
 }
 
 // A stop on the subway (its own, narrow station radius), one at a halt with the default radius
 // and one at a town station with a wide radius, on the far side of the main line.
 const Stop kStops[] = {
-    {"Subway", 90.0, "Canal Street"},
-    {"Desert", 90.0, "Gila Halt"},
-    {"IndianScene", 245.0, "Mathura"},
+    {"Subway", 90.0, 130.0, "Canal Street"},
+    {"Desert", 90.0, 135.0, "Gila Halt"},
+    {"IndianScene", 245.0, 290.0, "Mathura"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, OppositeStopTest, ::testing::ValuesIn(kStops),

@@ -175,7 +175,12 @@ STEP = 1.0               # the grid the line's offset is worked out on
 POINT_SPACING = 20.0     # between the line's control points
 CURVE_MARGIN = 1.03      # the game's curve through the points bends a little tighter than the line drawn here
 LINESIDE_CLEARANCE = 3.0  # a fence or a telegraph pole from the opposing line's centre
-BOARD_PAST = 20.0        # an opposite train's stop board beyond the middle of the platform
+# An opposite train's stop board this far beyond the middle of the platform. A train brakes from
+# the level's station radius (4 to 30) short of the first trigger it meets and stands about 20
+# further on; it leaves at 10 and takes stations again 50 on. Here it stands alongside the
+# platform and is clear of both the board and the platform's own trigger when it looks again,
+# so that it never stops twice at one station.
+BOARD_PAST = 5.0
 
 
 class UpLine:
@@ -340,9 +345,7 @@ class UpLine:
         return out
 
     def stop_boards(self):
-        """A stop at every main-line station. The train brakes from the level's station radius
-        short of its board and stands with its engine a little past the board, so the board sits
-        BOARD_PAST beyond the platform's middle and the cars behind stay alongside the platform."""
+        """A stop at every main-line station, BOARD_PAST beyond the middle of its platform."""
         length = self.length()
         return [{"station": st["name"], "spline": "OppositeLine",
                  "distance": round((self.distance(st["distance"]) + BOARD_PAST) % length, 1)}
