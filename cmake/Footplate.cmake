@@ -51,7 +51,9 @@ function(footplate_test name)
         add_test(NAME ${suite}/${scene} COMMAND ${name} --gtest_filter=${suite}.*/${scene})
         set_tests_properties(${suite}/${scene} PROPERTIES
           ENVIRONMENT "FOOTPLATE_DATA=${FOOTPLATE_SOURCE_DATA_DIR}"
-          SKIP_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+          # Skipped only where the suite has no case for the level: "0 passed" is also what a
+          # level whose every case fails prints.
+          SKIP_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
       endforeach()
     endforeach()
   endif()

@@ -1,7 +1,8 @@
 """Building blocks for the route files in data/levels: a closed main line laid out as a polygon
 with rounded corners, a height profile along it, passing loops and sidings that leave and rejoin
-it at shared control points, stations on its straights, and the ground the game will make
-(its noise and the track corridor), so that water and landmarks can be put where they fit.
+it at shared control points, a second line beside it for the opposing traffic, stations on its
+straights, and the ground the game will make (its noise and the track corridor), so that water
+and landmarks can be put where they fit.
 
 Python 3 standard library only. routes.py describes the routes and writes the files.
 """
@@ -160,6 +161,198 @@ def r3(v):
 
 
 # ---------------------------------------------------------------------------------------------
+# The opposing traffic's line.
+
+TRACK_SPACING = 4.5      # centre to centre of two tracks side by side
+# How far out the second line keeps where something stands beside the main line (from the main
+# line's centre): the tunnel and viaduct meshes are a single track's width, so the second track
+# gets its own bore and deck beside them; underground halls sit wall to wall.
+KEEP_OUT = {"tunnel": 11.0, "viaduct": 6.8, "trestle": 5.0, "undergroundHall": 18.0}
+PLATFORM_GAP = 3.2       # island platform edge to the second track's centre: room for the signs on it
+LINE_KINDS = ("viaduct", "trestle", "cover", "undergroundHall", "tunnelLights")  # props drawn along a line
+EASE = 110.0             # half the length over which the line swings out or in
+STEP = 1.0               # the grid the line's offset is worked out on
+POINT_SPACING = 20.0     # between the line's control points
+CURVE_MARGIN = 1.03      # the game's curve through the points bends a little tighter than the line drawn here
+LINESIDE_CLEARANCE = 3.0  # a fence or a telegraph pole from the opposing line's centre
+# An opposite train's stop board this far beyond the middle of the platform. A train brakes from
+# the level's station radius (4 to 30) short of the first trigger it meets and stands about 20
+# further on; it leaves at 10 and takes stations again 50 on. Here it stands alongside the
+# platform and is clear of both the board and the platform's own trigger when it looks again,
+# so that it never stops twice at one station.
+BOARD_PAST = 5.0
+
+
+class UpLine:
+    """The opposing traffic's line: main-line distance d maps to the point `offset(d)` to the
+    `side` of the main line at d. It runs the other way round: its point O0 stands beside main
+    distance 0 and its distances grow as the main line's fall, so that a train running forward
+    on it meets the player's train."""
+
+    def __init__(self, level, side, spacing, start, extra, ease):
+        self.level, self.side, self.spacing, self.start, self.extra, self.ease = level, side, spacing, start, extra, ease
+        self._key = None
+
+    # --- where it keeps out ---
+    def _stretches(self):
+        """(from, to, offset) main-line stretches where the line must stand at least `offset` out."""
+        lv, out = self.level, list(self.extra)
+        for name, pts, rejoin in lv.branches:
+            if (pts[1][1] > 0) == (self.side > 0):
+                reach = max(abs(o) for _, o in pts)
+                out.append((pts[0][0], pts[-1][0] + (0 if rejoin else 8.0), reach + self.spacing))
+        for st in lv.stations:
+            if st["spline"] == "MainSpline" and (st["side"] == "right") == (self.side > 0):
+                edge = st.get("offset", 2.2) + st.get("width", 4.0)
+                half = st["length"] / 2 + 10.0
+                out.append((st["distance"] - half, st["distance"] + half, edge + PLATFORM_GAP))
+        for t in lv.tunnels:
+            out.append((t["from"] - 5.0, t["to"] + 5.0, KEEP_OUT["tunnel"]))
+        for p in lv.props:
+            if p.get("spline") == "MainSpline" and p["kind"] in KEEP_OUT:
+                out.append((p["from"], p["to"], KEEP_OUT[p["kind"]]))
+        return out
+
+    def _profile(self):
+        """The offset on a grid of STEP along the main line: every stretch held at its offset,
+        widened by the ease each side and then smoothed with a raised cosine as wide, so that the
+        line is never nearer than a stretch asks and bends no tighter than the main line's curves
+        allow (a swing of 13.5 units over 2 * 110 bends at a radius of about 570)."""
+        key = self.level._layout_key()
+        if self._key == key:
+            return self._offsets
+        L = self.level.loop.length
+        n = int(math.ceil(L / STEP))
+        need = [self.spacing] * n
+        h = int(self.ease / STEP)
+        for a, b, o in self._stretches():
+            for i in range(int(math.floor(a / STEP)) - h, int(math.ceil(b / STEP)) + h + 1):
+                need[i % n] = max(need[i % n], o)
+        kernel = [1 + math.cos(math.pi * k / h) for k in range(-h, h + 1)]
+        total = sum(kernel)
+        self._offsets = [sum(kernel[k + h] * need[(i + k) % n] for k in range(-h, h + 1)) / total for i in range(n)]
+        self._key = key
+        self._lengths = None
+        return self._offsets
+
+    def check_lineside(self):
+        """Fences and wires along the main line on this line's side must stand clear of it."""
+        for g in self.level.scenery:
+            if g.get("spline") != "MainSpline" or (g.get("side") == "right") != (self.side > 0):
+                continue
+            for d in _steps(g["from"], g["to"], 5.0):
+                if self.offset(d) > g["offset"] - LINESIDE_CLEARANCE:
+                    raise ValueError("%s: %s at %.0f stands %.1f units from the opposing line" %
+                                     (self.level.name, g["name"], d, g["offset"] - self.offset(d)))
+
+    def offset(self, d):
+        """Distance from the main line's centre at main distance d (always positive)."""
+        offs = self._profile()
+        n = len(offs)
+        x = (d % self.level.loop.length) / STEP
+        i = int(math.floor(x))
+        k = x - i
+        return offs[i % n] * (1 - k) + offs[(i + 1) % n] * k
+
+    def point(self, d):
+        x, y, z = self.level.loop.point(d)
+        rx, rz = self.level.loop.right(d)
+        o = self.offset(d) * self.side
+        return (x + rx * o, y, z + rz * o)
+
+    def samples(self, step):
+        return [self.point(d) for d in _steps(0, self.level.loop.length, step)]
+
+    # --- distances along it ---
+    def _cumulative(self):
+        self._profile()
+        if self._lengths is None:
+            L = self.level.loop.length
+            ds = _steps(0, L, 0.5)
+            pts = [self.point(d) for d in ds]
+            acc = [0.0]
+            for p, q in zip(pts, pts[1:]):
+                acc.append(acc[-1] + math.dist(p, q))
+            self._grid, self._lengths = ds, acc
+        return self._grid, self._lengths
+
+    def length(self):
+        return self._cumulative()[1][-1]
+
+    def distance(self, d):
+        """The line's own distance beside main-line distance d."""
+        ds, acc = self._cumulative()
+        L = self.level.loop.length
+        d %= L
+        step = ds[1] - ds[0]
+        i = min(len(ds) - 2, int(d / step))
+        k = (d - ds[i]) / step
+        along = acc[i] + (acc[i + 1] - acc[i]) * k
+        return (acc[-1] - along) % acc[-1]
+
+    def stretch(self, a, b):
+        """The line's own (from, to) beside main-line stretch a..b (a < b)."""
+        lo, hi = self.distance(b), self.distance(a)
+        if hi <= lo:  # a stretch that starts at main distance 0 ends at the line's far end
+            hi = self.length()
+        # The game's curve through the points comes out a little shorter than this measure.
+        lo, hi = round(max(lo, 1.0), 1), min(hi, self.length() - 3.0)
+        # The game samples a stretch every 2 units from its start; a whole number of samples
+        # puts the last one on the stretch's end, where a hill over a tunnel ends square.
+        return lo, round(lo + 2 * math.floor((hi - lo) / 2), 1)
+
+    # --- the file ---
+    def spline(self):
+        """The closed spline, its points in its own running order: evenly spaced, since the
+        game's curve through unevenly spaced points overshoots where a bend begins."""
+        L = self.level.loop.length
+        n = int(round(L / POINT_SPACING))
+        run = [L * i / n for i in range(n)]
+        run = run[:1] + run[:0:-1]
+        return {"name": "OppositeLine", "closed": True,
+                "points": [{"name": "O%d" % i, "position": r3(self.point(d))} for i, d in enumerate(run)]}
+
+    def check_curves(self, allowed):
+        """The line, swings included, bends no tighter than the level allows."""
+        L = self.level.loop.length
+        for d in _steps(0, L, 4.0):
+            a, b, c = self.point(d - 7.5), self.point(d), self.point(d + 7.5)
+            cross = abs((b[0] - a[0]) * (c[2] - a[2]) - (b[2] - a[2]) * (c[0] - a[0]))
+            r = math.dist(a, b) * math.dist(b, c) * math.dist(c, a) / (2 * cross) if cross > 1e-9 else math.inf
+            if r < allowed * CURVE_MARGIN:
+                raise ValueError("%s: the opposing line bends at a radius of %.0f beside main distance %.0f (%.0f allowed)"
+                                 % (self.level.name, r, d, allowed))
+
+    def start_place(self):
+        d = self.start if self.start is not None else self.level.loop.length / 2
+        return {"spline": "OppositeLine", "distance": round(self.distance(d), 1), "direction": "forward"}
+
+    def tunnels(self):
+        out = []
+        for t in self.level.tunnels:
+            a, b = self.stretch(t["from"], t["to"])
+            out.append({"name": t["name"] + " Up", "spline": "OppositeLine", "from": a, "to": b})
+        return out
+
+    def props(self):
+        """The raised decks, tunnel hills, halls and lights of the main line, again along this line."""
+        out = []
+        for p in self.level.props:
+            if p.get("spline") == "MainSpline" and p["kind"] in LINE_KINDS:
+                q = dict(p, name=p["name"] + " Up", spline="OppositeLine")
+                q["from"], q["to"] = self.stretch(p["from"], p["to"])
+                out.append(q)
+        return out
+
+    def stop_boards(self):
+        """A stop at every main-line station, BOARD_PAST beyond the middle of its platform."""
+        length = self.length()
+        return [{"station": st["name"], "spline": "OppositeLine",
+                 "distance": round((self.distance(st["distance"]) + BOARD_PAST) % length, 1)}
+                for st in self.level.stations if st["spline"] == "MainSpline"]
+
+
+# ---------------------------------------------------------------------------------------------
 # A level being put together.
 
 class Level:
@@ -178,6 +371,7 @@ class Level:
         self.sun = None
         self.camera = None
         self.opposite = None
+        self.up_line = None      # the opposing traffic's own line, see opposite_line()
         self.subway = None
         self.min_curve = None
 
@@ -208,6 +402,16 @@ class Level:
 
     def tunnel(self, name, d0, d1):
         self.tunnels.append({"name": name, "spline": "MainSpline", "from": round(d0, 1), "to": round(d1, 1)})
+
+    def opposite_line(self, side, start=None, spacing=TRACK_SPACING, extra=(), ease=None):
+        """The opposing traffic's own closed line beside the main line on `side` ("right" or
+        "left"), run the other way round; the opposite train starts on it at main-line distance
+        `start` (half way round by default). It keeps `spacing` from the main line and swings
+        out round whatever stands on its side: the loops and sidings there, platforms there
+        (which become island platforms between the two tracks), tunnel bores, viaduct decks and
+        underground halls. `extra`: (from, to, offset) stretches where it must keep further
+        out; `ease`: half the length of its swings (longer for big swings near bends)."""
+        self.up_line = UpLine(self, 1 if side == "right" else -1, spacing, start, list(extra), ease or EASE)
 
     def beside(self, d, offset):
         """(x, z) `offset` units to the right of the main line at d (negative: left)."""
@@ -252,9 +456,16 @@ class Level:
         return best, y
 
     def _track_samples(self):
-        if not hasattr(self, "_samples"):
+        key = self._layout_key()
+        if getattr(self, "_samples_key", None) != key:
             self._samples = [self.loop.point(d) for d in _steps(0, self.loop.length, 6.0)]
+            if self.up_line:
+                self._samples += self.up_line.samples(6.0)
+            self._samples_key = key
         return self._samples
+
+    def _layout_key(self):
+        return (len(self.stations), len(self.branches), len(self.tunnels), len(self.props), self.up_line is not None)
 
     def ground(self, x, z):
         """The ground the builder will make at (x, z): the noise, eased into the rail bed."""
@@ -311,9 +522,14 @@ class Level:
                 junctions.append(["MainSpline:" + index_of[round(pts[-1][0], 3)], name + ":" + bp[-1]["name"]])
             splines.append({"name": name, "closed": False, "points": bp})
         radii = [loop.min_radius()]
+        min_curve = self.min_curve if self.min_curve else math.floor(min(radii) * 0.75)
+        if self.up_line:
+            self.up_line.check_lineside()
+            self.up_line.check_curves(min_curve)
+            splines.append(self.up_line.spline())
         out = {
             "name": self.name,
-            "minCurveRadius": self.min_curve if self.min_curve else math.floor(min(radii) * 0.75),
+            "minCurveRadius": min_curve,
             "mainLineLength": round(loop.length, 1),
             "terrain": self.terrain,
             "splines": splines,
@@ -322,17 +538,23 @@ class Level:
         }
         if self.buffer_stops:
             out["bufferStops"] = self.buffer_stops
-        if self.tunnels:
-            out["tunnels"] = self.tunnels
+        tunnels = self.tunnels + (self.up_line.tunnels() if self.up_line else [])
+        if tunnels:
+            out["tunnels"] = tunnels
         out["scenery"] = self.scenery
         out["sky"] = self.sky
         out["sun"] = self.sun
-        if self.opposite:
+        if self.up_line:
+            out["oppositeTrain"] = self.up_line.start_place()
+        elif self.opposite:
             out["oppositeTrain"] = self.opposite
         out["cameras"] = [self.camera]
         features = {}
-        if self.props:
-            features["props"] = self.props
+        props = self.props + (self.up_line.props() if self.up_line else [])
+        if props:
+            features["props"] = props
+        if self.up_line:
+            features["stopBoards"] = self.up_line.stop_boards()
         if self.subway:
             features["subway"] = self.subway
         if features:

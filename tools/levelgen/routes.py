@@ -1,7 +1,8 @@
 """The route files: python3 tools/levelgen/routes.py [scene ...] writes data/levels/<scene>.json.
 
 Each route is a closed main line a player laps in four to ten minutes at a middling speed, at
-least two stations, loops or sidings where the route allows switching, and the landmarks that
+least two stations, loops or sidings where the route allows switching, the opposing traffic's
+own line beside the main line where the route has opposing traffic, and the landmarks that
 tell it apart at a glance. Seeds are fixed: the same script always writes the same files."""
 
 import math
@@ -9,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from levelgen import (Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
+from levelgen import (KEEP_OUT, Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "levels")
 
@@ -91,6 +92,8 @@ def mountain_trail():
                          "to": round(b, 1), "height": 24, "width": 70})
     lv.props.append({"name": "Gorge Trestle", "kind": "trestle", "spline": "MainSpline", "from": round(s[1][0] + 60, 1),
                      "to": round(s[1][0] + 260, 1), "depth": 26, "width": 45})
+    # The opposing line on the passing loop's side: Banff's platform signs stand on the left.
+    lv.opposite_line("right")
     # The lake on the inside of the first long straight, below the line.
     lo, hi = (-500, -560), (250, -380)
     lv.water("Lake Louise", lo, hi, depth=6, below=0.8, shore=30, color=[0.2, 0.42, 0.55], secondColor=[0.03, 0.06, 0.12])
@@ -107,16 +110,15 @@ def mountain_trail():
         {"name": "Aspens", "kind": "trees", "secondColor": [0.5, 0.6, 0.2],
          "scatter": scatter(17, 120, (-1300, -1100), (1400, 1200)), "clearance": 12},
         {"name": "Snow Fence", "kind": "fence", "spline": "MainSpline", "from": 2300, "to": 2900, "side": "right",
-         "offset": 9, "color": [0.4, 0.3, 0.2]},
+         "offset": 14, "color": [0.4, 0.3, 0.2]},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(s[1][0] - 20), "side": "right",
-         "offset": 12, "spacing": 60},
+         "offset": 16, "spacing": 60},
         {"name": "Telegraph East", "kind": "wires", "spline": "MainSpline", "from": round(s[1][0] + 320), "to": round(L - 40),
-         "side": "right", "offset": 12, "spacing": 60},
+         "side": "right", "offset": 16, "spacing": 60},
     ]
     lv.sky = sky([0.2, 0.42, 0.82], [0.8, 0.87, 0.95], [0.35, 0.38, 0.35], [0.42, 0.45, 0.52],
                  [0.78, 0.84, 0.9], 300, 1800)
     lv.sun = {"rotation": [40, -50, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -157,7 +159,7 @@ def farm_land():
         lv.props.append({"name": "County Road", "kind": "ground", "min": [x, -1000], "max": [x + 9, 900], "layers": ["Road"]})
     lv.props.append({"name": "Grain Elevators", "kind": "grainElevator",
                      "items": [{"position": r3(lv.beside(470, -40)), "yaw": 0},
-                               {"position": r3(lv.beside(s[3][0] + 200, 45)), "yaw": 180},
+                               {"position": r3(lv.beside(s[3][0] + 200, 47)), "yaw": 180},
                                {"position": r3(lv.beside(mid + 120, -45)), "yaw": 90}], "clearance": 16})
     lv.props.append({"name": "Depot Signs", "kind": "sign", "items": along(lv, 410, 490, 80, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
@@ -171,12 +173,13 @@ def farm_land():
          "scatter": scatter(9, 260, (-1400, -1000), (1500, 950)), "clearance": 14},
         {"name": "Ranch Fence", "kind": "fence", "spline": "MainSpline", "from": 1000, "to": 1900, "side": "left", "offset": 10},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
-         "offset": 12, "spacing": 60},
+         "offset": 14, "spacing": 60},
     ]
     lv.sky = sky([0.22, 0.45, 0.88], [0.82, 0.88, 0.95], [0.45, 0.45, 0.35], [0.44, 0.46, 0.5],
                  [0.8, 0.85, 0.9], 350, 2000)
     lv.sun = {"rotation": [50, -20, 0], "color": [1.0, 0.96, 0.86], "intensity": 1.15}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    # The opposing line on the passing loop's side: Denver's grain elevator and Topeka stand on the left.
+    lv.opposite_line("right")
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -202,6 +205,8 @@ def indian_scene():
     lv.passing_loop("MathuraLoop", 180, 880, offset=5.0)
     lv.station("Jhansi", (s[3][0] + s[3][1]) / 2, "left", 120)
     lv.station("Agra", (s[2][0] + s[2][1]) / 2, "right", 100)
+    # The opposing line on the passing loop's side: Mathura's hall, crowds and signs stand on the left.
+    lv.opposite_line("right")
     # The river crosses the far straight under a bridge.
     rd = (s[0][0] + s[0][1]) / 2 + 250
     rx, rz = lv.beside(rd, 0)
@@ -236,12 +241,11 @@ def indian_scene():
         {"name": "Mango Groves", "kind": "trees", "color": [0.3, 0.22, 0.15], "secondColor": [0.16, 0.36, 0.12],
          "scatter": scatter(12, 260, (-1250, -950), (1350, 950), 1.0, 1.5), "clearance": 12},
         {"name": "Telegraph", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
-         "offset": 12, "spacing": 55},
+         "offset": 14, "spacing": 55},
     ]
     lv.sky = sky([0.3, 0.5, 0.82], [0.92, 0.86, 0.72], [0.55, 0.45, 0.32], [0.5, 0.46, 0.42],
                  [0.9, 0.84, 0.72], 250, 1500)
     lv.sun = {"rotation": [58, -15, 0], "color": [1.0, 0.92, 0.78], "intensity": 1.2}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -316,7 +320,11 @@ def subway():
     lv.sky = sky([0.3, 0.42, 0.65], [0.75, 0.78, 0.82], [0.3, 0.3, 0.3], [0.45, 0.45, 0.48],
                  [0.7, 0.72, 0.75], 200, 1400)
     lv.sun = {"rotation": [45, -30, 0], "color": [1.0, 0.96, 0.9], "intensity": 1.0}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    # The opposing line in its own tubes and halls, beside the main line's halls all the way under
+    # the streets, so that it swings in only near the portals, and slowly there since they stand
+    # near the bends; on the surface it keeps away from the street lamps.
+    hall = KEEP_OUT["undergroundHall"]
+    lv.opposite_line("left", extra=[(0.0, surface_from, hall), (surface_to, L, hall)], ease=170.0)
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -422,7 +430,8 @@ def city():
     lv.sky = sky([0.45, 0.52, 0.62], [0.82, 0.84, 0.87], [0.5, 0.5, 0.52], [0.5, 0.52, 0.56],
                  [0.8, 0.82, 0.85], 220, 1300)
     lv.sun = {"rotation": [35, -40, 0], "color": [0.95, 0.96, 1.0], "intensity": 0.95}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    # The opposing line on the loop and siding side: every platform and the street lamps are on the left.
+    lv.opposite_line("right")
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -473,7 +482,8 @@ def airport_run():
     lv.sky = sky([0.25, 0.47, 0.85], [0.82, 0.87, 0.93], [0.4, 0.42, 0.4], [0.45, 0.47, 0.52],
                  [0.8, 0.85, 0.9], 300, 1800)
     lv.sun = {"rotation": [45, -35, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    # The opposing line on the passing loop's side, outside: the terminals and their platforms are inside.
+    lv.opposite_line("right")
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -517,7 +527,8 @@ def desert():
     lv.sky = sky([0.3, 0.52, 0.85], [0.96, 0.9, 0.78], [0.7, 0.58, 0.42], [0.55, 0.5, 0.45],
                  [0.95, 0.88, 0.76], 200, 1400, exponent=0.8)
     lv.sun = {"rotation": [62, -20, 0], "color": [1.0, 0.94, 0.82], "intensity": 1.3}
-    lv.opposite = {"spline": "MainSpline", "distance": round(L / 2, 1), "direction": "backward"}
+    # The opposing line away from the freight siding.
+    lv.opposite_line("left")
     lv.camera = camera_at(lv, 60)
     return lv
 

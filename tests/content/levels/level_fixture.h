@@ -14,6 +14,7 @@
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/props/props_feature.h"
+#include "content/trackside/trackside.h"
 #include "platform/spline/spline.h"
 #include "tests/support/headless_world.h"
 
@@ -28,8 +29,12 @@ inline std::filesystem::path ShippedLevel(const std::string& scene) {
   return std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR) / "levels" / (scene + ".json");
 }
 
-// The level features the shipped files use, registered as the game does at start.
-inline void InstallShippedFeatures() { content::InstallProps(); }
+// The level features the shipped files use, registered as the game does at start: the props, and
+// the lineside's stop boards of the opposing lines.
+inline void InstallShippedFeatures() {
+  content::InstallProps();
+  content::InstallTrackside();
+}
 
 // The shipped level, read once per test program (the files are large).
 inline std::shared_ptr<const content::LevelData> ShippedLevelData(const std::string& scene) {

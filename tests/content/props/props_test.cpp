@@ -117,7 +117,8 @@ class RouteTest : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(route_->data) << GetParam();
   }
   World& world() { return *route_->world; }
-  Spline* Main() { return world().Find("MainSpline")->GetComponent<Spline>(); }
+  Spline* Main() { return Line("MainSpline"); }
+  Spline* Line(const std::string& name) { return world().Find(name)->GetComponent<Spline>(); }
   Route* route_ = nullptr;
 };
 
@@ -145,7 +146,7 @@ TEST_P(RouteTest, TreesAndPalmsStandClearOfEveryTrack) {
 TEST_P(RouteTest, RaisedStretchesStandAboveTheGround) {
   Terrain* terrain = world().Find("Terrain")->GetComponent<Terrain>();
   for (const content::RaisedStretch& r : content::RaisedStretches(*route_->data)) {
-    const Vector3 p = Main()->GetPointAtDistance((r.From + r.To) * 0.5f);
+    const Vector3 p = Line(r.Spline)->GetPointAtDistance((r.From + r.To) * 0.5f);
     EXPECT_GT(p.y - terrain->SampleHeight(p), 3.0f) << r.Spline << " " << r.From << " .. " << r.To;
   }
 }
@@ -154,7 +155,8 @@ TEST_P(RouteTest, CoveredStretchesRunUnderTheGround) {
   Terrain* terrain = world().Find("Terrain")->GetComponent<Terrain>();
   for (const json& g : route_->data->Features.at("props")) {
     if (g["kind"] != "cover") continue;
-    const Vector3 p = Main()->GetPointAtDistance((g["from"].get<float>() + g["to"].get<float>()) * 0.5f);
+    const Vector3 p =
+        Line(g["spline"].get<std::string>())->GetPointAtDistance((g["from"].get<float>() + g["to"].get<float>()) * 0.5f);
     // Over the tunnel's roof, whatever the ground was before.
     EXPECT_GT(terrain->SampleHeight(p) - p.y, 7.5f) << g["name"];
   }
