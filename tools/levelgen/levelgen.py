@@ -370,7 +370,6 @@ class Level:
         self.sky = None
         self.sun = None
         self.camera = None
-        self.opposite = None
         self.up_line = None      # the opposing traffic's own line, see opposite_line()
         self.subway = None
         self.min_curve = None
@@ -546,8 +545,6 @@ class Level:
         out["sun"] = self.sun
         if self.up_line:
             out["oppositeTrain"] = self.up_line.start_place()
-        elif self.opposite:
-            out["oppositeTrain"] = self.opposite
         out["cameras"] = [self.camera]
         features = {}
         props = self.props + (self.up_line.props() if self.up_line else [])
