@@ -80,6 +80,17 @@ LightData ToData(const Light& l) {
 // Adds one item per drawn sub-mesh of mesh (material i draws sub-mesh i); blended ones go to
 // *blended when it is given. An item outside the shadow map (inShadowMap false) is drawn as not
 // receiving shadows.
+// Sub-mesh s of mesh drawn with mat where the renderer stands.
+DrawItem ItemOf(const Drawable& d, const std::shared_ptr<const Mesh>& mesh, int s, const Material* mat, Vector3 eye) {
+  DrawItem it;
+  it.mesh = mesh;
+  it.range = mesh->GetSubMesh(s);
+  it.material = mat;
+  it.model = d.model;
+  it.distance = Vector3::Distance(eye, d.bounds.center);
+  return it;
+}
+
 void AddLookItems(std::vector<DrawItem>& out, const Drawable& d, const std::shared_ptr<const Mesh>& mesh,
                   const std::vector<std::shared_ptr<Material>>& materials, Vector3 eye,
                   std::vector<DrawItem>* blended = nullptr, bool inShadowMap = true) {
@@ -88,13 +99,8 @@ void AddLookItems(std::vector<DrawItem>& out, const Drawable& d, const std::shar
     if (s >= static_cast<int>(materials.size())) break;
     const Material* mat = materials[static_cast<size_t>(s)].get();
     if (!mat) continue;
-    DrawItem it;
-    it.mesh = mesh;
-    it.range = mesh->GetSubMesh(s);
-    it.material = mat;
-    it.model = d.model;
+    DrawItem it = ItemOf(d, mesh, s, mat, eye);
     it.receiveShadows = d.renderer->receiveShadows && inShadowMap;
-    it.distance = Vector3::Distance(eye, d.bounds.center);
     (blended && mat->shader == ShaderKind::Transparent ? *blended : out).push_back(std::move(it));
   }
 }
@@ -284,15 +290,7 @@ void RenderSystem::BuildFrame() {
       if (const std::shared_ptr<const Mesh>& stand = d.renderer->shadowMesh) {
         // Only depth is drawn: any of the renderer's materials lets every part of the shape cast.
         const Material* any = d.renderer->materials.empty() ? nullptr : d.renderer->materials[0].get();
-        for (int s = 0; any && s < stand->subMeshCount(); ++s) {
-          DrawItem it;
-          it.mesh = stand;
-          it.range = stand->GetSubMesh(s);
-          it.material = any;
-          it.model = d.model;
-          it.distance = Vector3::Distance(centre, d.bounds.center);
-          f.shadow.casters.push_back(std::move(it));
-        }
+        for (int s = 0; any && s < stand->subMeshCount(); ++s) f.shadow.casters.push_back(ItemOf(d, stand, s, any, centre));
       } else {
         AddItems(f.shadow.casters, d, centre);
       }
