@@ -89,6 +89,8 @@ void UseStoredLanguage() {
 }  // namespace
 
 int RunGame(const Options& o) {
+  // A player's terminal stays quiet unless something is wrong; progress lines are for --verbose.
+  Log::SetEchoLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
   if (!o.dataDir.empty()) Paths::SetUserDataDir(o.dataDir);
 
   // Every --set-pref is checked before anything is written, so a bad one changes nothing.

@@ -57,6 +57,10 @@ constexpr double kShortestFrame = 1e-4;
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--help", "", "print this help and exit", One([](Options& o, const std::string&) { o.help = true; return ""; })},
+      {"--verbose", "",
+       "also print progress lines (devices opened, pictures written, advertising and leaderboard activity); "
+       "without it only warnings and errors are printed",
+       One([](Options& o, const std::string&) { o.verbose = true; return ""; })},
       {"--version", "", "print the version and exit",
        One([](Options& o, const std::string&) { o.version = true; return ""; })},
       {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows; it stops after "

@@ -40,6 +40,7 @@ struct Options {
   std::string deviceGpu;             // graphics device name
   std::optional<bool> network;       // network reachable
   std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
+  bool verbose = false;              // echo the progress lines, not only warnings and errors
 };
 
 // The outcome of parsing: options, or a one-line error naming the flag.

@@ -238,6 +238,22 @@ void BuildMenuScene(World& world) {
   facebook->gameObject()->SetActive(links.Facebook.any());
 
   AddLevelProblemNotice(world, canvas->transform());
+
+  // Asked on Escape: a full-screen shade takes every tap, so nothing behind it can be pressed.
+  GameObject* question = Stretched(world, "QuitQuestion", canvas->transform());
+  ui::Image* shade = question->AddComponent<ui::Image>();
+  shade->color = {0.0f, 0.0f, 0.0f, 0.55f};
+  shade->raycastTarget = true;
+  Panel(world, "QuitPanel", question->transform(), {0.5f, 0.5f}, {0, 0}, {720, 300}, {0.08f, 0.10f, 0.16f, 0.96f});
+  Label(world, "QuitQuestionText", question->transform(), {0.5f, 0.5f}, {0, 70}, {660, 80}, 40.0f)->text =
+      I18n::Text("Menu.QuitQuestion");
+  bind(MakeButton(world, "QuitYesButton", question->transform(), {0.5f, 0.5f}, {-150, -60}, {240, kButtonHeight},
+                  I18n::Text("Menu.QuitYes"), nullptr, 32.0f), &Menu3D::ConfirmQuit);
+  bind(MakeButton(world, "QuitNoButton", question->transform(), {0.5f, 0.5f}, {150, -60}, {240, kButtonHeight},
+                  I18n::Text("Menu.QuitNo"), nullptr, 32.0f), &Menu3D::CancelQuit);
+  question->SetActive(false);
+  menu->QuitQuestion = question;
+
   GameObject* loading = LoadingPicture(world, "LoadingBackground", canvas->transform());
   menu->LoadingBackground = loading;
   world.EndBatch();
@@ -292,9 +308,25 @@ void BuildMoreGamesScene(World& world) {
     if (MoreGamesHelper* s = screen.get()) s->EvenMoreGames();
   }, helper);
   all->gameObject()->SetActive(!links.AllGames.empty());
-  if (shown == 0 && links.AllGames.empty())
-    Label(world, "NoGamesText", canvas->transform(), {0.5f, 0.5f}, {0, 0}, {1000, 60}, 32.0f)->text =
-        "Footplate is the only game here for now.";
+  // With no other game to show, the page says what this one is, its licence and where a problem
+  // goes; below the store buttons when there are some.
+  const float top = shown > 0 ? -150.0f : 120.0f;
+  struct Paragraph {
+    const char* name;
+    const char* key;
+    float fontSize;
+  };
+  constexpr Paragraph kParagraphs[] = {
+      {"AboutGameText", "MoreGames.What", 30.0f},
+      {"LicenceText", "MoreGames.Licence", 24.0f},
+      {"ReportProblemText", "MoreGames.Report", 24.0f},
+  };
+  for (size_t i = 0; i < std::size(kParagraphs); ++i) {
+    const Paragraph& p = kParagraphs[i];
+    Text* t = Label(world, p.name, canvas->transform(), {0.5f, 0.5f}, {0, top - 110.0f * static_cast<float>(i)},
+                    {1080, 100}, p.fontSize);
+    t->text = I18n::Text(p.key);
+  }
   world.EndBatch();
 }
 
@@ -554,6 +586,7 @@ void InstallMenu() {
     const ui::Image* background = menu->CurrentBackground.get();
     out["Background"] = background && background->sprite ? background->sprite->name : std::string();
     out["LevelCount"] = menu->LevelBackgrounds.size();
+    out["QuitAsked"] = menu->quitAsked();
     return out;
   });
 }

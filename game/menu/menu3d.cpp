@@ -154,7 +154,14 @@ void Menu3D::Start() {
 }
 
 void Menu3D::Update() {
-  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Home)) Device::Quit();
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Home)) {
+    if (quitAsked())
+      CancelQuit();
+    else
+      AskQuit();
+  }
+  // The question holds the menu: the controller and its selection wait until it is answered.
+  if (quitAsked()) return;
   if (!ControllerWaiting) {
     ControllerWaiting = true;
     StartCoroutine(ControllerPoll());
@@ -168,6 +175,30 @@ void Menu3D::Update() {
   if (controlIndex >= 1 && controlIndex <= 4)
     if (Button* selected = selectable[static_cast<size_t>(controlIndex - 1)])
       if (Graphic* g = selected->target()) g->color = Color::grey();
+}
+
+void Menu3D::AskQuit() {
+  // A menu without the question (a test scene) quits as the key always did.
+  GameObject* question = QuitQuestion.get();
+  if (!question) {
+    Device::Quit();
+    return;
+  }
+  question->SetActive(true);
+}
+
+void Menu3D::ConfirmQuit() {
+  Prefs::Save();
+  Device::Quit();
+}
+
+void Menu3D::CancelQuit() {
+  if (GameObject* question = QuitQuestion.get()) question->SetActive(false);
+}
+
+bool Menu3D::quitAsked() const {
+  const GameObject* question = QuitQuestion.get();
+  return question && question->activeSelf();
 }
 
 Routine Menu3D::ControllerPoll() {

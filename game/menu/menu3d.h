@@ -75,6 +75,7 @@ class Menu3D : public Behaviour {
   Handle<GameObject> CameraTarget;           // what the menu faces
   Handle<AdControllerScene> AdController;    // the scene loader
   Handle<SocialMediaShare> MySocialMediaShare;
+  Handle<GameObject> QuitQuestion;           // "quit the game?" with QuitYesButton and QuitNoButton
 
   // Buttons.
   void PrevLevel();
@@ -90,6 +91,11 @@ class Menu3D : public Behaviour {
   void FacebookFollow();
   void SetLoading();
   void DisplayCurrentLevel();
+  // Escape or Home in the menu asks before the game ends; Escape again or No keeps playing.
+  void AskQuit();
+  void ConfirmQuit();
+  void CancelQuit();
+  bool quitAsked() const;
 
   void Start() override;
   void Update() override;

@@ -65,8 +65,8 @@ void AdControllerScene::Update() {
     // Back closes a shown advertisement first, as on a phone; the load it held up goes on.
     if (interstitialShowing())
       CloseInterstitial();
-    else
-      LoadMainMenu();
+    else if (world().scenes().activeSceneName() != "Menu3d")
+      LoadMainMenu();  // in the menu itself the key is the menu's: it asks before quitting
   }
   if (!InitiatedInterstitial && Device::NetworkReachable()) InitiateInterstitial();
   // The card stays up for exactly as long as the advertisement shows.
@@ -88,7 +88,9 @@ void AdControllerScene::ShowAd() {
   ShowingAd = true;
   FindMusicPlayer();
   if (MusicController* music = MyMusicController.get()) music->SetStopMusic();
-  if (Device::NetworkReachable() && interstitial && interstitial->IsLoaded()) {
+  // The card is loaded as ever, but no one pays for it on a desktop: it shows only on request.
+  const bool wanted = Prefs::GetString(settings::kShowInterstitials) == "True";
+  if (wanted && Device::NetworkReachable() && interstitial && interstitial->IsLoaded()) {
     interstitial->Show();
     if (GameObject* card = InterstitialCard.get()) card->SetActive(interstitial->IsShowing());
     return;  // HandleOnAdClosed goes on

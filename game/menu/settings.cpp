@@ -25,7 +25,7 @@ constexpr std::array<LanguageNames, 9> kLanguageNames = {{
     {"de", "Deutsch", "Deutsch"},
     {"pl", "Polski", "Polski"},
     {"fr", "Fran\u00e7ais", "Fran\u00e7ais"},
-    {"es", "Espagnol", "Espa\u00f1ol"},
+    {"es", "Espa\u00f1ol", "Espa\u00f1ol"},
     {"it", "Italiano", "Italiano"},
     {"pt", "Portugu\u00eas", "Portugu\u00eas"},
     {"ru", kRussianEntry, kRussianEntry},

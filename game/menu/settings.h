@@ -32,6 +32,8 @@ inline constexpr std::string_view kLang = "Lang";
 inline constexpr std::string_view kNewInterface = "NewInterface";
 inline constexpr std::string_view kNight = "Night";
 inline constexpr std::string_view kRain = "Rain";
+// "True" lets the advertising card show between scenes; a desktop player sees none unless asked.
+inline constexpr std::string_view kShowInterstitials = "ShowInterstitials";
 
 // ---------------------------------------------------------------------------------------------
 // Reading.

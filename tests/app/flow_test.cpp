@@ -214,9 +214,18 @@ TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
   EXPECT_EQ(Pref(prefs, "GraffitiIndex"), "0");
 }
 
+TEST(FlowTest, WithNetworkNoAdvertisementShowsUnlessAsked) {
+  const auto dir = FreshDataDir("flow-no-ad");
+  const auto dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n", {"--network", "on"});
+  EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry") << "straight through the loading picture";
+  EXPECT_EQ(dump["flow"]["InterstitialsShown"], 0);
+  EXPECT_EQ(Pref(StoredPrefs(dir), "ShowInterstitials"), "(absent)");
+}
+
 TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
   const auto dir = FreshDataDir("flow-ad");
-  const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00"};
+  const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00", "--set-pref",
+                                            "ShowInterstitials", "string", "True"};
   // Waiting on the card in front of the loading picture.
   auto dump = Play(dir, 3, "0.5 click StartButton\n1.5 click StartButton\n", network);
   EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
@@ -368,10 +377,66 @@ TEST(FlowTest, EachPerformanceLevelSetsTheViewDistanceAndQualityOfTheLine) {
   }
 }
 
-TEST(FlowTest, EscapeQuitsTheMenu) {
-  const auto dir = FreshDataDir("flow-quit");
-  const auto dump = Play(dir, 30, "0.5 key Escape\n");
-  EXPECT_LT(dump["time"].get<double>(), 1.0) << "the run ended when the player quit";
+TEST(FlowTest, EscapeInTheMenuAsksBeforeQuitting) {
+  struct Row {
+    const char* script;
+    bool quits;
+    bool asked;
+  } rows[] = {
+      {"0.5 key Escape\n", false, true},
+      {"0.5 key Escape\n1 click QuitYesButton\n", true, false},
+      {"0.5 key Escape\n1 click QuitNoButton\n", false, false},
+      {"0.5 key Escape\n1 key Escape\n", false, false},
+      // About's Escape leads back to the menu; the menu's own Escape then only asks.
+      {"0.5 click InformationButton\n1 key Escape\n1.5 key Escape\n", false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.script);
+    const auto dir = FreshDataDir("flow-quit");
+    const auto dump = Play(dir, 4, r.script);
+    if (r.quits) {
+      EXPECT_LT(dump["time"].get<double>(), 1.5) << "the run ended when the player said yes";
+      continue;
+    }
+    EXPECT_GE(dump["time"].get<double>(), 3.9) << "still playing";
+    EXPECT_EQ(dump["flow"]["ActiveScene"], "Menu3d");
+    EXPECT_EQ(dump["menu"]["QuitAsked"], r.asked);
+    EXPECT_EQ(Element(dump, "QuitYesButton", "button")["visible"], r.asked);
+  }
+}
+
+TEST(FlowTest, ANormalStartPrintsNothingAndVerboseShowsProgress) {
+  const auto dir = FreshDataDir("flow-quiet");
+  const std::vector<std::string> run = {"--headless", "--seconds", "4", "--data-dir", dir.string(), "--network", "on",
+                                        "--set-pref", "ShowInterstitials", "string", "True", "--script"};
+  const auto script = dir / "script.txt";
+  std::ofstream(script) << "0.5 click StartButton\n1.5 click StartButton\n2 click AdCloseButton\n";
+  auto args = run;
+  args.push_back(script.string());
+  const auto quiet = RunFootplate(args);
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "") << "a player's terminal stays quiet";
+  args.push_back("--verbose");
+  const auto verbose = RunFootplate(args);
+  EXPECT_NE(verbose.err.find("interstitial shown"), std::string::npos) << verbose.err;
+  EXPECT_NE(RunFootplate({"--help"}).out.find("--verbose"), std::string::npos);
+}
+
+TEST(FlowTest, MoreGamesSaysWhatTheGameIsItsLicenceAndWhereProblemsGo) {
+  for (const char* lang : {"en", "de"}) {
+    SCOPED_TRACE(lang);
+    const auto dir = FreshDataDir("flow-more-games");
+    const auto dump = Play(dir, 1.5, "0.5 click MoreGamesButton\n", {"--set-pref", "Lang", "string", lang});
+    EXPECT_EQ(dump["flow"]["ActiveScene"], "MoreGames");
+    for (const char* name : {"AboutGameText", "LicenceText", "ReportProblemText"}) {
+      const auto text = Element(dump, name);
+      ASSERT_TRUE(text.is_object()) << name;
+      EXPECT_EQ(text["visible"], true) << name;
+      EXPECT_GT(text["value"].get<std::string>().size(), 40u) << name;
+      EXPECT_EQ(text["value"].get<std::string>().find("MoreGames."), std::string::npos) << "a raw key: " << name;
+    }
+    EXPECT_NE(Element(dump, "LicenceText")["value"].get<std::string>().find("Footplate"), std::string::npos);
+  }
 }
 
 TEST(FlowTest, ASceneStartedFromTheCommandLineBehavesAsIfHandedOver) {

@@ -156,12 +156,12 @@ TEST_F(OptionsTest, LanguageButtonStartsFromThePositionTwoOnEveryVisit) {
   EXPECT_EQ(Shown("ButtonLanguageText"), "English");
 }
 
-TEST_F(OptionsTest, SpanishIsNamedTheButtonScreensWay) {
+TEST_F(OptionsTest, SpanishIsNamedInSpanish) {
   Open();
   Screen()->LanguageIndex = 3;  // the press moves to "es"
   ASSERT_EQ(I18n::Languages()[4].Code, "es");
   Click("ButtonLanguage");
-  EXPECT_EQ(Shown("ButtonLanguageText"), "Espagnol");
+  EXPECT_EQ(Shown("ButtonLanguageText"), "Espa\u00f1ol");
 }
 
 TEST_F(OptionsTest, LeavingByEscapeOrTheExitButtonLoadsTheMenu) {

@@ -30,6 +30,7 @@ class LoaderTest : public testing::WorldTest {
  protected:
   LoaderTest() : store_(PrefStore::InMemory()) {
     Prefs::Use(store_.get());
+    Prefs::SetString(settings::kShowInterstitials, "True");
     Device::ResetOverrides();
     Device::SetNetworkReachable(false);
     input = &world.AddSubsystem<InputSubsystem>()->state();

@@ -82,7 +82,7 @@ TEST_F(SettingsTest, WritingKeepsEqualValuesAndReplacesOtherTypes) {
 }
 
 TEST(LanguageNamesTest, EachScreenHasItsSpellingAndUnknownCodesShowThemselves) {
-  EXPECT_EQ(settings::ButtonScreenLanguageName("es"), "Espagnol");
+  EXPECT_EQ(settings::ButtonScreenLanguageName("es"), "Espa\u00f1ol");
   EXPECT_EQ(settings::DropdownLanguageName("es"), "Espa\u00f1ol");
   EXPECT_EQ(settings::DropdownLanguageName("ru"), "P\u0443\u0441\u0441\u043a\u0438\u0439");
   EXPECT_EQ(settings::ButtonScreenLanguageName("xx"), "xx");
