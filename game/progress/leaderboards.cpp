@@ -21,10 +21,15 @@ LocalGamesServices& Local() {
 GamesServices& ShareScore::Services() { return Override() ? *Override() : Local(); }
 void ShareScore::UseServices(GamesServices* services) { Override() = services; }
 
-std::string DistanceLine(int32_t kilometres, bool metric) {
+namespace {
+// Whole kilometres in the player's units, with the unit.
+std::string Distance(int64_t kilometres, bool metric) {
   const int64_t d = metric ? kilometres : static_cast<int64_t>(static_cast<double>(kilometres) * 0.621371);
-  return I18n::Text("Menu.Distance") + ":" + std::to_string(d) + (metric ? " km" : " mi");
+  return std::to_string(d) + (metric ? " km" : " mi");
 }
+}  // namespace
+
+std::string DistanceLine(int32_t kilometres, bool metric) { return I18n::Text("Menu.Distance") + ":" + Distance(kilometres, metric); }
 
 void ShareScore::Start() {
   thisLanguageManager = I18n::CurrentLanguage();
@@ -85,14 +90,31 @@ void ShareScore::ShowView(const std::string& leaderboard) {
   view->SetActive(true);
   std::vector<LeaderboardEntry> rows;
   if (auto* local = dynamic_cast<LocalGamesServices*>(&Services())) rows = local->Entries(leaderboard);
+  std::string player;
+  if (auto* local = dynamic_cast<LocalGamesServices*>(&Services())) player = local->playerName();
   const std::string name = leaderboard == LeaderBoard           ? I18n::Text("Menu.Achievements")
                            : leaderboard == CrashesLeaderBoard ? I18n::Text("Menu.Crashes")
                                                                : I18n::Text("Menu.Distance");
+  // Every figure carries its unit (the distance board keeps kilometres and shows the player's
+  // units), and the player's own row stands out.
+  auto figure = [&](int64_t score) {
+    if (leaderboard == LeaderBoard) return std::to_string(score) + " " + I18n::Text("Leaderboard.PointsUnit");
+    if (leaderboard == CrashesLeaderBoard) return std::to_string(score) + " " + I18n::Text("Leaderboard.CrashesUnit");
+    return Distance(score, Metric);
+  };
   if (Text* t = LeaderboardTitle.get()) t->text = name;
-  for (size_t i = 0; i < LeaderboardRows.size(); ++i)
-    if (Text* t = LeaderboardRows[i].get())
-      t->text = i < rows.size() ? std::to_string(rows[i].Rank) + ".  " + rows[i].Player + "   " + std::to_string(rows[i].Score)
-                                : std::string();
+  for (size_t i = 0; i < LeaderboardRows.size(); ++i) {
+    Text* t = LeaderboardRows[i].get();
+    if (!t) continue;
+    if (i >= rows.size()) {
+      t->text.clear();
+      continue;
+    }
+    const bool own = !player.empty() && rows[i].Player == player;
+    t->text = std::to_string(rows[i].Rank) + ".  " + rows[i].Player + "   " + figure(rows[i].Score) +
+              (own ? "   " + I18n::Text("Leaderboard.You") : std::string());
+    t->color = own ? Color{1.0f, 0.84f, 0.30f, 1.0f} : Color{0.97f, 0.97f, 0.97f, 1.0f};
+  }
 }
 
 void ShareScore::CloseLeaderboard() {

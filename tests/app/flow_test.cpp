@@ -350,7 +350,8 @@ TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
   RunFootplate({"--data-dir", dir.string(), "--set-pref", "DistanceTraveled", "int", "10"});
   dump = Play(dir, 1.5, script, {"--network", "on"});
   const std::string row = dump["leaderboards"]["ViewRows"][0];
-  EXPECT_NE(row.find("1000"), std::string::npos) << row;
+  EXPECT_NE(row.find("621 mi"), std::string::npos) << "the kept 1000 km in the player's units: " << row;
+  EXPECT_NE(row.find("(you)"), std::string::npos) << "the player's own row is marked: " << row;
 
   // Switched off in the settings, the menu has no leaderboards button.
   RunFootplate({"--data-dir", dir.string(), "--set-pref", "Leaderboards", "string", "False"});
