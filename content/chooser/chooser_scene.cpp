@@ -274,9 +274,9 @@ void BuildTrainChooserScene(World& world) {
   chooser->GraffitiEngineToggle = toggle;
   // The toggle draws its box at the left; the faces' words sit to its right.
   Text* off = Fill(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
-  off->text = "Graffiti ○  ";
+  off->text = I18n::Text("Chooser.Graffiti") + " ○  ";
   Text* on = Fill(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
-  on->text = "Graffiti ●  ";
+  on->text = I18n::Text("Chooser.Graffiti") + " ●  ";
   chooser->GraffitiDisabled = off->gameObject();
   chooser->GraffitiEnabled = on->gameObject();
   chooser->GraffitiPrev = MakeButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, "<");

@@ -15,6 +15,7 @@
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_controller.h"
+#include "platform/i18n/i18n.h"
 #include "platform/core/core.h"
 #include "platform/core/paths.h"
 #include "platform/input/input.h"
@@ -144,31 +145,31 @@ void BuildCustomEnvironmentScene(World& world) {
   preview->AddComponent<ui::Image>()->color = kPanel;
   editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
   EditorButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);
-  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, "Turn", editor, &CustomEnvironment::ChangeRotation)->gameObject();
-  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, "Undo", editor, &CustomEnvironment::UndoPlacement);
-  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, "Clear", editor, &CustomEnvironment::ShowDeleteQuestion);
-  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, "Ground", editor, &CustomEnvironment::ChangeTerrain);
-  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, "Menu", editor, &CustomEnvironment::BackToMenu);
+  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, I18n::Text("Editor.Turn"), editor, &CustomEnvironment::ChangeRotation)->gameObject();
+  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, I18n::Text("Editor.Undo"), editor, &CustomEnvironment::UndoPlacement);
+  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, I18n::Text("Editor.Clear"), editor, &CustomEnvironment::ShowDeleteQuestion);
+  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, I18n::Text("Editor.Ground"), editor, &CustomEnvironment::ChangeTerrain);
+  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, I18n::Text("MobileGUI.Menu"), editor, &CustomEnvironment::BackToMenu);
   GameObject* counter = Element(world, "ObjectCounter", edit, {1, 1}, {-20, -110}, {150, 50});
   editor->ObjectCounter = Caption(world, counter, "0/100", 30.0f);
 
   GameObject* both = MakeCanvas(world, "EditPlayCanvas", ui, 30);
   // Bottom centre: clear of the driving interface's controls in play mode and the editor's in edit mode.
-  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, "Edit / Play", editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
+  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, I18n::Text("Editor.EditPlay"), editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
 
   GameObject* question = MakeCanvas(world, "DeleteQuestion", ui, 40);
   GameObject* panel = Element(world, "DeletePanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
   GameObject* ask = Element(world, "DeleteText", panel, {0.5f, 1}, {0, -20}, {480, 80});
-  Caption(world, ask, "Clear everything?", 30.0f);
-  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, "Yes", editor, &CustomEnvironment::ClearAll);
-  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, "No", editor, &CustomEnvironment::HideDeleteQuestion);
+  Caption(world, ask, I18n::Text("Editor.ClearQuestion"), 30.0f);
+  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), editor, &CustomEnvironment::ClearAll);
+  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), editor, &CustomEnvironment::HideDeleteQuestion);
   editor->DeleteQuestion = question;
 
   GameObject* loading = MakeCanvas(world, "EditorLoading", ui, 50);
   GameObject* cover = Element(world, "EditorLoadingCover", loading, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
   cover->AddComponent<ui::Image>()->color = {0.05f, 0.05f, 0.07f, 1};
-  Caption(world, cover, "Loading...", 40.0f);
+  Caption(world, cover, I18n::Text("Menu.Loading") + "...", 40.0f);
   loading->SetActive(false);
   editor->Loading = loading;
   AddTerrainPainter(world, *editor, *level, edit);

@@ -4,6 +4,7 @@
 
 #include "content/editor/editor_widgets.h"
 #include "game/editor/terrain_painter.h"
+#include "platform/i18n/i18n.h"
 #include "platform/render/renderers.h"
 #include "platform/terrain/terrain.h"
 
@@ -23,9 +24,9 @@ struct ModeLook {
   Color Ring;
 };
 constexpr ModeLook kModeLooks[] = {
-    {TerrainPainter::Mode::Up, "Raise", {0.35f, 0.95f, 0.35f, 1}},
-    {TerrainPainter::Mode::Down, "Lower", {1.0f, 0.75f, 0.2f, 1}},
-    {TerrainPainter::Mode::DownMore, "Dig", {1.0f, 0.3f, 0.25f, 1}},
+    {TerrainPainter::Mode::Up, "Editor.Raise", {0.35f, 0.95f, 0.35f, 1}},
+    {TerrainPainter::Mode::Down, "Editor.Lower", {1.0f, 0.75f, 0.2f, 1}},
+    {TerrainPainter::Mode::DownMore, "Editor.Dig", {1.0f, 0.3f, 0.25f, 1}},
 };
 
 const ModeLook& LookOf(TerrainPainter::Mode mode) {
@@ -46,7 +47,7 @@ class TerrainPainterPanel : public Behaviour {
     const TerrainPainter* painter = Painter.get();
     if (!painter) return;
     const ModeLook& look = LookOf(painter->CurrentMode);
-    if (ModeText) ModeText->text = look.Caption;
+    if (ModeText) ModeText->text = I18n::Text(look.Caption);
     if (RingMaterial) RingMaterial->color = look.Ring;
     for (auto& [mode, image] : ModeButtons)
       if (image) image->color = mode == painter->CurrentMode ? kChosen : kPanel;
@@ -110,7 +111,7 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
     return MakeButton(world, name, parent, anchor, position, kSideButton, caption, e, [e, op] { (e->*op)(); });
   };
   if (editCanvas)
-    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 72}, "Terrain", &editor,
+    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 72}, I18n::Text("Editor.Terrain"), &editor,
                [e = &editor] { e->ToggleTerrainEditMode(); });
 
   GameObject* canvas = MakeCanvas(world, "TerrainEditCanvas", nullptr, 25);
@@ -118,25 +119,25 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
   auto* panel = canvas->AddComponent<TerrainPainterPanel>();
   panel->Painter = painter;
   panel->RingMaterial = ringMaterial;
-  panel->ModeText = Caption(world, Element(world, "TerrainModeText", canvas, {0.5f, 1}, {0, -20}, {300, 60}), "Raise", 34.0f);
+  panel->ModeText = Caption(world, Element(world, "TerrainModeText", canvas, {0.5f, 1}, {0, -20}, {300, 60}), I18n::Text("Editor.Raise"), 34.0f);
   void (CustomEnvironment::*modes[])() = {&CustomEnvironment::TerrainPainterSwitchUp, &CustomEnvironment::TerrainPainterSwitchDown,
                                           &CustomEnvironment::TerrainPainterSwitchDownMore};
   const char* names[] = {"TerrainUpButton", "TerrainDownButton", "TerrainDownMoreButton"};
   for (int i = 0; i < 3; ++i) {
-    Button* b = button(names[i], canvas, {0, 1}, {6, -20.0f - 90.0f * static_cast<float>(i)}, kModeLooks[i].Caption, modes[i]);
+    Button* b = button(names[i], canvas, {0, 1}, {6, -20.0f - 90.0f * static_cast<float>(i)}, I18n::Text(kModeLooks[i].Caption), modes[i]);
     panel->ModeButtons.emplace_back(kModeLooks[i].Mode, b->GetComponent<ui::Image>());
   }
-  button("TerrainResetButton", canvas, {1, 1}, {-6, -20}, "Reset", &CustomEnvironment::ToggleTerrainPainterQeustion);
-  button("TerrainDoneButton", canvas, {1, 0}, {-6, 110}, "Done", &CustomEnvironment::ToggleTerrainEditMode);
+  button("TerrainResetButton", canvas, {1, 1}, {-6, -20}, I18n::Text("Editor.Reset"), &CustomEnvironment::ToggleTerrainPainterQeustion);
+  button("TerrainDoneButton", canvas, {1, 0}, {-6, 110}, I18n::Text("Editor.Done"), &CustomEnvironment::ToggleTerrainEditMode);
   canvas->SetActive(false);
 
   GameObject* question = MakeCanvas(world, "TerrainResetQuestion", nullptr, 45);
   GameObject* box = Element(world, "TerrainResetPanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   box->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
-  Caption(world, Element(world, "TerrainResetText", box, {0.5f, 1}, {0, -20}, {480, 80}), "Flatten all the ground?", 30.0f);
-  MakeButton(world, "TerrainResetYesButton", box, {0, 0}, {40, 30}, {150, 72}, "Yes", &editor,
+  Caption(world, Element(world, "TerrainResetText", box, {0.5f, 1}, {0, -20}, {480, 80}), I18n::Text("Editor.FlattenQuestion"), 30.0f);
+  MakeButton(world, "TerrainResetYesButton", box, {0, 0}, {40, 30}, {150, 72}, I18n::Text("Menu.Yes"), &editor,
              [e = &editor] { e->TerrainPainterResetHeight(); });
-  MakeButton(world, "TerrainResetNoButton", box, {1, 0}, {-40, 30}, {150, 72}, "No", &editor,
+  MakeButton(world, "TerrainResetNoButton", box, {1, 0}, {-40, 30}, {150, 72}, I18n::Text("Menu.No"), &editor,
              [e = &editor] { e->ToggleTerrainPainterQeustion(); });
   question->SetActive(false);
   editor.TerrainResetHeightQuestion = question;

@@ -7,6 +7,7 @@
 #include "content/editor/editor_widgets.h"
 #include "content/levels/level_loader.h"
 #include "game/editor/track_selector.h"
+#include "platform/i18n/i18n.h"
 #include "platform/core/core.h"
 #include "platform/core/paths.h"
 #include "platform/render/camera.h"
@@ -118,18 +119,18 @@ void BuildTrackChooserScene(World& world) {
   selector->TrackName = Caption(world, name, "", 40.0f);
   ChooserButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, "<", selector, &TrackSelector::PrevTrack);
   ChooserButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, ">", selector, &TrackSelector::NextTrack);
-  ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, "Start", selector, &TrackSelector::StartCustomizationLevel);
-  ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, "Clear all", selector, &TrackSelector::ShowClearQuestion);
-  ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, "Back", selector, &TrackSelector::BackToMenu);
+  ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector, &TrackSelector::StartCustomizationLevel);
+  ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector, &TrackSelector::ShowClearQuestion);
+  ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);
 
   GameObject* question = world.CreateGameObject("ClearQuestion");
   question->AddComponent<Canvas>()->sortingOrder = 20;
   GameObject* panel = Element(world, "ClearPanel", question, {0.5f, 0.5f}, {0, 0}, {640, 260});
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.96f};
   GameObject* ask = Element(world, "ClearText", panel, {0.5f, 1}, {0, -20}, {600, 90});
-  Caption(world, ask, "Delete every custom track's objects?", 30.0f);
-  ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, "Yes", selector, &TrackSelector::ClearAllEnvironments);
-  ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, "No", selector, &TrackSelector::HideClearQuestion);
+  Caption(world, ask, I18n::Text("TrackChooser.ClearQuestion"), 30.0f);
+  ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector, &TrackSelector::ClearAllEnvironments);
+  ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector, &TrackSelector::HideClearQuestion);
   selector->ClearQuestion = question;
 }
 

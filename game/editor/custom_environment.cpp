@@ -15,6 +15,7 @@
 #include "platform/render/effects.h"
 #include "platform/core/log.h"
 #include "platform/core/state_sections.h"
+#include "platform/i18n/i18n.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -31,6 +32,15 @@ constexpr int kUndoSlots = 10;
 constexpr float kReach = 1200.0f;     // ray casts for the ground point
 constexpr int kCounterLimit = 100;    // the counter turns red above this
 constexpr float kSamePoint = 0.00001f;
+
+// The catalogue's names stay the entries' identities (the state dump reports them); the player
+// reads them in the chosen language.
+std::string ItemShownName(const std::string& name) {
+  std::string key = "Editor.Item.";
+  for (char c : name)
+    if (c != ' ') key += c;
+  return I18n::Text(key);
+}
 
 // Entries that come back turned about Z rather than the vertical axis when loaded.
 constexpr bool TurnsOnZWhenLoaded(int index) { return index == 0 || index == 9 || index == 34; }
@@ -167,7 +177,8 @@ void CustomEnvironment::Update() {
     return;
   }
 
-  if (CurrentItemPreview && ItemID >= 0 && ItemID < static_cast<int>(ItemNames.size())) CurrentItemPreview->text = ItemNames[ItemID];
+  if (CurrentItemPreview && ItemID >= 0 && ItemID < static_cast<int>(ItemNames.size()))
+    CurrentItemPreview->text = ItemShownName(ItemNames[static_cast<size_t>(ItemID)]);
 
   const Vector2 pointer = Input::mousePosition();
   if (pointer.x < 0.1f * static_cast<float>(Screen::width)) return;

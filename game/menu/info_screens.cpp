@@ -7,6 +7,7 @@
 
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
+#include "platform/i18n/i18n.h"
 #include "platform/core/paths.h"
 #include "platform/services/device.h"
 
@@ -122,7 +123,8 @@ void SocialMediaShare::OpenFacebookPage() { OpenSocial(Links::Current().Facebook
 // MoreInfoController
 
 std::string MoreInfoController::CopyrightFor(int year) {
-  return "Copyright \u00a9 " + std::to_string(year) + " " + Links::Current().CopyrightHolder + ". All rights reserved.";
+  return "Copyright \u00a9 " + std::to_string(year) + " " + Links::Current().CopyrightHolder + ". " +
+         I18n::Text("About.RightsReserved");
 }
 
 void MoreInfoController::Start() {

@@ -30,7 +30,7 @@ struct Links {
   std::array<std::string, 3> Games;  // store pages of three other apps of the maker
   std::string AllGames;              // the store page listing all the maker's apps
   SocialLink Twitter, Facebook;
-  std::string CopyrightHolder = "the Footplate developers";  // named in the copyright notice
+  std::string CopyrightHolder = "Footplate";  // named in the copyright notice
 
   // Reads a links file; false with a message naming the file and the field when it is bad.
   static bool Load(const std::filesystem::path& file, Links& out, std::string& error);

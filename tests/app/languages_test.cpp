@@ -1,0 +1,93 @@
+// Every screen in every language the game offers: no text key shown raw, and no English left on a
+// screen in another language. A text that reads the same as in English passes only where that
+// language's own table uses the word too (a chosen loan word like "Start" or "Info").
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_program.h"
+
+namespace fp {
+namespace {
+
+using testing::FreshDataDir;
+using testing::RunFootplate;
+
+// Every screen a player reaches, each shown for long enough to settle.
+const std::vector<std::string> kScreens = {"Menu3d",       "Options",      "OptionsDropdown", "Achievements",
+                                           "MoreInfo",     "MoreGames",    "TrainChooser",    "TrackChooser",
+                                           "Leaderboards", "EnglishCountry", "CustomEnvironment", "ShuntingYard"};
+
+// Objects that show names (of lines, tracks, engines, stations, the player), figures or the
+// version line that stays as it is in every language. The engines' data sheets are written per
+// language by the roster's own tables and are checked with the roster.
+const std::set<std::string> kNamesAndFigures = {"TrackNameText", "TrackNameTextLabel", "VersionText", "GameName", "Logo",
+                                                "ObjectCounter", "FromCity",      "ToCity",      "DateText",
+                                                "NewNameText",   "NewSpeedMeasure", "TrainDescriptionText"};
+
+// The words of a text, leaving out figures, units and punctuation.
+std::vector<std::string> Words(const std::string& text) {
+  static const std::regex word(R"([A-Za-z]{3,})");
+  static const std::set<std::string> units = {"kph", "mph"};
+  std::vector<std::string> out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+    if (!units.count(it->str())) out.push_back(it->str());
+  return out;
+}
+
+nlohmann::json Table(const std::string& code) {
+  std::ifstream in(std::string(FOOTPLATE_SOURCE_DATA_DIR) + "/i18n/" + code + ".json");
+  return nlohmann::json::parse(in);
+}
+
+// The visible texts of a screen by object name.
+std::map<std::string, std::string> Texts(const std::string& scene, const std::string& lang) {
+  const auto dir = FreshDataDir("languages");
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--seconds", "2", "--data-dir", dir.string(), "--scene", scene, "--set-pref",
+                               "Lang", "string", lang, "--dump-state", dump.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const auto state = nlohmann::json::parse(in, nullptr, false);
+  std::map<std::string, std::string> texts;
+  if (!state.is_object()) return texts;
+  for (const auto& e : state["interface"])
+    if (e["kind"] == "text" && e["visible"] == true && e["value"].is_string())
+      texts[e["object"].get<std::string>()] = e["value"].get<std::string>();
+  return texts;
+}
+
+TEST(LanguagesTest, EveryScreenSpeaksTheChosenLanguage) {
+  const nlohmann::json english = Table("en");
+  const std::regex rawKey(R"(^[A-Z][A-Za-z]+\.[A-Za-z0-9]+$)");
+  std::map<std::string, std::map<std::string, std::string>> inEnglish;
+  for (const std::string& screen : kScreens) inEnglish[screen] = Texts(screen, "en");
+
+  for (const char* lang : {"de", "es", "fr", "it", "pl", "pt", "ru", "zh"}) {
+    const nlohmann::json table = Table(lang);
+    std::set<std::string> ownWords;
+    for (const auto& [key, value] : table.items())
+      for (const std::string& w : Words(value.get<std::string>())) ownWords.insert(w);
+    for (const std::string& screen : kScreens) {
+      SCOPED_TRACE(std::string(lang) + " " + screen);
+      const auto texts = Texts(screen, lang);
+      EXPECT_FALSE(texts.empty()) << "the screen shows text";
+      for (const auto& [object, value] : texts) {
+        EXPECT_FALSE(english.contains(value) || std::regex_match(value, rawKey)) << object << " shows a key: " << value;
+        if (kNamesAndFigures.count(object)) continue;
+        const auto en = inEnglish[screen].find(object);
+        if (en == inEnglish[screen].end() || en->second != value) continue;
+        for (const std::string& w : Words(value))
+          EXPECT_TRUE(ownWords.count(w)) << object << " is still in English: \"" << value << "\"";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fp
