@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
+#include "content/menu/icons.h"
 #include "content/menu/level_problems.h"
 #include "content/menu/menu_music.h"
 #include "content/menu/menu_widgets.h"
@@ -192,8 +193,9 @@ void BuildMenuScene(World& world) {
   menu->CurrentBackground->raycastTarget = false;
 
   Panel(world, "TopBar", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {1800, 120}, kPanel);
-  Text* logo = Label(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {190, -60}, {340, 80}, 48.0f);
+  Text* logo = Label(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {230, -60}, {300, 80}, 48.0f);
   logo->text = "Footplate";
+  Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite = LogoIcon(192);
   menu->Logo = logo->gameObject();
   menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, 46.0f);
 
@@ -385,7 +387,8 @@ void AddAchievementPopup(World& world) {
   auto* message = canvas->gameObject()->AddComponent<AchievementMessage>();
   ui::Image* box = Panel(world, "MessageBox", canvas->transform(), {0.5f, 1.0f}, {0, -190}, {700, 150},
                          Color{0.10f, 0.10f, 0.14f, 0.88f});
-  Panel(world, "MessageStar", box->transform(), {0.0f, 0.5f}, {50, 0}, {50, 50}, Color{1.0f, 0.92f, 0.016f, 1.0f});
+  ui::Image* star = Panel(world, "MessageStar", box->transform(), {0.0f, 0.5f}, {56, 0}, {72, 72}, Color::white());
+  star->sprite = StarIcon(144);
   message->MessageBox = box->gameObject();
   message->AchievementTitle = Label(world, "MessageTitle", box->transform(), {0.5f, 1.0f}, {20, -30}, {520, 40}, 30.0f);
   message->AchievementValue = Label(world, "MessageValue", box->transform(), {1.0f, 0.5f}, {-50, 0}, {80, 50}, 34.0f);

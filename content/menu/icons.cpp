@@ -1,0 +1,109 @@
+#include "content/menu/icons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fp::content {
+
+namespace {
+
+// Whether a point lies inside a polygon (even-odd rule).
+bool Inside(const std::vector<Vector2>& poly, float x, float y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Vector2 a = poly[i], b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+bool Covers(const IconShape& s, float x, float y) {
+  if (s.points.empty()) {
+    const float dx = x - s.centre.x, dy = y - s.centre.y;
+    return dx * dx + dy * dy <= s.radius * s.radius;
+  }
+  return Inside(s.points, x, y);
+}
+
+// Lays `src` over `dst` with the coverage as extra opacity.
+Color32 Over(Color32 dst, Color32 src, float coverage) {
+  const float a = coverage * static_cast<float>(src.a) / 255.0f;
+  const float da = static_cast<float>(dst.a) / 255.0f;
+  const float outA = a + da * (1.0f - a);
+  if (outA <= 0.0f) return Color32(0, 0, 0, 0);
+  auto mix = [&](uint8_t s, uint8_t d) {
+    return static_cast<uint8_t>(std::lround((static_cast<float>(s) * a + static_cast<float>(d) * da * (1.0f - a)) / outA));
+  };
+  return Color32(mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<uint8_t>(std::lround(outA * 255.0f)));
+}
+
+std::vector<Vector2> Star(Vector2 centre, float outer, float inner) {
+  std::vector<Vector2> points;
+  constexpr float kPi = 3.14159265f;
+  for (int i = 0; i < 10; ++i) {
+    const float r = i % 2 == 0 ? outer : inner;
+    const float angle = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+    points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+  }
+  return points;
+}
+
+std::vector<Vector2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+}  // namespace
+
+std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size, const std::vector<IconShape>& shapes) {
+  auto picture = ui::Picture::Solid(name, size, size, Color32(0, 0, 0, 0));
+  constexpr int kSamples = 4;
+  const float step = 1.0f / static_cast<float>(size * kSamples);
+  for (int py = 0; py < size; ++py)
+    for (int px = 0; px < size; ++px) {
+      Color32& pixel = picture->pixels[static_cast<size_t>(py * size + px)];
+      for (const IconShape& s : shapes) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            hits += Covers(s, (static_cast<float>(px * kSamples + sx) + 0.5f) * step,
+                           (static_cast<float>(py * kSamples + sy) + 0.5f) * step);
+        if (hits) pixel = Over(pixel, s.color, static_cast<float>(hits) / (kSamples * kSamples));
+      }
+    }
+  picture->version = 1;
+  ui::Pictures::Register(picture);
+  return picture;
+}
+
+std::shared_ptr<const ui::Picture> StarIcon(int size) {
+  const std::string name = "Icon.Star." + std::to_string(size);
+  if (auto known = ui::Pictures::Find(name)) return known;
+  const Vector2 c{0.5f, 0.53f};
+  return IconPicture(name, size,
+                     {{Star(c, 0.49f, 0.22f), {}, 0, Color32(120, 70, 10)},
+                      {Star(c, 0.42f, 0.185f), {}, 0, Color32(255, 200, 40)},
+                      {Star({0.47f, 0.48f}, 0.22f, 0.09f), {}, 0, Color32(255, 236, 150, 200)}});
+}
+
+std::shared_ptr<const ui::Picture> LogoIcon(int size) {
+  const std::string name = "Icon.Logo." + std::to_string(size);
+  if (auto known = ui::Pictures::Find(name)) return known;
+  const Color32 cream(246, 240, 226), red(200, 52, 44), dark(30, 34, 48);
+  std::vector<IconShape> shapes = {
+      // Boiler, smokebox and chimney, dome, cab with its roof, then the footplate.
+      {Box(0.16f, 0.36f, 0.66f, 0.62f), {}, 0, cream},
+      {Box(0.08f, 0.40f, 0.18f, 0.62f), {}, 0, cream},
+      {Box(0.11f, 0.20f, 0.19f, 0.40f), {}, 0, cream},
+      {{}, {0.40f, 0.36f}, 0.07f, cream},
+      {Box(0.64f, 0.22f, 0.92f, 0.64f), {}, 0, cream},
+      {Box(0.61f, 0.18f, 0.95f, 0.23f), {}, 0, cream},
+      {Box(0.70f, 0.29f, 0.86f, 0.42f), {}, 0, dark},
+      {Box(0.04f, 0.62f, 0.96f, 0.67f), {}, 0, red},
+  };
+  // Two large driving wheels and a leading wheel, each with a hub.
+  for (const auto& [x, r] : {std::pair{0.22f, 0.10f}, {0.46f, 0.14f}, {0.76f, 0.14f}}) {
+    shapes.push_back({{}, {x, 0.80f - 0.14f + r}, r, cream});
+    shapes.push_back({{}, {x, 0.80f - 0.14f + r}, r * 0.35f, dark});
+  }
+  return IconPicture(name, size, shapes);
+}
+
+}  // namespace fp::content

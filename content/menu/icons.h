@@ -1,0 +1,32 @@
+// Icons drawn by the game from outlines, smooth-edged at whatever size they are made: the
+// achievement star and the game's logo.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+namespace fp::content {
+
+// One filled shape of an icon, in units of the icon's side (0,0 top left, 1,1 bottom right): a
+// polygon (points in order, either way round) or, with no points, a disc.
+struct IconShape {
+  std::vector<Vector2> points;
+  Vector2 centre{};
+  float radius = 0.0f;
+  Color32 color;
+};
+
+// Paints the shapes in order onto a clear square picture of `size` pixels; each pixel takes the
+// share of it that a shape covers (16 samples), so the edges are smooth. Registered by name.
+std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size, const std::vector<IconShape>& shapes);
+
+// A five-pointed gold star with a dark rim: the sign of an earned achievement.
+std::shared_ptr<const ui::Picture> StarIcon(int size);
+// The game's mark: a steam locomotive seen from the side, in the menu's cream.
+std::shared_ptr<const ui::Picture> LogoIcon(int size);
+
+}  // namespace fp::content
