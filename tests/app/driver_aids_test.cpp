@@ -202,8 +202,9 @@ struct ShownDistance {
 
 ShownDistance NextStationShown(const json& state) {
   for (const auto& item : state["interface"]) {
+    if (item["kind"] != "gui-label") continue;
     const std::string text = item.value("value", std::string());
-    if (item["kind"] != "gui-label" || text.rfind("Next: ", 0) != 0) continue;
+    if (text.rfind("Next: ", 0) != 0) continue;
     const size_t comma = text.rfind(", ");
     std::istringstream in(text.substr(comma + 2));
     ShownDistance shown;
