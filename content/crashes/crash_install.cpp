@@ -50,7 +50,13 @@ void DressCrashes(World& world, GameObject& level) {
     for (const LevelBufferStop& b : info->Data->BufferStops)
       if (GameObject* stop = world.Find(b.Name))
         if (auto* stopper = stop->GetComponent<StopperController>())
-          if (GameObject* track = world.Find(b.Spline)) stopper->MySpline = track->GetComponent<Spline>();
+          if (GameObject* track = world.Find(b.Spline))
+            if (Spline* spline = track->GetComponent<Spline>()) {
+              stopper->MySpline = spline;
+              // The end the stop stands on: the editor's markers move it, and the stop with it.
+              const auto& points = spline->controlPoints();
+              if (!points.empty()) stopper->MySplinePoint = b.AtEnd ? points.back() : points.front();
+            }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderers.h"
 
@@ -251,11 +252,19 @@ class TrainTreeBuilder {
     }
   }
 
-  // One box per kind of doorway and state, shared by every car.
+  // One pair of side panels per kind of doorway and state, shared by every car: a door stands in
+  // each side wall, and the aisle between them stays clear for the coach view inside.
   static const std::shared_ptr<Mesh>& DoorwayMesh(const DoorwayRow& row, bool open, Vector3 size) {
     static std::array<std::shared_ptr<Mesh>, kDoorways.size() * 2> meshes;
     auto& mesh = meshes[static_cast<size_t>(&row - kDoorways.data()) * 2 + (open ? 1 : 0)];
-    if (!mesh) mesh = Primitives::Box(size);
+    if (mesh) return mesh;
+    constexpr float kPanel = 0.12f;
+    static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
+    std::vector<CombineInstance> panels;
+    for (float side : {-1.0f, 1.0f})
+      panels.push_back({box, 0, Matrix4x4::TRS({side * (size.x - kPanel) * 0.5f, 0, 0}, Quaternion::identity(), {kPanel, size.y, size.z}), nullptr});
+    mesh = CombineMeshes(panels).mesh;
+    mesh->RecalculateBounds();
     return mesh;
   }
 

@@ -3,6 +3,7 @@
 #include "content/levels/level_features.h"
 #include "content/train/train_looks.h"
 #include "game/consist/railway_crane.h"
+#include "game/track/connection_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -149,6 +150,12 @@ void DressCrane(World& world, GameObject& /*level*/) {
   crane->craneHook = hook;
   crane->craneContainer = container;
   crane->cargoTemplate = CrateTemplate();
+  // The crane button takes the junction button's place on every level that has one; the yard
+  // makes a stand-in later where the driving interface has none.
+  if (const auto* junction = world.FindObjectOfType<ConnectionController>()) {
+    if (junction->ToggleTrackButton) crane->ToggleTrackButton = junction->ToggleTrackButton->gameObject();
+    if (junction->TrackBackButton) crane->ToggleTrackButtonBack = junction->TrackBackButton->gameObject();
+  }
   MakeCraneButton(world, *crane);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/spline_follower.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -182,6 +183,8 @@ void CustomEnvironment::Update() {
 
   const Vector2 pointer = Input::mousePosition();
   if (pointer.x < 0.1f * static_cast<float>(Screen::width)) return;
+  // A press on a button is the button's: nothing is placed, carried or panned beneath it.
+  if (UiSystem::PointerTaken(world())) return;
   BlankTargetGesture(pointer);
   if (Input::GetButtonDown("MouseClick")) {
     if (HoldingBlankTarget()) DropHeldItem();

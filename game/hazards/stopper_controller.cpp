@@ -53,7 +53,24 @@ void StopperController::Update() {
         StartCrash("Stopper Carsh!");
     }
   }
-  if (MySplinePoint) transform()->SetPosition(MySplinePoint->transform()->position());
+  if (const ControlPoint* end = MySplinePoint.get()) FollowEnd(*end);
+}
+
+void StopperController::FollowEnd(const ControlPoint& end) {
+  const Spline* track = end.spline();
+  if (!track || !track->initialized()) {
+    transform()->SetPosition(end.position());
+    return;
+  }
+  // Facing the train that runs into it, however the end was turned.
+  Vector3 at, tangent;
+  const bool last = !end.isFirst();
+  track->GetPointAndTangentAtDistance(last ? track->length() : 0.0f, at, tangent);
+  const Vector3 facing = last ? -tangent : tangent;
+  if (facing.sqrMagnitude() > 0.0f)
+    transform()->SetPositionAndRotation(end.position(), Quaternion::LookRotation(facing, Vector3::up()));
+  else
+    transform()->SetPosition(end.position());
 }
 
 }  // namespace fp

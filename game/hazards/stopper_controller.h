@@ -24,7 +24,7 @@ class StopperController : public Component {
   Handle<TrainController> MyTrainController;    // the player's train
   Handle<CrashHandler> MyCrashHandler;          // its crash handler
   std::vector<Handle<GameObject>> ShuntingCars; // objects tagged "ShuntingCar", refreshed on car-set changes
-  Handle<GameObject> MySplinePoint;             // the track's end point, or none
+  Handle<ControlPoint> MySplinePoint;           // the track's end point, or none
   Handle<Spline> MySpline;                      // the track the stop ends, or none (then any track)
 
   // Looks the yard cars up again.
@@ -37,6 +37,8 @@ class StopperController : public Component {
 
  private:
   void StartCrash(const char* logLine);
+  // Stands on the moved end point, turned along the track there.
+  void FollowEnd(const ControlPoint& end);
   // Whether a vehicle runs on this stop's track: a train on a line beside a siding passes its
   // buffer stop within reach, and must not crash into it.
   bool OnMyTrack(const GameObject& vehicle) const;

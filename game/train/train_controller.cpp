@@ -40,6 +40,7 @@ constexpr float kLooseCarPushBack = 160.0f;
 constexpr int kHandCar = 62;
 constexpr int kRocket = 60;
 constexpr int kFirstToy = 32;
+constexpr int kFirstSubwayUnit = 13;
 constexpr int kLastToy = 40;
 constexpr int kTenderStaysOnItsSpline = 30;
 
@@ -130,6 +131,11 @@ void TrainController::Start() {
   } else if (CurrentLevelName == "EnglishCountry") {
     SelectedEngine = 11;
     ChangeEngines();
+  } else if (CurrentLevelName == "Subway") {
+    // Only subway units run in the tubes: without a choice the first of them, whose cab the
+    // level starts in.
+    SelectedEngine = kFirstSubwayUnit - 1;
+    ChangeEngines();
   }
   PlayEngineSound();
 
@@ -157,7 +163,7 @@ void TrainController::Start() {
     Prefs::Save();
     if (isPlayerTrain()) {
       SetActive(CameraMain, false);
-      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, 13);
+      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, kFirstSubwayUnit);
     }
   } else {
     Subway = false;

@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
+#include "game/train/speed_display.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
@@ -24,9 +25,6 @@ namespace fp {
 std::function<float(std::string_view scene)> DriverAids::DerailThreshold;
 
 namespace {
-
-constexpr float kKmhPerUnit = 6.0f;
-constexpr float kMphPerKmh = 0.621371f;
 
 // Replaces every "{name}" in text with value.
 std::string Fill(std::string text, std::string_view name, const std::string& value) {
@@ -68,13 +66,19 @@ float DriverAids::DistanceToSlowBelow(float speed, float target, float wait) {
   return distance;
 }
 
+std::string DriverAids::NextStationText(bool metric) const {
+  if (NextStation.empty()) return {};
+  const std::string text = Fill(I18n::Text("Aids.NextStation"), "station", NextStation);
+  return Fill(text, "distance", DistanceText(NextStationDistance, metric));
+}
+
 std::string DriverAids::SpeedText(float speedUnits, bool metric) {
-  const float kmh = std::fabs(speedUnits) * kKmhPerUnit;
+  const float kmh = std::fabs(speedUnits) * kKmhPerSpeedUnit;
   char buffer[32];
   if (metric)
     std::snprintf(buffer, sizeof buffer, "%d km/h", static_cast<int>(std::lround(kmh)));
   else
-    std::snprintf(buffer, sizeof buffer, "%d mph", static_cast<int>(std::lround(kmh * kMphPerKmh)));
+    std::snprintf(buffer, sizeof buffer, "%d mph", static_cast<int>(std::lround(kmh * kMilesPerKm)));
   return buffer;
 }
 
@@ -305,15 +309,7 @@ void DriverAids::OnGUI() {
   const float y = h * 0.11f;  // below the clock
   const float line = style.fontSizePx() * 1.6f;
   if (!NextStation.empty()) {
-    const float km = NextStationDistance * kKmhPerUnit / 1000.0f;
-    char distance[32];
-    if (metric)
-      std::snprintf(distance, sizeof distance, "%.2f km", static_cast<double>(km));
-    else
-      std::snprintf(distance, sizeof distance, "%.2f mi", static_cast<double>(km * kMphPerKmh));
-    std::string text = I18n::Text("Aids.NextStation");
-    text = Fill(Fill(text, "station", NextStation), "distance", distance);
-    GUI::Label(Rect(x, y, panelW, line), text, style);
+    GUI::Label(Rect(x, y, panelW, line), NextStationText(metric), style);
 
     // The bar is the distance left; the marker inside it is where braking now would stop.
     const float barY = y + line;

@@ -85,6 +85,8 @@ class DriverAids : public Component {
   static float DistanceToSlowBelow(float speed, float target, float wait);
   // Text for a speed in km/h or mph, e.g. "96 km/h".
   static std::string SpeedText(float speedUnits, bool metric);
+  // The next station as shown ("Next: Ashby, 0.66 km"); "" when none is ahead.
+  std::string NextStationText(bool metric) const;
 
  private:
   struct StationMark {

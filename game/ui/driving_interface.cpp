@@ -9,10 +9,14 @@
 #include "platform/i18n/i18n.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
 namespace {
+
+// The top of the driving interface's canvases; its panels and the game's pop-ups lie above.
+constexpr int kSharedCanvasOrder = 10;
 
 using namespace interface_parts;
 
@@ -52,8 +56,11 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   out.gui = gui;
 
   // --- the controls both interfaces share ---
-  GameObject* shared = MakeCanvas(world, "MyCanvasShared", root, 10);
+  GameObject* shared = MakeCanvas(world, "MyCanvasShared", root, kSharedCanvasOrder);
   gui->MyCanvasShared = shared;
+  // The GUI pass's readouts (the driver aids, the crash message) are part of the driving
+  // interface: under the data sheet, the pop-ups and the cards, as its canvases are.
+  if (UiSystem* ui = UiSystem::Of(world)) ui->guiSortingOrder = kSharedCanvasOrder;
 
   GameObject* sliderObject =
       Element(world, "SpeedSlider", shared, {0.0f, 0.5f}, {0.0f, 0.5f}, {kMargin, 40.0f}, {96.0f, 440.0f});

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -19,6 +20,9 @@ Vector3 Flat(Vector2 v) { return {v.x, v.y, 0.0f}; }
 
 // Where the player points: the first touch, else the mouse.
 Vector2 PointerNow() { return Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition(); }
+
+// A press or drag on the interface is the interface's: no view moves under a button.
+bool InterfaceHasPointer() { return UiSystem::PointerTaken(World::Current()); }
 
 }  // namespace
 
@@ -57,7 +61,7 @@ void BetterMouseOrbit::LateUpdate() {
     distance = Mathf::Clamp(distance - 5.0f * Input::GetAxis("Vertical2"), static_cast<float>(distanceMin),
                      static_cast<float>(distanceMax));
 
-  if (InTouchFreeArea(PointerNow(), Screen::width, Screen::height)) {
+  if (InTouchFreeArea(PointerNow(), Screen::width, Screen::height) && !InterfaceHasPointer()) {
     if (touches == 1) {
       touch = Input::GetTouch(0);
       if (touch.phase == TouchPhase::Moved && isDragging) {
@@ -86,7 +90,7 @@ void BetterMouseOrbit::LateUpdate() {
 
 bool OrbitWhenDragged::PlayerMovesView() {
   if (Input::GetAxis("Mouse ScrollWheel") != 0.0f) return true;
-  if (!InTouchFreeArea(PointerNow(), Screen::width, Screen::height)) return false;
+  if (!InTouchFreeArea(PointerNow(), Screen::width, Screen::height) || InterfaceHasPointer()) return false;
   const int touches = Input::touchCount();
   if (touches == 1) return Input::GetTouch(0).phase == TouchPhase::Moved;
   return touches == 0 && Input::GetMouseButton(0) &&
@@ -120,7 +124,7 @@ void TouchCamera::Update() {
   if (!cam) return;
   const int touches = Input::touchCount();
   const bool mouseHeld = touches == 0 && Input::GetMouseButton(0);
-  if (touches == 0 && !mouseHeld) {
+  if ((touches == 0 && !mouseHeld) || InterfaceHasPointer()) {
     oldTouchPositions[0].reset();
     oldTouchPositions[1].reset();
     return;
@@ -172,7 +176,7 @@ void TouchCamera::Update() {
 
 void CameraZoomPinch::Update() {
   Camera* cam = selectedCamera.get();
-  if (!cam || Input::touchCount() != 2) return;
+  if (!cam || Input::touchCount() != 2 || InterfaceHasPointer()) return;
   const Touch t0 = Input::GetTouch(0), t1 = Input::GetTouch(1);
   if (t0.phase != TouchPhase::Moved || t1.phase != TouchPhase::Moved) return;
   curDist = t0.position - t1.position;
@@ -189,7 +193,7 @@ void TouchLook::Update() {
   if (Input::touchCount() == 0) return;
   const Touch first = Input::GetTouch(0);
   if (first.phase != TouchPhase::Moved) return;
-  if (!InTouchFreeArea(first.position, Screen::width, Screen::height)) return;
+  if (!InTouchFreeArea(first.position, Screen::width, Screen::height) || InterfaceHasPointer()) return;
   const float t = Time::deltaTime();
   float pitch = first.deltaPosition.y * sensitivityY * t;
   float yaw = first.deltaPosition.x * sensitivityX * t;
@@ -235,7 +239,7 @@ void SwipeHandler::Update() {
   const int touches = Input::touchCount();
   for (int i = 0; i < touches; ++i) {
     const Touch t = Input::GetTouch(i);
-    if (t.phase == TouchPhase::Began && SwipeID == -1) {
+    if (t.phase == TouchPhase::Began && SwipeID == -1 && !InterfaceHasPointer()) {
       SwipeID = t.fingerId;
       StartPos = t.position;
       continue;

@@ -17,6 +17,20 @@ Vector3 GroundCamera::OffsetFor(std::string_view sceneName) {
   return {10.0f, 5.0f, 10.0f};
 }
 
+Vector3 GroundCamera::Beside(const Spline& spline, float tf, Vector3 offset) {
+  Vector3 point, tangent;
+  spline.GetLocalPointAndTangentAtDistance(spline.RelativeToDistance(tf), point, tangent);
+  // The offset counts across the line, not along the world's axes: along them it may point down
+  // the track, and the camera would stand on the rails, inside the train as it runs through.
+  Vector3 across{tangent.z, 0.0f, -tangent.x};
+  const Vector3 flatOffset{offset.x, 0.0f, offset.z};
+  if (across.sqrMagnitude() < 1e-6f) return point + offset;
+  across = across.normalized();
+  // On the side the offset leans to, so that each line keeps its camera on its usual side.
+  if (Vector3::Dot(across, flatOffset) < 0.0f) across = -across;
+  return point + across * flatOffset.magnitude() + Vector3{0.0f, offset.y, 0.0f};
+}
+
 void GroundCamera::Update() {
   TrainController* engine = Engine.get();
   if (!engine) return;
@@ -37,7 +51,7 @@ void GroundCamera::GroundCameraMove(float tf) {
   CameraTF = tf + (forward ? kGroundCameraLead : -kGroundCameraLead);
   if (CameraTF > 1.0f) CameraTF -= 1.0f;
   if (CameraTF < 0.0f) CameraTF += 1.0f;
-  groundCameraPosition = spline->GetLocalPointAtRelative(CameraTF) + OffsetFor(world().scenes().activeSceneName());
+  groundCameraPosition = Beside(*spline, CameraTF, OffsetFor(world().scenes().activeSceneName()));
   transform()->SetPosition(groundCameraPosition + spline->transform()->position());
   GroundCameraPositionDone = true;
   StartCoroutine(WaitBeforeNextMove());

@@ -17,6 +17,7 @@
 namespace fp {
 
 class CartSpacer;
+class Spline;
 class TrainController;
 
 // --- ground camera ---
@@ -38,6 +39,9 @@ class GroundCamera : public Component {
   void GroundCameraMove(float tf);
   // The offset from the line in this scene ("Subway" and "City" stand close in).
   static Vector3 OffsetFor(std::string_view sceneName);
+  // The point at tf in the spline's own frame, moved off the line by as much as the offset
+  // reaches sideways, on its side, and raised by its height.
+  static Vector3 Beside(const Spline& spline, float tf, Vector3 offset);
 
   void Update() override;
   // A wait cut short by switching the view away must not pin the camera for good.

@@ -421,13 +421,19 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
+    // The nodes come bottom first, by their canvases' sorting order: the GUI pass goes in
+    // between the canvases at and below its order and the ones above.
     const std::vector<UiNode> nodes = m.ui.Collect();
-    for (const UiNode& n : nodes) m.DrawNode(dl, n);
-    // Open lists lie over every canvas.
+    const auto above = std::find_if(nodes.begin(), nodes.end(), [&m](const UiNode& n) {
+      return n.canvas && n.canvas->sortingOrder > m.ui.guiSortingOrder;
+    });
+    for (auto it = nodes.begin(); it != above; ++it) m.DrawNode(dl, *it);
+    for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
+    for (auto it = above; it != nodes.end(); ++it) m.DrawNode(dl, *it);
+    // Open lists lie over everything else.
     for (const UiNode& n : nodes)
       if (auto* d = dynamic_cast<Dropdown*>(n.element); d && d->isExpanded() && !d->options.empty())
         m.DrawDropdownList(dl, *d, n.rect, n.canvas ? n.canvas->scaleFactor() : 1.0f);
-    for (const GuiItem& item : m.ui.guiItems()) m.DrawGuiItem(dl, item);
     if (m.monitor && m.monitor->showFps()) {
       // Top left, over everything, small enough to stay clear of the controls.
       const std::string text = m.monitor->counterText();

@@ -361,6 +361,7 @@ void UiSystem::BeforeUpdate() {
 }
 
 void UiSystem::SceneUnloading() {
+  guiSortingOrder = kGuiOverEverything;
   hitNodesValid_ = false;
   for (auto& [id, p] : pointers_) {
     if (Selectable* s = p.pressed.get()) --s->pressCount_;

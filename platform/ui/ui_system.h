@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -109,6 +110,12 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   bool Set(std::string_view objectName, std::string_view value, std::string& error) override;
 
   // --- immediate-mode GUI ---
+  // The GUI pass is drawn over the canvases up to this sorting order and under the ones above
+  // it, so that a scene's readouts stay under its panels, pop-ups and cards. Over every canvas
+  // unless a scene lowers it; back to that when the scene unloads. Presses still reach the
+  // pass's own controls first.
+  static constexpr int kGuiOverEverything = std::numeric_limits<int>::max();
+  int guiSortingOrder = kGuiOverEverything;
   // What the last finished GUI pass drew, in order.
   const std::vector<GuiItem>& guiItems() const { return guiDone_; }
   // Measures text (pixels) for GUI layout; the drawing backend installs its font's measure.

@@ -76,3 +76,44 @@ TEST(CraneProgramTest, NoCraneButtonWithoutTheCraneCar) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+bool Shown(const nlohmann::json& state, const std::string& object) {
+  for (const auto& item : state["interface"])
+    if (item["object"] == object && item["visible"].get<bool>()) return true;
+  return false;
+}
+
+// The crane button takes the place of the junction button and its backing on every level: on a
+// line whose crane leaves them alone the same as on one where it shows them again afterwards.
+TEST(CraneProgramTest, TheCraneButtonReplacesTheJunctionButtonOnEveryLevel) {
+  struct Case {
+    const char* level;
+    int presses;  // of C, from the level's first car set to the crane car
+  };
+  for (const Case c : {Case{"EnglishCountry", 6}, Case{"FarmLand", 19}, Case{"City", 19}, Case{"ShuntingYard", 2}}) {
+    const auto dir = FreshDataDir(std::string("crane-junction-") + c.level);
+    std::ofstream script(dir / "script.txt");
+    script << "0.5 set SpeedSlider 0\n";
+    for (int i = 1; i <= c.presses; ++i) script << 0.5 + 0.5 * i << " key C\n";
+    const double tap = 1.0 + 0.5 * c.presses;
+    script << tap << " pointer down 640 300\n" << tap + 0.1 << " pointer up 640 300\n";
+    script.close();
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", c.level, "--seconds", std::to_string(tap + 0.5), "--data-dir",
+                                 (dir / "data").string(), "--script", (dir / "script.txt").string(), "--dump-state",
+                                 dump.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const auto state = nlohmann::json::parse(in);
+    ASSERT_EQ(state["train"]["CarIndex"], 30) << c.level;
+    EXPECT_TRUE(Shown(state, "CraneButton")) << c.level;
+    EXPECT_FALSE(Shown(state, "ToggleTrackButton")) << c.level;
+    EXPECT_FALSE(Shown(state, "TrackBackButton")) << c.level;
+  }
+}
+
+}  // namespace
+}  // namespace fp

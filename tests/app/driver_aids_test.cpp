@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -185,6 +186,70 @@ TEST(DriverAidsInPlay, NothingIsDrawnOverTheEditorWhileEditing) {
   EXPECT_EQ(NextStationLabels(dir, "BendySandBox"), 1) << "on a line the next station is shown";
   EXPECT_EQ(NextStationLabels(dir, "CustomEnvironment"), 0) << "the editor starts in edit mode";
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+
+// The "Next:" label the aids drew, its distance as a number and its unit.
+struct ShownDistance {
+  double value = -1.0;
+  std::string unit;
+};
+
+ShownDistance NextStationShown(const json& state) {
+  for (const auto& item : state["interface"]) {
+    if (item["kind"] != "gui-label") continue;
+    const std::string text = item.value("value", std::string());
+    if (text.rfind("Next: ", 0) != 0) continue;
+    const size_t comma = text.rfind(", ");
+    std::istringstream in(text.substr(comma + 2));
+    ShownDistance shown;
+    in >> shown.value >> shown.unit;
+    return shown;
+  }
+  return {};
+}
+
+// At a steady speed the next station comes nearer, and the distance total grows, by what the
+// speedometer says the train covers; between the two dumps it runs 1 km past Ashby towards
+// Brookfield. The labels have two decimals, well inside the 2 % over that run.
+TEST(DriverAidsInPlay, DistancesMoveAsTheSpeedometerSays) {
+  struct Case {
+    int kmh;
+    bool metric;
+    double from, to;  // game seconds of the two dumps
+  };
+  for (const Case c : {Case{60, true, 50, 110}, Case{60, false, 50, 110}, Case{120, true, 30, 60}, Case{120, false, 30, 60}}) {
+    const std::string tag = std::to_string(c.kmh) + (c.metric ? "km" : "mi");
+    const auto dir = FreshDataDir("aids-scale-" + tag);
+    const auto script = dir / "speed.txt";
+    std::ofstream(script) << "0.5 set SpeedSlider " << c.kmh / 6 << "\n";
+    auto run = [&](double seconds, const std::string& name) {
+      const auto dump = dir / (name + ".json");
+      const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
+                                   "--data-dir", (dir / name).string(), "--set-pref", "Metric", "string",
+                                   c.metric ? "True" : "False", "--script", script.string(), "--dump-state", dump.string()});
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      std::ifstream in(dump);
+      return json::parse(in);
+    };
+    const json before = run(c.from, "before"), after = run(c.to, "after");
+    for (const json* state : {&before, &after}) {
+      ASSERT_EQ((*state)["train"]["CurrentSpeed"], c.kmh / 6.0) << tag;
+      ASSERT_EQ((*state)["aids"]["NextStation"], "Brookfield") << tag;
+    }
+    const double km = c.kmh * (c.to - c.from) / 3600.0;
+    const double expected = c.metric ? km : km * 0.621371;
+    const ShownDistance a = NextStationShown(before), b = NextStationShown(after);
+    EXPECT_EQ(a.unit, c.metric ? "km" : "mi") << tag;
+    EXPECT_NEAR(a.value - b.value, expected, 0.02 * expected) << tag << ": the station came nearer by that much";
+    const double total = after["totals"]["DistanceTraveled"].get<double>() - before["totals"]["DistanceTraveled"].get<double>();
+    EXPECT_NEAR(total, km, 0.02 * km) << tag << ": the distance total, in km";
+  }
 }
 
 }  // namespace

@@ -253,5 +253,69 @@ TEST(EditorProgram, AFingerDragsAMarkerAndTwoFingersPanTheViewWithoutPlacingAnyt
   EXPECT_NE(after["view"]["Focus"], during["view"]["Focus"]) << "the view has moved after the target";
 }
 
+// A press on an editor button is the button's alone: Ground changes the ground and nothing is
+// placed where the button stands (the placement area reaches under the bottom row of buttons).
+TEST(EditorProgram, PressingTheGroundButtonPlacesNothingUnderIt) {
+  const auto dir = FreshDataDir("editor-ground");
+  const auto e = Visit(dir, Drop(1.0, 265, 56), 2.0)["editor"];
+  EXPECT_EQ(e["groundTextureIndex"], 1) << "the press reached the button";
+  EXPECT_EQ(e["placed"].size(), 0u);
+  EXPECT_EQ(e["counter"], "0/100");
+  // The same tap beside the buttons still places.
+  EXPECT_EQ(Visit(FreshDataDir("editor-ground2"), Drop(1.0, 640, 300), 2.0)["editor"]["placed"].size(), 1u);
+}
+
+// The siding's buffer stop stands on the siding's last point: with the view moved over it (its
+// centre on the marker "S8"), the marker is dragged away and the stop goes along.
+TEST(EditorProgram, TheBufferStopFollowsTheSidingsDraggedEnd) {
+  const std::string overTheEnd = "0.5 keydown D\n0.5 keydown W\n1.18 keyup W\n10.66 keyup D\n";
+  const std::string drag = "11.0 pointer move 640 360\n11.05 pointer down 640 360\n11.2 pointer move 640 300\n"
+                           "11.4 pointer move 640 250\n11.6 pointer move 640 250\n11.7 pointer up 640 250\n";
+  const auto dir = FreshDataDir("editor-stop");
+  const auto before = Visit(dir, overTheEnd, 10.9);
+  const nlohmann::json* end = Marker(before["editor"], "SidingSpline", "S8");
+  ASSERT_TRUE(end);
+  const auto& focus = before["editor"]["view"]["Focus"];
+  ASSERT_LT(std::hypot(focus[0].get<double>() - (*end)["position"][0].get<double>(),
+                       focus[2].get<double>() - (*end)["position"][2].get<double>()),
+            1.5)
+      << "the view looks at the siding's end";
+  ASSERT_EQ(before["crash"]["BufferStops"][0]["Position"], (*end)["position"]);
+
+  const auto after = Visit(FreshDataDir("editor-stop2"), overTheEnd + drag, 12.0);
+  const nlohmann::json* moved = Marker(after["editor"], "SidingSpline", "S8");
+  ASSERT_TRUE(moved);
+  const auto& was = (*end)["position"];
+  const auto& now = (*moved)["position"];
+  ASSERT_GT(std::hypot(now[0].get<double>() - was[0].get<double>(), now[2].get<double>() - was[2].get<double>()), 5.0)
+      << "the end was dragged";
+  const auto& stop = after["crash"]["BufferStops"][0]["Position"];
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(stop[k].get<double>(), now[k].get<double>(), 1e-3) << "the stop went with it";
+}
+
+// "Custom Driver" is earned as the train sets off in play mode, and the achievement list tells
+// the player just that (it is on the list's second page, with the yellow marker of an earned one).
+TEST(EditorProgram, CustomDriverIsEarnedOnSettingOffAndTheListSaysSo) {
+  const auto dir = FreshDataDir("editor-driver");
+  const auto played = Visit(dir, "1.0 click EditButton\n", 3.5);
+  ASSERT_EQ(played["editor"]["mode"], "play");
+  bool earned = false;
+  for (const auto& title : played["achievements"]["Earned"]) earned = earned || title == "定制司机 ";
+  EXPECT_TRUE(earned) << "two seconds after Play";
+
+  std::ofstream(dir / "list.txt") << "0.5 click NextPageButton\n";
+  const auto r = RunFootplate({"--headless", "--scene", "Achievements", "--seconds", "1", "--data-dir", dir.string(), "--script",
+                               (dir / "list.txt").string(), "--dump-state", (dir / "list.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dir / "list.json");
+  const auto list = nlohmann::json::parse(in);
+  const nlohmann::json* line = nullptr;
+  for (const auto& l : list["achievementScreen"]["Lines"])
+    if (l["Title"] == "定制司机 ") line = &l;
+  ASSERT_TRUE(line) << list["achievementScreen"].dump();
+  EXPECT_EQ((*line)["Gloss"], "Custom Driver: Set off on a custom track in play mode");
+  EXPECT_EQ((*line)["Marker"], "yellow");
+}
+
 }  // namespace
 }  // namespace fp

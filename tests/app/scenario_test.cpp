@@ -29,7 +29,7 @@ struct Visit {
   const char* engine;     // the engine it starts with
   int lapKilometres;      // the distance total after one lap, truncated as stored
   const char* levelTitle; // the level's own lap achievement, earned on the lap after the first; none: nullptr
-  bool engineChanges = true;  // underground the engine key steps through subway units only
+  bool engineChanges = true;  // the engine key shows another engine (underground: the next subway unit)
   bool carsChange = true;     // the toy engines keep their own cars
 };
 
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 193.4, 197.4, "Banff", false, "EMD SD70", 9, "峰峦迭送  "},
         Visit{"FarmLand", "farm_land_lap.txt", 177.9, 183.9, 187.9, "Denver", false, "EMD SD70", 9, "农场    "},
         Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 184.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
-        Visit{"Subway", "subway_lap.txt", 171.8, 177.8, 181.8, "City Hall", false, "EMD SD70", 8, "隧道      ", false},
+        Visit{"Subway", "subway_lap.txt", 175.4, 181.4, 185.4, "City Hall", false, "R160", 8, "隧道      "},
         Visit{"Metro", "metro_lap.txt", 182.0, 188.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
         Visit{"City", "city_lap.txt", 185.2, 191.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "},
         Visit{"AirportRun", "airport_run_lap.txt", 180.6, 186.6, 190.6, "Terminal 1", false, "EMD SD70", 9, "飞机     "},

@@ -197,5 +197,20 @@ TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   EXPECT_FALSE(handedBack["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "the chase takes over again";
 }
 
+// Started straight from the command line, with no engine chosen yet, the subway line still runs
+// one of its own units, and starts in that unit's cab.
+TEST(ViewsProgramTest, TheSubwayWithoutAChosenEngineRunsASubwayUnit) {
+  const auto dir = FreshDataDir("views-subway");
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
+                               "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const json state = json::parse(in);
+  EXPECT_EQ(state["train"]["SelectedEngine"], 13) << "the R160";
+  EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{"CameraR160"});
+  EXPECT_EQ(Strings(state["views"]["ShownCabs"]), std::vector<std::string>{"CabR160"});
+}
+
 }  // namespace
 }  // namespace fp

@@ -26,8 +26,9 @@ LAPS = [("MountainTrail", "mountain_trail", "Banff", "over the pass and back to 
 
 SPEED, AT_40S, BRAKING = 36.0, 939.6, 263.0
 EARLY = 1.2  # the brake bites a little late; this stops the train just short of the platform's middle
-# A toy engine brakes harder: measured from the brake to the stand.
-BRAKE_TO_STAND = {"KidsScene": 174.2}
+# The engines these lines start with brake harder (the toy engine, the subway unit): measured from
+# the brake to the stand.
+BRAKE_TO_STAND = {"KidsScene": 174.2, "Subway": 174.2}
 
 if __name__ == "__main__":
     for scene, file, station, text in LAPS:
