@@ -172,15 +172,27 @@ TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
 }
 
 TEST(ViewsProgramTest, AClickOnTheFireboxOpensItsDoors) {
-  // The firehole of the Flying Scotsman's backhead, seen from the driver's place.
+  // The firehole of the backhead, seen from the driver's place: the Flying Scotsman's two doors
+  // open to 80 degrees, the Mallard's one door to 90.
+  struct Case {
+    const char* engine;
+    int storedEngine;
+    int doors;
+    double rot;
+  };
   const std::string click = CameraPresses(1) + "2.0 pointer move 780 110\n2.1 pointer down 780 110\n2.2 pointer up 780 110\n";
-  const json opened = RunLevel("firebox", click, 3.5);
-  ASSERT_TRUE(opened["views"]["Firebox"].is_object());
-  EXPECT_TRUE(opened["views"]["Firebox"]["doorsOpen"].get<bool>());
-  EXPECT_EQ(opened["views"]["Firebox"]["rot"], 80.0);
-  bool lit = false;
-  for (const auto& title : opened["achievements"]["Earned"]) lit = lit || title == "火种  ";
-  EXPECT_TRUE(lit);
+  for (const Case c : {Case{"FlyingScotsman", 11, 2, 80.0}, Case{"Mallard", 24, 1, 90.0}}) {
+    const json opened = RunLevel(std::string("firebox-") + c.engine, click, 4.0,
+                                 {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
+    const json& firebox = opened["views"]["Firebox"];
+    ASSERT_TRUE(firebox.is_object()) << c.engine;
+    EXPECT_EQ(firebox["doors"], c.doors) << c.engine;
+    EXPECT_TRUE(firebox["doorsOpen"].get<bool>()) << c.engine;
+    EXPECT_EQ(firebox["rot"], c.rot) << c.engine;
+    bool lit = false;
+    for (const auto& title : opened["achievements"]["Earned"]) lit = lit || title == "火种  ";
+    EXPECT_TRUE(lit) << c.engine << ": clicked from the cab";
+  }
 }
 
 TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
