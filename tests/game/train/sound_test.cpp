@@ -218,21 +218,29 @@ class FireboxTest : public testing::TrainTest {
     Firebox::EarnAchievement = nullptr;
     Firebox::CountOpening = nullptr;
   }
+  // A loaded scene with a firebox of that kind: its left door and its coal (hidden) made, what
+  // it earns and counts recorded.
+  template <class Furnace>
+  Furnace* MakeFirebox() {
+    Firebox::EarnAchievement = [this](std::string_view title) { earned.emplace_back(title); };
+    Firebox::CountOpening = [this] { return ++openings; };
+    Load();
+    GameObject* box = Make("Firebox");
+    auto* furnace = box->AddComponent<Furnace>();
+    furnace->doorL = Make("DoorL", box->transform());
+    coal = Make("Coal", box->transform());
+    coal->SetActive(false);
+    furnace->psCoals.emplace_back(coal);
+    return furnace;
+  }
+  std::vector<std::string> earned;
+  int openings = 0;
+  GameObject* coal = nullptr;
 };
 
 TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
-  std::vector<std::string> earned;
-  int openings = 0;
-  OpenSteamEngineFurnace::EarnAchievement = [&](std::string_view title) { earned.emplace_back(title); };
-  OpenSteamEngineFurnace::CountOpening = [&] { return ++openings; };
-  Load();
-  GameObject* box = Make("Firebox");
-  auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
-  furnace->doorL = Make("DoorL", box->transform());
-  furnace->doorR = Make("DoorR", box->transform());
-  GameObject* coal = Make("Coal", box->transform());
-  coal->SetActive(false);
-  furnace->psCoals.emplace_back(coal);
+  auto* furnace = MakeFirebox<OpenSteamEngineFurnace>();
+  furnace->doorR = Make("DoorR", furnace->transform());
   Frames(1);
   EXPECT_FLOAT_EQ(furnace->rotateSpeedLever, 120.0f * 40.0f / 80.0f) << "lever and doors finish together";
 
@@ -257,17 +265,7 @@ TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
 }
 
 TEST_F(FireboxTest, TheOneDoorFireboxSwingsItsDoorAndEarnsOnlyFromTheCab) {
-  std::vector<std::string> earned;
-  int openings = 0;
-  Firebox::EarnAchievement = [&](std::string_view title) { earned.emplace_back(title); };
-  Firebox::CountOpening = [&] { return ++openings; };
-  Load();
-  GameObject* box = Make("Firebox");
-  auto* furnace = box->AddComponent<LNERA4OpenFurnace>();
-  furnace->doorL = Make("Door", box->transform());
-  GameObject* coal = Make("Coal", box->transform());
-  coal->SetActive(false);
-  furnace->psCoals.emplace_back(coal);
+  auto* furnace = MakeFirebox<LNERA4OpenFurnace>();
   Frames(1);
 
   furnace->OnPointerDown();
