@@ -209,6 +209,25 @@ TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   EXPECT_FALSE(handedBack["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "the chase takes over again";
 }
 
+// On the map a drag pans the view, but not one that starts on a button: the press is the
+// button's (here the lights'), whatever the pointer does after it.
+TEST(ViewsProgramTest, ADragFromAButtonLeavesTheMapWhereItWas) {
+  auto drag = [](int x, int y) {
+    std::ostringstream s;
+    s << "12.0 pointer move " << x << ' ' << y << "\n12.1 pointer down " << x << ' ' << y << "\n12.2 pointer move "
+      << x - 150 << ' ' << y - 60 << "\n12.3 pointer move " << x - 300 << ' ' << y - 120 << "\n12.4 pointer up " << x - 300
+      << ' ' << y - 120 << "\n";
+    return s.str();
+  };
+  auto map = [](const json& dump) { return dump["views"]["CameraPositions"]["TopCamera"]; };
+  const json still = RunLevel("map-still", CameraPresses(6), 12.6);
+  ASSERT_EQ(Strings(still["views"]["ActiveCameras"]), std::vector<std::string>{"TopCamera"});
+  const json fromButton = RunLevel("map-button", CameraPresses(6) + drag(1166, 288), 12.6);
+  EXPECT_EQ(map(fromButton), map(still)) << "the press on Lights did not reach the map";
+  const json fromMap = RunLevel("map-drag", CameraPresses(6) + drag(800, 400), 12.6);
+  EXPECT_NE(map(fromMap), map(still)) << "a drag on the map itself pans it";
+}
+
 // Started straight from the command line, with no engine chosen yet, the subway line still runs
 // one of its own units, and starts in that unit's cab.
 TEST(ViewsProgramTest, TheSubwayWithoutAChosenEngineRunsASubwayUnit) {
