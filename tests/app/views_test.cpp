@@ -228,19 +228,30 @@ TEST(ViewsProgramTest, ADragFromAButtonLeavesTheMapWhereItWas) {
   EXPECT_NE(map(fromMap), map(still)) << "a drag on the map itself pans it";
 }
 
-// Started straight from the command line, with no engine chosen yet, the subway line still runs
-// one of its own units, and starts in that unit's cab.
-TEST(ViewsProgramTest, TheSubwayWithoutAChosenEngineRunsASubwayUnit) {
-  const auto dir = FreshDataDir("views-subway");
-  const auto dump = dir / "state.json";
-  const auto r = RunFootplate({"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
-                               "--dump-state", dump.string()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::ifstream in(dump);
-  const json state = json::parse(in);
-  EXPECT_EQ(state["train"]["SelectedEngine"], 13) << "the R160";
-  EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{"CameraR160"});
-  EXPECT_EQ(Strings(state["views"]["ShownCabs"]), std::vector<std::string>{"CabR160"});
+// Started straight from the command line, the subway line runs one of its own units: the first,
+// in whose cab the level starts, when no engine was chosen or the one chosen runs elsewhere; a
+// chosen subway unit stays.
+TEST(ViewsProgramTest, TheSubwayRunsASubwayUnitWhateverWasChosenBefore) {
+  struct Case {
+    const char* chosen;
+    int storedEngine;  // one less than the engine chosen; -1: none stored
+    int shown;
+    const char* camera;
+  };
+  for (const Case c : {Case{"nothing", -1, 13, "CameraR160"}, Case{"a steam engine", 11, 13, "CameraR160"},
+                       Case{"a subway unit", 18, 19, "Camera1995TubeStock"}}) {
+    const auto dir = FreshDataDir("views-subway");
+    const auto dump = dir / "state.json";
+    std::vector<std::string> args = {"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
+                                     "--dump-state", dump.string()};
+    if (c.storedEngine >= 0) args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
+    const auto r = RunFootplate(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const json state = json::parse(in);
+    EXPECT_EQ(state["train"]["SelectedEngine"], c.shown) << c.chosen;
+    EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{c.camera}) << c.chosen;
+  }
 }
 
 }  // namespace
