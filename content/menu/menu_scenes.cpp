@@ -22,6 +22,7 @@
 #include "game/progress/achievement_status.h"
 #include "game/progress/leaderboards.h"
 #include "game/train/seams.h"
+#include "game/ui/button_pictures.h"
 #include "platform/audio/audio.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -407,13 +408,24 @@ void BuildLeaderboardsScene(World& world) {
   ScreenFrame(world, canvas, I18n::Text("Menu.Leaderboards"), share, [screen] {
     if (ShareScore* s = screen.get()) s->BackToMenu();
   });
-  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {-120, 150}, {400, 60}, 36.0f, TextAnchor::MiddleRight)->text =
+  // Right: the points and the totals as the leaderboards take them, with the submit button.
+  constexpr float kRight = 320.0f, kLeft = -320.0f;
+  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {kRight - 120, 150}, {400, 60}, 36.0f, TextAnchor::MiddleRight)->text =
       I18n::Text("Achievements.Points");
-  share->ScoreText = Label(world, "ScoreText", canvas->transform(), {0.5f, 0.5f}, {180, 150}, {200, 60}, 40.0f,
+  share->ScoreText = Label(world, "ScoreText", canvas->transform(), {0.5f, 0.5f}, {kRight + 180, 150}, {200, 60}, 40.0f,
                            TextAnchor::MiddleLeft);
-  share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {0, 60}, {800, 60}, 36.0f);
-  share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {0, -30}, {800, 60}, 36.0f);
-  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {0, 110}, {420, 100}, I18n::Text("Menu.Submit"), nullptr,
+  share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {kRight, 60}, {560, 60}, 36.0f);
+  share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {kRight, -30}, {560, 60}, 36.0f);
+  // Left: the score screen, the totals as the store keeps them, and its share button (drawn by
+  // the GUI pass under these lines).
+  auto* scores = canvas->gameObject()->AddComponent<GoogleLeaderBoards>();
+  scores->ShareButton = ButtonPicture("ShareSprite");
+  scores->LoadingBackground = world.Find("LoadingImage");
+  scores->LoadingText = world.Find("LoadingImageText");
+  scores->ScoreText = Label(world, "StoredScoreText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 150}, {560, 60}, 40.0f);
+  scores->DistanceText = Label(world, "StoredDistanceText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 60}, {560, 60}, 36.0f);
+  scores->CrashesText = Label(world, "StoredCrashesText", canvas->transform(), {0.5f, 0.5f}, {kLeft, -30}, {560, 60}, 36.0f);
+  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {kRight, 110}, {420, 100}, I18n::Text("Menu.Submit"), nullptr,
              36.0f)
       ->onClick.Add([screen] {
         if (ShareScore* s = screen.get()) s->PostAllScores();
@@ -573,10 +585,18 @@ void InstallMenu() {
     for (const Handle<Text>& row : share->LeaderboardRows)
       if (const Text* t = row.get(); t && !t->text.empty()) rows.push_back(t->text);
     const GameObject* view = share->LeaderboardView.get();
-    return {{"ScoreText", text(share->ScoreText)},   {"DistanceText", text(share->DistanceText)},
-            {"CrashesText", text(share->CrashesText)}, {"authenticated", share->authenticated},
-            {"Posted", posted},                        {"ViewShown", view && view->activeSelf()},
-            {"ViewTitle", text(share->LeaderboardTitle)}, {"ViewRows", rows}};
+    nlohmann::json out = {{"ScoreText", text(share->ScoreText)},   {"DistanceText", text(share->DistanceText)},
+                          {"CrashesText", text(share->CrashesText)}, {"authenticated", share->authenticated},
+                          {"Posted", posted},                        {"ViewShown", view && view->activeSelf()},
+                          {"ViewTitle", text(share->LeaderboardTitle)}, {"ViewRows", rows}};
+    out["ScoreScreen"] = nullptr;
+    if (const GoogleLeaderBoards* scores = world.FindObjectOfType<GoogleLeaderBoards>(true))
+      out["ScoreScreen"] = {{"ScoreText", text(scores->ScoreText)},
+                            {"DistanceText", text(scores->DistanceText)},
+                            {"CrashesText", text(scores->CrashesText)},
+                            {"ShareButtonShown", scores->ShareButtonShown},
+                            {"ButtonFontSize", scores->ShareGUISkin.button.fontSize}};
+    return out;
   });
   RegisterStateSection("menu", [](World& world) -> nlohmann::json {
     const Menu3D* menu = world.FindObjectOfType<Menu3D>();

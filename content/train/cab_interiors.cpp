@@ -1,6 +1,7 @@
 #include "content/train/cab_interiors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -226,6 +227,12 @@ void Shell(Kit& kit, const CabFrame& f, Color walls, Color floorColour) {
 
 // The middle of the firehole, on the firebox's face.
 Vector3 FireholeOf(const CabFrame& f) { return {0, f.floor + 0.6f, f.front - 0.48f}; }
+
+// The engines whose firehole has a single door on a side hinge, by roster index: the LNER A4.
+constexpr std::array<int, 1> kOneDoorFireholes{25};
+bool HasOneDoorFirehole(int rosterIndex) {
+  return std::find(kOneDoorFireholes.begin(), kOneDoorFireholes.end(), rosterIndex) != kOneDoorFireholes.end();
+}
 
 void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
   const float w = f.width, half = w * 0.5f, r = f.boilerRadius;
@@ -467,7 +474,7 @@ class CabFurnisher {
     renderer->castShadows = false;
     renderer->receiveShadows = false;
 
-    if (f.steam) AddFirebox(cab, f);
+    if (f.steam) AddFirebox(cab, f, HasOneDoorFirehole(row.Index));
 
     // The speedometer's needle, or the regulator handle on a steam backhead.
     GameObject* pointer = world_.CreateGameObject(f.steam ? "Regulator" : "SpeedometerNeedle", cab->transform());
@@ -490,33 +497,45 @@ class CabFurnisher {
     turn->LateUpdate();
   }
 
-  // The firehole's two doors, the lever that works them and the fire behind, which a click opens.
-  void AddFirebox(GameObject* cab, const CabFrame& f) {
+  // The firehole's doors (two and the lever that works them, or one on a side hinge) and the
+  // fire behind, which a click opens.
+  void AddFirebox(GameObject* cab, const CabFrame& f, bool oneDoor) {
     GameObject* box = world_.CreateGameObject("Firebox", cab->transform());
     box->transform()->SetLocalPosition(FireholeOf(f));
     auto* collider = box->AddComponent<BoxCollider>();
     collider->size = {0.62f, 0.5f, 0.12f};
-    auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
-    furnace->MyTrainController = &train_;
     auto part = [&](const char* name, Vector3 at, const VehicleModel& model) {
       GameObject* go = world_.CreateGameObject(name, box->transform());
       go->transform()->SetLocalPosition(at);
       PutModel(go, model);
       return go;
     };
-    Kit left(*models_), right(*models_), lever(*models_), coal(*models_);
+    Kit coal(*models_);
+    coal.Glow({0, -0.05f, 0}, {0.46f, 0.3f, 0.02f}, fire_);
+    GameObject* glow = part("CoalGlow", {0, 0, 0.02f}, coal.Finish("CoalGlow"));
+    glow->SetActive(false);
+    if (oneDoor) {
+      auto* furnace = box->AddComponent<LNERA4OpenFurnace>();
+      furnace->MyTrainController = &train_;
+      Kit door(*models_);
+      door.Box({0.25f, 0, 0}, {0.5f, 0.42f, 0.03f}, kIron);
+      door.Box({0.44f, 0, -0.03f}, {0.05f, 0.07f, 0.04f}, kBrass);
+      furnace->doorL = part("FireboxDoor", {-0.25f, 0, -0.02f}, door.Finish("FireboxDoor"));
+      furnace->psCoals.emplace_back(glow);
+      return;
+    }
+    auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
+    furnace->MyTrainController = &train_;
+    Kit left(*models_), right(*models_), lever(*models_);
     left.Box({0.125f, 0, 0}, {0.25f, 0.4f, 0.03f}, kIron);
     left.Box({0.2f, 0, -0.03f}, {0.04f, 0.06f, 0.04f}, kBrass);
     right.Box({-0.125f, 0, 0}, {0.25f, 0.4f, 0.03f}, kIron);
     right.Box({-0.2f, 0, -0.03f}, {0.04f, 0.06f, 0.04f}, kBrass);
     lever.Box({0, 0.12f, -0.02f}, {0.04f, 0.26f, 0.04f}, kBrass);
     lever.Ball({0, 0.26f, -0.02f}, 0.04f, kDark);
-    coal.Glow({0, -0.05f, 0}, {0.46f, 0.3f, 0.02f}, fire_);
     furnace->doorL = part("FireboxDoorL", {-0.25f, 0, -0.02f}, left.Finish("FireboxDoorL"));
     furnace->doorR = part("FireboxDoorR", {0.25f, 0, -0.02f}, right.Finish("FireboxDoorR"));
     furnace->lever = part("FireboxLever", {0.36f, 0, -0.04f}, lever.Finish("FireboxLever"));
-    GameObject* glow = part("CoalGlow", {0, 0, 0.02f}, coal.Finish("CoalGlow"));
-    glow->SetActive(false);
     furnace->psCoals.emplace_back(glow);
   }
 

@@ -234,7 +234,9 @@ json ViewsState(World& world) {
   // The firebox of the shown engine's cab, when it has one.
   v["Firebox"] = nullptr;
   for (OpenSteamEngineFurnace* furnace : world.FindObjectsOfType<OpenSteamEngineFurnace>())
-    v["Firebox"] = {{"doorsOpen", furnace->doorsOpen}, {"rot", furnace->rot}};
+    v["Firebox"] = {{"doorsOpen", furnace->doorsOpen}, {"rot", furnace->rot}, {"doors", 2}};
+  for (LNERA4OpenFurnace* furnace : world.FindObjectsOfType<LNERA4OpenFurnace>())
+    v["Firebox"] = {{"doorsOpen", furnace->doorsOpen}, {"rot", furnace->rot}, {"doors", 1}};
   // The outside view follows the train, or circles it while the player drags it round.
   v["OutsideOrbit"] = nullptr;
   if (GameObject* main = train->CameraMain.get())
@@ -248,8 +250,8 @@ json ViewsState(World& world) {
 
 void InstallTrainViews() {
   InstallViewSeams();
-  OpenSteamEngineFurnace::EarnAchievement = [](std::string_view title) { AchievementStatus::EarnAchievements(title); };
-  OpenSteamEngineFurnace::CountOpening = [] {
+  Firebox::EarnAchievement = [](std::string_view title) { AchievementStatus::EarnAchievements(title); };
+  Firebox::CountOpening = [] {
     AchievementStatus::EnsureInitiated();
     ++AchievementStatus::FireBoxCount;
     AchievementStatus::SaveAchievements();

@@ -4,6 +4,8 @@
 #include "platform/i18n/i18n.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/device.h"
+#include "platform/core/log.h"
+#include "platform/render/render_settings.h"
 
 namespace fp {
 
@@ -16,6 +18,9 @@ LocalGamesServices& Local() {
   static LocalGamesServices services;
   return services;
 }
+// Kilometres unless the player chose otherwise (no key: metric).
+bool MetricUnits() { return !Prefs::HasKey("Metric") || Prefs::GetString("Metric") == "True"; }
+int32_t StoredTotal(const char* key) { return Prefs::HasKey(key) ? Prefs::GetInt(key) : 0; }
 }  // namespace
 
 GamesServices& ShareScore::Services() { return Override() ? *Override() : Local(); }
@@ -31,14 +36,16 @@ std::string Distance(int64_t kilometres, bool metric) {
 
 std::string DistanceLine(int32_t kilometres, bool metric) { return I18n::Text("Menu.Distance") + ":" + Distance(kilometres, metric); }
 
+std::string CrashesLine(int32_t crashes) { return I18n::Text("Menu.Crashes") + ":" + std::to_string(crashes); }
+
 void ShareScore::Start() {
   thisLanguageManager = I18n::CurrentLanguage();
   Services().Activate();
   AchievementStatus::EnsureInitiated();
   Score = static_cast<int32_t>(AchievementStatus::TotalPoints);
-  Crashes = Prefs::HasKey("Crashes") ? Prefs::GetInt("Crashes") : 0;
-  DistanceTraveled = Prefs::HasKey("DistanceTraveled") ? Prefs::GetInt("DistanceTraveled") : 0;
-  Metric = !Prefs::HasKey("Metric") || Prefs::GetString("Metric") == "True";
+  Crashes = StoredTotal("Crashes");
+  DistanceTraveled = StoredTotal("DistanceTraveled");
+  Metric = MetricUnits();
   if (GameObject* view = LeaderboardView.get()) view->SetActive(false);
 }
 
@@ -47,7 +54,7 @@ void ShareScore::OnGUI() {
   Score = static_cast<int32_t>(AchievementStatus::TotalPoints);
   if (Text* t = ScoreText.get()) t->text = std::to_string(AchievementStatus::TotalPoints);
   if (Text* t = DistanceText.get()) t->text = DistanceLine(DistanceTraveled, Metric);
-  if (Text* t = CrashesText.get()) t->text = I18n::Text("Menu.Crashes") + ":" + std::to_string(Crashes);
+  if (Text* t = CrashesText.get()) t->text = CrashesLine(Crashes);
 }
 
 void ShareScore::PostAllScores() {
@@ -124,5 +131,57 @@ void ShareScore::CloseLeaderboard() {
 void ShareScore::BackToMenu() {
   if (world().scenes().Has("Menu3d")) world().scenes().LoadScene("Menu3d");
 }
+
+// ---------------------------------------------------------------------------------------------
+// The score screen
+
+GoogleLeaderBoards::SkinSizes GoogleLeaderBoards::FontSizesFor(int screenWidth) {
+  struct Row {
+    int minWidth;
+    SkinSizes sizes;
+  };
+  static constexpr Row kRows[] = {{1200, {30, 30, 40}}, {901, {21, 25, 28}}, {601, {19, 19, 23}}};
+  for (const Row& row : kRows)
+    if (screenWidth >= row.minWidth) return row.sizes;
+  return {14, 14, 18};
+}
+
+void GoogleLeaderBoards::Awake() {
+  Score = StoredTotal("Score");
+  Crashes = StoredTotal("Crashes");
+  DistanceTraveled = StoredTotal("DistanceTraveled");
+}
+
+void GoogleLeaderBoards::Start() {
+  thisLanguageManager = I18n::CurrentLanguage();
+  Metric = MetricUnits();
+}
+
+void GoogleLeaderBoards::OnGUI() {
+  ShareButtonShown = false;
+  if (LoadingBackground && LoadingBackground->activeInHierarchy()) return;
+  const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+  const SkinSizes sizes = FontSizesFor(Screen::width);
+  ShareGUISkin.button.fontSize = sizes.button;
+  ShareGUISkin.box.fontSize = sizes.box;
+  ShareGUISkin.textArea.fontSize = sizes.textArea;
+
+  const bool enabled = !Prefs::HasKey("Leaderboards") || Prefs::GetString("Leaderboards") == "True";
+  if (ShowLeaderBoards && enabled) {
+    const Rect rect(0.125f * w, 0.62f * h, 0.25f * w, 0.15f * h);
+    ShareButtonShown = true;
+    if (GUI::Button(rect, "", ShareGUISkin.button)) ShareScore();
+    // The picture on the left of the button, its caption beside it.
+    if (ShareButton) GUI::DrawTexture(Rect(rect.x + rect.height * 0.1f, rect.y + rect.height * 0.1f, rect.height * 0.8f, rect.height * 0.8f), ShareButton);
+    GUIStyle caption = ShareGUISkin.button;
+    caption.alignment = TextAnchor::MiddleCenter;
+    GUI::Label(Rect(rect.x + rect.height, rect.y, rect.width - rect.height, rect.height), I18n::Text("Menu.Share"), caption);
+  }
+  if (Text* t = ScoreText.get()) t->text = I18n::Text("Menu.Score") + std::to_string(Score);
+  if (Text* t = DistanceText.get()) t->text = DistanceLine(DistanceTraveled, Metric);
+  if (Text* t = CrashesText.get()) t->text = CrashesLine(Crashes);
+}
+
+void GoogleLeaderBoards::ShareScore() { Log::Info("Share Score"); }
 
 }  // namespace fp

@@ -115,6 +115,13 @@ struct SubwayStepRow {
 // The subway units in browsing order (each row leads to the next unit).
 inline constexpr std::array<SubwayStepRow, 5> kSubwaySteps{{{13, 18}, {19, 19}, {20, 46}, {47, 47}, {48, 12}}};
 
+// Whether the engine at a roster index is one of the subway units.
+constexpr bool IsSubwayUnit(int rosterIndex) {
+  for (const SubwayStepRow& step : kSubwaySteps)
+    if (step.current == rosterIndex) return true;
+  return false;
+}
+
 // A per-level radius of the station test; the level "" row is the default.
 struct LevelRadiusRow {
   std::string_view level;

@@ -19,18 +19,45 @@ void Turn(const Handle<GameObject>& part, float degrees) {
 
 }  // namespace
 
-void OpenSteamEngineFurnace::Start() {
-  rotateSpeedLever = rotMaxDoor > 0.0f ? rotateSpeedDoor * (rotMaxLever / rotMaxDoor) : 0.0f;
+// ---------------------------------------------------------------------------------------------
+// Both fireboxes
+
+void Firebox::FindTrain() {
   if (!MyTrainController)
     if (GameObject* player = GameObject::FindWithTag("Player")) MyTrainController = player->GetComponent<TrainController>();
 }
 
+bool Firebox::PlayerInsideCab() const {
+  const TrainController* train = MyTrainController.get();
+  return train && train->InsideCab;
+}
+
+void Firebox::EarnFireLit() {
+  if (EarnAchievement) EarnAchievement(kFireLit);
+}
+
+void Firebox::CountFromInside() {
+  if (PlayerInsideCab() && doorsOpen && CountOpening && CountOpening() > kOpeningsForFireman && EarnAchievement)
+    EarnAchievement(kFireman);
+}
+
+void Firebox::ShowCoals() {
+  for (auto& coal : psCoals)
+    if (coal && coal->activeSelf() != (rot > 0.0f)) coal->SetActive(rot > 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two doors and a lever
+
+void OpenSteamEngineFurnace::Start() {
+  rotateSpeedLever = rotMaxDoor > 0.0f ? rotateSpeedDoor * (rotMaxLever / rotMaxDoor) : 0.0f;
+  FindTrain();
+}
+
 void OpenSteamEngineFurnace::Toggle() {
   doorsOpen = !doorsOpen;
-  if (EarnAchievement) EarnAchievement(kFireLit);
-  const TrainController* train = MyTrainController.get();
-  if (train && train->InsideCab && doorsOpen && CountOpening && CountOpening() > kOpeningsForFireman && EarnAchievement)
-    EarnAchievement(kFireman);
+  EarnFireLit();
+  CountFromInside();
 }
 
 void OpenSteamEngineFurnace::Update() {
@@ -46,8 +73,32 @@ void OpenSteamEngineFurnace::Update() {
     Turn(lever, rotateSpeedLever * dt);
     rot -= rotateSpeedDoor * dt;
   }
-  for (auto& coal : psCoals)
-    if (coal && coal->activeSelf() != (rot > 0.0f)) coal->SetActive(rot > 0.0f);
+  ShowCoals();
+}
+
+// ---------------------------------------------------------------------------------------------
+// One door
+
+void LNERA4OpenFurnace::Start() { FindTrain(); }
+
+void LNERA4OpenFurnace::Toggle() {
+  doorsOpen = !doorsOpen;
+  if (!PlayerInsideCab()) return;
+  EarnFireLit();
+  CountFromInside();
+}
+
+void LNERA4OpenFurnace::Update() {
+  // The coal goes by where the door stood at the start of the frame.
+  ShowCoals();
+  const float step = rotateSpeedDoor * Time::deltaTime();
+  if (doorsOpen && rot < rotMaxDoor) {
+    Turn(doorL, step);
+    rot += step;
+  } else if (!doorsOpen && rot > 0.0f) {
+    Turn(doorL, -step);
+    rot -= step;
+  }
 }
 
 }  // namespace fp

@@ -126,6 +126,9 @@ void TrainController::Start() {
       SelectedEngine = stored;
     }
   }
+  // The chooser offers only subway units for the tubes; a choice made for another line (a start
+  // straight from the command line) gives way to the first of them.
+  if (storedEngine && CurrentLevelName == "Subway" && !train::IsSubwayUnit(SelectedEngine + 1)) storedEngine = false;
   if (storedEngine) {
     ChangeEngines();
   } else if (CurrentLevelName == "EnglishCountry") {

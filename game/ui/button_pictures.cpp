@@ -205,11 +205,22 @@ void Information(Sketch& s) {
   s.Line({0.5f, 0.34f}, {0.5f, 0.52f}, 0.07f, kInk);
 }
 
+// Three points joined from one: the totals passed on.
+void Share(Sketch& s) {
+  Plate(s);
+  const Vector2 from{0.32f, 0.38f}, up{0.68f, 0.2f}, down{0.68f, 0.56f};
+  s.Line(from, up, 0.04f, kInk);
+  s.Line(from, down, 0.04f, kInk);
+  s.Disc(from, 0.08f, kChosen);
+  s.Disc(up, 0.08f, kInk);
+  s.Disc(down, 0.08f, kInk);
+}
+
 struct PictureRow {
   const char* name;
   void (*draw)(Sketch&);
 };
-constexpr std::array<PictureRow, 10> kPictures{{
+constexpr std::array<PictureRow, 11> kPictures{{
     {"TrackStraight", [](Sketch& s) { Junction(s, true); }},
     {"TrackCurved", [](Sketch& s) { Junction(s, false); }},
     {"TrackBack", [](Sketch& s) { Plate(s); }},
@@ -220,6 +231,7 @@ constexpr std::array<PictureRow, 10> kPictures{{
     {"DoorCloseSprite", [](Sketch& s) { Door(s, false); }},
     {"DoubleEngineSprite", DoubleEngine},
     {"TrainInfoSprite", Information},
+    {"ShareSprite", Share},
 }};
 
 }  // namespace

@@ -9,6 +9,7 @@
 //   DoorOpenSprite, DoorCloseSprite  the door button offering to open, and to close
 //   DoubleEngineSprite           two engines nose to tail
 //   TrainInfoSprite              the engine data sheet
+//   ShareSprite                  the score screen's share button
 #pragma once
 
 #include <memory>

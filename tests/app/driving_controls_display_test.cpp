@@ -115,7 +115,8 @@ TEST(DrivingControlsDisplayTest, TheDriverAidsStayUnderTheDataSheetAndThePopUp) 
   };
   // Moving, so that the bar shows its green braking mark; the uncoupling earns an achievement.
   const Case cases[] = {{"sheet", "0.5 key I\n", 284, 92, 996, 140, false},
-                        {"popup", "0.3 set SpeedSlider 10\n0.9 pointer move 640 300\n1.0 click CoupleButton\n", 294, 118, 986, 140}};
+                        {"popup", "0.3 set SpeedSlider 10\n0.9 pointer move 640 300\n1.0 click CoupleButton\n", 294, 118, 986,
+                         140, true}};
   for (const Case& c : cases) {
     const Frame on = Shoot(std::string("aids-on-") + c.name, c.script);
     const Frame off = Shoot(std::string("aids-off-") + c.name, c.script, {"--set-pref", "DriverAids", "string", "False"});

@@ -9,6 +9,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "tests/app/data_copy.h"
 #include "tests/app/run_program.h"
@@ -357,6 +359,38 @@ TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
   RunFootplate({"--data-dir", dir.string(), "--set-pref", "Leaderboards", "string", "False"});
   dump = Play(dir, 0.5, "");
   EXPECT_EQ(Element(dump, "LeaderBoardsButton", "button")["visible"], false);
+}
+
+// Beside the leaderboards, the score screen shows the totals as the store keeps them; its share
+// button is drawn while leaderboards are switched on, and a press only says so in the log.
+TEST(FlowTest, TheScoreScreenShowsTheStoredTotalsAndItsShareButtonOnlyLogs) {
+  const auto dir = FreshDataDir("flow-score-screen");
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Score", "int", "1234", "--set-pref", "DistanceTraveled", "int",
+                "1000", "--set-pref", "Crashes", "int", "3", "--set-pref", "Metric", "string", "False"});
+  // A press in the middle of the button (a quarter across, 0.62 to 0.77 of the height down).
+  std::ofstream(dir / "share.txt") << "0.5 pointer move 320 220\n0.55 pointer down 320 220\n0.65 pointer up 320 220\n";
+  auto press = [&] {
+    const auto r = RunFootplate({"--headless", "--scene", "Leaderboards", "--seconds", "1", "--data-dir", dir.string(), "--script",
+                                 (dir / "share.txt").string(), "--dump-state", (dir / "state.json").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dir / "state.json");
+    return std::make_pair(nlohmann::json::parse(in)["leaderboards"], r.err);
+  };
+  auto [shown, log] = press();
+  const auto& screen = shown["ScoreScreen"];
+  ASSERT_TRUE(screen.is_object()) << shown.dump();
+  EXPECT_EQ(screen["ScoreText"], "Score: 1234") << "the text straight before the number";
+  EXPECT_EQ(screen["DistanceText"], "Distance:621 mi");
+  EXPECT_EQ(screen["CrashesText"], "Crashes:3");
+  EXPECT_EQ(screen["ShareButtonShown"], true) << "no Leaderboards key: the button is there";
+  EXPECT_EQ(screen["ButtonFontSize"], 30) << "a screen 1280 wide";
+  EXPECT_NE(log.find("Share Score"), std::string::npos);
+  EXPECT_EQ(shown["Posted"].size(), 0u) << "sharing posts nothing";
+
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Leaderboards", "string", "False"});
+  std::tie(shown, log) = press();
+  EXPECT_EQ(shown["ScoreScreen"]["ShareButtonShown"], false);
+  EXPECT_EQ(log.find("Share Score"), std::string::npos);
 }
 
 TEST(FlowTest, EachPerformanceLevelSetsTheViewDistanceAndQualityOfTheLine) {

@@ -172,15 +172,27 @@ TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
 }
 
 TEST(ViewsProgramTest, AClickOnTheFireboxOpensItsDoors) {
-  // The firehole of the Flying Scotsman's backhead, seen from the driver's place.
+  // The firehole of the backhead, seen from the driver's place: the Flying Scotsman's two doors
+  // open to 80 degrees, the Mallard's one door to 90.
+  struct Case {
+    const char* engine;
+    int storedEngine;
+    int doors;
+    double rot;
+  };
   const std::string click = CameraPresses(1) + "2.0 pointer move 780 110\n2.1 pointer down 780 110\n2.2 pointer up 780 110\n";
-  const json opened = RunLevel("firebox", click, 3.5);
-  ASSERT_TRUE(opened["views"]["Firebox"].is_object());
-  EXPECT_TRUE(opened["views"]["Firebox"]["doorsOpen"].get<bool>());
-  EXPECT_EQ(opened["views"]["Firebox"]["rot"], 80.0);
-  bool lit = false;
-  for (const auto& title : opened["achievements"]["Earned"]) lit = lit || title == "火种  ";
-  EXPECT_TRUE(lit);
+  for (const Case c : {Case{"FlyingScotsman", 11, 2, 80.0}, Case{"Mallard", 24, 1, 90.0}}) {
+    const json opened = RunLevel(std::string("firebox-") + c.engine, click, 4.0,
+                                 {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
+    const json& firebox = opened["views"]["Firebox"];
+    ASSERT_TRUE(firebox.is_object()) << c.engine;
+    EXPECT_EQ(firebox["doors"], c.doors) << c.engine;
+    EXPECT_TRUE(firebox["doorsOpen"].get<bool>()) << c.engine;
+    EXPECT_EQ(firebox["rot"], c.rot) << c.engine;
+    bool lit = false;
+    for (const auto& title : opened["achievements"]["Earned"]) lit = lit || title == "火种  ";
+    EXPECT_TRUE(lit) << c.engine << ": clicked from the cab";
+  }
 }
 
 TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
@@ -197,19 +209,49 @@ TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   EXPECT_FALSE(handedBack["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "the chase takes over again";
 }
 
-// Started straight from the command line, with no engine chosen yet, the subway line still runs
-// one of its own units, and starts in that unit's cab.
-TEST(ViewsProgramTest, TheSubwayWithoutAChosenEngineRunsASubwayUnit) {
-  const auto dir = FreshDataDir("views-subway");
-  const auto dump = dir / "state.json";
-  const auto r = RunFootplate({"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
-                               "--dump-state", dump.string()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::ifstream in(dump);
-  const json state = json::parse(in);
-  EXPECT_EQ(state["train"]["SelectedEngine"], 13) << "the R160";
-  EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{"CameraR160"});
-  EXPECT_EQ(Strings(state["views"]["ShownCabs"]), std::vector<std::string>{"CabR160"});
+// On the map a drag pans the view, but not one that starts on a button: the press is the
+// button's (here the lights'), whatever the pointer does after it.
+TEST(ViewsProgramTest, ADragFromAButtonLeavesTheMapWhereItWas) {
+  auto drag = [](int x, int y) {
+    std::ostringstream s;
+    s << "12.0 pointer move " << x << ' ' << y << "\n12.1 pointer down " << x << ' ' << y << "\n12.2 pointer move "
+      << x - 150 << ' ' << y - 60 << "\n12.3 pointer move " << x - 300 << ' ' << y - 120 << "\n12.4 pointer up " << x - 300
+      << ' ' << y - 120 << "\n";
+    return s.str();
+  };
+  auto map = [](const json& dump) { return dump["views"]["CameraPositions"]["TopCamera"]; };
+  const json still = RunLevel("map-still", CameraPresses(6), 12.6);
+  ASSERT_EQ(Strings(still["views"]["ActiveCameras"]), std::vector<std::string>{"TopCamera"});
+  const json fromButton = RunLevel("map-button", CameraPresses(6) + drag(1166, 288), 12.6);
+  EXPECT_EQ(map(fromButton), map(still)) << "the press on Lights did not reach the map";
+  const json fromMap = RunLevel("map-drag", CameraPresses(6) + drag(800, 400), 12.6);
+  EXPECT_NE(map(fromMap), map(still)) << "a drag on the map itself pans it";
+}
+
+// Started straight from the command line, the subway line runs one of its own units: the first,
+// in whose cab the level starts, when no engine was chosen or the one chosen runs elsewhere; a
+// chosen subway unit stays.
+TEST(ViewsProgramTest, TheSubwayRunsASubwayUnitWhateverWasChosenBefore) {
+  struct Case {
+    const char* chosen;
+    int storedEngine;  // one less than the engine chosen; -1: none stored
+    int shown;
+    const char* camera;
+  };
+  for (const Case c : {Case{"nothing", -1, 13, "CameraR160"}, Case{"a steam engine", 11, 13, "CameraR160"},
+                       Case{"a subway unit", 18, 19, "Camera1995TubeStock"}}) {
+    const auto dir = FreshDataDir("views-subway");
+    const auto dump = dir / "state.json";
+    std::vector<std::string> args = {"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
+                                     "--dump-state", dump.string()};
+    if (c.storedEngine >= 0) args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
+    const auto r = RunFootplate(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const json state = json::parse(in);
+    EXPECT_EQ(state["train"]["SelectedEngine"], c.shown) << c.chosen;
+    EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{c.camera}) << c.chosen;
+  }
 }
 
 }  // namespace

@@ -215,24 +215,32 @@ TEST_F(SoundTest, TheDriverWearsTheChosenOutfitAndLeavesTheWindowToThePlayer) {
 class FireboxTest : public testing::TrainTest {
  protected:
   ~FireboxTest() override {
-    OpenSteamEngineFurnace::EarnAchievement = nullptr;
-    OpenSteamEngineFurnace::CountOpening = nullptr;
+    Firebox::EarnAchievement = nullptr;
+    Firebox::CountOpening = nullptr;
   }
+  // A loaded scene with a firebox of that kind: its left door and its coal (hidden) made, what
+  // it earns and counts recorded.
+  template <class Furnace>
+  Furnace* MakeFirebox() {
+    Firebox::EarnAchievement = [this](std::string_view title) { earned.emplace_back(title); };
+    Firebox::CountOpening = [this] { return ++openings; };
+    Load();
+    GameObject* box = Make("Firebox");
+    auto* furnace = box->AddComponent<Furnace>();
+    furnace->doorL = Make("DoorL", box->transform());
+    coal = Make("Coal", box->transform());
+    coal->SetActive(false);
+    furnace->psCoals.emplace_back(coal);
+    return furnace;
+  }
+  std::vector<std::string> earned;
+  int openings = 0;
+  GameObject* coal = nullptr;
 };
 
 TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
-  std::vector<std::string> earned;
-  int openings = 0;
-  OpenSteamEngineFurnace::EarnAchievement = [&](std::string_view title) { earned.emplace_back(title); };
-  OpenSteamEngineFurnace::CountOpening = [&] { return ++openings; };
-  Load();
-  GameObject* box = Make("Firebox");
-  auto* furnace = box->AddComponent<OpenSteamEngineFurnace>();
-  furnace->doorL = Make("DoorL", box->transform());
-  furnace->doorR = Make("DoorR", box->transform());
-  GameObject* coal = Make("Coal", box->transform());
-  coal->SetActive(false);
-  furnace->psCoals.emplace_back(coal);
+  auto* furnace = MakeFirebox<OpenSteamEngineFurnace>();
+  furnace->doorR = Make("DoorR", furnace->transform());
   Frames(1);
   EXPECT_FLOAT_EQ(furnace->rotateSpeedLever, 120.0f * 40.0f / 80.0f) << "lever and doors finish together";
 
@@ -254,6 +262,32 @@ TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
   for (int i = 0; i < 20; ++i) furnace->OnPointerDown();
   EXPECT_EQ(openings, 10) << "only openings count";
   EXPECT_EQ(std::count(earned.begin(), earned.end(), "蒸汽     "), 1) << "past nine openings from the cab";
+}
+
+TEST_F(FireboxTest, TheOneDoorFireboxSwingsItsDoorAndEarnsOnlyFromTheCab) {
+  auto* furnace = MakeFirebox<LNERA4OpenFurnace>();
+  Frames(1);
+
+  furnace->OnPointerDown();
+  EXPECT_TRUE(furnace->doorsOpen) << "the door opens from outside the cab too";
+  EXPECT_TRUE(earned.empty()) << "but earns nothing there";
+  RunFor(1.0);
+  EXPECT_LT(furnace->rot, 90.0f) << "60 degrees a second";
+  RunFor(0.6);
+  EXPECT_GE(furnace->rot, 90.0f);
+  EXPECT_TRUE(coal->activeSelf());
+  EXPECT_GT(Quaternion::Angle(Quaternion::identity(), furnace->doorL->transform()->localRotation()), 85.0f);
+  furnace->OnPointerDown();
+  RunFor(1.7);
+  EXPECT_LE(furnace->rot, 0.0f);
+  Frames(1);
+  EXPECT_FALSE(coal->activeSelf());
+
+  Train().InsideCab = true;
+  for (int i = 0; i < 20; ++i) furnace->OnPointerDown();
+  EXPECT_EQ(std::count(earned.begin(), earned.end(), "火种  "), 20) << "every click from the cab";
+  EXPECT_EQ(openings, 10);
+  EXPECT_EQ(std::count(earned.begin(), earned.end(), "蒸汽     "), 1);
 }
 
 }  // namespace

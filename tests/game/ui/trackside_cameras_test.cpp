@@ -2,6 +2,8 @@
 // the station camera's choice of station, and the pacer's markers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/consist/cart_spacer.h"
 #include "game/ui/trackside_cameras.h"
 #include "tests/game/train/train_fixture.h"
@@ -18,7 +20,6 @@ class TracksideTest : public testing::TrainTest {
   }
   SplineFollower& Walker() { return *Train().SplineWalkerNew; }
   Spline& Main() { return *scene.mainSpline; }
-  Vector3 Expected(float tf, Vector3 offset) { return Main().GetLocalPointAtRelative(tf) + offset + Main().transform()->position(); }
 
   GroundCamera* ground_ = nullptr;
 };
@@ -36,7 +37,15 @@ TEST_F(TracksideTest, GroundCameraStandsAheadAndWrapsRoundTheLoop) {
     ground_->GroundCameraPositionDone = false;
     ground_->GroundCameraMove(c.tf);
     EXPECT_NEAR(ground_->CameraTF, c.expected, 1e-5f) << c.tf;
-    EXPECT_TRUE(testing::Near(ground_->transform()->position(), Expected(ground_->CameraTF, {10, 5, 10}), 1e-3f));
+    // Across the line from its point there, as far as the offset reaches sideways (10, 10), and
+    // 5 above it: never on the rails, whichever way the line runs.
+    const float along = Main().RelativeToDistance(ground_->CameraTF);
+    const Vector3 off = ground_->transform()->position() - (Main().GetLocalPointAtDistance(along) + Main().transform()->position());
+    const Vector3 tangent = Main().GetLocalTangentAtDistance(along);
+    EXPECT_NEAR(off.y, 5.0f, 1e-3f) << c.tf;
+    EXPECT_NEAR(Vector3(off.x, 0, off.z).magnitude(), std::sqrt(200.0f), 1e-3f) << c.tf;
+    EXPECT_NEAR(Vector3::Dot(Vector3(off.x, 0, off.z), Vector3(tangent.x, 0, tangent.z).normalized()), 0.0f, 1e-3f) << c.tf;
+    EXPECT_GE(Vector3::Dot(off, {10, 0, 10}), 0.0f) << "on the side the offset leans to";
     EXPECT_TRUE(ground_->GroundCameraPositionDone);
   }
 }
