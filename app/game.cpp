@@ -161,6 +161,7 @@ int RunGame(const Options& o) {
     // F11 reaches the game through the input state like every key, so a script or a
     // controller mapping can press it too.
     wo.fullscreenKey = false;
+    wo.gles = o.gles;
     std::string error;
     window = SdlWindow::Create(wo, &error);
     if (!window) {
@@ -232,7 +233,8 @@ int RunGame(const Options& o) {
     render = world.AddSubsystem<RenderSystem>(std::move(backend), window.get());
     painter = std::make_unique<ImGuiPainter>(*ui);
     painter->SetFrameMonitor(monitor);
-    if (painter->Init(error))
+    monitor->SetContextVersion(window->contextVersion());
+    if (painter->Init(error, window->gles() ? "#version 300 es" : "#version 330 core"))
       render->AddOverlay(painter.get());
     else
       Log::Error("the interface cannot be drawn: " + error);

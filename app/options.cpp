@@ -180,6 +180,9 @@ const std::vector<Flag>& Flags() {
          o.network = v == "on";
          return "";
        })},
+      {"--gles", "", "draw through an OpenGL ES 3.0 context, the renderer phones and tablets use, instead of "
+       "desktop OpenGL 3.3",
+       One([](Options& o, const std::string&) { o.gles = true; return ""; })},
   };
   return flags;
 }

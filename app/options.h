@@ -39,6 +39,7 @@ struct Options {
   std::optional<int> deviceMemory;   // system memory in megabytes
   std::string deviceGpu;             // graphics device name
   std::optional<bool> network;       // network reachable
+  bool gles = false;                  // draw through OpenGL ES 3.0
   std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
 };
 
