@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -162,6 +163,7 @@ int RunGame(const Options& o) {
     // controller mapping can press it too.
     wo.fullscreenKey = false;
     wo.gles = o.gles;
+    if (o.screen) std::tie(wo.width, wo.height) = *o.screen;
     std::string error;
     window = SdlWindow::Create(wo, &error);
     if (!window) {
@@ -246,6 +248,7 @@ int RunGame(const Options& o) {
       feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
     });
   } else {
+    if (o.screen) std::tie(Screen::width, Screen::height) = *o.screen;
     render = world.AddSubsystem<RenderSystem>();
   }
   // Headless runs draw only the frames a screenshot asks for: nobody sees the others.

@@ -183,6 +183,17 @@ const std::vector<Flag>& Flags() {
       {"--gles", "", "draw through an OpenGL ES 3.0 context, the renderer phones and tablets use, instead of "
        "desktop OpenGL 3.3",
        One([](Options& o, const std::string&) { o.gles = true; return ""; })},
+      {"--screen", "WxH", "the screen's size in pixels, each side 64 to 8192: the window's size, or the screen a "
+       "headless run lays its interface out on (default 1280x720), such as a phone's 2340x1080",
+       One([](Options& o, const std::string& v) -> std::string {
+         const size_t x = v.find('x');
+         long w = 0, h = 0;
+         if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
+             h < 64 || w > 8192 || h > 8192)
+           return "needs WIDTHxHEIGHT in pixels, each 64 to 8192, not '" + v + "'";
+         o.screen = {static_cast<int>(w), static_cast<int>(h)};
+         return "";
+       })},
   };
   return flags;
 }

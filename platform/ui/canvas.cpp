@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/live_list.h"
@@ -12,7 +13,9 @@ float CanvasScaleFactor(Vector2 screenPx, Vector2 referenceUnits, float matchWid
     return 1.0f;
   const float logW = std::log2(screenPx.x / referenceUnits.x);
   const float logH = std::log2(screenPx.y / referenceUnits.y);
-  return std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
+  // Never wider than the screen: on screens narrower than the reference (a 4:3 tablet) the blend
+  // alone would push a layout that fills the reference width off both sides.
+  return std::min(std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight)), screenPx.x / referenceUnits.x);
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // so matchWidthOrHeight 0 keeps the reference width across the screen, 1 keeps the reference
 // height, and 0.5 (the default) splits the difference. At 16:9 every choice gives the same
 // scale; at 4:3 a corner-anchored control keeps its corner and its size changes only mildly.
+// The scale never exceeds screenW / refW, so that what fills the reference width stays on
+// screens narrower than it.
 //
 // Rectangles. A root canvas covers the whole screen. An element's rectangle comes from its
 // parent's: the anchors pick a box inside the parent (fractions, 0..1), sizeDelta is added to

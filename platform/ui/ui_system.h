@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ struct UiStateEntry {
   std::string value;       // canvas/toggle "on"/"off"; text; slider value; dropdown index
   std::string caption;     // dropdown: the chosen entry's text; GUI toolbar: the chosen text
   bool visible = false;    // drawn now (active, enabled, on a visible canvas)
+  // Where a control (button, slider, toggle, dropdown, GUI item) is on the screen, in pixels from
+  // the bottom left; empty for what the player cannot press.
+  std::optional<Rect> rect;
 };
 
 // How a pointer event came about.

@@ -43,7 +43,8 @@ TEST_P(LayoutTest, RectangleFollowsAnchorsAndScreen) {
 }
 
 // 1920x1080 is 16:9 at 1.5 px per unit whatever the match; 1024x768 (4:3) gives 0.8 matching
-// the width, 768/720 matching the height, and their geometric mean at 0.5.
+// the width, and no more whatever the match, so that a layout as wide as the reference stays on
+// the screen; a 20:9 phone (2340x1080) is wider than the reference and gets the geometric mean.
 INSTANTIATE_TEST_SUITE_P(
     Screens, LayoutTest,
     ::testing::Values(
@@ -55,10 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {540, 310, 200, 100}},
         LayoutCase{"4:3 matching width", {1024, 768}, 0.0f, {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100},
                    {1024 - 8 - 80, 8, 80, 80}},
-        LayoutCase{"4:3 matching height", {1024, 768}, 1.0f, {0, 1}, {0, 1}, {0, 1}, {30, -30}, {150, 75},
-                   {32, 768 - 32 - 80, 160, 80}},
-        LayoutCase{"4:3 halfway match", {1024, 768}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100},
-                   {0, 0, 92.376f, 92.376f}},
+        LayoutCase{"4:3 matching height, held to the width", {1024, 768}, 1.0f, {0, 1}, {0, 1}, {0, 1}, {30, -30},
+                   {150, 75}, {24, 768 - 24 - 60, 120, 60}},
+        LayoutCase{"4:3 halfway match, held to the width", {1024, 768}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+                   {100, 100}, {0, 0, 80, 80}},
+        LayoutCase{"20:9 halfway match", {2340, 1080}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100},
+                   {0, 0, 165.596f, 165.596f}},
         LayoutCase{"4:3 stretched with a margin", {1024, 768}, 0.0f, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
                    {8, 8, 1008, 752}},
         LayoutCase{"16:9 bar across the bottom", {1920, 1080}, 0.5f, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 60},
