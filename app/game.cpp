@@ -162,7 +162,11 @@ int RunGame(const Options& o) {
     // F11 reaches the game through the input state like every key, so a script or a
     // controller mapping can press it too.
     wo.fullscreenKey = false;
+#ifdef __ANDROID__
+    wo.gles = true;  // a phone has no desktop GL
+#else
     wo.gles = o.gles;
+#endif
     if (o.screen) std::tie(wo.width, wo.height) = *o.screen;
     std::string error;
     window = SdlWindow::Create(wo, &error);
