@@ -13,9 +13,7 @@ float CanvasScaleFactor(Vector2 screenPx, Vector2 referenceUnits, float matchWid
     return 1.0f;
   const float logW = std::log2(screenPx.x / referenceUnits.x);
   const float logH = std::log2(screenPx.y / referenceUnits.y);
-  // Never wider than the screen: on screens narrower than the reference (a 4:3 tablet) the blend
-  // alone would push a layout that fills the reference width off both sides.
-  return std::min(std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight)), screenPx.x / referenceUnits.x);
+  return std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
 }
 
 namespace {
@@ -44,7 +42,10 @@ Vector2 Canvas::screenSize() const {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
-  return CanvasScaleFactor(screenSize(), root->referenceResolution, root->matchWidthOrHeight);
+  const Vector2 screen = screenSize();
+  const float scale = CanvasScaleFactor(screen, root->referenceResolution, root->matchWidthOrHeight);
+  if (!root->fitReferenceWidth || root->referenceResolution.x <= 0.0f || screen.x <= 0.0f) return scale;
+  return std::min(scale, screen.x / root->referenceResolution.x);
 }
 
 void Canvas::OnEnable() { fp::detail::AddLive(this); }

@@ -7,8 +7,6 @@
 // so matchWidthOrHeight 0 keeps the reference width across the screen, 1 keeps the reference
 // height, and 0.5 (the default) splits the difference. At 16:9 every choice gives the same
 // scale; at 4:3 a corner-anchored control keeps its corner and its size changes only mildly.
-// The scale never exceeds screenW / refW, so that what fills the reference width stays on
-// screens narrower than it.
 //
 // Rectangles. A root canvas covers the whole screen. An element's rectangle comes from its
 // parent's: the anchors pick a box inside the parent (fractions, 0..1), sizeDelta is added to
@@ -34,6 +32,9 @@ class Canvas : public Component {
   Vector2 referenceResolution{1280.0f, 720.0f};
   // 0 matches the reference width, 1 the reference height; see the header comment.
   float matchWidthOrHeight = 0.5f;
+  // Never more pixels per unit than the width ratio: a row laid out across the whole reference
+  // width stays on screens narrower than it (a 4:3 tablet), where the blend would push its ends off.
+  bool fitReferenceWidth = false;
 
   // Enabled, on an active object, and every enclosing canvas visible too.
   bool isVisible() const;

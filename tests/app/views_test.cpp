@@ -197,5 +197,17 @@ TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
   EXPECT_FALSE(handedBack["views"]["OutsideOrbit"]["Orbiting"].get<bool>()) << "the chase takes over again";
 }
 
+TEST(ViewsProgramTest, AFingerDraggedOnAPhoneScreenOrbitsTheTrain) {
+  const std::string drag = "2.0 touch begin 0 1000 540\n2.1 touch move 0 1100 540\n2.2 touch move 0 1200 560\n"
+                           "2.3 touch end 0 1200 560\n";
+  const json dragged = RunLevel("finger-orbit", drag, 2.5, {"--screen", "2340x1080"});
+  const json still = RunLevel("finger-still", "", 2.5, {"--screen", "2340x1080"});
+  const json& orbit = dragged["views"]["OutsideOrbit"];
+  ASSERT_TRUE(orbit.is_object());
+  EXPECT_TRUE(orbit["Orbiting"].get<bool>());
+  EXPECT_GT(std::abs(orbit["x"].get<double>() - still["views"]["OutsideOrbit"]["x"].get<double>()), 1.0)
+      << "the finger turned the view round the train";
+}
+
 }  // namespace
 }  // namespace fp

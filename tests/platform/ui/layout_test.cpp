@@ -43,8 +43,7 @@ TEST_P(LayoutTest, RectangleFollowsAnchorsAndScreen) {
 }
 
 // 1920x1080 is 16:9 at 1.5 px per unit whatever the match; 1024x768 (4:3) gives 0.8 matching
-// the width, and no more whatever the match, so that a layout as wide as the reference stays on
-// the screen; a 20:9 phone (2340x1080) is wider than the reference and gets the geometric mean.
+// the width, 768/720 matching the height, and their geometric mean at 0.5.
 INSTANTIATE_TEST_SUITE_P(
     Screens, LayoutTest,
     ::testing::Values(
@@ -56,17 +55,39 @@ INSTANTIATE_TEST_SUITE_P(
                    {540, 310, 200, 100}},
         LayoutCase{"4:3 matching width", {1024, 768}, 0.0f, {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 100},
                    {1024 - 8 - 80, 8, 80, 80}},
-        LayoutCase{"4:3 matching height, held to the width", {1024, 768}, 1.0f, {0, 1}, {0, 1}, {0, 1}, {30, -30},
-                   {150, 75}, {24, 768 - 24 - 60, 120, 60}},
-        LayoutCase{"4:3 halfway match, held to the width", {1024, 768}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-                   {100, 100}, {0, 0, 80, 80}},
-        LayoutCase{"20:9 halfway match", {2340, 1080}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100},
-                   {0, 0, 165.596f, 165.596f}},
+        LayoutCase{"4:3 matching height", {1024, 768}, 1.0f, {0, 1}, {0, 1}, {0, 1}, {30, -30}, {150, 75},
+                   {32, 768 - 32 - 80, 160, 80}},
+        LayoutCase{"4:3 halfway match", {1024, 768}, 0.5f, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100},
+                   {0, 0, 92.376f, 92.376f}},
         LayoutCase{"4:3 stretched with a margin", {1024, 768}, 0.0f, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
                    {8, 8, 1008, 752}},
         LayoutCase{"16:9 bar across the bottom", {1920, 1080}, 0.5f, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 60},
                    {0, 0, 1920, 90}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::to_string(info.index); });
+
+TEST_F(UiTest, AWidthFittedCanvasKeepsAFullWidthRowOnNarrowScreens) {
+  struct Case {
+    Vector2 screen;
+    bool fit;
+    float width;  // pixels of a row as wide as the reference
+  };
+  const Case cases[] = {
+      {{1024, 768}, false, 1182.41f},  // the blend alone: off both sides of a 4:3 tablet
+      {{1024, 768}, true, 1024.0f},
+      {{2340, 1080}, true, 2119.63f},  // wider than the reference: the blend, untouched
+      {{1280, 720}, true, 1280.0f},
+  };
+  for (const Case& c : cases) {
+    ui->SetScreenSize(c.screen);
+    Canvas* canvas = MakeCanvas("Canvas");
+    canvas->fitReferenceWidth = c.fit;
+    auto* rt = Make("Row", canvas->transform())->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.0f};
+    rt->sizeDelta = {1280, 80};
+    EXPECT_NEAR(rt->ScreenRect().width, c.width, 0.05f) << c.screen.x << "x" << c.screen.y << (c.fit ? " fitted" : "");
+    canvas->gameObject()->SetActive(false);
+  }
+}
 
 TEST_F(UiTest, ChildIsAnchoredInItsParentAndObjectsWithoutRectFillTheirParent) {
   ui->SetScreenSize({1920, 1080});
