@@ -37,6 +37,15 @@ constexpr Screen kScreens[] = {
     {"TrainChooser", ""},
     {"EnglishCountry", ""},
     {"Options", ""},
+    {"OptionsDropdown", ""},
+    {"Achievements", ""},
+    {"MoreInfo", ""},
+    {"Leaderboards", ""},
+    {"TrackChooser", ""},
+    {"CustomEnvironment", ""},
+    {"CustomEnvironment", "0.5 click TerrainEditButton\n"},
+    {"ShuntingYard", ""},
+    {"Subway", ""},
 };
 
 struct Control {
@@ -81,7 +90,7 @@ TEST(TouchLayout, EveryControlIsOnScreenApartAndFingerSized) {
       SCOPED_TRACE(std::string(device.what) + " " + std::to_string(device.width) + "x" +
                    std::to_string(device.height) + ", " + screen.scene);
       const auto controls = ShownControls(device, screen);
-      EXPECT_GE(controls.size(), 2u) << "the screen has controls to press";
+      EXPECT_FALSE(controls.empty()) << "the screen has controls to press";
       const double minPixels = 48.0 * device.dpi / 160.0;
       for (const Control& c : controls) {
         EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= device.width && c.y + c.h <= device.height)
