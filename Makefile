@@ -33,8 +33,13 @@ run: build
 	$(RELEASE)/footplate $(ARGS)
 
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every suite.
-# The suites of tests/app drive the optimised program, which players run, and unpack its package.
-test: deb
+# The suites of tests/app drive the optimised program, which players run, and unpack its package
+# (skipped, and said so, on a machine without the packaging tools).
+test: build
+	@if command -v dh >/dev/null && command -v dpkg-buildpackage >/dev/null && command -v lintian >/dev/null; then \
+	  $(MAKE) --no-print-directory deb; \
+	else rm -f $(DEB_OUT)/footplate_*.deb; \
+	  echo "make test: debhelper or lintian is not installed (scripts/bootstrap installs them): no package to test"; fi
 	cmake -S . -B $(ASAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DFOOTPLATE_SANITIZE=ON \
 	  -DFOOTPLATE_PROGRAM_UNDER_TEST=$(abspath $(RELEASE))/footplate \
 	  -DFOOTPLATE_PACKAGE_DIR=$(abspath $(DEB_OUT)) >/dev/null
