@@ -98,6 +98,8 @@ TEST_F(PackageTest, HoldsWhatDesktopsAndSoftwareCentresLookFor) {
                                     share / "metainfo/io.github.footplate.Footplate.metainfo.xml",
                                     share / "man/man6/footplate.6.gz",
                                     share / "doc/footplate/copyright"};
+  for (const char* shot : {"menu", "english-country", "mountain-trail", "japan", "editor"})
+    expected.push_back(share / "footplate/screenshots" / (std::string(shot) + ".png"));
   for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256", "512x512"})
     expected.push_back(share / "icons/hicolor" / size / "apps/footplate.png");
   for (const auto& file : expected) EXPECT_TRUE(fs::is_regular_file(file)) << file;
