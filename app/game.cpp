@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <SDL.h>
 
@@ -163,6 +164,12 @@ int RunGame(const Options& o) {
     // F11 reaches the game through the input state like every key, so a script or a
     // controller mapping can press it too.
     wo.fullscreenKey = false;
+#ifdef __ANDROID__
+    wo.gles = true;  // a phone has no desktop GL
+#else
+    wo.gles = o.gles;
+#endif
+    if (o.screen) std::tie(wo.width, wo.height) = *o.screen;
     std::string error;
     window = SdlWindow::Create(wo, &error);
     if (!window) {
@@ -234,7 +241,8 @@ int RunGame(const Options& o) {
     render = world.AddSubsystem<RenderSystem>(std::move(backend), window.get());
     painter = std::make_unique<ImGuiPainter>(*ui);
     painter->SetFrameMonitor(monitor);
-    if (painter->Init(error))
+    monitor->SetContextVersion(window->contextVersion());
+    if (painter->Init(error, window->gles() ? "#version 300 es" : "#version 330 core"))
       render->AddOverlay(painter.get());
     else
       Log::Error("the interface cannot be drawn: " + error);
@@ -246,6 +254,7 @@ int RunGame(const Options& o) {
       feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
     });
   } else {
+    if (o.screen) std::tie(Screen::width, Screen::height) = *o.screen;
     render = world.AddSubsystem<RenderSystem>();
   }
   // Headless runs draw only the frames a screenshot asks for: nobody sees the others.

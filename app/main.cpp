@@ -6,11 +6,22 @@
 #include "app/game.h"
 #include "app/options.h"
 
+#ifdef __ANDROID__
+// SDL.h makes SDL_main of main, which SDL's activity calls; the activity has unpacked the
+// packaged data into the app's own storage, where the data look-up is told to find it.
+#include <SDL.h>
+
+#include "platform/core/paths.h"
+#endif
+
 #ifndef FOOTPLATE_VERSION
 #define FOOTPLATE_VERSION "0.0.0"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __ANDROID__
+  if (const char* storage = SDL_AndroidGetInternalStoragePath()) fp::Paths::SetBundleDir(std::filesystem::path(storage) / "data");
+#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
   const fp::app::ParseResult parsed = fp::app::ParseOptions(args);
   if (!parsed.error.empty()) {

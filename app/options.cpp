@@ -177,11 +177,25 @@ const std::vector<Flag>& Flags() {
          return "";
        })},
       {"--network", "on|off",
-       "whether the network counts as reachable (headless runs default to off); with it on, the local "
-       "advertising provider shows its interstitial card between scenes",
+       "whether the network counts as reachable (headless runs default to off); with it on and the stored "
+       "string ShowInterstitials set to True, the local advertising provider shows its card between scenes",
        One([](Options& o, const std::string& v) -> std::string {
          if (v != "on" && v != "off") return "needs on or off, not '" + v + "'";
          o.network = v == "on";
+         return "";
+       })},
+      {"--gles", "", "draw through an OpenGL ES 3.0 context, the renderer phones and tablets use, instead of "
+       "desktop OpenGL 3.3",
+       One([](Options& o, const std::string&) { o.gles = true; return ""; })},
+      {"--screen", "WxH", "the screen's size in pixels, each side 64 to 8192: the window's size, or the screen a "
+       "headless run lays its interface out on (default 1280x720), such as a phone's 2340x1080",
+       One([](Options& o, const std::string& v) -> std::string {
+         const size_t x = v.find('x');
+         long w = 0, h = 0;
+         if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 64 ||
+             h < 64 || w > 8192 || h > 8192)
+           return "needs WIDTHxHEIGHT in pixels, each 64 to 8192, not '" + v + "'";
+         o.screen = {static_cast<int>(w), static_cast<int>(h)};
          return "";
        })},
   };

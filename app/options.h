@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fp::app {
@@ -39,6 +40,8 @@ struct Options {
   std::optional<int> deviceMemory;   // system memory in megabytes
   std::string deviceGpu;             // graphics device name
   std::optional<bool> network;       // network reachable
+  bool gles = false;                 // draw through OpenGL ES 3.0
+  std::optional<std::pair<int, int>> screen;  // the screen's width and height in pixels
   std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
   bool verbose = false;              // echo the progress lines, not only warnings and errors
 };

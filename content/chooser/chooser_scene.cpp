@@ -230,6 +230,7 @@ void BuildTrainChooserScene(World& world) {
 
   // The interface.
   Canvas* canvas = world.CreateGameObject("ChooserCanvas")->AddComponent<Canvas>();
+  canvas->fitReferenceWidth = true;  // the browse buttons and the driver's stand share the width
   GameObject* panel = world.CreateGameObject("DescriptionPanel", canvas->transform());
   Place(panel, {0.0f, 1.0f}, {260, -230}, {480, 300});
   auto* panelImage = panel->AddComponent<ui::Image>();

@@ -30,7 +30,7 @@ namespace {
 
 using namespace editor_widgets;
 
-constexpr Vector2 kButton{150.0f, 72.0f};
+constexpr Vector2 kButton{150.0f, 80.0f};  // 48 density-independent pixels on a phone
 
 Button* EditorButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
                      const std::string& caption, CustomEnvironment* editor, void (CustomEnvironment::*op)()) {
@@ -141,7 +141,7 @@ void BuildCustomEnvironmentScene(World& world) {
   editor->CanvasItemsEdit.emplace_back(edit);
   const float top = -20.0f;
   EditorButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, "<", editor, &CustomEnvironment::PrevItem);
-  GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, 72});
+  GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, kButton.y});
   preview->AddComponent<ui::Image>()->color = kPanel;
   editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
   EditorButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);

@@ -35,7 +35,10 @@ Button* MakeButton(World& world, const std::string& name, GameObject* parent, Ve
 
 GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order) {
   GameObject* object = world.CreateGameObject(name, parent ? parent->transform() : nullptr);
-  object->AddComponent<Canvas>()->sortingOrder = order;
+  auto* canvas = object->AddComponent<Canvas>();
+  canvas->sortingOrder = order;
+  // The editor's rows run across the whole width: on a 4:3 tablet they keep to the screen.
+  canvas->fitReferenceWidth = true;
   return object;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace editor_widgets;
 
-constexpr Vector2 kSideButton{116.0f, 72.0f};  // fits the strips left and right of the placement area
+constexpr Vector2 kSideButton{116.0f, 80.0f};  // fits the strips left and right of the placement area
 constexpr Color kChosen{0.2f, 0.45f, 0.25f, 0.92f};
 
 // What each mode is called on screen and the colour of its ring.
@@ -111,7 +111,7 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
     return MakeButton(world, name, parent, anchor, position, kSideButton, caption, e, [e, op] { (e->*op)(); });
   };
   if (editCanvas)
-    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 72}, I18n::Text("Editor.Terrain"), &editor,
+    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 80}, I18n::Text("Editor.Terrain"), &editor,
                [e = &editor] { e->ToggleTerrainEditMode(); });
 
   GameObject* canvas = MakeCanvas(world, "TerrainEditCanvas", nullptr, 25);
@@ -135,9 +135,9 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
   GameObject* box = Element(world, "TerrainResetPanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   box->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
   Caption(world, Element(world, "TerrainResetText", box, {0.5f, 1}, {0, -20}, {480, 80}), I18n::Text("Editor.FlattenQuestion"), 30.0f);
-  MakeButton(world, "TerrainResetYesButton", box, {0, 0}, {40, 30}, {150, 72}, I18n::Text("Menu.Yes"), &editor,
+  MakeButton(world, "TerrainResetYesButton", box, {0, 0}, {40, 30}, {150, 80}, I18n::Text("Menu.Yes"), &editor,
              [e = &editor] { e->TerrainPainterResetHeight(); });
-  MakeButton(world, "TerrainResetNoButton", box, {1, 0}, {-40, 30}, {150, 72}, I18n::Text("Menu.No"), &editor,
+  MakeButton(world, "TerrainResetNoButton", box, {1, 0}, {-40, 30}, {150, 80}, I18n::Text("Menu.No"), &editor,
              [e = &editor] { e->ToggleTerrainPainterQeustion(); });
   question->SetActive(false);
   editor.TerrainResetHeightQuestion = question;

@@ -182,6 +182,7 @@ void BuildMenuScene(World& world) {
   world.BeginBatch();
   MenuSceneBase(world, {0.10f, 0.14f, 0.22f, 1.0f});
   Canvas* canvas = MakeCanvas(world, "Menu");
+  canvas->fitReferenceWidth = true;  // the bottom row spans the screen
   GameObject* menuObject = world.CreateGameObject("Menu3D");
   auto* menu = menuObject->AddComponent<Menu3D>();
   const Handle<Menu3D> m(menu);

@@ -241,7 +241,10 @@ json ViewsState(World& world) {
   v["OutsideOrbit"] = nullptr;
   if (GameObject* main = train->CameraMain.get())
     if (const BetterMouseOrbit* orbit = main->GetComponent<BetterMouseOrbit>())
-      v["OutsideOrbit"] = {{"Orbiting", orbit->enabled()}, {"x", orbit->x}, {"y", orbit->y}, {"distance", orbit->distance}};
+      v["OutsideOrbit"] = {{"Orbiting", orbit->enabled()}, {"x", orbit->x}, {"y", orbit->y}, {"distance", orbit->distance},
+                           // what a pinch zooms
+                           {"fieldOfView", main->GetComponent<Camera>() ? json(main->GetComponent<Camera>()->fieldOfView)
+                                                                        : json(nullptr)}};
   v["TunnelPortals"] = train->SubwayStart ? json::array({train->SubwayStart->name,
                                                          train->SubwayExit ? json(train->SubwayExit->name) : json(nullptr)})
                                           : json(nullptr);

@@ -111,11 +111,14 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
     if (i == 3) gui->WeatherButton = button->gameObject();
   }
 
-  Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin, kMargin},
+  // The bottom row stands left of the command column, never under it: on a wide phone the
+  // column, kept finger-sized, runs the screen's whole height.
+  constexpr float kRowRight = -kMargin - kCommandSize.x - kCommandGap;
+  Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight, kMargin},
                             {130.0f, 110.0f});
   OnClick(horn, gui, [](GUIController& g) { g.PlayHorn(); });
   Label(world, "HornLabel", horn->gameObject(), I18n::Text("MobileGUI.Horn"), 26.0f);
-  Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {-kMargin - 150.0f, kMargin},
+  Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight - 150.0f, kMargin},
                             {130.0f, 110.0f});
   OnClick(bell, gui, [](GUIController& g) { g.PlayBell(); });
   Label(world, "BellLabel", bell->gameObject(), I18n::Text("MobileGUI.Bell"), 26.0f);
@@ -130,7 +133,7 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   GameObject* newCanvas = MakeCanvas(world, "MyCanvasNew", root, 5);
   gui->MyCanvasNew = newCanvas;
   Button* doorNew = MakeButton(world, "DoorOpenButton", newCanvas, {1.0f, 0.0f}, {1.0f, 0.0f},
-                               {-kMargin - 300.0f, kMargin}, {130.0f, 110.0f});
+                               {kRowRight - 300.0f, kMargin}, {130.0f, 110.0f});
   train.DoorOpenButton = doorNew;
   // The face offers what a press does: open while the doors are shut, close while they are open.
   train.DoorOpenSprite = ButtonPicture("DoorOpenSprite");

@@ -8,6 +8,7 @@ namespace fp {
 namespace {
 std::filesystem::path gAssetOverride;
 std::filesystem::path gUserOverride;
+std::filesystem::path gBundleDir;
 
 std::filesystem::path ExecutableDir() {
   std::error_code ec;
@@ -22,28 +23,43 @@ bool LooksLikeData(const std::filesystem::path& dir) {
 }
 }  // namespace
 
-std::filesystem::path Paths::AssetDir() {
-  if (!gAssetOverride.empty()) return gAssetOverride;
-  if (const char* env = std::getenv("FOOTPLATE_DATA"); env && *env)
-    return LooksLikeData(env) ? std::filesystem::path(env) : std::filesystem::path();
-  const auto exeDir = ExecutableDir();
-  if (!exeDir.empty() && LooksLikeData(exeDir / "../share/footplate"))
-    return std::filesystem::weakly_canonical(exeDir / "../share/footplate");
-#ifdef FOOTPLATE_SOURCE_DATA_DIR
-  if (LooksLikeData(FOOTPLATE_SOURCE_DATA_DIR)) return FOOTPLATE_SOURCE_DATA_DIR;
-#endif
+std::vector<Paths::Candidate> Paths::AssetCandidates(const std::filesystem::path& exeDir, const char* env,
+                                                   const std::filesystem::path& bundleDir) {
+  if (env && *env) return {{"FOOTPLATE_DATA", env}};
+  std::vector<Candidate> out;
+  if (!exeDir.empty()) {
+    out.push_back({"installed", (exeDir / "../share/footplate").lexically_normal()});
+    out.push_back({"build tree", exeDir / "data"});
+  }
+  if (!bundleDir.empty()) out.push_back({"app bundle", bundleDir});
+  return out;
+}
+
+std::vector<Paths::Candidate> Paths::AssetCandidates() {
+  return AssetCandidates(ExecutableDir(), std::getenv("FOOTPLATE_DATA"), gBundleDir);
+}
+
+std::filesystem::path Paths::FindAssetDir(const std::vector<Candidate>& candidates) {
+  for (const auto& c : candidates)
+    if (LooksLikeData(c.dir)) return std::filesystem::weakly_canonical(c.dir);
   return {};
 }
 
-std::string Paths::AssetDirProblem() {
-  if (const char* env = std::getenv("FOOTPLATE_DATA"); env && *env)
-    return std::string("no game data in FOOTPLATE_DATA=") + env + " (footplate-data.json missing)";
-  std::string tried = (ExecutableDir() / "../share/footplate").lexically_normal().string();
-#ifdef FOOTPLATE_SOURCE_DATA_DIR
-  tried += std::string(" and ") + FOOTPLATE_SOURCE_DATA_DIR;
-#endif
-  return "no game data found; tried " + tried + " (set FOOTPLATE_DATA to the data folder)";
+std::string Paths::DescribeMissing(const std::vector<Candidate>& candidates) {
+  std::string tried;
+  for (const auto& c : candidates) tried += (tried.empty() ? "" : ", ") + c.dir.string() + " (" + c.what + ")";
+  if (tried.empty()) tried = "nothing: the program cannot tell where it is";
+  return "no game data found (footplate-data.json); tried " + tried + "; set FOOTPLATE_DATA to the data folder";
 }
+
+std::filesystem::path Paths::AssetDir() {
+  if (!gAssetOverride.empty()) return gAssetOverride;
+  return FindAssetDir(AssetCandidates());
+}
+
+std::string Paths::AssetDirProblem() { return DescribeMissing(AssetCandidates()); }
+
+void Paths::SetBundleDir(std::filesystem::path dir) { gBundleDir = std::move(dir); }
 
 void Paths::SetAssetDir(std::filesystem::path dir) { gAssetOverride = std::move(dir); }
 

@@ -1,5 +1,7 @@
 #include "platform/render/sdl_window.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 #include "platform/core/log.h"
@@ -19,10 +21,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless");
 
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, o.gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -48,11 +50,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
     w->window_ = nullptr;
   }
   if (!w->window_) {
-    const std::string why = std::string("cannot open a window with an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    const std::string why = std::string("cannot open a window with an ") +
+                            (o.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  w->gles_ = o.gles;
+  if (const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) w->contextVersion_ = version;
   w->fullscreen_ = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   w->fullscreenKey_ = o.fullscreenKey;
   w->offscreen_ = o.hidden;

@@ -23,6 +23,7 @@ struct WindowOptions {
   bool vsync = true;
   bool hidden = false;          // never shown: frames are drawn and captured off screen
   bool fullscreenKey = true;    // F11 toggles fullscreen inside PumpEvents
+  bool gles = false;            // an OpenGL ES 3.0 context, as phones have, instead of GL 3.3 core
 };
 
 // SdlWindow: the game's window; frames are drawn into its GL context.
@@ -69,6 +70,9 @@ class SdlWindow : public RenderSurface {
   void Present() override;
 
   SDL_Window* handle() const { return window_; }
+  // The context is OpenGL ES; its GL_VERSION string ("OpenGL ES 3.2 Mesa ...", "4.5 (Core ...").
+  bool gles() const { return gles_; }
+  const std::string& contextVersion() const { return contextVersion_; }
 
  private:
   SdlWindow() = default;
@@ -84,6 +88,8 @@ class SdlWindow : public RenderSurface {
   bool fullscreen_ = false;
   bool fullscreenKey_ = true;
   bool offscreen_ = false;
+  bool gles_ = false;
+  std::string contextVersion_;
 };
 
 }  // namespace fp

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/live_list.h"
@@ -41,7 +42,10 @@ Vector2 Canvas::screenSize() const {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
-  return CanvasScaleFactor(screenSize(), root->referenceResolution, root->matchWidthOrHeight);
+  const Vector2 screen = screenSize();
+  const float scale = CanvasScaleFactor(screen, root->referenceResolution, root->matchWidthOrHeight);
+  if (!root->fitReferenceWidth || root->referenceResolution.x <= 0.0f || screen.x <= 0.0f) return scale;
+  return std::min(scale, screen.x / root->referenceResolution.x);
 }
 
 void Canvas::OnEnable() { fp::detail::AddLive(this); }

@@ -32,6 +32,9 @@ class Canvas : public Component {
   Vector2 referenceResolution{1280.0f, 720.0f};
   // 0 matches the reference width, 1 the reference height; see the header comment.
   float matchWidthOrHeight = 0.5f;
+  // Never more pixels per unit than the width ratio: a row laid out across the whole reference
+  // width stays on screens narrower than it (a 4:3 tablet), where the blend would push its ends off.
+  bool fitReferenceWidth = false;
 
   // Enabled, on an active object, and every enclosing canvas visible too.
   bool isVisible() const;

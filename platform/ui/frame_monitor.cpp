@@ -85,6 +85,7 @@ nlohmann::json FrameMonitor::State() const {
   j["triangles"] = stats.triangles;
   j["drawCalls"] = stats.drawCalls;
   j["showFps"] = showFps_;
+  j["glVersion"] = contextVersion_.empty() ? nlohmann::json() : nlohmann::json(contextVersion_);
   return j;
 }
 

@@ -43,6 +43,9 @@ class FrameMonitor : public Subsystem {
   // The median and the 95th percentile of the frame times so far, in milliseconds (0 before any).
   double MedianMs() const;
   double PercentileMs(double p) const;
+  // The drawing context's GL_VERSION, as the dump names it ("OpenGL ES 3.2 Mesa ..."); empty
+  // when nothing is drawn.
+  void SetContextVersion(std::string version) { contextVersion_ = std::move(version); }
   // The dump's "performance" section.
   nlohmann::json State() const;
 
@@ -57,6 +60,7 @@ class FrameMonitor : public Subsystem {
   double windowMs_ = 0.0;
   int windowFrames_ = 0;
   double shownFps_ = 0.0, shownMs_ = 0.0;
+  std::string contextVersion_;
 };
 
 }  // namespace fp

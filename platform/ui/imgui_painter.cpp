@@ -456,6 +456,12 @@ void ImGuiPainter::Paint(int widthPx, int heightPx) {
   ImGui::Render();
   m.SplitFlatRuns(ImGui::GetDrawData());
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The distribution's ImGui backend is built for desktop GL: on an ES context its state save
+  // asks for a few desktop-only settings and leaves their errors behind, which the renderer would
+  // take for its own (a screenshot's read-back checks for errors). They change nothing drawn.
+  if (!epoxy_is_desktop_gl())
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
   m.DropUnusedTextures();
 }
 

@@ -20,6 +20,7 @@ nlohmann::json UiStateToJson(const std::vector<UiStateEntry>& entries) {
       j["value"] = e.value;
     if (!e.caption.empty()) j["caption"] = e.caption;
     j["visible"] = e.visible;
+    if (e.rect) j["rect"] = {e.rect->x, e.rect->y, e.rect->width, e.rect->height};
     out.push_back(std::move(j));
   }
   return out;

@@ -568,6 +568,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
       } else {
         continue;
       }
+      if (dynamic_cast<Selectable*>(c)) e.rect = ScreenRectOf(o);
       out.push_back(std::move(e));
     }
   }
@@ -581,6 +582,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
                                                         : item.text;
     if (item.kind == GuiItemKind::Toolbar && item.selected >= 0 && item.selected < static_cast<int>(item.options.size()))
       e.caption = item.options[static_cast<size_t>(item.selected)];
+    e.rect = Rect(item.rect.x, screenSize().y - item.rect.y - item.rect.height, item.rect.width, item.rect.height);
     out.push_back(std::move(e));
   }
   return out;

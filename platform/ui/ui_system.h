@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ struct UiStateEntry {
   std::string value;       // canvas/toggle "on"/"off"; text; slider value; dropdown index
   std::string caption;     // dropdown: the chosen entry's text; GUI toolbar: the chosen text
   bool visible = false;    // drawn now (active, enabled, on a visible canvas)
+  // Where a control (button, slider, toggle, dropdown, GUI item) is on the screen, in pixels from
+  // the bottom left; empty for what the player cannot press.
+  std::optional<Rect> rect;
 };
 
 // How a pointer event came about.

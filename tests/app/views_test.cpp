@@ -252,6 +252,37 @@ TEST(ViewsProgramTest, TheSubwayRunsASubwayUnitWhateverWasChosenBefore) {
     EXPECT_EQ(state["train"]["SelectedEngine"], c.shown) << c.chosen;
     EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{c.camera}) << c.chosen;
   }
+TEST(ViewsProgramTest, TwoFingersPinchTheOutsideViewInAndOut) {
+  // Two fingers moving apart over some frames, then the same two coming together.
+  auto pinch = [](double at, float from, float to) {
+    std::ostringstream lines;
+    lines << at << " touch begin 0 " << 1170 - from << " 540\n" << at << " touch begin 1 " << 1170 + from << " 540\n";
+    for (int step = 1; step <= 5; ++step) {
+      const float half = from + (to - from) * step / 5.0f;
+      lines << at + 0.05 * step << " touch move 0 " << 1170 - half << " 540\n"
+            << at + 0.05 * step << " touch move 1 " << 1170 + half << " 540\n";
+    }
+    lines << at + 0.4 << " touch end 0 " << 1170 - to << " 540\n" << at + 0.4 << " touch end 1 " << 1170 + to << " 540\n";
+    return lines.str();
+  };
+  const std::vector<std::string> phone = {"--screen", "2340x1080"};
+  const double before = RunLevel("pinch-none", "", 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
+  const double apart = RunLevel("pinch-out", pinch(2.0, 100, 400), 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
+  const double together = RunLevel("pinch-in", pinch(2.0, 400, 100), 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
+  EXPECT_LT(apart, before) << "fingers apart zoom in";
+  EXPECT_GT(together, before) << "fingers together zoom out";
+}
+
+TEST(ViewsProgramTest, AFingerDraggedOnAPhoneScreenOrbitsTheTrain) {
+  const std::string drag = "2.0 touch begin 0 1000 540\n2.1 touch move 0 1100 540\n2.2 touch move 0 1200 560\n"
+                           "2.3 touch end 0 1200 560\n";
+  const json dragged = RunLevel("finger-orbit", drag, 2.5, {"--screen", "2340x1080"});
+  const json still = RunLevel("finger-still", "", 2.5, {"--screen", "2340x1080"});
+  const json& orbit = dragged["views"]["OutsideOrbit"];
+  ASSERT_TRUE(orbit.is_object());
+  EXPECT_TRUE(orbit["Orbiting"].get<bool>());
+  EXPECT_GT(std::abs(orbit["x"].get<double>() - still["views"]["OutsideOrbit"]["x"].get<double>()), 1.0)
+      << "the finger turned the view round the train";
 }
 
 }  // namespace

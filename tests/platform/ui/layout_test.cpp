@@ -65,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 1920, 90}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::to_string(info.index); });
 
+TEST_F(UiTest, AWidthFittedCanvasKeepsAFullWidthRowOnNarrowScreens) {
+  struct Case {
+    Vector2 screen;
+    bool fit;
+    float width;  // pixels of a row as wide as the reference
+  };
+  const Case cases[] = {
+      {{1024, 768}, false, 1182.41f},  // the blend alone: off both sides of a 4:3 tablet
+      {{1024, 768}, true, 1024.0f},
+      {{2340, 1080}, true, 2119.63f},  // wider than the reference: the blend, untouched
+      {{1280, 720}, true, 1280.0f},
+  };
+  for (const Case& c : cases) {
+    ui->SetScreenSize(c.screen);
+    Canvas* canvas = MakeCanvas("Canvas");
+    canvas->fitReferenceWidth = c.fit;
+    auto* rt = Make("Row", canvas->transform())->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.0f};
+    rt->sizeDelta = {1280, 80};
+    EXPECT_NEAR(rt->ScreenRect().width, c.width, 0.05f) << c.screen.x << "x" << c.screen.y << (c.fit ? " fitted" : "");
+    canvas->gameObject()->SetActive(false);
+  }
+}
+
 TEST_F(UiTest, ChildIsAnchoredInItsParentAndObjectsWithoutRectFillTheirParent) {
   ui->SetScreenSize({1920, 1080});
   Canvas* canvas = MakeCanvas("Canvas");
