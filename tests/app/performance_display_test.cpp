@@ -1,8 +1,9 @@
 // Headless runs with screenshots draw only the frames they save, at every quality level, and
 // the picture keeps its structure (sky above, ground below) whichever way edges are smoothed;
-// a window given a frame time steps by it.
+// a window given a frame time steps by it; a window that changes nothing writes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
@@ -67,6 +68,32 @@ TEST(WindowedFrameTime, EveryFrameStepsTheGameByTheGivenTime) {
   EXPECT_GE(p.at("framesDrawn").get<int>(), 29);
   EXPECT_GT(p.at("medianFrameMs").get<double>(), 0.0);
   EXPECT_NE(p.at("medianFrameMs").get<double>(), 100.0) << "the frames' own times are measured";
+}
+
+// A window saves what changed about once a second. With the train standing still nothing
+// changes: a second run after one that stored everything writes nothing at all, although it
+// lasts several of those seconds.
+TEST(WindowedSaves, ARunThatChangesNothingWritesNothing) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir("windowed-saves");
+  const auto dump = dir / "state.json";
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "StartStopped", "string", "True"}).exitCode, 0);
+  auto run = [&] {
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = RunFootplate({"--scene", "EnglishCountry", "--frames", "150", "--frame-time", "0.05", "--data-dir",
+                                 dir.string(), "--dump-state", dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    nlohmann::json prefs = nlohmann::json::parse(in).at("prefs");
+    prefs["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return prefs;
+  };
+  run();
+  const nlohmann::json second = run();
+  ASSERT_GT(second.at("wallSeconds").get<double>(), 2.0) << "long enough for saves to come due";
+  EXPECT_EQ(second.at("saves"), 0) << second.dump();
+  EXPECT_EQ(second.at("keysSaved"), 0);
+  EXPECT_EQ(second.at("unsavedChanges"), 0) << "nor is anything left for the exit";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityScreenshotTest, ::testing::Values("Very Low", "Medium", "High", "Very High"),
