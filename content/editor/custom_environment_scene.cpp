@@ -11,6 +11,7 @@
 #include "content/train/level_train.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/modify_track.h"
+#include "game/editor/placed_batches.h"
 #include "game/scenery/culling.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
@@ -85,6 +86,8 @@ void BuildCustomEnvironmentScene(World& world) {
   editor->TrackCount = kCustomTrackCount;
   editor->CustomEnvironmentObject = holder;
   editor->EnvironmentParentObject = world.CreateGameObject("PrefabContainer");
+  // Placed objects at rest are drawn merged, a few meshes for the lot.
+  world.CreateGameObject("PlacedBatches")->AddComponent<PlacedBatches>()->Editor = editor;
   for (const CatalogueEntry& entry : EditorCatalogue()) {
     editor->EnvironmentItems.push_back(entry.Make);
     editor->ItemNames.push_back(entry.Name);

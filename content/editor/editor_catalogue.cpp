@@ -111,34 +111,52 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-std::shared_ptr<const Mesh> PrimMesh(Prim prim) {
+// A shape, smooth or (far) with a few facets: seen from beyond kFarDistance a placed object is a
+// handful of pixels, and a smooth ball costs the software renderer four times the triangles.
+std::shared_ptr<const Mesh> PrimMesh(Prim prim, bool far = false) {
   static const std::shared_ptr<const Mesh> box = Primitives::Box(), cylinder = Primitives::Cylinder(0.5f, 1.0f, 12),
                                            sphere = Primitives::Sphere(0.5f, 8, 12), cone = ConeMesh(0.5f, 1.0f, 12),
                                            roof = GableRoofMesh(1.0f, 1.0f, 1.0f);
+  static const std::shared_ptr<const Mesh> farCylinder = Primitives::Cylinder(0.5f, 1.0f, 5),
+                                           farSphere = Primitives::Sphere(0.5f, 3, 5), farCone = ConeMesh(0.5f, 1.0f, 5);
   switch (prim) {
-    case Prim::Cylinder: return cylinder;
-    case Prim::Sphere: return sphere;
-    case Prim::Cone: return cone;
+    case Prim::Cylinder: return far ? farCylinder : cylinder;
+    case Prim::Sphere: return far ? farSphere : sphere;
+    case Prim::Cone: return far ? farCone : cone;
     case Prim::Roof: return roof;
     default: return box;
   }
 }
 
-// Each row's model, made once and shared by every placed copy.
-const SceneryModel& ModelOf(size_t index) {
-  static std::map<size_t, SceneryModel> made;
+// Beyond this a placed object (or its patch of merged objects) shows its faceted look.
+constexpr float kFarDistance = 70.0f;
+
+struct CatalogueModel {
+  SceneryModel near, far;
+};
+
+// A shape painted in one colour through its vertices.
+std::shared_ptr<const Mesh> Coloured(const std::shared_ptr<const Mesh>& shape, Color color) {
+  auto mesh = std::make_shared<Mesh>(*shape);
+  mesh->colors.assign(mesh->vertices.size(), Color32(color));
+  return mesh;
+}
+
+// Each row's model, near and far, made once and shared by every placed copy. Colours are in the
+// vertices and one paint serves the whole catalogue: placed objects are drawn merged by patches of
+// ground, and each patch is then a single draw however many colours its objects have.
+const CatalogueModel& ModelOf(size_t index) {
+  static std::map<size_t, CatalogueModel> made;
+  static const std::shared_ptr<Material> paint = Paint(Color::white(), "EditorPaint");
   auto it = made.find(index);
   if (it != made.end()) return it->second;
-  std::map<uint32_t, std::shared_ptr<Material>> paints;
-  std::vector<CombineInstance> parts;
+  std::vector<CombineInstance> parts, farParts;
   for (const Piece& p : Rows()[index].pieces) {
-    const uint32_t key = (static_cast<uint32_t>(p.color.r * 255) << 16) | (static_cast<uint32_t>(p.color.g * 255) << 8) | static_cast<uint32_t>(p.color.b * 255);
-    auto& paint = paints[key];
-    if (!paint) paint = Paint(p.color, Rows()[index].name);
-    parts.push_back(Placed(PrimMesh(p.prim), p.position, 0, p.scale, paint));
+    parts.push_back(Placed(Coloured(PrimMesh(p.prim), p.color), p.position, 0, p.scale, paint));
+    farParts.push_back(Placed(Coloured(PrimMesh(p.prim, true), p.color), p.position, 0, p.scale, paint));
   }
-  CombinedMesh c = CombineMeshes(parts);
-  return made.emplace(index, SceneryModel{c.mesh, c.materials}).first->second;
+  CombinedMesh c = CombineMeshes(parts), f = CombineMeshes(farParts);
+  return made.emplace(index, CatalogueModel{{c.mesh, c.materials}, {f.mesh, f.materials}}).first->second;
 }
 
 }  // namespace
@@ -178,16 +196,21 @@ const std::vector<CatalogueEntry>& EditorCatalogue() {
                        const Row& r = Rows()[i];
                        GameObject* object = world.CreateGameObject(r.name);
                        if (*r.tag) object->SetTag(r.tag);
-                       const SceneryModel& model = ModelOf(i);
-                       object->AddComponent<MeshFilter>()->mesh = model.Shape;
-                       object->AddComponent<MeshRenderer>()->materials = model.Materials;
+                       const CatalogueModel& model = ModelOf(i);
+                       object->AddComponent<MeshFilter>()->mesh = model.near.Shape;
+                       auto* renderer = object->AddComponent<MeshRenderer>();
+                       renderer->materials = model.near.Materials;
+                       renderer->farMesh = model.far.Shape;
+                       renderer->farMaterials = model.far.Materials;
+                       renderer->farDistance = kFarDistance;
+                       renderer->shadowMesh = model.far.Shape;
                        auto* offset = object->AddComponent<PositionOffset>();
                        offset->HeightOffset = r.heightOffset;
                        offset->RotateOnZ = r.rotateOnZ;
                        // Rimmed while carried; once placed, a press on it takes it up again.
                        auto* outline = object->AddComponent<Outline>();
                        outline->outlineWidth = 0.12f;
-                       object->AddComponent<BoxCollider>()->FitTo(model.Shape->bounds);
+                       object->AddComponent<BoxCollider>()->FitTo(model.near.Shape->bounds);
                        auto* handle = object->AddComponent<ModifyItem>();
                        handle->ItemID = static_cast<int>(i);
                        handle->SetEnabled(false);

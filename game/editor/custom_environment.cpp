@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/editor/modify_track.h"
+#include "game/editor/placed_batches.h"
 #include "game/editor/terrain_painter.h"
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
@@ -595,6 +596,13 @@ nlohmann::json ViewState(const CustomEnvironment& e) {
           {"TrackModifier", rig->TrackModifier}};
 }
 
+// How the placed objects are drawn: merged meshes, and the objects in them.
+nlohmann::json BatchState(World& world) {
+  const PlacedBatches* batches = world.FindObjectOfType<PlacedBatches>();
+  if (!batches) return nullptr;
+  return {{"Batches", batches->Batches()}, {"BatchedObjects", batches->BatchedObjects()}};
+}
+
 }  // namespace
 
 void InstallEditor() {
@@ -627,7 +635,8 @@ void InstallEditor() {
             {"view", ViewState(e)},
             {"audioPaused", AudioListener::pause},
             {"EditTerrain", e.EditTerrain},
-            {"painter", TerrainPainterState(e.MyTerrainPainter.get())}};
+            {"painter", TerrainPainterState(e.MyTerrainPainter.get())},
+            {"batches", BatchState(world)}};
   });
 }
 

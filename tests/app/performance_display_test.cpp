@@ -1,6 +1,7 @@
 // Headless runs with screenshots draw only the frames they save, at every quality level, and
 // the picture keeps its structure (sky above, ground below) whichever way edges are smoothed;
-// a window given a frame time steps by it; a window that changes nothing writes nothing.
+// a window given a frame time steps by it; a window that changes nothing writes nothing; the
+// editor's placed objects are drawn merged.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,6 +95,40 @@ TEST(WindowedSaves, ARunThatChangesNothingWritesNothing) {
   EXPECT_EQ(second.at("saves"), 0) << second.dump();
   EXPECT_EQ(second.at("keysSaved"), 0);
   EXPECT_EQ(second.at("unsavedChanges"), 0) << "nor is anything left for the exit";
+}
+
+// The editor draws what the player placed merged by patches of ground: three hundred objects
+// in view cost a few draws more than none (each drawn by itself, they cost four hundred), and
+// they are all there in the picture.
+TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  auto run = [](int count) {
+    const auto dir = FreshDataDir("editor-draws-" + std::to_string(count));
+    std::vector<std::string> args = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", std::to_string(count)};
+    for (int i = 0; i < count; ++i) {
+      // A block of 20 by 15 round the view's focus on track 0, every catalogue entry in turn.
+      const std::string at = std::to_string(-150.6f + static_cast<float>(i % 20 - 10) * 4.0f) + ",0," +
+                             std::to_string(-222.0f + static_cast<float>(i / 20 - 7) * 4.0f);
+      const std::string n = std::to_string(i) + "-0";
+      args.insert(args.end(), {"--set-pref", "PlacedObjectsPosition" + n, "string", at, "--set-pref",
+                               "PlacedObjectsIndex" + n, "int", std::to_string(i % 36)});
+    }
+    EXPECT_EQ(RunFootplate(args).exitCode, 0);
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", "CustomEnvironment", "--seconds", "0.5", "--data-dir",
+                                 dir.string(), "--screenshot", "0.3:" + (dir / "frame.png").string(), "--dump-state",
+                                 dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    return nlohmann::json::parse(in);
+  };
+  const nlohmann::json none = run(0), many = run(300);
+  ASSERT_EQ(many.at("editor").at("placed").size(), 300u);
+  EXPECT_EQ(many.at("editor").at("batches").at("BatchedObjects"), 300);
+  const int extra = many.at("performance").at("drawCalls").get<int>() - none.at("performance").at("drawCalls").get<int>();
+  EXPECT_LT(extra, 40) << "draw calls with 300 placed objects over none";
+  EXPECT_GT(many.at("performance").at("triangles").get<int>(), none.at("performance").at("triangles").get<int>() + 10000)
+      << "the objects are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityScreenshotTest, ::testing::Values("Very Low", "Medium", "High", "Very High"),
