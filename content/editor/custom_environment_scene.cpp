@@ -73,6 +73,10 @@ void BuildCustomEnvironmentScene(World& world) {
     return;
   }
   auto level = std::make_shared<const LevelData>(std::move(*result.Level));
+  // The catalogue's paint is made before the ground's: the renderer orders opaque draws by
+  // material, so placed objects are drawn before the ground they stand on, and the ground hidden
+  // behind them is never shaded.
+  EditorCatalogue();
   GameObject* root = BuildLevel(world, level);
   if (!root) return;
   DressLevel(world, *root, [](World& w, GameObject& l) { PlaceTrainInLevel(w, l); });

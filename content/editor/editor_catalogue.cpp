@@ -192,6 +192,7 @@ const std::vector<CatalogueEntry>& EditorCatalogue() {
     std::vector<CatalogueEntry> out;
     for (size_t i = 0; i < Rows().size(); ++i) {
       const Row& row = Rows()[i];
+      ModelOf(i);
       out.push_back({row.name, [i](World& world) {
                        const Row& r = Rows()[i];
                        GameObject* object = world.CreateGameObject(r.name);
