@@ -6,6 +6,7 @@
 #include "content/levels/scenery_meshes.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/modify_track.h"
+#include "game/scenery/small_behaviours.h"
 #include "platform/physics/collider.h"
 #include "platform/render/effects.h"
 #include "platform/render/primitives.h"
@@ -25,13 +26,15 @@ struct Piece {
   Color color;
 };
 
-// A catalogue row: how the object is carried and turned, its tag and its shapes.
+// A catalogue row: how the object is carried and turned, its tag and its shapes, and whether it
+// is kept at a person's size (ForceScale) in the custom environment.
 struct Row {
   const char* name;
   float heightOffset = 0.0f;
   bool rotateOnZ = false;
   const char* tag = "";
   std::vector<Piece> pieces;
+  bool personSize = false;
 };
 
 constexpr Color kWood{0.45f, 0.3f, 0.16f, 1}, kBark{0.38f, 0.27f, 0.16f, 1}, kLeaf{0.22f, 0.45f, 0.18f, 1},
@@ -80,8 +83,8 @@ const std::vector<Row>& Rows() {
                                    B({1.2f, 4.8f, 0}, {0.35f, 0.3f, 0.35f}, kYellow)}},
       {"Bench", 0, false, "", {B({0, 0.45f, 0}, {1.8f, 0.1f, 0.5f}, kWood), B({0, 0.8f, 0.22f}, {1.8f, 0.5f, 0.06f}, kWood),
                                B({-0.8f, 0.22f, 0}, {0.08f, 0.45f, 0.45f}, kIron), B({0.8f, 0.22f, 0}, {0.08f, 0.45f, 0.45f}, kIron)}},
-      {"Traveller", 0, false, "", Person(kRed)},
-      {"Walker", 0, false, "", Person(kBlue)},
+      {"Traveller", 0, false, "", Person(kRed), true},
+      {"Walker", 0, false, "", Person(kBlue), true},
       {"Water Tower", 0, false, "", {C({-1, 2.5f, -1}, {0.3f, 5, 0.3f}, kIron), C({1, 2.5f, -1}, {0.3f, 5, 0.3f}, kIron), C({-1, 2.5f, 1}, {0.3f, 5, 0.3f}, kIron),
                                      C({1, 2.5f, 1}, {0.3f, 5, 0.3f}, kIron), C({0, 6.2f, 0}, {3.4f, 2.5f, 3.4f}, kWood), K({0, 7.45f, 0}, {3.6f, 1, 3.6f}, kSlate)}},
       {"Bridge Pillar", 0, false, "", {B({0, 3, 0}, {2, 6, 2}, kStone), B({0, 6.2f, 0}, {2.6f, 0.4f, 2.6f}, kStone)}},
@@ -212,6 +215,9 @@ const std::vector<CatalogueEntry>& EditorCatalogue() {
                        auto* outline = object->AddComponent<Outline>();
                        outline->outlineWidth = 0.12f;
                        object->AddComponent<BoxCollider>()->FitTo(model.near.Shape->bounds);
+                       // The figures are modelled two units high; ForceScale brings them to a
+                       // person's 1.8 m at the game's scale (a unit is 1.67 m).
+                       if (r.personSize) object->AddComponent<ForceScale>();
                        auto* handle = object->AddComponent<ModifyItem>();
                        handle->ItemID = static_cast<int>(i);
                        handle->SetEnabled(false);

@@ -613,7 +613,12 @@ void InstallEditor() {
     nlohmann::json placed = nlohmann::json::array();
     for (size_t i = 0; i < e.PlacedObjectsIndex.size(); ++i) {
       const Vector3 p = e.PlacedObjectsPosition[i];
-      placed.push_back({{"position", {p.x, p.y, p.z}}, {"turned", static_cast<bool>(e.PlacedObjectsRotate[i])}, {"index", e.PlacedObjectsIndex[i]}});
+      const GameObject* object = e.PlacedObject(i);
+      const Vector3 scale = object ? object->transform()->localScale() : Vector3::one();
+      placed.push_back({{"position", {p.x, p.y, p.z}},
+                        {"turned", static_cast<bool>(e.PlacedObjectsRotate[i])},
+                        {"index", e.PlacedObjectsIndex[i]},
+                        {"scale", {scale.x, scale.y, scale.z}}});
     }
     nlohmann::json held = nullptr;
     if (e.CurrentItem) {

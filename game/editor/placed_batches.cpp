@@ -65,7 +65,10 @@ void PlacedBatches::LateUpdate() {
     if (!AtRest(*object, member)) continue;
     const Matrix4x4& at = child->localToWorldMatrix();
     if (!member) {
-      if (it != members_.end()) members_.erase(it);  // a new object where a destroyed one lived
+      if (it != members_.end()) {  // a new object where a destroyed one lived
+        Leave(it->first, it->second);
+        members_.erase(it);
+      }
       auto* renderer = object->GetComponent<MeshRenderer>();
       auto* filter = object->GetComponent<MeshFilter>();
       if (!renderer || !filter || !filter->mesh) continue;

@@ -72,6 +72,24 @@ TEST(EditorProgram, PlacedTurnedAndUndoneObjectsComeBackOnTheNextVisit) {
   EXPECT_EQ(second["counter"], "3/100");
 }
 
+// The catalogue's figures are kept at a person's size in the custom environment (the models are
+// some two units high, 3.3 m at the game's scale); everything else keeps its own scale.
+TEST(EditorProgram, PlacedFiguresAreKeptAtAPersonsSize) {
+  const auto dir = FreshDataDir("editor-figures");
+  std::vector<std::string> prefs = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", "3"};
+  const int entries[] = {17, 18, 1};  // Traveller, Walker, Oak
+  for (int i = 0; i < 3; ++i)
+    prefs.insert(prefs.end(), {"--set-pref", "PlacedObjectsIndex" + std::to_string(i) + "-0", "int", std::to_string(entries[i]),
+                               "--set-pref", "PlacedObjectsPosition" + std::to_string(i) + "-0", "string",
+                               std::to_string(-150 + 5 * i) + ",0,-222"});
+  ASSERT_EQ(RunFootplate(prefs).exitCode, 0);
+  const auto placed = Visit(dir, "", 0.5)["editor"]["placed"];
+  ASSERT_EQ(placed.size(), 3u);
+  for (int i : {0, 1})
+    for (const auto& axis : placed[i]["scale"]) EXPECT_NEAR(axis.get<double>(), 0.55125, 1e-4) << placed[i].dump();
+  for (const auto& axis : placed[2]["scale"]) EXPECT_DOUBLE_EQ(axis.get<double>(), 1.0) << "a tree keeps its size";
+}
+
 TEST(EditorProgram, EachTrackKeepsItsOwnEnvironment) {
   const auto dir = FreshDataDir("editor-tracks");
   const auto one = Visit(dir, Drop(1.0, 640, 360) + "1.5 click EditButton\n", 2.5, "1")["editor"];
