@@ -117,6 +117,11 @@ void BuildCustomEnvironmentScene(World& world) {
   cameraObject->SetTag("MainCamera");
   auto* rig = cameraObject->AddComponent<EditorFollowCamera>();
   rig->Focus = focus;
+  // The view stays over the track's ground.
+  const LevelTerrain& ground = level->Terrain;
+  rig->MinX = ground.Origin.x, rig->MaxX = ground.Origin.x + ground.Size.x;
+  rig->MinZ = ground.Origin.z, rig->MaxZ = ground.Origin.z + ground.Size.z;
+  if (GameObject* terrain = world.Find("Terrain")) rig->Ground = terrain->GetComponent<Terrain>();
   rig->Apply();
   editor->followCamera = camera;
   editor->StartingItemPos = focus + Vector3{0, -40.0f, 0};  // out of sight until the pointer moves it

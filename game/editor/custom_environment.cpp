@@ -592,6 +592,7 @@ nlohmann::json ViewState(const CustomEnvironment& e) {
   if (!rig) return nullptr;
   return {{"Focus", {rig->Focus.x, rig->Focus.y, rig->Focus.z}},
           {"Distance", rig->Distance},
+          {"Height", rig->transform()->position().y - (rig->Ground ? rig->Ground->SampleHeight(rig->transform()->position()) : 0.0f)},
           {"target", rig->target ? rig->target->name : std::string()},
           {"TrackModifier", rig->TrackModifier}};
 }
