@@ -215,7 +215,9 @@ int RunGame(const Options& o) {
             {"unsavedChanges", store->UnsavedCount()},
             {"saveError", store->SaveError()},
             {"problem", store->Problem()},
-            {"longestSaveMs", std::round(store->LongestSaveMs() * 100.0) / 100.0}};
+            {"longestSaveMs", std::round(store->LongestSaveMs() * 100.0) / 100.0},
+            {"saves", store->Commits()},
+            {"keysSaved", store->KeysCommitted()}};
   });
   world.AddSubsystem<PhysicsWorld>(world);
   auto* picker = world.AddSubsystem<PointerPicker>(world);

@@ -11,6 +11,7 @@
 #include "content/train/level_train.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/modify_track.h"
+#include "game/editor/placed_batches.h"
 #include "game/scenery/culling.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
@@ -73,6 +74,10 @@ void BuildCustomEnvironmentScene(World& world) {
     return;
   }
   auto level = std::make_shared<const LevelData>(std::move(*result.Level));
+  // The catalogue's paint is made before the ground's: the renderer orders opaque draws by
+  // material, so placed objects are drawn before the ground they stand on, and the ground hidden
+  // behind them is never shaded.
+  EditorCatalogue();
   GameObject* root = BuildLevel(world, level);
   if (!root) return;
   DressLevel(world, *root, [](World& w, GameObject& l) { PlaceTrainInLevel(w, l); });
@@ -86,6 +91,8 @@ void BuildCustomEnvironmentScene(World& world) {
   editor->TrackCount = kCustomTrackCount;
   editor->CustomEnvironmentObject = holder;
   editor->EnvironmentParentObject = world.CreateGameObject("PrefabContainer");
+  // Placed objects at rest are drawn merged, a few meshes for the lot.
+  world.CreateGameObject("PlacedBatches")->AddComponent<PlacedBatches>()->Editor = editor;
   for (const CatalogueEntry& entry : EditorCatalogue()) {
     editor->EnvironmentItems.push_back(entry.Make);
     editor->ItemNames.push_back(entry.Name);
@@ -111,6 +118,11 @@ void BuildCustomEnvironmentScene(World& world) {
   cameraObject->SetTag("MainCamera");
   auto* rig = cameraObject->AddComponent<EditorFollowCamera>();
   rig->Focus = focus;
+  // The view stays over the track's ground.
+  const LevelTerrain& ground = level->Terrain;
+  rig->MinX = ground.Origin.x, rig->MaxX = ground.Origin.x + ground.Size.x;
+  rig->MinZ = ground.Origin.z, rig->MaxZ = ground.Origin.z + ground.Size.z;
+  if (GameObject* terrain = world.Find("Terrain")) rig->Ground = terrain->GetComponent<Terrain>();
   rig->Apply();
   editor->followCamera = camera;
   editor->StartingItemPos = focus + Vector3{0, -40.0f, 0};  // out of sight until the pointer moves it

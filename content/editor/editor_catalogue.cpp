@@ -6,6 +6,7 @@
 #include "content/levels/scenery_meshes.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/modify_track.h"
+#include "game/scenery/small_behaviours.h"
 #include "platform/physics/collider.h"
 #include "platform/render/effects.h"
 #include "platform/render/primitives.h"
@@ -25,13 +26,15 @@ struct Piece {
   Color color;
 };
 
-// A catalogue row: how the object is carried and turned, its tag and its shapes.
+// A catalogue row: how the object is carried and turned, its tag and its shapes, and whether it
+// is kept at a person's size (ForceScale) in the custom environment.
 struct Row {
   const char* name;
   float heightOffset = 0.0f;
   bool rotateOnZ = false;
   const char* tag = "";
   std::vector<Piece> pieces;
+  bool personSize = false;
 };
 
 constexpr Color kWood{0.45f, 0.3f, 0.16f, 1}, kBark{0.38f, 0.27f, 0.16f, 1}, kLeaf{0.22f, 0.45f, 0.18f, 1},
@@ -80,8 +83,8 @@ const std::vector<Row>& Rows() {
                                    B({1.2f, 4.8f, 0}, {0.35f, 0.3f, 0.35f}, kYellow)}},
       {"Bench", 0, false, "", {B({0, 0.45f, 0}, {1.8f, 0.1f, 0.5f}, kWood), B({0, 0.8f, 0.22f}, {1.8f, 0.5f, 0.06f}, kWood),
                                B({-0.8f, 0.22f, 0}, {0.08f, 0.45f, 0.45f}, kIron), B({0.8f, 0.22f, 0}, {0.08f, 0.45f, 0.45f}, kIron)}},
-      {"Traveller", 0, false, "", Person(kRed)},
-      {"Walker", 0, false, "", Person(kBlue)},
+      {"Traveller", 0, false, "", Person(kRed), true},
+      {"Walker", 0, false, "", Person(kBlue), true},
       {"Water Tower", 0, false, "", {C({-1, 2.5f, -1}, {0.3f, 5, 0.3f}, kIron), C({1, 2.5f, -1}, {0.3f, 5, 0.3f}, kIron), C({-1, 2.5f, 1}, {0.3f, 5, 0.3f}, kIron),
                                      C({1, 2.5f, 1}, {0.3f, 5, 0.3f}, kIron), C({0, 6.2f, 0}, {3.4f, 2.5f, 3.4f}, kWood), K({0, 7.45f, 0}, {3.6f, 1, 3.6f}, kSlate)}},
       {"Bridge Pillar", 0, false, "", {B({0, 3, 0}, {2, 6, 2}, kStone), B({0, 6.2f, 0}, {2.6f, 0.4f, 2.6f}, kStone)}},
@@ -111,34 +114,52 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-std::shared_ptr<const Mesh> PrimMesh(Prim prim) {
+// A shape, smooth or (far) with a few facets: seen from beyond kFarDistance a placed object is a
+// handful of pixels, and a smooth ball costs the software renderer four times the triangles.
+std::shared_ptr<const Mesh> PrimMesh(Prim prim, bool far = false) {
   static const std::shared_ptr<const Mesh> box = Primitives::Box(), cylinder = Primitives::Cylinder(0.5f, 1.0f, 12),
                                            sphere = Primitives::Sphere(0.5f, 8, 12), cone = ConeMesh(0.5f, 1.0f, 12),
                                            roof = GableRoofMesh(1.0f, 1.0f, 1.0f);
+  static const std::shared_ptr<const Mesh> farCylinder = Primitives::Cylinder(0.5f, 1.0f, 5),
+                                           farSphere = Primitives::Sphere(0.5f, 3, 5), farCone = ConeMesh(0.5f, 1.0f, 5);
   switch (prim) {
-    case Prim::Cylinder: return cylinder;
-    case Prim::Sphere: return sphere;
-    case Prim::Cone: return cone;
+    case Prim::Cylinder: return far ? farCylinder : cylinder;
+    case Prim::Sphere: return far ? farSphere : sphere;
+    case Prim::Cone: return far ? farCone : cone;
     case Prim::Roof: return roof;
     default: return box;
   }
 }
 
-// Each row's model, made once and shared by every placed copy.
-const SceneryModel& ModelOf(size_t index) {
-  static std::map<size_t, SceneryModel> made;
+// Beyond this a placed object (or its patch of merged objects) shows its faceted look.
+constexpr float kFarDistance = 70.0f;
+
+struct CatalogueModel {
+  SceneryModel near, far;
+};
+
+// A shape painted in one colour through its vertices.
+std::shared_ptr<const Mesh> Coloured(const std::shared_ptr<const Mesh>& shape, Color color) {
+  auto mesh = std::make_shared<Mesh>(*shape);
+  mesh->colors.assign(mesh->vertices.size(), Color32(color));
+  return mesh;
+}
+
+// Each row's model, near and far, made once and shared by every placed copy. Colours are in the
+// vertices and one paint serves the whole catalogue: placed objects are drawn merged by patches of
+// ground, and each patch is then a single draw however many colours its objects have.
+const CatalogueModel& ModelOf(size_t index) {
+  static std::map<size_t, CatalogueModel> made;
+  static const std::shared_ptr<Material> paint = Paint(Color::white(), "EditorPaint");
   auto it = made.find(index);
   if (it != made.end()) return it->second;
-  std::map<uint32_t, std::shared_ptr<Material>> paints;
-  std::vector<CombineInstance> parts;
+  std::vector<CombineInstance> parts, farParts;
   for (const Piece& p : Rows()[index].pieces) {
-    const uint32_t key = (static_cast<uint32_t>(p.color.r * 255) << 16) | (static_cast<uint32_t>(p.color.g * 255) << 8) | static_cast<uint32_t>(p.color.b * 255);
-    auto& paint = paints[key];
-    if (!paint) paint = Paint(p.color, Rows()[index].name);
-    parts.push_back(Placed(PrimMesh(p.prim), p.position, 0, p.scale, paint));
+    parts.push_back(Placed(Coloured(PrimMesh(p.prim), p.color), p.position, 0, p.scale, paint));
+    farParts.push_back(Placed(Coloured(PrimMesh(p.prim, true), p.color), p.position, 0, p.scale, paint));
   }
-  CombinedMesh c = CombineMeshes(parts);
-  return made.emplace(index, SceneryModel{c.mesh, c.materials}).first->second;
+  CombinedMesh c = CombineMeshes(parts), f = CombineMeshes(farParts);
+  return made.emplace(index, CatalogueModel{{c.mesh, c.materials}, {f.mesh, f.materials}}).first->second;
 }
 
 }  // namespace
@@ -174,20 +195,29 @@ const std::vector<CatalogueEntry>& EditorCatalogue() {
     std::vector<CatalogueEntry> out;
     for (size_t i = 0; i < Rows().size(); ++i) {
       const Row& row = Rows()[i];
+      ModelOf(i);
       out.push_back({row.name, [i](World& world) {
                        const Row& r = Rows()[i];
                        GameObject* object = world.CreateGameObject(r.name);
                        if (*r.tag) object->SetTag(r.tag);
-                       const SceneryModel& model = ModelOf(i);
-                       object->AddComponent<MeshFilter>()->mesh = model.Shape;
-                       object->AddComponent<MeshRenderer>()->materials = model.Materials;
+                       const CatalogueModel& model = ModelOf(i);
+                       object->AddComponent<MeshFilter>()->mesh = model.near.Shape;
+                       auto* renderer = object->AddComponent<MeshRenderer>();
+                       renderer->materials = model.near.Materials;
+                       renderer->farMesh = model.far.Shape;
+                       renderer->farMaterials = model.far.Materials;
+                       renderer->farDistance = kFarDistance;
+                       renderer->shadowMesh = model.far.Shape;
                        auto* offset = object->AddComponent<PositionOffset>();
                        offset->HeightOffset = r.heightOffset;
                        offset->RotateOnZ = r.rotateOnZ;
                        // Rimmed while carried; once placed, a press on it takes it up again.
                        auto* outline = object->AddComponent<Outline>();
                        outline->outlineWidth = 0.12f;
-                       object->AddComponent<BoxCollider>()->FitTo(model.Shape->bounds);
+                       object->AddComponent<BoxCollider>()->FitTo(model.near.Shape->bounds);
+                       // The figures are modelled two units high; ForceScale brings them to a
+                       // person's 1.8 m at the game's scale (a unit is 1.67 m).
+                       if (r.personSize) object->AddComponent<ForceScale>();
                        auto* handle = object->AddComponent<ModifyItem>();
                        handle->ItemID = static_cast<int>(i);
                        handle->SetEnabled(false);

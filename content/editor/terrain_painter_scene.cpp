@@ -87,6 +87,8 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
   painter->terrain = terrain;
   painter->RayCamera = editor.followCamera;
   const LevelTerrain& t = level.Terrain;
+  // The flat the track was laid on, as the painter counts heights.
+  if (t.Size.y > 0.0f) painter->BaseHeight = t.BaseHeight / t.Size.y;
   if (t.Rules.empty()) {
     AddPaintedGroundLayers(*terrain->terrainData, t, painter->myTerrainTexturer);
   } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/editor/modify_track.h"
+#include "game/editor/placed_batches.h"
 #include "game/editor/terrain_painter.h"
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
@@ -605,8 +606,16 @@ nlohmann::json ViewState(const CustomEnvironment& e) {
   if (!rig) return nullptr;
   return {{"Focus", {rig->Focus.x, rig->Focus.y, rig->Focus.z}},
           {"Distance", rig->Distance},
+          {"Height", rig->transform()->position().y - (rig->Ground ? rig->Ground->SampleHeight(rig->transform()->position()) : 0.0f)},
           {"target", rig->target ? rig->target->name : std::string()},
           {"TrackModifier", rig->TrackModifier}};
+}
+
+// How the placed objects are drawn: merged meshes, and the objects in them.
+nlohmann::json BatchState(World& world) {
+  const PlacedBatches* batches = world.FindObjectOfType<PlacedBatches>();
+  if (!batches) return nullptr;
+  return {{"Batches", batches->Batches()}, {"BatchedObjects", batches->BatchedObjects()}};
 }
 
 }  // namespace
@@ -619,7 +628,12 @@ void InstallEditor() {
     nlohmann::json placed = nlohmann::json::array();
     for (size_t i = 0; i < e.PlacedObjectsIndex.size(); ++i) {
       const Vector3 p = e.PlacedObjectsPosition[i];
-      placed.push_back({{"position", {p.x, p.y, p.z}}, {"turned", static_cast<bool>(e.PlacedObjectsRotate[i])}, {"index", e.PlacedObjectsIndex[i]}});
+      const GameObject* object = e.PlacedObject(i);
+      const Vector3 scale = object ? object->transform()->localScale() : Vector3::one();
+      placed.push_back({{"position", {p.x, p.y, p.z}},
+                        {"turned", static_cast<bool>(e.PlacedObjectsRotate[i])},
+                        {"index", e.PlacedObjectsIndex[i]},
+                        {"scale", {scale.x, scale.y, scale.z}}});
     }
     nlohmann::json held = nullptr;
     if (e.CurrentItem) {
@@ -641,7 +655,8 @@ void InstallEditor() {
             {"view", ViewState(e)},
             {"audioPaused", AudioListener::pause},
             {"EditTerrain", e.EditTerrain},
-            {"painter", TerrainPainterState(e.MyTerrainPainter.get())}};
+            {"painter", TerrainPainterState(e.MyTerrainPainter.get())},
+            {"batches", BatchState(world)}};
   });
 }
 

@@ -145,6 +145,9 @@ class CustomEnvironment : public Component {
   void Update() override;
   void OnDestroy() override;
 
+  // The object of entry i of the placement record, or nullptr once it is gone.
+  GameObject* PlacedObject(size_t i) const { return i < placedObjects_.size() ? placedObjects_[i].get() : nullptr; }
+
  private:
   void PushUndo(GameObject* object);
   void BlankTargetGesture(Vector2 pointer);

@@ -43,8 +43,17 @@ EditorFollowCamera* FindEditorCamera() {
 
 void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, 15.0f, 300.0f); }
 
+void EditorFollowCamera::CheckBoundries() {
+  Focus.x = Mathf::Clamp(Focus.x, MinX, MaxX);
+  Focus.z = Mathf::Clamp(Focus.z, MinZ, MaxZ);
+}
+
 void EditorFollowCamera::Apply() {
-  transform()->SetPosition(Focus + Vector3{0, 0.4f, -0.917f} * Distance);
+  CheckBoundries();
+  Vector3 at = Focus + Vector3{0, 0.4f, -0.917f} * Distance;
+  if (const Terrain* ground = Ground.get())
+    at.y = std::max(at.y, ground->SampleHeight(at) + (TrackModifier ? kTrackHeightFloor : kHeightFloor));
+  transform()->SetPosition(at);
   transform()->LookAt(Focus);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
+#include "platform/terrain/terrain.h"
 
 namespace fp {
 
@@ -30,7 +31,10 @@ class CustomEnvironment;
 // --- the follow camera ---
 
 // The editor's view: above and behind a point on the ground. It keeps the held item (its
-// `target`) in view, is moved with the arrow keys or WASD and zoomed with the mouse wheel.
+// `target`) in view, is moved with the arrow keys or WASD and zoomed with the mouse wheel. The
+// point looked at stays over the track's ground, and the camera keeps clear of the ground
+// beneath it (the painter may have raised a hill there), higher while a track marker is dragged
+// so that the line it bends stays in sight.
 class EditorFollowCamera : public Behaviour {
  public:
   FP_COMPONENT(EditorFollowCamera)
@@ -38,8 +42,15 @@ class EditorFollowCamera : public Behaviour {
   bool TrackModifier = false;  // a track marker is being dragged
   Vector3 Focus{};             // the ground point looked at
   float Distance = 45.0f;      // from the focus
+  float MinX = -500.0f, MaxX = 520.0f;                     // where the focus may go across,
+  float MinZ = -Mathf::Infinity, MaxZ = Mathf::Infinity;  // and along (the scene sets the ground's)
+  Handle<Terrain> Ground;      // the ground the camera keeps above, or none
+  static constexpr float kHeightFloor = 6.0f;       // the least height over the ground beneath,
+  static constexpr float kTrackHeightFloor = 18.0f;  // and while a track marker is dragged
   // Zooms in (positive) or out by wheel steps.
   void Zoom(float steps);
+  // Keeps the focus over the ground and the camera above it.
+  void CheckBoundries();
   // Places the camera at its focus and distance now.
   void Apply();
   void LateUpdate() override;

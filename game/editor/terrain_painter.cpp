@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "game/editor/custom_environment.h"
 #include "platform/core/log.h"
@@ -21,6 +22,7 @@ namespace fp {
 namespace {
 
 constexpr float kStep = 0.001f;          // a step's height change, as a fraction of the terrain's height
+constexpr float kSnap = kStep * 0.01f;    // a height this close to the floor is on it
 constexpr int kBadValuesNamed = 8;       // bad stored heights named one by one; the rest are counted
 constexpr int kRingSegments = 64;        // of the brush's ring
 constexpr float kRingWidth = 0.8f;       // world units
@@ -125,6 +127,14 @@ void TerrainPainter::GetTerrainData() {
   BaseHeights = heightmapData;
   textureBase_.heights = BaseHeights;
   textureBase_.weights = terrainData->alphamaps();
+  if (BaseHeight < 0.0f) {
+    // The flat most of the ground lies at; the track's bed and the hills are the exceptions.
+    std::unordered_map<float, int> counts;
+    int most = 0;
+    for (float h : BaseHeights)
+      if (int& n = ++counts[h]; n > most) most = n, BaseHeight = h;
+  }
+  if (TerrainMinHeight < 0.0f) TerrainMinHeight = std::max(BaseHeight, 0.0f);
 }
 
 void TerrainPainter::Update() {
@@ -189,13 +199,15 @@ TerrainRegion TerrainPainter::PaintCircle(float x, float /*y*/, float z) {
       const int c = static_cast<int>(fc), row = static_cast<int>(fr);
       if (c < 0 || c >= heightmapWidth || row < 0 || row >= heightmapHeight) continue;
       const size_t i = static_cast<size_t>(row) * heightmapWidth + c;
-      const float next = heightmapData[i] + paintWeight;
+      float next = heightmapData[i] + paintWeight;
+      // Steps up and as many down come back to the base height exactly, rounding or not: ground
+      // left a hair above it would keep a stored key and refuse the last step down.
+      if (std::abs(next - TerrainMinHeight) < kSnap) next = TerrainMinHeight;
       if (raising) {
         // The terrain's top is as high as ground can go.
         heightmapData[i] = std::min(next, 1.0f);
       } else {
-        const float floor = std::max(BaseHeights.size() > i ? BaseHeights[i] - TerrainMinHeight : 0.0f, 0.0f);
-        if (next < floor) continue;
+        if (next < TerrainMinHeight) continue;
         heightmapData[i] = next;
       }
       touched.Add({c, row, c, row});
@@ -215,19 +227,19 @@ void TerrainPainter::AutoPaintTexture(const TerrainRegion& samples) {
 // Modes
 
 void TerrainPainter::SwitchToUp() {
-  TerrainMinHeight = 0.0f;
+  TerrainMinHeight = std::max(BaseHeight, 0.0f);
   paintWeight = kStep;
   CurrentMode = Mode::Up;
 }
 
 void TerrainPainter::SwitchToDown() {
-  TerrainMinHeight = 0.0f;
+  TerrainMinHeight = std::max(BaseHeight, 0.0f);
   paintWeight = -kStep;
   CurrentMode = Mode::Down;
 }
 
 void TerrainPainter::SwitchToDownMore() {
-  TerrainMinHeight = 1.0f;  // as deep as the terrain's floor
+  TerrainMinHeight = 0.0f;  // as deep as the terrain's floor
   paintWeight = -kStep;
   CurrentMode = Mode::DownMore;
 }
@@ -431,6 +443,7 @@ nlohmann::json TerrainPainterState(const TerrainPainter* painter) {
           {"mode", TerrainPainter::ModeName(painter->CurrentMode)},
           {"TerrainID", painter->TerrainID},
           {"paintWeight", painter->paintWeight},
+          {"BaseHeight", painter->BaseHeight},
           {"TerrainMinHeight", painter->TerrainMinHeight},
           {"circleRadius", painter->circleRadius},
           {"heightmapWidth", painter->heightmapWidth},

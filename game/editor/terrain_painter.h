@@ -7,8 +7,9 @@
 // track was made: "TER" + TerrainID + "-" + row + "-" + column (TER2-10-37 is row 10, column 37
 // of terrain 2; rows run along world Z, columns along world X).
 //
-// The ground as made is the painter's base: a reset brings it back and "Lower" never digs below
-// it; only "Dig" goes deeper.
+// The ground as made is what a reset brings back and what needs no key. Its base height, the
+// flat the track was laid on, is as low as "Lower" takes the ground; "Dig" goes down to the
+// terrain's floor. Raising stops only at the terrain's top.
 //
 // Sections: the painter · the state dump
 #pragma once
@@ -44,7 +45,8 @@ class TerrainPainter : public Behaviour {
   Vector3 rayHitPoint{};             // the ground under the pointer; zero means none
   Vector3 heightmapPos{};            // the brush centre in samples (x column, z row)
   bool EditTerrainEnabled = false;   // set by the editor while terrain editing is on
-  float TerrainMinHeight = 0.0f;     // how far below its base a lowering step may take a sample (0: not at all)
+  float BaseHeight = -1.0f;           // the flat ground's height, 0..1 of the terrain's (below 0: the commonest height as made)
+  float TerrainMinHeight = -1.0f;    // the lowest height a lowering step may produce (below 0: the base height)
   Handle<Terrain> terrain;           // the ground painted (else the terrain on this object)
   TerrainTexturer myTerrainTexturer;  // repaints the layers from the heights
   std::shared_ptr<TerrainData> terrainData;  // the terrain's data
@@ -59,7 +61,7 @@ class TerrainPainter : public Behaviour {
 
   // --- modes and stored heights (the editor's buttons) ---
   void SwitchToUp();        // raise
-  void SwitchToDown();      // lower, never below the ground as made
+  void SwitchToDown();      // lower, never below the base height
   void SwitchToDownMore();  // lower, down to the terrain's floor
   // Flattens back to the ground as made (does not store).
   void ResetHeights();
@@ -69,7 +71,8 @@ class TerrainPainter : public Behaviour {
   void LoadHeights();
 
   // --- the steps of a frame ---
-  // Reads the terrain's grid and heights, and takes them as the base.
+  // Reads the terrain's grid and heights, takes them as the ground as made and finds its base
+  // height when none is set.
   void GetTerrainData();
   // Adds paintWeight to every sample within circleRadius of a point in samples; answers the
   // block of samples it may have changed (empty when the circle misses the grid).

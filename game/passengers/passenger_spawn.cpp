@@ -8,6 +8,7 @@
 #include "game/passengers/passenger_walkers.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/train_controller.h"
+#include "platform/core/time.h"
 #include "platform/math/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs.h"
@@ -54,6 +55,37 @@ std::vector<Handle<GameObject>> Tagged(std::string_view tag) {
   return out;
 }
 
+// Every spawner acts on every door of the scene, so they share one list of the leaves'
+// renderers: a long train has dozens of spawners, and each walking every door every frame cost
+// more than the rest of the game. The list is taken again only when the cars change. Within a
+// frame the leaves are set afresh by the first spawner and again only by one that wants the
+// other state, so the last spawner still decides, and a leaf shown or hidden by anything else
+// is put right the next frame, as before.
+struct DoorLeaves {
+  std::vector<Handle<Renderer>> closed, open;
+  const World* world = nullptr;
+  bool stale = true;
+  uint64_t frame = UINT64_MAX;  // the frame the leaves were last set in
+  bool doorwaysShown = false;   // which way they were set then
+};
+
+DoorLeaves& Leaves() {
+  static DoorLeaves leaves;
+  return leaves;
+}
+
+void CollectRenderers(const std::vector<Handle<GameObject>>& objects, std::vector<Handle<Renderer>>& out) {
+  out.clear();
+  for (const auto& go : objects)
+    if (go)
+      for (Renderer* r : go->GetComponentsInChildren<Renderer>(true)) out.emplace_back(r);
+}
+
+void SetRenderers(const std::vector<Handle<Renderer>>& renderers, bool on) {
+  for (const auto& handle : renderers)
+    if (Renderer* r = handle.get(); r && r->enabled() != on) r->SetEnabled(on);
+}
+
 }  // namespace
 
 int DrawWaitTime(int minWait, int maxWait) { return Random::Shared().Range(minWait, maxWait); }
@@ -73,7 +105,21 @@ Routine PassengerSpawn::WaitRoutine() {
   Spawn = true;
 }
 
-void PassengerSpawn::OnEnable() { InitSpawn(); }
+void PassengerSpawn::OnEnable() {
+  InitSpawn();
+  if (!carsChanged_) carsChanged_ = TrainController::OnChangedCars.Add([this] { FindDoors(); }, this);
+}
+
+void PassengerSpawn::OnDisable() {
+  TrainController::OnChangedCars.Remove(carsChanged_);
+  carsChanged_ = 0;
+}
+
+void PassengerSpawn::FindDoors() {
+  DoorBlockers = Tagged("DoorBlocker");
+  Doors = Tagged("Door");
+  Leaves().stale = true;
+}
 
 void PassengerSpawn::Start() {
   doubleEngineController = world().FindObjectOfType<DoubleEngineController>();
@@ -81,35 +127,33 @@ void PassengerSpawn::Start() {
     Engine = player->GetComponent<TrainController>();
     MyCoupleController = player->GetComponent<CoupleController>();
   }
-  DoorBlockers = Tagged("DoorBlocker");
-  Doors = Tagged("Door");
+  FindDoors();
   performanceLevel = Prefs::HasKey("PerformanceLevel") ? Prefs::GetString("PerformanceLevel") : "Medium";
   maxWait = 10;
   if (world().scenes().activeSceneName() == "Subway") Subway = true;
   InitSpawn();
 }
 
-void PassengerSpawn::SetRenderers(const std::vector<Handle<GameObject>>& objects, bool on) const {
-  for (const auto& go : objects) {
-    if (!go) continue;
-    for (Renderer* r : go->GetComponentsInChildren<Renderer>(true))
-      if (r->enabled() != on) r->SetEnabled(on);
+void PassengerSpawn::SetDoorways(bool shown) {
+  DoorLeaves& leaves = Leaves();
+  if (leaves.stale || leaves.world != &world()) {
+    CollectRenderers(DoorBlockers, leaves.open);
+    CollectRenderers(Doors, leaves.closed);
+    leaves.world = &world();
+    leaves.stale = false;
+    leaves.frame = UINT64_MAX;
   }
+  const uint64_t frame = Time::frameCount();
+  if (leaves.frame == frame && leaves.doorwaysShown == shown) return;
+  leaves.frame = frame;
+  leaves.doorwaysShown = shown;
+  SetRenderers(leaves.open, shown);
+  SetRenderers(leaves.closed, !shown);
 }
 
-void PassengerSpawn::HideDoorBlockers() {
-  DoorBlockers = Tagged("DoorBlocker");
-  SetRenderers(DoorBlockers, false);
-  Doors = Tagged("Door");
-  SetRenderers(Doors, true);
-}
+void PassengerSpawn::HideDoorBlockers() { SetDoorways(false); }
 
-void PassengerSpawn::ShowDoorBlockers() {
-  DoorBlockers = Tagged("DoorBlocker");
-  SetRenderers(DoorBlockers, true);
-  Doors = Tagged("Door");
-  SetRenderers(Doors, false);
-}
+void PassengerSpawn::ShowDoorBlockers() { SetDoorways(true); }
 
 bool PassengerSpawn::OpensOntoPlatform() const {
   // Straight down from just outside the doorway: a platform lies a step below the car floor, the

@@ -7,6 +7,7 @@
 // The spawner's forward points out of the car.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class PassengerSpawn : public Component {
   bool Subway = false;           // the level is "Subway"
   bool FirstCar = false;         // this door is on the car next to the engine
   std::string performanceLevel;  // the performance setting read at start
-  std::vector<Handle<GameObject>> DoorBlockers, Doors;  // refreshed on every use
+  std::vector<Handle<GameObject>> DoorBlockers, Doors;  // found at start and when the cars change
   Handle<CoupleController> MyCoupleController;         // the train's coupling state
   Handle<DoubleEngineController> doubleEngineController;  // the second engine
 
@@ -59,12 +60,18 @@ class PassengerSpawn : public Component {
   bool OpensOntoPlatform() const;
 
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 
  private:
   Routine WaitRoutine();
-  void SetRenderers(const std::vector<Handle<GameObject>>& objects, bool on) const;
+  // Looks the door leaves up again (at start and after every car change).
+  void FindDoors();
+  // Shows the doorways (or the closed doors) of every door in the scene.
+  void SetDoorways(bool shown);
+
+  uint64_t carsChanged_ = 0;  // the car-change handler's id
 };
 
 // The wait a spawner draws: minWait up to but not including maxWait (minWait when they meet).

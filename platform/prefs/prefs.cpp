@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -189,6 +190,14 @@ const PrefValue* PrefStore::Find(std::string_view key) const {
   return it != values_.end() && it->second.live ? &it->second.value : nullptr;
 }
 
+bool PrefStore::Holds(std::string_view key, const PrefValue& value) const {
+  const PrefValue* held = Find(key);
+  if (!held || held->index() != value.index()) return false;
+  // Floats by their bits: 0 and -0 differ in the file, and a NaN equals itself.
+  if (const auto* f = std::get_if<float>(held)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(value));
+  return *held == value;
+}
+
 PrefStore::Slot& PrefStore::Touch(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) {
@@ -206,11 +215,20 @@ PrefStore::Slot& PrefStore::Touch(std::string_view key) {
   return it->second;
 }
 
-void PrefStore::SetInt(std::string_view key, std::int32_t value) { Touch(key).value = value; }
+// Storing what a key already holds changes nothing, so nothing waits to be written: the game
+// sets some flags and settings every frame, and a store that wrote them all each second kept
+// the disk busy while the train stood still.
+void PrefStore::SetInt(std::string_view key, std::int32_t value) {
+  if (!Holds(key, value)) Touch(key).value = value;
+}
 
-void PrefStore::SetFloat(std::string_view key, float value) { Touch(key).value = value; }
+void PrefStore::SetFloat(std::string_view key, float value) {
+  if (!Holds(key, value)) Touch(key).value = value;
+}
 
 void PrefStore::SetString(std::string_view key, std::string_view value) {
+  if (const PrefValue* held = Find(key))
+    if (const auto* s = std::get_if<std::string>(held); s && *s == value) return;
   PrefValue& v = Touch(key).value;
   // Reuse the old string's buffer: settings rewritten every frame then cost no allocation.
   if (auto* s = std::get_if<std::string>(&v))
@@ -337,6 +355,8 @@ bool PrefStore::Save() {
   if (saveFailing_) Log::Info("PrefStore: preferences saved to " + path_.string() + " again");
   saveFailing_ = false;
   saveError_.clear();
+  ++commits_;
+  keysCommitted_ += changes.size();
   clearAll_ = false;
   for (auto* entry : dirty_) {
     if (entry->second.live)

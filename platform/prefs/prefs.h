@@ -2,8 +2,8 @@
 //
 // Sections: value types and text forms · PrefStore · Prefs (the facade game code calls)
 //
-// Sets and gets touch only a hash map; Save() writes what changed since the last save to the
-// file in one transaction, so a crash loses only what was never saved and a kill during a save
+// Sets and gets touch only a hash map (a set of the value a key already holds changes nothing);
+// Save() writes what changed since the last save to the file in one transaction, so a crash loses only what was never saved and a kill during a save
 // leaves the previous save whole. A store opened on a file saves once more when destroyed.
 //
 // Type rule. A key holds one type at a time; a Set of another type replaces it. Reading:
@@ -150,6 +150,9 @@ class PrefStore {
   // gives up at once and leaves the changes for a later CommitPending. A running game turns
   // waiting off, so that no frame ever stalls on a locked file; commands and the exit wait.
   void SetWaitForLocks(bool wait);
+  // Saves that wrote to the file, and the keys they wrote in all.
+  std::size_t Commits() const { return commits_; }
+  std::size_t KeysCommitted() const { return keysCommitted_; }
   // The longest one save has taken so far, in milliseconds: what a frame that saved waited.
   double LongestSaveMs() const { return longestSaveMs_; }
   // True when the store writes to a file.
@@ -176,6 +179,8 @@ class PrefStore {
 
   PrefStore();
   const PrefValue* Find(std::string_view key) const;
+  // True when key already holds exactly value (same type, same bits).
+  bool Holds(std::string_view key, const PrefValue& value) const;
   // The slot for key, created when missing, and marked changed.
   Slot& Touch(std::string_view key);
 
@@ -192,6 +197,7 @@ class PrefStore {
   double retryWait_ = 0.0;      // the wait after the next failure
   bool waitForLocks_ = true;    // see SetWaitForLocks
   double longestSaveMs_ = 0.0;
+  std::size_t commits_ = 0, keysCommitted_ = 0;
   std::unique_ptr<File> file_;
   std::filesystem::path path_;
   std::string problem_;

@@ -17,6 +17,28 @@ namespace {
 constexpr double kCounterWindowMs = 500.0;
 }  // namespace
 
+void FrameTimeSpread::Add(double ms) {
+  const double at = ms > kShortestMs ? std::log(ms / kShortestMs) / std::log(kStep) : 0.0;
+  ++buckets_[std::min(kBuckets - 1, static_cast<size_t>(at))];
+  shortest_ = count_ == 0 ? ms : std::min(shortest_, ms);
+  longest_ = count_ == 0 ? ms : std::max(longest_, ms);
+  ++count_;
+}
+
+double FrameTimeSpread::PercentileMs(double p) const {
+  if (count_ == 0) return 0.0;
+  const uint64_t rank = std::min(count_ - 1, static_cast<uint64_t>(std::floor(p / 100.0 * static_cast<double>(count_))));
+  uint64_t below = 0;
+  size_t bucket = 0;
+  while (below + buckets_[bucket] <= rank) below += buckets_[bucket++];
+  // The end buckets hold every time beyond them: those answer the extreme seen.
+  if (bucket == 0 && shortest_ < kShortestMs) return shortest_;
+  if (bucket == kBuckets - 1) return longest_;
+  // The middle of the bucket on the log scale is never more than half a step from the time.
+  const double middle = kShortestMs * std::pow(kStep, static_cast<double>(bucket) + 0.5);
+  return std::clamp(middle, shortest_, longest_);
+}
+
 FrameMonitor::FrameMonitor(World& world) : world_(world), showFps_(Prefs::GetBool(kShowFpsKey, false)) {}
 
 void FrameMonitor::RegisterStateSection() {
@@ -44,7 +66,7 @@ void FrameMonitor::EndFrame() {
   }
   const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
   last_ = now;
-  times_.push_back(static_cast<float>(ms));
+  times_.Add(ms);
   windowMs_ += ms;
   ++windowFrames_;
   if (windowMs_ >= kCounterWindowMs || shownFps_ == 0.0) {
@@ -61,13 +83,7 @@ std::string FrameMonitor::counterText() const {
   return text;
 }
 
-double FrameMonitor::PercentileMs(double p) const {
-  if (times_.empty()) return 0.0;
-  std::vector<float> sorted = times_;
-  const size_t at = std::min(sorted.size() - 1, static_cast<size_t>(std::floor(p / 100.0 * static_cast<double>(sorted.size()))));
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
-  return sorted[at];
-}
+double FrameMonitor::PercentileMs(double p) const { return times_.PercentileMs(p); }
 
 double FrameMonitor::MedianMs() const { return PercentileMs(50.0); }
 
@@ -77,7 +93,7 @@ nlohmann::json FrameMonitor::State() const {
   const auto round2 = [](double v) { return std::round(v * 100.0) / 100.0; };
   nlohmann::json j;
   j["framesDrawn"] = stats.framesDrawn;
-  j["framesTimed"] = times_.size();
+  j["framesTimed"] = times_.count();
   j["medianFrameMs"] = round2(MedianMs());
   j["p95FrameMs"] = round2(PercentileMs(95.0));
   j["qualityLevel"] = QualitySettings::GetQualityLevel();

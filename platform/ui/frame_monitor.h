@@ -1,19 +1,44 @@
 // FrameMonitor: how fast the game runs. It times every frame (wall time from one frame's end to
-// the next, so a windowed frame includes the wait for the swap), keeps the times of the whole
-// run for the state dump's "performance" section, and owns the on-screen frame counter that F3
-// toggles and the "ShowFps" preference remembers. The window's painter draws the counter.
+// the next, so a windowed frame includes the wait for the swap), keeps how the times of the
+// whole run are spread for the state dump's "performance" section, and owns the on-screen frame
+// counter that F3 toggles and the "ShowFps" preference remembers. The window's painter draws the
+// counter.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
 
 namespace fp {
+
+// Frame times counted in buckets a hundredth wide on a log scale, so that a run of any length
+// keeps the same few kilobytes (a headless run makes millions of frames) and a percentile is
+// within half a percent of the exact one. Times from 0.01 ms to about an hour are told apart;
+// shorter and longer ones count in the end buckets, which answer the shortest and longest seen.
+class FrameTimeSpread {
+ public:
+  // Counts one frame of ms milliseconds.
+  void Add(double ms);
+  // Frames counted.
+  uint64_t count() const { return count_; }
+  // The time below which p percent of the frames lie (the frame of rank floor(p / 100 x count)
+  // in time order), in milliseconds; 0 before any frame.
+  double PercentileMs(double p) const;
+
+  static constexpr double kShortestMs = 0.01;
+  static constexpr double kStep = 1.01;
+  static constexpr size_t kBuckets = 2000;
+
+ private:
+  std::array<uint64_t, kBuckets> buckets_{};
+  uint64_t count_ = 0;
+  double shortest_ = 0.0, longest_ = 0.0;  // the extremes seen, which bound every answer
+};
 
 class FrameMonitor : public Subsystem {
  public:
@@ -39,7 +64,7 @@ class FrameMonitor : public Subsystem {
   std::string counterText() const;
 
   // Frames timed since the start (the first frame, which includes building the scene, is not).
-  size_t framesTimed() const { return times_.size(); }
+  uint64_t framesTimed() const { return times_.count(); }
   // The median and the 95th percentile of the frame times so far, in milliseconds (0 before any).
   double MedianMs() const;
   double PercentileMs(double p) const;
@@ -52,7 +77,7 @@ class FrameMonitor : public Subsystem {
  private:
   using Clock = std::chrono::steady_clock;
   World& world_;
-  std::vector<float> times_;  // milliseconds, one per frame
+  FrameTimeSpread times_;
   Clock::time_point last_{};
   bool started_ = false;
   bool showFps_ = false;

@@ -72,6 +72,48 @@ TEST(EditorProgram, PlacedTurnedAndUndoneObjectsComeBackOnTheNextVisit) {
   EXPECT_EQ(second["counter"], "3/100");
 }
 
+// The catalogue's figures are kept at a person's size in the custom environment (the models are
+// some two units high, 3.3 m at the game's scale); everything else keeps its own scale.
+TEST(EditorProgram, PlacedFiguresAreKeptAtAPersonsSize) {
+  const auto dir = FreshDataDir("editor-figures");
+  std::vector<std::string> prefs = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", "3"};
+  const int entries[] = {17, 18, 1};  // Traveller, Walker, Oak
+  for (int i = 0; i < 3; ++i)
+    prefs.insert(prefs.end(), {"--set-pref", "PlacedObjectsIndex" + std::to_string(i) + "-0", "int", std::to_string(entries[i]),
+                               "--set-pref", "PlacedObjectsPosition" + std::to_string(i) + "-0", "string",
+                               std::to_string(-150 + 5 * i) + ",0,-222"});
+  ASSERT_EQ(RunFootplate(prefs).exitCode, 0);
+  const auto placed = Visit(dir, "", 0.5)["editor"]["placed"];
+  ASSERT_EQ(placed.size(), 3u);
+  for (int i : {0, 1})
+    for (const auto& axis : placed[i]["scale"]) EXPECT_NEAR(axis.get<double>(), 0.55125, 1e-4) << placed[i].dump();
+  for (const auto& axis : placed[2]["scale"]) EXPECT_DOUBLE_EQ(axis.get<double>(), 1.0) << "a tree keeps its size";
+}
+
+// The editor's view stays over the track's ground (track 0: 800 units square round the origin)
+// however long an arrow key is held, and never sinks into a hill the painter raised.
+TEST(EditorProgram, TheViewStaysOverTheGroundAndAboveIt) {
+  const auto dir = FreshDataDir("editor-bounds");
+  std::string script = "0.2 scroll -20\n";  // zoomed out: the view moves faster
+  script += "0.5 keydown UpArrow\n0.5 keydown RightArrow\n25.0 keyup UpArrow\n25.0 keyup RightArrow\n";
+  const auto e = Visit(dir, script, 25.5)["editor"];
+  const auto& focus = e["view"]["Focus"];
+  EXPECT_FLOAT_EQ(focus[0].get<float>(), 400.0f) << "the ground's east edge";
+  EXPECT_FLOAT_EQ(focus[2].get<float>(), 400.0f) << "its far edge";
+  EXPECT_GE(e["view"]["Height"].get<double>(), 6.0);
+
+  // A hill raised (stored heights of terrain 1) where the camera stands at the start: the view
+  // rises over it instead of looking out from inside it.
+  const auto hill = FreshDataDir("editor-hill");
+  std::vector<std::string> prefs = {"--data-dir", hill.string()};
+  for (int row = 45; row <= 65; ++row)
+    for (int column = 90; column <= 110; ++column)
+      prefs.insert(prefs.end(), {"--set-pref", "TER1-" + std::to_string(row) + "-" + std::to_string(column), "float", "0.9"});
+  ASSERT_EQ(RunFootplate(prefs).exitCode, 0);
+  const auto view = Visit(hill, "", 0.5)["editor"]["view"];
+  EXPECT_GE(view["Height"].get<double>(), 5.99) << view.dump();
+}
+
 TEST(EditorProgram, EachTrackKeepsItsOwnEnvironment) {
   const auto dir = FreshDataDir("editor-tracks");
   const auto one = Visit(dir, Drop(1.0, 640, 360) + "1.5 click EditButton\n", 2.5, "1")["editor"];

@@ -1,8 +1,10 @@
 // Headless runs with screenshots draw only the frames they save, at every quality level, and
 // the picture keeps its structure (sky above, ground below) whichever way edges are smoothed;
-// a window given a frame time steps by it.
+// a window given a frame time steps by it; a window that changes nothing writes nothing; the
+// editor's placed objects are drawn merged.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
@@ -67,6 +69,66 @@ TEST(WindowedFrameTime, EveryFrameStepsTheGameByTheGivenTime) {
   EXPECT_GE(p.at("framesDrawn").get<int>(), 29);
   EXPECT_GT(p.at("medianFrameMs").get<double>(), 0.0);
   EXPECT_NE(p.at("medianFrameMs").get<double>(), 100.0) << "the frames' own times are measured";
+}
+
+// A window saves what changed about once a second. With the train standing still nothing
+// changes: a second run after one that stored everything writes nothing at all, although it
+// lasts several of those seconds.
+TEST(WindowedSaves, ARunThatChangesNothingWritesNothing) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir("windowed-saves");
+  const auto dump = dir / "state.json";
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "StartStopped", "string", "True"}).exitCode, 0);
+  auto run = [&] {
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = RunFootplate({"--scene", "EnglishCountry", "--frames", "150", "--frame-time", "0.05", "--data-dir",
+                                 dir.string(), "--dump-state", dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    nlohmann::json prefs = nlohmann::json::parse(in).at("prefs");
+    prefs["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return prefs;
+  };
+  run();
+  const nlohmann::json second = run();
+  ASSERT_GT(second.at("wallSeconds").get<double>(), 2.0) << "long enough for saves to come due";
+  EXPECT_EQ(second.at("saves"), 0) << second.dump();
+  EXPECT_EQ(second.at("keysSaved"), 0);
+  EXPECT_EQ(second.at("unsavedChanges"), 0) << "nor is anything left for the exit";
+}
+
+// The editor draws what the player placed merged by patches of ground: three hundred objects
+// in view cost a few draws more than none (each drawn by itself, they cost four hundred), and
+// they are all there in the picture.
+TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  auto run = [](int count) {
+    const auto dir = FreshDataDir("editor-draws-" + std::to_string(count));
+    std::vector<std::string> args = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", std::to_string(count)};
+    for (int i = 0; i < count; ++i) {
+      // A block of 20 by 15 round the view's focus on track 0, every catalogue entry in turn.
+      const std::string at = std::to_string(-150.6f + static_cast<float>(i % 20 - 10) * 4.0f) + ",0," +
+                             std::to_string(-222.0f + static_cast<float>(i / 20 - 7) * 4.0f);
+      const std::string n = std::to_string(i) + "-0";
+      args.insert(args.end(), {"--set-pref", "PlacedObjectsPosition" + n, "string", at, "--set-pref",
+                               "PlacedObjectsIndex" + n, "int", std::to_string(i % 36)});
+    }
+    EXPECT_EQ(RunFootplate(args).exitCode, 0);
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", "CustomEnvironment", "--seconds", "0.5", "--data-dir",
+                                 dir.string(), "--screenshot", "0.3:" + (dir / "frame.png").string(), "--dump-state",
+                                 dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    return nlohmann::json::parse(in);
+  };
+  const nlohmann::json none = run(0), many = run(300);
+  ASSERT_EQ(many.at("editor").at("placed").size(), 300u);
+  EXPECT_EQ(many.at("editor").at("batches").at("BatchedObjects"), 300);
+  const int extra = many.at("performance").at("drawCalls").get<int>() - none.at("performance").at("drawCalls").get<int>();
+  EXPECT_LT(extra, 40) << "draw calls with 300 placed objects over none";
+  EXPECT_GT(many.at("performance").at("triangles").get<int>(), none.at("performance").at("triangles").get<int>() + 10000)
+      << "the objects are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityScreenshotTest, ::testing::Values("Very Low", "Medium", "High", "Very High"),

@@ -93,6 +93,36 @@ TEST(TerrainPainterProgram, PaintedGroundComesBackExactlyUnderItsStoredKeys) {
   EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "0"}).dump["editor"]["painter"]["changedSamples"], 0);
 }
 
+// "Lower" stops at the flat the track was laid on (a quarter of the terrain's height on these
+// tracks): ground raised and lowered again for longer comes back to it and no deeper, so it
+// needs no key; "Dig" may go on to the terrain's floor.
+TEST(TerrainPainterProgram, LowerStopsAtTheBaseHeightAndDigGoesBelowIt) {
+  const auto dir = FreshDataDir("painter-floors");
+  const char* script =
+      "0.5 click TerrainEditButton\n"
+      "1.0 pointer move 640 360\n"
+      "1.1 pointer down 640 360\n"
+      "1.6 pointer up 640 360\n"
+      "1.8 click TerrainDownButton\n"
+      "1.9 pointer move 640 360\n"
+      "2.0 pointer down 640 360\n"
+      "3.5 pointer up 640 360\n";
+  const auto lowered = Play(dir, "CustomEnvironment", script, 4.0).dump["editor"]["painter"];
+  EXPECT_FLOAT_EQ(lowered["BaseHeight"].get<float>(), 0.25f);
+  EXPECT_FLOAT_EQ(lowered["TerrainMinHeight"].get<float>(), 0.25f);
+  EXPECT_EQ(lowered["mode"], "Down");
+  EXPECT_EQ(lowered["PaintSteps"], 10) << "five steps up, five down, and no further";
+  EXPECT_EQ(lowered["changedSamples"], 0) << "back at the base height and no deeper";
+
+  const auto dug = Play(dir, "CustomEnvironment",
+                        "0.5 click TerrainEditButton\n1.2 click TerrainDownMoreButton\n1.4 pointer move 640 360\n"
+                        "1.5 pointer down 640 360\n2.5 pointer up 640 360\n",
+                        3.0)
+                       .dump["editor"]["painter"];
+  EXPECT_FLOAT_EQ(dug["TerrainMinHeight"].get<float>(), 0.0f) << "the terrain's floor";
+  EXPECT_GT(dug["changedSamples"].get<int>(), 400) << "dug below the base height";
+}
+
 TEST(TerrainPainterProgram, TheResetAsksFirstAndLeavingTerrainEditingStoresTheFlatGround) {
   const auto dir = FreshDataDir("painter-reset");
   Play(dir, "CustomEnvironment", kStrokes, 5.0);

@@ -1,12 +1,16 @@
 // The editor's placement record, undo stack, counter and stored form, on a small catalogue of
 // empty objects (no scene, no ray casts: items are put where the test says).
 #include "game/editor/custom_environment.h"
+#include "game/editor/modify_track.h"
+#include "game/editor/placed_batches.h"
 #include "game/editor/track_selector.h"
 
 #include <gtest/gtest.h>
 
 #include "game/progress/achievement_status.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/primitives.h"
+#include "platform/render/renderers.h"
 #include "tests/support/headless_world.h"
 
 namespace fp::testing {
@@ -66,6 +70,92 @@ class EditorTest : public WorldTest {
   GameObject* editorObject_ = nullptr;
   GameObject* container_ = nullptr;
 };
+
+// Placed objects drawn merged by patches of ground, on a catalogue of painted boxes.
+class PlacedBatchTest : public EditorTest {
+ protected:
+  PlacedBatchTest() {
+    editor->EnvironmentItems.assign(2, [](World& w) {
+      GameObject* o = w.CreateGameObject("Box");
+      o->AddComponent<MeshFilter>()->mesh = Primitives::Box();
+      o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(Color::red()));
+      o->AddComponent<ModifyItem>()->SetEnabled(false);
+      return o;
+    });
+    batches = Make("PlacedBatches")->AddComponent<PlacedBatches>();
+    batches->Editor = editor;
+  }
+  GameObject* PlaceBox(Vector3 at) {
+    Place(0, at);
+    return editor->UndoStack[editor->StackIndex].get();
+  }
+  // The triangles the merged meshes hold, and whether the merged meshes reach a point.
+  size_t BatchedTriangles() const {
+    size_t n = 0;
+    for (Transform* t : batches->transform()->children())
+      if (t->gameObject()->activeSelf()) n += t->gameObject()->GetComponent<MeshFilter>()->mesh->triangles.size() / 3;
+    return n;
+  }
+  bool BatchReaches(Vector3 at) const {
+    for (Transform* t : batches->transform()->children())
+      if (t->gameObject()->activeSelf()) {
+        const Bounds& b = t->gameObject()->GetComponent<MeshFilter>()->mesh->bounds;
+        if (std::abs(at.x - b.center.x) <= b.extents.x && std::abs(at.y - b.center.y) <= b.extents.y &&
+            std::abs(at.z - b.center.z) <= b.extents.z)
+          return true;
+      }
+    return false;
+  }
+  static bool DrawsItself(GameObject* o) { return o->GetComponent<MeshRenderer>()->enabled(); }
+
+  static constexpr size_t kBox = 12;  // triangles
+  PlacedBatches* batches = nullptr;
+};
+
+TEST_F(PlacedBatchTest, ObjectsAtRestAreDrawnMergedAndOneTakenUpDrawsItselfUntilDroppedElsewhere) {
+  GameObject* a = PlaceBox({1, 0, 1});
+  GameObject* b = PlaceBox({3, 0, 1});
+  GameObject* far = PlaceBox({500, 0, 500});
+  Frames(1);
+  EXPECT_EQ(batches->Batches(), 2) << "one a patch of ground";
+  EXPECT_EQ(batches->BatchedObjects(), 3);
+  EXPECT_EQ(BatchedTriangles(), 3 * kBox);
+  EXPECT_FALSE(DrawsItself(a) || DrawsItself(b) || DrawsItself(far));
+  // Taken up again: drawn by itself while it moves, and its patch no longer holds it.
+  editor->CurrentItem = a;
+  a->transform()->SetPosition({200, 0, 1});
+  Frames(1);
+  EXPECT_TRUE(DrawsItself(a));
+  EXPECT_EQ(BatchedTriangles(), 2 * kBox);
+  EXPECT_FALSE(BatchReaches({200, 0, 1}));
+  editor->CurrentItem = Handle<GameObject>();
+  Frames(1);
+  EXPECT_FALSE(DrawsItself(a));
+  EXPECT_EQ(BatchedTriangles(), 3 * kBox);
+  EXPECT_TRUE(BatchReaches({200, 0, 1})) << "merged where it was dropped";
+  EXPECT_FALSE(BatchReaches({1, 0, 1}));
+  // Moved where it lies by anything else: the merged mesh follows.
+  b->transform()->SetPosition({3, 5, 1});
+  Frames(1);
+  EXPECT_TRUE(BatchReaches({3, 5, 1}));
+}
+
+TEST_F(PlacedBatchTest, UndoAndClearTakeObjectsOutOfTheMergedMeshes) {
+  for (int i = 0; i < 4; ++i) PlaceBox({static_cast<float>(i) * 2, 0, 0});
+  Frames(1);
+  EXPECT_EQ(BatchedTriangles(), 4 * kBox);
+  editor->UndoPlacement();
+  Frames(1);
+  EXPECT_EQ(BatchedTriangles(), 3 * kBox);
+  EXPECT_EQ(batches->BatchedObjects(), 3);
+  editor->ClearAll();
+  Frames(2);
+  EXPECT_EQ(BatchedTriangles(), 0u);
+  EXPECT_EQ(batches->Batches(), 0);
+  PlaceBox({1, 0, 1});
+  Frames(1);
+  EXPECT_EQ(BatchedTriangles(), kBox) << "placing goes on after a clear";
+}
 
 TEST_F(EditorTest, AFirstVisitIsEmpty) {
   EXPECT_EQ(Placed(), 0);

@@ -101,7 +101,7 @@ TEST_F(PainterTest, EachModeMovesASampleByOneStepWithinItsLimits) {
       {Mode::Up, kBase, kBase + 0.001f},
       {Mode::Up, 0.9995f, 1.0f},                           // the terrain's top, no further
       {Mode::Down, kBase + 0.0015f, kBase + 0.0005f},
-      {Mode::Down, kBase + 0.0004f, kBase + 0.0004f},      // would go below the ground as made
+      {Mode::Down, kBase + 0.0004f, kBase + 0.0004f},      // would go below the base height
       {Mode::DownMore, kBase + 0.0004f, kBase - 0.0006f},
       {Mode::DownMore, 0.0005f, 0.0005f},                  // would go below the floor
   };

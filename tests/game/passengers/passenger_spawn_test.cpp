@@ -127,6 +127,29 @@ TEST_F(PassengerTest, NobodyStepsOutWhereThereIsNoPlatform) {
   EXPECT_TRUE(Shown("DoorBlocker")) << "the doors are open all the same";
 }
 
+TEST_F(PassengerTest, DoorsOfCarsShownLaterFollowAndALeafSetByOthersIsPutRight) {
+  LoadStation();
+  scene.train->DoorOpen = false;
+  Frames(2);
+  // The doors are looked up once: a car set shown afterwards brings doors of its own.
+  PanelObject(world, "LaterDoor", "Door", door + Vector3{0, 0, 5}, true);
+  PanelObject(world, "LaterDoorway", "DoorBlocker", door + Vector3{0, 0, 5}, false);
+  TrainController::OnChangedCars.Invoke();
+  scene.train->DoorOpen = true;
+  Frames(1);
+  EXPECT_TRUE(Shown("LaterDoorway"));
+  EXPECT_FALSE(Shown("LaterDoor"));
+  EXPECT_TRUE(Shown("DoorBlocker"));
+  // A view that hides a car's meshes must not leave its doorway dark once it is shown again.
+  world.Find("DoorBlocker")->GetComponent<MeshRenderer>()->SetEnabled(false);
+  Frames(1);
+  EXPECT_TRUE(Shown("DoorBlocker"));
+  scene.train->DoorOpen = false;
+  Frames(1);
+  EXPECT_FALSE(Shown("LaterDoorway"));
+  EXPECT_TRUE(Shown("LaterDoor"));
+}
+
 TEST_F(PassengerTest, TheBonusComesOnceAtTheEleventhPassenger) {
   LoadStation();
   TrainController::Score = 5.0f;

@@ -2,6 +2,7 @@
 // that cannot be written.
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -96,6 +97,44 @@ TEST_F(PrefFileTest, ACleanCloseSavesWhatIsPending) {
   }
   EXPECT_EQ(PrefStore::OpenFile(db)->GetString("Lang"), "de");
 }
+
+// What a set changes: the same value again leaves nothing to write (the game sets some keys every
+// frame); another value, another type or the other zero does, and a NaN is the same NaN.
+struct SameValueCase {
+  const char* name;
+  std::function<void(PrefStore&)> first, again;
+  bool changes;
+};
+void PrintTo(const SameValueCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefSameValueTest : public testing::PrefsTempDir, public ::testing::WithParamInterface<SameValueCase> {};
+
+TEST_P(PrefSameValueTest, OnlyAChangedValueWaitsToBeWritten) {
+  auto store = PrefStore::OpenFile(db);
+  GetParam().first(*store);
+  ASSERT_TRUE(store->Save());
+  ASSERT_EQ(store->Commits(), 1u);
+  GetParam().again(*store);
+  EXPECT_EQ(store->HasUnsavedChanges(), GetParam().changes);
+  ASSERT_TRUE(store->Save());
+  EXPECT_EQ(store->Commits(), GetParam().changes ? 2u : 1u) << "a save with nothing to write touches no file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PrefSameValueTest,
+    ::testing::Values(
+        SameValueCase{"SameInt", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetInt("K", 3); }, false},
+        SameValueCase{"OtherInt", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetInt("K", 4); }, true},
+        SameValueCase{"IntThenFloat", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetFloat("K", 3.0f); }, true},
+        SameValueCase{"SameFloat", [](PrefStore& s) { s.SetFloat("K", 0.1f); }, [](PrefStore& s) { s.SetFloat("K", 0.1f); }, false},
+        SameValueCase{"MinusZero", [](PrefStore& s) { s.SetFloat("K", 0.0f); }, [](PrefStore& s) { s.SetFloat("K", -0.0f); }, true},
+        SameValueCase{"SameNaN", [](PrefStore& s) { s.SetFloat("K", std::nanf("")); }, [](PrefStore& s) { s.SetFloat("K", std::nanf("")); }, false},
+        SameValueCase{"SameFlag", [](PrefStore& s) { s.SetBool("K", true); }, [](PrefStore& s) { s.SetBool("K", true); }, false},
+        SameValueCase{"OtherFlag", [](PrefStore& s) { s.SetBool("K", true); }, [](PrefStore& s) { s.SetBool("K", false); }, true},
+        SameValueCase{"SameVector", [](PrefStore& s) { s.SetVector3("K", {1, 2, 3}); }, [](PrefStore& s) { s.SetVector3("K", {1, 2, 3}); }, false},
+        SameValueCase{"StringThenInt", [](PrefStore& s) { s.SetString("K", "3"); }, [](PrefStore& s) { s.SetInt("K", 3); }, true},
+        SameValueCase{"DeletedThenSetAgain", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.DeleteKey("K"); s.SetInt("K", 3); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Random edits checked against a plain map across saves and reopenings: whatever the mix of
 // sets, retypes, deletes and delete-alls between two saves, the file ends up holding the map.
