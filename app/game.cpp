@@ -217,8 +217,18 @@ int RunGame(const Options& o) {
   for (const ScriptEvent& e : script.Events)
     if (e.Action == ScriptAction::Frame) recordedFrames.push_back(e.Value);
   if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
-  world.AddSubsystem<AudioSystem>(
-      world, CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto));
+  std::unique_ptr<AudioBackend> sound;
+  if (!o.soundFile.empty()) {
+    std::string error;
+    sound = CreateOpenALRecorder(o.soundFile, error);
+    if (!sound) {
+      std::fprintf(stderr, "footplate: --record-sound: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    sound = CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto);
+  }
+  world.AddSubsystem<AudioSystem>(world, std::move(sound));
 
   RenderSystem* render = nullptr;
   if (window) {
