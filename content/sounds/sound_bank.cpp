@@ -162,21 +162,26 @@ Buffer Render(int n, F f) {
 // The horn's two reeds; tests listen for exactly these.
 constexpr double kHornLow = 330.0, kHornHigh = 415.0;
 
+double HornChord(double t, double low, double high) { return Reed(t, low, 8) + 0.9 * Reed(t, high, 8); }
+
 Buffer Horn(int n) {
   const double length = TimeOf(n);
-  return Render(n, [&](double t, int) {
-    return Hold(t, length, 0.04, 0.18) * (Reed(t, kHornLow, 8) + 0.9 * Reed(t, kHornHigh, 8));
-  });
+  return Render(n, [&](double t, int) { return Hold(t, length, 0.04, 0.18) * HornChord(t, kHornLow, kHornHigh); });
 }
+
+// The whistle's bell chamber sounds a chord over the rush of the steam through its mouth.
+double WhistleChord(double t, double a, double cSharp, double e, double a2) {
+  return std::sin(2 * kPi * a * t) + 0.8 * std::sin(2 * kPi * cSharp * t) + 0.7 * std::sin(2 * kPi * e * t) +
+         0.15 * std::sin(2 * kPi * a2 * t);
+}
+constexpr double kWhistleBreath = 1.2;
 
 Buffer SteamWhistle(int n) {
   const double length = TimeOf(n);
   BandPass breath(1400.0, 1.5);
   Noise noise(11);
   return Render(n, [&](double t, int) {
-    const double chord = std::sin(2 * kPi * 440 * t) + 0.8 * std::sin(2 * kPi * 554.4 * t) +
-                         0.7 * std::sin(2 * kPi * 659.3 * t) + 0.15 * std::sin(2 * kPi * 880 * t);
-    return Hold(t, length, 0.09, 0.3) * (chord + 1.2 * breath.Process(noise.Next()));
+    return Hold(t, length, 0.09, 0.3) * (WhistleChord(t, 440, 554.4, 659.3, 880) + kWhistleBreath * breath.Process(noise.Next()));
   });
 }
 
@@ -261,6 +266,29 @@ Buffer MenuWhistle(int n) {
 
 // A whole number of cycles over `seconds` closest to the wanted frequency.
 double LoopFrequency(double wanted, double seconds) { return std::max(1.0, std::round(wanted * seconds)) / seconds; }
+
+// The steady notes of horn and whistle, held for as long as the player holds the key. The
+// reeds' pressure wavers a little, a few times a second, as a real horn's air supply does.
+Buffer HornLoop(int n) {
+  const double T = TimeOf(n), low = LoopFrequency(kHornLow, T), high = LoopFrequency(kHornHigh, T);
+  const double waver = LoopFrequency(3.0, T);
+  BandPass airFilter(2400.0, 0.9);
+  const Buffer air = LoopNoise(n, 12, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double shift = 0.0015 * std::sin(2 * kPi * waver * t) / (2 * kPi * waver);
+    return (1.0 + 0.04 * std::sin(2 * kPi * waver * t)) * HornChord(t + shift, low, high) + 0.25 * air[static_cast<size_t>(i)];
+  });
+}
+
+Buffer SteamWhistleLoop(int n) {
+  const double T = TimeOf(n);
+  BandPass breathFilter(1400.0, 1.5);
+  const Buffer breath = LoopNoise(n, 13, [&](float x) { return breathFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    return WhistleChord(t, LoopFrequency(440, T), LoopFrequency(554.4, T), LoopFrequency(659.3, T), LoopFrequency(880, T)) +
+           kWhistleBreath * breath[static_cast<size_t>(i)];
+  });
+}
 
 Buffer Diesel(int n, int band) {
   const double T = TimeOf(n);
@@ -371,6 +399,8 @@ const Entry kEntries[] = {
     {{"AudioCrash", 2.5, false}, Crash},
     {{"DoorOpenCloseClip", 1.4, false}, DoorOpenClose},
     {{"Whistle", 1.0, false}, MenuWhistle},
+    {{"HornLoop", 2.0, true}, HornLoop},
+    {{"SteamWhistleLoop", 2.0, true}, SteamWhistleLoop},
     {{"IdleSound", 1.0, true}, DieselBand<0>},
     {{"SlowSound", 1.0, true}, DieselBand<1>},
     {{"MediumSound", 1.0, true}, DieselBand<2>},

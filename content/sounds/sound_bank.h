@@ -6,7 +6,7 @@
 // Clip names (the names game code and scenes use):
 //   one-shots  Horn (two-tone air horn), SteamWhistle, Bell, CouplingClank, ChangeTrackSound,
 //              AudioCrash, DoorOpenCloseClip, Whistle (the menu's guard whistle)
-//   loops      IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound
+//   loops      HornLoop, SteamWhistleLoop (held horn and whistle), IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound
 //              (diesel; "Electric." and "Steam." in front give the other traction kinds),
 //              SteamChuff (one beat of four chuffs, pitched by speed), TrainTrundleSound,
 //              BreaksSound

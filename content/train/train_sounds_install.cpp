@@ -71,6 +71,7 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   AudioSource* rolling = Source(rollingObject, true);
   rolling->clip = bank.Get("TrainTrundleSound");
   AudioSource* horn = Source(world.CreateGameObject("HornSoundSource", train.transform()), false);
+  AudioSource* heldHorn = Source(world.CreateGameObject("HornHoldSource", train.transform()), true);
 
   for (size_t i = 0; i < train.Engines.size() && i < rows.size(); ++i) {
     GameObject* engine = train.Engines[i].get();
@@ -85,6 +86,8 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     sound->TrainTrundleSound = rolling;
     sound->HornSoundSource = horn;
     sound->HornSound = bank.Get(traction == Traction::Steam ? "SteamWhistle" : "Horn");
+    sound->HornLoop = bank.Get(traction == Traction::Steam ? "SteamWhistleLoop" : "HornLoop");
+    sound->HornHoldSource = heldHorn;
     sound->BellSound = bank.Get("Bell");
     sound->BreaksSound = bank.Get("BreaksSound");
     sound->IdleSound = bank.Engine(traction, EngineBand::Idle);

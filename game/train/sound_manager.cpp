@@ -22,6 +22,16 @@ constexpr float kCrashedEngineVolume = 0.1f;
 constexpr float kPitchIdleVolume = 0.5f;
 constexpr float kPitchAtStandstill = 0.8f;
 constexpr float kMuffledCab = 0.6f;
+// The held horn: air reaches the reeds in a few hundredths of a second and they come up to
+// pitch from a little flat; when the valve closes the note dies at once and sags as it goes.
+constexpr float kHornAttack = 0.04f;
+constexpr float kHornFlatStart = 0.94f;
+constexpr float kHornPitchSettle = 0.07f;
+constexpr float kHornDieAway = 0.045f;
+constexpr float kHornSag = 0.96f;
+constexpr float kHornSilent = 0.002f;
+// A tap sounds as long as the short horn, less the time it takes to die away.
+constexpr float kHornTapRelease = 0.2f;
 
 float TopSpeedOf(const TrainController& train) {
   const EngineInfo* entry = train.SelectedEntry();
@@ -57,6 +67,9 @@ bool SoundManager::Silenced() const { return InterstitialShowing && Interstitial
 void SoundManager::StopAll() {
   if (AudioSource* engine = Engine()) engine->Stop();
   StopLoop(TrainTrundleSound);
+  StopLoop(HornHoldSource);
+  hornTime_ = -1.0f;
+  hornGain_ = 0.0f;
 }
 
 std::shared_ptr<AudioClip> SoundManager::BandClip(float speed, float topSpeed) const {
@@ -109,6 +122,48 @@ void SoundManager::OneShot(const std::shared_ptr<AudioClip>& clip) {
 }
 
 void SoundManager::PlayHorn() { OneShot(HornSound); }
+
+void SoundManager::HoldHorn(bool held) {
+  hornHeld_ = held;
+  hornToldFrame_ = Time::frameCount();
+}
+
+void SoundManager::UpdateHeldHorn(float dt) {
+  AudioSource* source = HornHoldSource.get();
+  if (!source || !HornLoop) return;
+  // An interface that stops telling (another engine shown, the interface gone) lets go.
+  const bool held = hornHeld_ && hornToldFrame_ + 1 >= Time::frameCount();
+  const bool pressed = held && !hornHeldLast_;
+  hornHeldLast_ = held;
+  if (pressed) {
+    if (hornTime_ < 0.0f || !source->isPlaying()) {
+      source->clip = HornLoop;
+      source->loop = true;
+      source->volume = 0.0f;
+      source->pitch = kHornFlatStart;
+      source->Play();
+      hornGain_ = 0.0f;
+    }
+    hornTime_ = 0.0f;  // pressed again while dying away: it swells again from where it is
+  }
+  if (hornTime_ < 0.0f) return;
+  hornTime_ += dt;
+  const float tap = HornSound ? static_cast<float>(HornSound->length()) - kHornTapRelease : 0.0f;
+  const bool sounding = held || hornTime_ < tap;
+  if (sounding) {
+    hornGain_ = std::min(1.0f, hornGain_ + dt / kHornAttack);
+    source->pitch = 1.0f - (1.0f - kHornFlatStart) * std::exp(-hornTime_ / kHornPitchSettle);
+  } else {
+    hornGain_ *= std::exp(-dt / kHornDieAway);
+    source->pitch = kHornSag + (source->pitch - kHornSag) * std::exp(-dt / kHornDieAway);
+    if (hornGain_ < kHornSilent) {
+      hornGain_ = 0.0f;
+      hornTime_ = -1.0f;
+      source->Stop();
+    }
+  }
+  source->volume = hornGain_;
+}
 void SoundManager::PlayBreaks() { OneShot(BreaksSound); }
 void SoundManager::PlayBell() { OneShot(BellSound); }
 
@@ -130,6 +185,7 @@ void SoundManager::Update() {
     StopAll();
     return;
   }
+  UpdateHeldHorn(Time::deltaTime());
   TrainController* train = EngineController.get();
   if (!train) return;
   AudioSource* engine = Engine();
@@ -191,6 +247,9 @@ void InstallSoundSeams() {
   };
   sound.PlayHorn = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayHorn();
+  };
+  sound.HoldHorn = [](TrainController& train, int rosterIndex, bool held) {
+    if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->HoldHorn(held);
   };
   sound.PlayBell = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayBell();

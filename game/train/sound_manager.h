@@ -32,6 +32,8 @@ class SoundManager : public Component {
   std::shared_ptr<AudioClip> IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound;  // bands
   std::shared_ptr<AudioClip> BellSound, BreaksSound;  // bell, brakes
   std::shared_ptr<AudioClip> PitchSound;         // the running clip of pitch mode
+  std::shared_ptr<AudioClip> HornLoop;           // the horn's steady note, looped while held
+  Handle<AudioSource> HornHoldSource;            // plays HornLoop
   Handle<TrainController> EngineController;      // the train; found above when not set
   Handle<AudioSource> EngineSource;              // plays the engine clip; the one on this object when not set
 
@@ -57,6 +59,11 @@ class SoundManager : public Component {
   // The pitch of pitch mode for a speed at a top speed.
   float PitchFor(float speed, float topSpeed) const;
   void PlayHorn();    // horn once
+  // Told every frame by the interface: the horn starts when held, sounds on while held and dies
+  // away when let go; let go early, it still sounds as long as PlayHorn would.
+  void HoldHorn(bool held);
+  // The held horn's loudness now (0 when silent).
+  float HornLevel() const { return hornGain_; }
   void PlayBreaks();  // brakes once
   void PlayBell();    // bell once
 
@@ -73,6 +80,13 @@ class SoundManager : public Component {
   bool Silenced() const;
   void StopAll();
   void OneShot(const std::shared_ptr<AudioClip>& clip);
+  void UpdateHeldHorn(float dt);
+
+  bool hornHeld_ = false;
+  bool hornHeldLast_ = false;
+  uint64_t hornToldFrame_ = 0;
+  float hornTime_ = -1.0f;  // seconds since the horn was pressed; below 0 while silent
+  float hornGain_ = 0.0f;
 };
 
 // Fills the train's sound hooks with the sound managers (and the low steam).

@@ -83,6 +83,7 @@ class GUIController : public Component {
   Handle<GameObject> AchievementMessageGUI;                  // the achievement pop-up
   std::vector<Handle<GameObject>> SnowObjects;               // shown while it snows
   Handle<GameObject> BreakButton;                            // the brake button
+  Handle<ui::Button> HornButton;                             // sounds the horn while pressed
   int LastTrainCameraIndex = 0;                              // camera slot kept on entering the tunnel
   std::string performanceLevel;                              // the setting "PerformanceLevel", read at start
 
@@ -108,6 +109,8 @@ class GUIController : public Component {
   void ChangeCars();
   // The train's horn.
   void PlayHorn();
+  // Whether the horn's key, button or controller button is held now.
+  bool HornHeld() const;
   // The train's bell.
   void PlayBell();
   // Leaves for the menu behind the loading overlay.
