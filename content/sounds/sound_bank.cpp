@@ -290,19 +290,37 @@ Buffer SteamWhistleLoop(int n) {
   });
 }
 
-Buffer Diesel(int n, int band) {
+// The prime mover at full speed: its crankshaft note and the harmonics of its firing, lumpy
+// from cylinder to cylinder, over the roar of its exhaust. The notches play it slower.
+constexpr double kPrimeMoverNote = 50.0;
+
+Buffer PrimeMover(int n) {
   const double T = TimeOf(n);
-  const double firing = LoopFrequency(20.0 + 6.0 * band, T);
-  const double turbo = LoopFrequency(700.0 + 260.0 * band, T);
-  LowPass rumbleFilter(160.0);
-  const Buffer rumble = LoopNoise(n, 60 + band, [&](float x) { return rumbleFilter.Process(x); });
-  std::array<double, 13> weights{};
-  for (int k = 1; k < 13; ++k) weights[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.7);
+  const double note = LoopFrequency(kPrimeMoverNote, T), lump = note / 2.0;
+  LowPass rumbleFilter(180.0);
+  BandPass exhaustFilter(900.0, 0.9);
+  const Buffer rumble = LoopNoise(n, 61, [&](float x) { return rumbleFilter.Process(x); });
+  const Buffer exhaust = LoopNoise(n, 62, [&](float x) { return exhaustFilter.Process(x); });
+  std::array<double, 25> weights{};
+  for (int k = 1; k < 25; ++k) weights[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.85) * (k % 4 == 0 ? 1.6 : 1.0);
   return Render(n, [&](double t, int i) {
-    double throb = 0.0;
-    for (int k = 1; k <= 12; ++k) throb += std::sin(2 * kPi * k * firing * t + 0.7 * k) * weights[static_cast<size_t>(k)];
-    const double pulse = 1.0 + 0.35 * std::sin(2 * kPi * (firing / 2.0) * t);
-    return throb * pulse + 0.05 * band * std::sin(2 * kPi * turbo * t) + 4.0 * rumble[static_cast<size_t>(i)];
+    double v = 0.0;
+    for (int k = 1; k <= 24; ++k) v += std::sin(2 * kPi * k * note * t + 0.9 * k) * weights[static_cast<size_t>(k)];
+    // Each firing puffs the exhaust.
+    const double puff = 0.5 + 0.5 * std::sin(2 * kPi * note * t);
+    return v * (1.0 + 0.2 * std::sin(2 * kPi * lump * t)) + 3.0 * rumble[static_cast<size_t>(i)] +
+           1.2 * puff * puff * exhaust[static_cast<size_t>(i)];
+  });
+}
+
+// The turbocharger's whine: its compressor blades' tone and a rush of air.
+Buffer Turbo(int n) {
+  const double T = TimeOf(n), blade = LoopFrequency(3100.0, T), wobble = LoopFrequency(0.5, T);
+  BandPass airFilter(2600.0, 1.2);
+  const Buffer air = LoopNoise(n, 63, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double phase = 2 * kPi * blade * t + 4.0 * std::sin(2 * kPi * wobble * t);
+    return std::sin(phase) + 0.3 * std::sin(2 * phase) + 2.0 * air[static_cast<size_t>(i)];
   });
 }
 
@@ -319,23 +337,33 @@ Buffer Electric(int n, int band) {
   });
 }
 
-// Four chuffs (one turn of the driving wheels) over the loop.
-Buffer Chuffs(int n, uint32_t seed) {
-  const double T = TimeOf(n);
-  BandPass exhaustFilter(650.0, 0.8);
+// One turn of the driving wheels: two exhaust beats for every cylinder. `character` goes from 0,
+// a starting engine's sharp, heavy bark with a thump of the blast pipe, to 1, the roar of an
+// engine at speed, its beats short and run together over a steady rush.
+Buffer Beats(int n, int beats, double character, uint32_t seed) {
+  const double T = TimeOf(n), gap = T / beats;
+  BandPass exhaustFilter(520.0 + 600.0 * character, 0.8);
+  BandPass roarFilter(1300.0, 0.6);
   const Buffer exhaust = LoopNoise(n, seed, [&](float x) { return exhaustFilter.Process(x); });
-  const double thump = LoopFrequency(55.0, T);
-  const double q = T / 4.0;
+  const Buffer roar = LoopNoise(n, seed + 1, [&](float x) { return roarFilter.Process(x); });
+  const double thump = LoopFrequency(62.0, T);
+  const double decay = std::min(0.16 - 0.12 * character, gap * 0.45);
+  // The valve gear is never quite square: beats come a little early or late, some weaker.
+  static constexpr std::array<double, 8> late = {0.0, 0.06, 0.02, 0.08, 0.01, 0.05, 0.03, 0.07};
+  static constexpr std::array<double, 8> strength = {1.0, 0.78, 0.92, 0.7, 0.97, 0.82, 0.9, 0.74};
   return Render(n, [&](double t, int i) {
-    // The beats are uneven, as on a real engine whose valve gear is never quite square.
-    const double e = LoopStrikes(t, T, {0.01, q + 0.012, 2 * q + 0.006, 3 * q + 0.015}, std::min(0.09, q * 0.45));
-    return e * (5.0 * exhaust[static_cast<size_t>(i)] + 0.5 * std::sin(2 * kPi * thump * t)) +
-           0.6 * exhaust[static_cast<size_t>((i + n / 2) % n)];
+    double e = 0.0;
+    for (int b = 0; b < beats; ++b) {
+      const double at = (b + late[static_cast<size_t>(b % 8)] * (1.0 - 0.6 * character)) * gap + 0.005;
+      e += strength[static_cast<size_t>(b % 8)] * LoopStrikes(t, T, {at}, decay);
+    }
+    return e * (5.0 * exhaust[static_cast<size_t>(i)] + (1.0 - character) * 0.8 * std::sin(2 * kPi * thump * t)) +
+           (0.15 + 1.4 * character) * roar[static_cast<size_t>(i)];
   });
 }
 
-Buffer Steam(int n, int band) {
-  if (band > 0) return Chuffs(n, 80 + band);
+Buffer Steam(int n, int band, int cylinders) {
+  if (band > 0) return Beats(n, 2 * cylinders, (band - 1) / 4.0, static_cast<uint32_t>(80 + 10 * cylinders + band));
   // Standing: the safety valve's hiss and the fire's murmur.
   BandPass hissFilter(3200.0, 0.9);
   LowPass fireFilter(120.0);
@@ -375,21 +403,24 @@ Buffer Brakes(int n) {
 // ---------------------------------------------------------------------------------------------
 // The catalogue.
 
+// Engines sit under the horn and the whistle, which must carry over them.
+constexpr float kEngineLevel = 0.5f;
+// The wheels on the rails are the bed everything else lies on.
+constexpr float kRollingLevel = 0.35f;
+
 struct Entry {
   SoundInfo about;
   Buffer (*make)(int frames);
 };
 
 template <int Band>
-Buffer DieselBand(int n) { return Diesel(n, Band); }
-template <int Band>
 Buffer ElectricBand(int n) { return Electric(n, Band); }
-template <int Band>
-Buffer SteamBand(int n) { return Steam(n, Band); }
-Buffer SteamChuff(int n) { return Chuffs(n, 120); }
+template <int Band, int Cylinders>
+Buffer SteamBand(int n) { return Steam(n, Band, Cylinders); }
+Buffer SteamChuff(int n) { return Beats(n, 4, 0.25, 120); }
 
-// Loop lengths shorten with speed so that the beat of the engine quickens even before the
-// game raises the pitch.
+// A steam band's clip is one turn of the wheels at the band's own rate (the engine's sound
+// manager speeds it to the wheels' rate): 0.3, 0.85, 1.5, 2.7 and 4.8 turns a second.
 const Entry kEntries[] = {
     {{"Horn", 1.6, false}, Horn},
     {{"SteamWhistle", 1.8, false}, SteamWhistle},
@@ -401,26 +432,32 @@ const Entry kEntries[] = {
     {{"Whistle", 1.0, false}, MenuWhistle},
     {{"HornLoop", 2.0, true}, HornLoop},
     {{"SteamWhistleLoop", 2.0, true}, SteamWhistleLoop},
-    {{"IdleSound", 1.0, true}, DieselBand<0>},
-    {{"SlowSound", 1.0, true}, DieselBand<1>},
-    {{"MediumSound", 1.0, true}, DieselBand<2>},
-    {{"FastSound", 1.0, true}, DieselBand<3>},
-    {{"VeryFastSound", 1.0, true}, DieselBand<4>},
-    {{"SuperFastSound", 1.0, true}, DieselBand<5>},
+    {{"DieselPrimeMover", 2.0, true, kEngineLevel}, PrimeMover},
+    {{"TurboWhine", 2.0, true}, Turbo},
     {{"Electric.IdleSound", 1.0, true}, ElectricBand<0>},
     {{"Electric.SlowSound", 1.0, true}, ElectricBand<1>},
     {{"Electric.MediumSound", 1.0, true}, ElectricBand<2>},
     {{"Electric.FastSound", 1.0, true}, ElectricBand<3>},
     {{"Electric.VeryFastSound", 1.0, true}, ElectricBand<4>},
     {{"Electric.SuperFastSound", 1.0, true}, ElectricBand<5>},
-    {{"Steam.IdleSound", 1.5, true}, SteamBand<0>},
-    {{"Steam.SlowSound", 1.6, true}, SteamBand<1>},
-    {{"Steam.MediumSound", 1.2, true}, SteamBand<2>},
-    {{"Steam.FastSound", 0.9, true}, SteamBand<3>},
-    {{"Steam.VeryFastSound", 0.7, true}, SteamBand<4>},
-    {{"Steam.SuperFastSound", 0.55, true}, SteamBand<5>},
+    {{"Steam.IdleSound", 1.5, true}, SteamBand<0, 2>},
+    {{"Steam.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 2>},
+    {{"Steam.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 2>},
+    {{"Steam.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 2>},
+    {{"Steam.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 2>},
+    {{"Steam.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 2>},
+    {{"Steam3.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 3>},
+    {{"Steam3.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 3>},
+    {{"Steam3.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 3>},
+    {{"Steam3.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 3>},
+    {{"Steam3.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 3>},
+    {{"Steam4.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 4>},
+    {{"Steam4.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 4>},
+    {{"Steam4.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 4>},
+    {{"Steam4.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 4>},
+    {{"Steam4.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 4>},
     {{"SteamChuff", 1.0, true}, SteamChuff},
-    {{"TrainTrundleSound", 2.0, true}, Trundle},
+    {{"TrainTrundleSound", 2.0, true, kRollingLevel}, Trundle},
     {{"BreaksSound", 2.0, true}, Brakes},
 };
 
@@ -450,7 +487,7 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
   for (const Entry& e : kEntries) {
     if (name != e.about.Name) continue;
     Buffer samples = e.make(Frames(e.about.Seconds));
-    Normalize(samples);
+    Normalize(samples, e.about.Peak);
     if (!e.about.Loop) FadeEnds(samples);
     auto clip = AudioClip::Create(e.about.Name, static_cast<int>(samples.size()), 1, kFrequency, SampleFormat::Float32);
     clip->SetData(samples);
@@ -461,9 +498,15 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
   return nullptr;
 }
 
-std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band) {
-  static constexpr const char* prefixes[] = {"", "Electric.", "Steam."};
-  return Get(std::string(prefixes[static_cast<int>(traction)]) + kBandNames[static_cast<int>(band)]);
+std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band, int cylinders) {
+  switch (traction) {
+    case Traction::Diesel: return Get("DieselPrimeMover");
+    case Traction::Electric: return Get(std::string("Electric.") + kBandNames[static_cast<int>(band)]);
+    case Traction::Steam: break;
+  }
+  // Standing, the safety valve sounds the same whatever drives the wheels.
+  const std::string prefix = band == EngineBand::Idle || cylinders <= 2 ? "Steam." : "Steam" + std::to_string(std::min(cylinders, 4)) + ".";
+  return Get(prefix + kBandNames[static_cast<int>(band)]);
 }
 
 void SoundBank::GenerateAll() {

@@ -27,6 +27,9 @@ namespace {
 using nlohmann::json;
 
 constexpr int kHandCar = 62;
+constexpr float kPi = 3.14159265f;
+// The speedometer shows six times the speed in km/h, so a metre is 0.6 of a world unit.
+constexpr float kWorldUnitsPerMetre = 0.6f;
 
 Traction TractionOf(const RosterRow& row) {
   const EngineStyle style = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].style;
@@ -72,6 +75,7 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   rolling->clip = bank.Get("TrainTrundleSound");
   AudioSource* horn = Source(world.CreateGameObject("HornSoundSource", train.transform()), false);
   AudioSource* heldHorn = Source(world.CreateGameObject("HornHoldSource", train.transform()), true);
+  AudioSource* turbo = Source(world.CreateGameObject("TurboSource", train.transform()), true);
 
   for (size_t i = 0; i < train.Engines.size() && i < rows.size(); ++i) {
     GameObject* engine = train.Engines[i].get();
@@ -90,13 +94,24 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     sound->HornHoldSource = heldHorn;
     sound->BellSound = bank.Get("Bell");
     sound->BreaksSound = bank.Get("BreaksSound");
-    sound->IdleSound = bank.Engine(traction, EngineBand::Idle);
-    sound->SlowSound = bank.Engine(traction, EngineBand::Slow);
-    sound->MediumSound = bank.Engine(traction, EngineBand::Medium);
-    sound->FastSound = bank.Engine(traction, EngineBand::Fast);
-    sound->VeryFastSound = bank.Engine(traction, EngineBand::VeryFast);
-    sound->SuperFastSound = bank.Engine(traction, EngineBand::SuperFast);
+    const int cylinders = row.CylinderCount;
+    sound->IdleSound = bank.Engine(traction, EngineBand::Idle, cylinders);
+    sound->SlowSound = bank.Engine(traction, EngineBand::Slow, cylinders);
+    sound->MediumSound = bank.Engine(traction, EngineBand::Medium, cylinders);
+    sound->FastSound = bank.Engine(traction, EngineBand::Fast, cylinders);
+    sound->VeryFastSound = bank.Engine(traction, EngineBand::VeryFast, cylinders);
+    sound->SuperFastSound = bank.Engine(traction, EngineBand::SuperFast, cylinders);
     sound->SteamCab = traction == Traction::Steam;
+    sound->VoicePitch = source->pitch;
+    if (traction == Traction::Steam && cylinders > 0) {
+      sound->WheelCircumference = kPi * row.DrivingWheelDiameter * kWorldUnitsPerMetre;
+      sound->BeatsPerRevolution = 2 * cylinders;  // each cylinder exhausts at both ends of its stroke
+    }
+    if (traction == Traction::Diesel) {
+      sound->Notches = true;
+      sound->TurboSource = turbo;
+      sound->TurboWhine = bank.Get("TurboWhine");
+    }
     // Electric traction hums up with the speed rather than stepping through notches; the hand
     // car's crew pumps faster.
     if (traction == Traction::Electric || static_cast<int>(i) == kHandCar) {
@@ -148,6 +163,18 @@ void DressSounds(World& world, GameObject&) {
     if (other->IsOppositeTrain) Equip(world, *other, roster.rows, true);
 }
 
+// The driving interface. Every sound asks every frame: it is looked for once a frame at most,
+// not once a sound.
+GUIController* Interface() {
+  static Handle<GUIController> gui;
+  static uint64_t lookedAt = ~uint64_t{0};
+  if (!gui.get() && lookedAt != Time::frameCount()) {
+    gui = FindObjectOfType<GUIController>();
+    lookedAt = Time::frameCount();
+  }
+  return gui.get();
+}
+
 TrainController* PlayerTrain(World& world) {
   GameObject* player = world.FindWithTag("Player");
   return player ? player->GetComponent<TrainController>() : nullptr;
@@ -180,6 +207,10 @@ json SoundState(World& world) {
   s["EngineVolume"] = engine ? engine->volume : 0.0f;
   s["EnginePitch"] = engine ? engine->pitch : 0.0f;
   s["PitchSpeed"] = sound->PitchSpeed;
+  s["Power"] = sound->Power();
+  s["Notch"] = sound->Notch();
+  s["BeatsPerSecond"] = engine ? sound->BeatsPerSecond(train->CurrentSpeed) : 0.0f;
+  s["HornLevel"] = sound->HornLevel();
   s["Muffled"] = sound->Muffled;
   const AudioSource* rolling = sound->TrainTrundleSound.get();
   s["Rolling"] = {{"Playing", rolling && rolling->isPlaying()}, {"Volume", rolling ? rolling->volume : 0.0f}};
@@ -221,16 +252,14 @@ json AnimationState(World& world) {
 void InstallTrainSounds() {
   InstallSoundSeams();
   SoundManager::InterstitialShowing = [] {
-    // The loading picture the interface shows when the player leaves for the menu. Every sound
-    // asks every frame: the interface is looked for once a frame at most, not once a sound.
-    static Handle<GUIController> gui;
-    static uint64_t lookedAt = ~uint64_t{0};
-    if (!gui.get() && lookedAt != Time::frameCount()) {
-      gui = FindObjectOfType<GUIController>();
-      lookedAt = Time::frameCount();
-    }
-    const GUIController* g = gui.get();
+    // The loading picture the interface shows when the player leaves for the menu.
+    const GUIController* g = Interface();
     return g && g->LoadingObject && g->LoadingObject->activeInHierarchy();
+  };
+  SoundManager::DemandedSpeed = [](TrainController& train) {
+    // The slider asks for a speed; with the buttons each press sets the speed itself.
+    const GUIController* gui = train.isPlayerTrain() ? Interface() : nullptr;
+    return gui && gui->SliderShown() ? gui->SliderValue() : train.CurrentSpeed;
   };
   SoundManager::StandsUncoupled = [](TrainController& train) {
     const CoupleController* coupling = train.GetComponent<CoupleController>();

@@ -111,6 +111,10 @@ class GUIController : public Component {
   void PlayHorn();
   // Whether the horn's key, button or controller button is held now.
   bool HornHeld() const;
+  // The slider value (the speed asked for), 0 without a slider.
+  float SliderValue() const;
+  // Whether the speed is set with the slider (not the buttons).
+  bool SliderShown() const;
   // The train's bell.
   void PlayBell();
   // Leaves for the menu behind the loading overlay.
@@ -149,10 +153,7 @@ class GUIController : public Component {
  private:
   // The train, or nullptr after logging once that it is missing.
   TrainController* TrainOrWarn();
-  // The slider value, 0 without a slider.
-  float SliderValue() const;
   void SetSliderValue(float value);
-  bool SliderShown() const;
   void SetCanvasEnabled(const Handle<GameObject>& object, bool enabled);
   // The two keyboard and controller speed steps that also move the slider to the new speed.
   void StepAndFollow(int steps, bool up);
