@@ -20,6 +20,7 @@
 #include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
+#include "game/menu/volume_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
@@ -181,6 +182,7 @@ int RunGame(const Options& o) {
   if (o.headless) Device::SetNetworkReachable(false);
   content::InstallGame();
   UseStoredLanguage();
+  settings::ApplyVolumes();
   if (o.seed) {
     Random::Shared().Seed(*o.seed);
     ShuntingSetController::Seed = *o.seed;
@@ -252,6 +254,12 @@ int RunGame(const Options& o) {
     SdlWindow* win = window.get();
     window->AddListener([&feed, win](const SDL_Event& e) {
       feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
+    });
+    // A game in the background keeps quiet, as a phone's does when another app comes up.
+    window->AddListener([](const SDL_Event& e) {
+      if (e.type != SDL_WINDOWEVENT) return;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AudioListener::unfocused = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AudioListener::unfocused = false;
     });
   } else {
     render = world.AddSubsystem<RenderSystem>();

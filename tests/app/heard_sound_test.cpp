@@ -10,6 +10,7 @@
 
 #include "tests/app/recorded_sound.h"
 #include "tests/app/run_program.h"
+#include "tests/app/stored_prefs.h"
 
 namespace fp {
 namespace {
@@ -24,6 +25,7 @@ using testing::RunFootplate;
 struct Heard {
   Recording Sound;
   json State;
+  std::filesystem::path Dir;  // its data folder
 };
 
 // One run of a scene with a script, recorded.
@@ -39,6 +41,7 @@ Heard Record(const std::string& name, const std::string& scene, const std::strin
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Heard h;
+  h.Dir = dir;
   h.Sound = ReadWav(wav);
   std::ifstream in(dump);
   h.State = json::parse(in, nullptr, false);
@@ -104,6 +107,50 @@ TEST(HeardSoundTest, SteamBeatsComeWithTheDrivingWheelsAtTheRateOfTheSpeed) {
   const double fastPeriod = testing::BeatPeriod(fast.Sound, 6.0, 12.0, 0.1, 0.6);
   EXPECT_NEAR(slowPeriod, 1.0 / slow.State["sound"]["BeatsPerSecond"].get<double>(), 0.02);
   EXPECT_NEAR(slowPeriod / fastPeriod, 2.0, 0.2) << slowPeriod << " s against " << fastPeriod << " s";
+}
+
+TEST(HeardSoundTest, TheDieselHoldsItsNoteInEachNotchAndStepsBetweenThem) {
+  // Standing it idles; asked for 15 it opens to notch 8 and, nearing 15, eases back to notch 3,
+  // the notch that holds the speed on the level (the run's end, in the state dump).
+  const Heard h = Record("diesel-notches", "EnglishCountry", "1.0 set SpeedSlider 15\n", 20.0,
+                         {"--set-pref", "SelectedEngine", "int", "21", "--set-pref", "StartStopped", "string", "True"});
+  ASSERT_EQ(h.State["sound"]["Notch"], 3);
+  const auto note = [&](double from, double to) { return testing::StrongestTone(h.Sound, from, to - from, 15.0, 70.0); };
+  const double idle = note(0.05, 0.95), eighth = note(2.2, 3.0), eighthLater = note(3.0, 3.8);
+  const double third = note(14.0, 17.0), thirdLater = note(17.0, 20.0);
+  EXPECT_NEAR(eighthLater / eighth, 1.0, 0.02) << "steady in notch 8: " << eighth << " Hz, then " << eighthLater;
+  EXPECT_NEAR(thirdLater / third, 1.0, 0.02) << "steady in notch 3: " << third << " Hz, then " << thirdLater;
+  // The prime mover runs at 0.4 of its full speed idling, 0.57 in notch 3 and full in notch 8.
+  EXPECT_NEAR(eighth / third, 1.0 / 0.5714, 0.06) << eighth << " Hz against " << third;
+  EXPECT_NEAR(third / idle, 0.5714 / 0.4, 0.06) << third << " Hz against " << idle;
+}
+
+TEST(HeardSoundTest, TheVolumeSlidersOfBothSettingsScreensAreHeardAtOnceAndKept) {
+  // The menu's tune plays on the settings screens: a quarter of the music volume is a quarter
+  // of the tune's loudness from the frame the slider moves; the effects slider leaves it be.
+  for (const char* screen : {"Options", "OptionsDropdown"}) {
+    SCOPED_TRACE(screen);
+    const Heard full = Record(std::string("music-full-") + screen, screen, "", 4.0);
+    const Heard music = Record(std::string("music-quarter-") + screen, screen, "2.0 set MusicVolumeSlider 0.25\n", 4.0);
+    const Heard effects = Record(std::string("effects-") + screen, screen, "2.0 set EffectsVolumeSlider 0.3\n", 4.0);
+    const auto loudness = [&](const Heard& h, double from, double to) {
+      return testing::Rms(h.Sound, from, to - from) / testing::Rms(full.Sound, from, to - from);
+    };
+    EXPECT_NEAR(loudness(music, 1.0, 2.0), 1.0, 0.01) << "not before it moves";
+    EXPECT_NEAR(loudness(music, 2.05, 4.0), 0.25, 0.02);
+    EXPECT_NEAR(loudness(effects, 2.05, 4.0), 1.0, 0.01);
+    EXPECT_EQ(testing::StoredPrefs(music.Dir)["MusicVolume"], "0.25");
+    EXPECT_EQ(testing::StoredPrefs(effects.Dir)["EffectsVolume"], "0.3");
+  }
+}
+
+TEST(HeardSoundTest, TheStoredEffectsVolumeScalesEverythingOnTheLine) {
+  const Heard full = Record("effects-full", "EnglishCountry", "", 3.0);
+  const Heard half = Record("effects-half", "EnglishCountry", "", 3.0, {"--set-pref", "EffectsVolume", "float", "0.5"});
+  EXPECT_NEAR(testing::Rms(half.Sound, 0.5, 2.5) / testing::Rms(full.Sound, 0.5, 2.5), 0.5, 0.02);
+  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "0.2", "--data-dir",
+                               FreshDataDir("effects-loud").string(), "--set-pref", "EffectsVolume", "float", "7"});
+  EXPECT_NE(r.err.find("EffectsVolume 7"), std::string::npos) << "a stored volume out of range is reported: " << r.err;
 }
 
 }  // namespace

@@ -37,14 +37,16 @@ TEST(SoundProgramTest, TheSteamEngineSetsOutChuffingAndRolling) {
   const json slow = RunEnglishCountry("slow", "", 1.0);
   const json& sound = slow["sound"];
   ASSERT_TRUE(sound.is_object());
-  EXPECT_EQ(sound["EngineClip"], "Steam.SlowSound");
+  // The Flying Scotsman's three cylinders, its 2.03 m wheels turning half a time a second.
+  EXPECT_EQ(sound["EngineClip"], "Steam3.MediumSound");
   EXPECT_TRUE(sound["EnginePlaying"].get<bool>());
   EXPECT_TRUE(sound["Rolling"]["Playing"].get<bool>());
   EXPECT_NEAR(sound["Rolling"]["Volume"].get<double>(), 0.1 * static_cast<int>(slow["train"]["CurrentSpeed"].get<double>()), 1e-6);
   EXPECT_TRUE(slow["animation"]["BottomSteam"].get<bool>()) << "low steam while crawling";
 
   const json faster = RunEnglishCountry("faster", "", 20.0);
-  EXPECT_EQ(faster["sound"]["EngineClip"], "Steam.MediumSound") << "speed 10 of 40 is the second band";
+  // Speed 10 turns the wheels 2.6 times a second: the fourth of the five running bands.
+  EXPECT_EQ(faster["sound"]["EngineClip"], "Steam3.VeryFastSound");
   EXPECT_FALSE(faster["animation"]["BottomSteam"].get<bool>());
   EXPECT_GT(faster["animation"]["SmokeEmission"].get<double>(), slow["animation"]["SmokeEmission"].get<double>())
       << "more smoke at speed";
@@ -55,7 +57,7 @@ TEST(SoundProgramTest, ADieselCabIsQuieterAndASteamCabIsNot) {
   const json diesel = RunEnglishCountry("diesel-cab", cab, 1.5, {"--set-pref", "SelectedEngine", "int", "9"});
   EXPECT_TRUE(diesel["sound"]["Muffled"].get<bool>());
   EXPECT_NEAR(diesel["sound"]["ListenerVolume"].get<double>(), 0.6, 1e-6);
-  EXPECT_EQ(diesel["sound"]["EngineClip"], "SlowSound");
+  EXPECT_EQ(diesel["sound"]["EngineClip"], "DieselPrimeMover");
   const json steam = RunEnglishCountry("steam-cab", cab, 1.5);
   EXPECT_TRUE(steam["sound"]["Muffled"].get<bool>());
   EXPECT_EQ(steam["sound"]["ListenerVolume"], 1.0);
@@ -68,7 +70,7 @@ TEST(SoundProgramTest, TheOppositeTrainIsHeardAndLeavesTheCabMuffled) {
                                         "string", "True"});
   ASSERT_TRUE(state["sound"]["Opposite"].is_object());
   EXPECT_TRUE(state["sound"]["Opposite"]["EnginePlaying"].get<bool>());
-  EXPECT_EQ(state["sound"]["Opposite"]["EngineClip"], "MediumSound") << "it sets out at 10";
+  EXPECT_EQ(state["sound"]["Opposite"]["EngineClip"], "DieselPrimeMover");
   EXPECT_NEAR(state["sound"]["ListenerVolume"].get<double>(), 0.6, 1e-6) << "the player's diesel cab stays muffled";
 
   const json alone = RunEnglishCountry("opposite-off", "", 1.0, {"--set-pref", "OppositeTrain", "string", "False"});
