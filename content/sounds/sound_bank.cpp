@@ -401,12 +401,100 @@ Buffer Brakes(int n) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The lines' beds of sound: long loops, quiet and wide, that the train runs over.
+
+// Wind: noise whose colour and strength swell and ease in slow gusts.
+double Gusts(double t, double T, double depth) {
+  const double g = LoopFrequency(0.13, T), h = LoopFrequency(0.31, T);
+  return 1.0 - depth + depth * (0.6 + 0.25 * std::sin(2 * kPi * g * t) + 0.15 * std::sin(2 * kPi * h * t + 1.3));
+}
+
+// A bird's call: a quick rising and falling whistle.
+double Chirp(double t, double at, double pitch) {
+  const double local = t - at;
+  if (local < 0.0 || local > 0.12) return 0.0;
+  const double sweep = pitch * (1.0 + 0.35 * std::sin(kPi * local / 0.12));
+  return std::sin(2 * kPi * sweep * local) * std::sin(kPi * local / 0.12);
+}
+
+Buffer Country(int n) {
+  const double T = TimeOf(n);
+  LowPass windFilter(500.0);
+  const Buffer wind = LoopNoise(n, 130, [&](float x) { return windFilter.Process(x); });
+  // A blackbird now and then, and a sparrow's run of chirps.
+  static constexpr std::array<std::array<double, 2>, 9> calls = {
+      {{0.7, 2900}, {0.85, 3300}, {1.0, 3100}, {3.2, 4200}, {3.35, 4400}, {5.1, 2500}, {5.3, 2800}, {6.6, 3900}, {6.72, 4100}}};
+  return Render(n, [&](double t, int i) {
+    double birds = 0.0;
+    for (const auto& c : calls) birds += Chirp(t, c[0], c[1]);
+    return 5.0 * Gusts(t, T, 0.7) * wind[static_cast<size_t>(i)] + 0.35 * birds;
+  });
+}
+
+Buffer City(int n) {
+  const double T = TimeOf(n);
+  LowPass trafficFilter(350.0);
+  BandPass hissFilter(2500.0, 0.7);
+  const Buffer traffic = LoopNoise(n, 131, [&](float x) { return trafficFilter.Process(x); });
+  const Buffer hiss = LoopNoise(n, 132, [&](float x) { return hissFilter.Process(x); });
+  const double mains = LoopFrequency(60.0, T), swell = LoopFrequency(0.2, T);
+  return Render(n, [&](double t, int i) {
+    const double hum = 0.2 * std::sin(2 * kPi * mains * t) + 0.1 * std::sin(2 * kPi * 2 * mains * t);
+    return hum + (5.0 + 1.5 * std::sin(2 * kPi * swell * t)) * traffic[static_cast<size_t>(i)] +
+           0.5 * hiss[static_cast<size_t>(i)];
+  });
+}
+
+Buffer Coast(int n) {
+  const double T = TimeOf(n);
+  BandPass surfFilter(700.0, 0.5);
+  LowPass seaFilter(200.0);
+  const Buffer surf = LoopNoise(n, 133, [&](float x) { return surfFilter.Process(x); });
+  const Buffer sea = LoopNoise(n, 134, [&](float x) { return seaFilter.Process(x); });
+  const double wave = LoopFrequency(0.14, T);
+  return Render(n, [&](double t, int i) {
+    // A wave breaks: a quick rise as it curls over, a long wash back down the sand.
+    const double phase = std::fmod(t * wave, 1.0);
+    const double spent = std::exp(-0.85 * 4.0);
+    const double breaker = phase < 0.15 ? phase / 0.15 : (std::exp(-(phase - 0.15) * 4.0) - spent) / (1.0 - spent);
+    return 3.0 * breaker * surf[static_cast<size_t>(i)] + 4.0 * sea[static_cast<size_t>(i)];
+  });
+}
+
+Buffer DesertWind(int n) {
+  const double T = TimeOf(n);
+  BandPass whistleFilter(900.0, 3.0);
+  LowPass windFilter(300.0);
+  const Buffer whistle = LoopNoise(n, 135, [&](float x) { return whistleFilter.Process(x); });
+  const Buffer wind = LoopNoise(n, 136, [&](float x) { return windFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double g = Gusts(t, T, 0.9);
+    return 6.0 * g * wind[static_cast<size_t>(i)] + 2.0 * g * g * whistle[static_cast<size_t>(i)];
+  });
+}
+
+// Under the city: the air moving through the tubes, and the station's two-note chime that
+// comes before an announcement.
+Buffer Underground(int n) {
+  LowPass airFilter(150.0);
+  const Buffer air = LoopNoise(n, 137, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    double chime = 0.0;
+    for (const auto& [at, f] : {std::pair{2.0, 659.3}, std::pair{2.45, 523.3}})
+      chime += (std::sin(2 * kPi * f * (t - at)) + 0.3 * std::sin(2 * kPi * 2 * f * (t - at))) * Strike(t - at, 0.5);
+    return 6.0 * air[static_cast<size_t>(i)] + 0.4 * chime;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
 // The catalogue.
 
 // Engines sit under the horn and the whistle, which must carry over them.
 constexpr float kEngineLevel = 0.5f;
 // The wheels on the rails are the bed everything else lies on.
 constexpr float kRollingLevel = 0.35f;
+// A line's bed of sound is heard only when the train is quiet.
+constexpr float kAmbienceLevel = 0.3f;
 
 struct Entry {
   SoundInfo about;
@@ -459,6 +547,11 @@ const Entry kEntries[] = {
     {{"SteamChuff", 1.0, true}, SteamChuff},
     {{"TrainTrundleSound", 2.0, true, kRollingLevel}, Trundle},
     {{"BreaksSound", 2.0, true}, Brakes},
+    {{"Ambience.Country", 8.0, true, kAmbienceLevel}, Country},
+    {{"Ambience.City", 8.0, true, kAmbienceLevel}, City},
+    {{"Ambience.Coast", 8.0, true, kAmbienceLevel}, Coast},
+    {{"Ambience.Desert", 8.0, true, kAmbienceLevel}, DesertWind},
+    {{"Ambience.Underground", 8.0, true, kAmbienceLevel}, Underground},
 };
 
 const std::array<SoundInfo, std::size(kEntries)>& Infos() {

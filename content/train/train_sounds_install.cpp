@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/sounds/sound_bank.h"
 #include "content/train/train_animation_install.h"
@@ -12,6 +13,7 @@
 #include "game/train/engine_info.h"
 #include "game/train/roster.h"
 #include "game/train/sound_manager.h"
+#include "game/train/sound_places.h"
 #include "game/train/steam_controller.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_controller.h"
@@ -152,10 +154,50 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   train.gameObject()->AddComponent<SteamController>()->MyTrainController = &train;
 }
 
-void DressSounds(World& world, GameObject&) {
+// Each line's bed of sound and the space between its tunnels; a line not listed has the country's.
+struct LineSound {
+  std::string_view Level;
+  const char* Ambience;
+  ReverbSettings Elsewhere;  // outside its tunnels
+  ReverbSettings Tunnels;    // inside them
+};
+constexpr LineSound kDefaultLineSound{"", "Ambience.Country", reverb::kOpenAir, reverb::kTunnel};
+constexpr LineSound kLineSounds[] = {
+    {"City", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"Metro", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"AirportRun", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"CaliforniaCoast", "Ambience.Coast", reverb::kOpenAir, reverb::kTunnel},
+    {"Desert", "Ambience.Desert", reverb::kOpenAir, reverb::kTunnel},
+    // Between its tubes the subway runs through its stations' underground halls.
+    {"Subway", "Ambience.Underground", reverb::kHall, reverb::kTube},
+};
+
+const LineSound& LineSoundOf(std::string_view level) {
+  for (const LineSound& l : kLineSounds)
+    if (l.Level == level) return l;
+  return kDefaultLineSound;
+}
+
+void AddSoundPlaces(World& world, GameObject& level, TrainController& train) {
+  const LevelInfo* info = level.GetComponent<LevelInfo>();
+  if (!info || !info->Data) return;
+  const LineSound& line = LineSoundOf(info->Data->Name);
+  GameObject* object = world.CreateGameObject("SoundPlaces", level.transform());
+  auto* places = object->AddComponent<SoundPlaces>();
+  places->Train = &train;
+  places->Elsewhere = line.Elsewhere;
+  for (const LevelTunnel& t : info->Data->Tunnels) places->Stretches.push_back({t.Spline, t.From, t.To, line.Tunnels});
+  auto* bed = object->AddComponent<AudioSource>();
+  bed->playOnAwake = false;
+  bed->clip = SoundBank::Shared().Get(line.Ambience);
+  places->Ambience = bed;
+}
+
+void DressSounds(World& world, GameObject& level) {
   GameObject* player = world.FindWithTag("Player");
   TrainController* train = player ? player->GetComponent<TrainController>() : nullptr;
   if (!train) return;
+  AddSoundPlaces(world, level, *train);
   static const RosterLoad roster = LoadShippedRoster();
   if (!roster.ok()) return;
   Equip(world, *train, roster.rows, false);
@@ -211,6 +253,12 @@ json SoundState(World& world) {
   s["Notch"] = sound->Notch();
   s["BeatsPerSecond"] = engine ? sound->BeatsPerSecond(train->CurrentSpeed) : 0.0f;
   s["HornLevel"] = sound->HornLevel();
+  if (const SoundPlaces* places = FindObjectOfType<SoundPlaces>()) {
+    s["InTunnel"] = places->Inside();
+    s["Reverb"] = AudioListener::reverb.wetGain > 0.0f ? AudioListener::reverb.decayTime : 0.0f;
+    const AudioSource* bed = places->Ambience.get();
+    s["Ambience"] = bed && bed->clip && bed->isPlaying() ? json(bed->clip->name) : json(nullptr);
+  }
   s["Muffled"] = sound->Muffled;
   const AudioSource* rolling = sound->TrainTrundleSound.get();
   s["Rolling"] = {{"Playing", rolling && rolling->isPlaying()}, {"Volume", rolling ? rolling->volume : 0.0f}};

@@ -125,6 +125,32 @@ TEST(HeardSoundTest, TheDieselHoldsItsNoteInEachNotchAndStepsBetweenThem) {
   EXPECT_NEAR(third / idle, 0.5714 / 0.4, 0.06) << third << " Hz against " << idle;
 }
 
+TEST(HeardSoundTest, ATunnelsEchoRingsOnLongerThanTheOpenLine) {
+  // A horn tap from a train (near) standing, heard alone (the run with it less the run without): in the
+  // open it is gone a fifth of a second after it stops; in the subway's tube the echo rings on.
+  struct Place {
+    const char* scene;
+    const char* engine;
+    const char* script;  // the subway's train creeps off its start into the first tube
+  };
+  double tails[2] = {};
+  const Place places[] = {{"EnglishCountry", "9", ""}, {"Subway", "13", "0.1 key D\n"}};
+  for (size_t i = 0; i < std::size(places); ++i) {
+    SCOPED_TRACE(places[i].scene);
+    const std::vector<std::string> standing = {"--set-pref", "SelectedEngine", "int", places[i].engine,
+                                               "--set-pref", "StartStopped", "string", "True"};
+    const std::string script = places[i].script;
+    const Heard quiet = Record(std::string("echo-none-") + places[i].scene, places[i].scene, script, 6.0, standing);
+    const Heard horn = Record(std::string("echo-") + places[i].scene, places[i].scene,
+                              script + "2.0 keydown LeftControl\n2.1 keyup LeftControl\n", 6.0, standing);
+    EXPECT_EQ(horn.State["sound"]["InTunnel"], i == 1);
+    const Recording alone = Difference(horn.Sound, quiet.Sound);
+    tails[i] = testing::Sounding(alone, 0.01).second - testing::Sounding(alone, 0.5).second;
+  }
+  EXPECT_LT(tails[0], 0.3) << "the open line";
+  EXPECT_GT(tails[1], 3.0 * tails[0]) << "the tube's tail " << tails[1] << " s against the open line's " << tails[0];
+}
+
 TEST(HeardSoundTest, TheVolumeSlidersOfBothSettingsScreensAreHeardAtOnceAndKept) {
   // The menu's tune plays on the settings screens: a quarter of the music volume is a quarter
   // of the tune's loudness from the frame the slider moves; the effects slider leaves it be.
