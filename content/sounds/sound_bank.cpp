@@ -276,7 +276,9 @@ Buffer HornLoop(int n) {
   const Buffer air = LoopNoise(n, 12, [&](float x) { return airFilter.Process(x); });
   return Render(n, [&](double t, int i) {
     const double shift = 0.0015 * std::sin(2 * kPi * waver * t) / (2 * kPi * waver);
-    return (1.0 + 0.04 * std::sin(2 * kPi * waver * t)) * HornChord(t + shift, low, high) + 0.25 * air[static_cast<size_t>(i)];
+    // Started a little way in: at 0 every reed's harmonics rise together, the steepest point.
+    return (1.0 + 0.04 * std::sin(2 * kPi * waver * t)) * HornChord(t + shift + 0.0037, low, high) +
+           0.25 * air[static_cast<size_t>(i)];
   });
 }
 
@@ -372,19 +374,65 @@ Buffer Steam(int n, int band, int cylinders) {
   return Render(n, [&](double, int i) { return hiss[static_cast<size_t>(i)] + 6.0 * fire[static_cast<size_t>(i)]; });
 }
 
+// The wheels' roar on the rails; the joints' clicks come on their own (RailJoint), in step with
+// the distance run.
 Buffer Trundle(int n) {
-  const double T = TimeOf(n);
+  const double T = TimeOf(n), rumble = LoopFrequency(0.7, T);
   LowPass rollFilter(260.0);
-  BandPass railFilter(1500.0, 1.0), jointFilter(2200.0, 1.5);
+  BandPass railFilter(1500.0, 1.0);
   const Buffer roll = LoopNoise(n, 100, [&](float x) { return rollFilter.Process(x); });
   const Buffer rail = LoopNoise(n, 101, [&](float x) { return railFilter.Process(x); });
-  const Buffer joint = LoopNoise(n, 102, [&](float x) { return jointFilter.Process(x); });
-  const double thump = LoopFrequency(85.0, T);
   return Render(n, [&](double t, int i) {
-    // Two bogies over a rail joint: clickety-clack, once each half of the loop.
-    const double e = LoopStrikes(t, T, {0.3, 0.42, 0.3 + T / 2, 0.42 + T / 2}, 0.035);
-    return 6.0 * roll[static_cast<size_t>(i)] + 0.4 * rail[static_cast<size_t>(i)] +
-           e * (3.0 * joint[static_cast<size_t>(i)] + 0.8 * std::sin(2 * kPi * thump * t));
+    return (6.0 + std::sin(2 * kPi * rumble * t)) * roll[static_cast<size_t>(i)] + 0.4 * rail[static_cast<size_t>(i)];
+  });
+}
+
+// One wheel over one rail joint: the rail end's ring and the thud of the wheel dropping onto it.
+Buffer RailJoint(int n) {
+  Noise noise(102);
+  BandPass ring(2200.0, 1.5);
+  return Render(n, [&](double t, int) {
+    return 3.0 * ring.Process(noise.Next()) * Strike(t, 0.02) + 0.9 * std::sin(2 * kPi * 85 * t) * Strike(t, 0.04);
+  });
+}
+
+// Wheel flanges grinding along the rail's edge in a tight curve: high, thin and wandering.
+Buffer FlangeSqueal(int n) {
+  const double T = TimeOf(n), tone = LoopFrequency(3700.0, T), wander = LoopFrequency(1.5, T), flutter = LoopFrequency(7.0, T);
+  BandPass grindFilter(4500.0, 1.2);
+  const Buffer grind = LoopNoise(n, 103, [&](float x) { return grindFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double phase = 2 * kPi * tone * t + (150.0 / wander) * std::sin(2 * kPi * wander * t);
+    const double swell = 0.6 + 0.4 * std::sin(2 * kPi * flutter * t);
+    return swell * (std::sin(phase) + 0.15 * std::sin(2 * phase)) + 0.8 * grind[static_cast<size_t>(i)];
+  });
+}
+
+// A standing electric unit's air compressor: its motor's hum and the pump's thumping strokes.
+Buffer Compressor(int n) {
+  const double T = TimeOf(n), hum = LoopFrequency(100.0, T);
+  const double q = T / 24.0;  // strokes, twelve a second over two seconds
+  LowPass thudFilter(300.0);
+  const Buffer thud = LoopNoise(n, 104, [&](float x) { return thudFilter.Process(x); });
+  std::vector<double> strokes;
+  for (int k = 0; k < 24; ++k) strokes.push_back(k * q);
+  return Render(n, [&](double t, int i) {
+    double e = 0.0;
+    for (double s : strokes) e += LoopStrikes(t, T, {s}, 0.02);
+    return 0.5 * std::sin(2 * kPi * hum * t) + 0.25 * std::sin(2 * kPi * 2 * hum * t) +
+           e * 6.0 * thud[static_cast<size_t>(i)];
+  });
+}
+
+// A traction inverter driving its motors: the motors' magnetic tones a fifth apart over the
+// switching hiss. The unit's sound manager sweeps it up with the speed.
+Buffer InverterWhine(int n) {
+  const double T = TimeOf(n), motor = LoopFrequency(310.0, T), fifth = LoopFrequency(465.0, T);
+  BandPass hissFilter(2000.0, 2.0);
+  const Buffer hiss = LoopNoise(n, 105, [&](float x) { return hissFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    return std::sin(2 * kPi * motor * t) + 0.6 * std::sin(2 * kPi * fifth * t) + 0.3 * std::sin(2 * kPi * 2 * motor * t) +
+           0.5 * hiss[static_cast<size_t>(i)];
   });
 }
 
@@ -546,6 +594,10 @@ const Entry kEntries[] = {
     {{"Steam4.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 4>},
     {{"SteamChuff", 1.0, true}, SteamChuff},
     {{"TrainTrundleSound", 2.0, true, kRollingLevel}, Trundle},
+    {{"RailJoint", 0.15, false}, RailJoint},
+    {{"FlangeSqueal", 2.0, true, kRollingLevel}, FlangeSqueal},
+    {{"Compressor", 2.0, true, kEngineLevel}, Compressor},
+    {{"InverterWhine", 2.0, true, kEngineLevel}, InverterWhine},
     {{"BreaksSound", 2.0, true}, Brakes},
     {{"Ambience.Country", 8.0, true, kAmbienceLevel}, Country},
     {{"Ambience.City", 8.0, true, kAmbienceLevel}, City},

@@ -5,12 +5,12 @@
 //
 // Clip names (the names game code and scenes use):
 //   one-shots  Horn (two-tone air horn), SteamWhistle, Bell, CouplingClank, ChangeTrackSound,
-//              AudioCrash, DoorOpenCloseClip, Whistle (the menu's guard whistle)
+//              AudioCrash, DoorOpenCloseClip, Whistle (the menu's guard whistle), RailJoint
 //   loops      HornLoop, SteamWhistleLoop (held horn and whistle), DieselPrimeMover, TurboWhine,
 //              Electric. and Steam. (two cylinders), Steam3., Steam4. in front of IdleSound,
 //              SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound,
 //              SteamChuff (one beat of four chuffs, pitched by speed), TrainTrundleSound,
-//              BreaksSound, Ambience.Country, Ambience.City, Ambience.Coast, Ambience.Desert,
+//              BreaksSound, FlangeSqueal, Compressor, InverterWhine, Ambience.Country, Ambience.City, Ambience.Coast, Ambience.Desert,
 //              Ambience.Underground (the lines' beds of sound)
 #pragma once
 

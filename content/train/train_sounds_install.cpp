@@ -13,6 +13,7 @@
 #include "game/train/engine_info.h"
 #include "game/train/roster.h"
 #include "game/train/sound_manager.h"
+#include "game/train/running_gear_sound.h"
 #include "game/train/sound_places.h"
 #include "game/train/steam_controller.h"
 #include "game/train/train_controller.h"
@@ -78,6 +79,16 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   AudioSource* horn = Source(world.CreateGameObject("HornSoundSource", train.transform()), false);
   AudioSource* heldHorn = Source(world.CreateGameObject("HornHoldSource", train.transform()), true);
   AudioSource* turbo = Source(world.CreateGameObject("TurboSource", train.transform()), true);
+  auto* gear = rollingObject->AddComponent<RunningGearSound>();
+  gear->Train = &train;
+  gear->Wheels = rolling;
+  gear->RailJoint = bank.Get("RailJoint");
+  gear->Flange = Source(world.CreateGameObject("FlangeSource", train.transform()), true);
+  gear->FlangeSqueal = bank.Get("FlangeSqueal");
+  gear->Brakes = Source(world.CreateGameObject("BrakeSquealSource", train.transform()), true);
+  gear->BrakeSqueal = bank.Get("BreaksSound");
+  gear->Auxiliaries = Source(world.CreateGameObject("CompressorSource", train.transform()), true);
+  gear->Compressor = bank.Get("Compressor");
 
   for (size_t i = 0; i < train.Engines.size() && i < rows.size(); ++i) {
     GameObject* engine = train.Engines[i].get();
@@ -118,8 +129,9 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     // car's crew pumps faster.
     if (traction == Traction::Electric || static_cast<int>(i) == kHandCar) {
       sound->PitchSpeed = true;
-      sound->PitchRatio = 1.5f;
-      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Engine(traction, EngineBand::Medium);
+      // The inverter's whine sweeps up well over an octave from a start to full speed.
+      sound->PitchRatio = static_cast<int>(i) == kHandCar ? 1.5f : 2.6f;
+      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Get("InverterWhine");
       sound->IsHandCar = static_cast<int>(i) == kHandCar;
     }
     if (!voicesOnly && traction == Traction::Steam && row.Index != 60) {
@@ -253,6 +265,12 @@ json SoundState(World& world) {
   s["Notch"] = sound->Notch();
   s["BeatsPerSecond"] = engine ? sound->BeatsPerSecond(train->CurrentSpeed) : 0.0f;
   s["HornLevel"] = sound->HornLevel();
+  if (const RunningGearSound* gear = train->GetComponentInChildren<RunningGearSound>()) {
+    s["JointClicks"] = gear->Clicks();
+    s["FlangeSqueal"] = gear->Squealing();
+    s["BrakeSqueal"] = gear->BrakesSquealing();
+    s["Compressor"] = gear->CompressorRunning();
+  }
   if (const SoundPlaces* places = FindObjectOfType<SoundPlaces>()) {
     s["InTunnel"] = places->Inside();
     s["Reverb"] = AudioListener::reverb.wetGain > 0.0f ? AudioListener::reverb.decayTime : 0.0f;

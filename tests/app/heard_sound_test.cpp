@@ -28,7 +28,8 @@ struct Heard {
   std::filesystem::path Dir;  // its data folder
 };
 
-// One run of a scene with a script, recorded.
+// One run of a scene with a script, recorded. (A stored engine is the one before the engine
+// shown: the train steps on to the next engine when it sets out.)
 Heard Record(const std::string& name, const std::string& scene, const std::string& script, double seconds,
              std::vector<std::string> extra = {}) {
   const auto dir = FreshDataDir("heard-" + name);
@@ -71,7 +72,7 @@ struct HornCase {
 };
 
 TEST(HeardSoundTest, TheHornLastsAsLongAsItsKeyOrButtonIsHeldAndATapGivesTheShortHorn) {
-  const std::vector<std::string> diesel = {"--set-pref", "SelectedEngine", "int", "9"};
+  const std::vector<std::string> diesel = {"--set-pref", "SelectedEngine", "int", "8"};
   const Heard quiet = Record("horn-none", "EnglishCountry", "", 7.0, diesel);
   const HornCase cases[] = {
       {"key", "keydown LeftControl", "keyup LeftControl", 3.0, 3.0},
@@ -96,24 +97,31 @@ std::string SpeedUp(int units, double at = 1.0) {
 }
 
 TEST(HeardSoundTest, SteamBeatsComeWithTheDrivingWheelsAtTheRateOfTheSpeed) {
-  // A two-cylinder engine on 1.83 m wheels: four beats a turn, 3.1 a second at 3 units.
-  const std::vector<std::string> steam = {"--set-pref", "SelectedEngine", "int", "30",
-                                          "--set-pref", "StartStopped", "string", "True"};
-  const Heard slow = Record("steam-3", "EnglishCountry", SpeedUp(3), 12.0, steam);
-  const Heard fast = Record("steam-6", "EnglishCountry", SpeedUp(6), 12.0, steam);
-  ASSERT_EQ(slow.State["train"]["CurrentSpeed"], 3.0);
-  ASSERT_EQ(fast.State["train"]["CurrentSpeed"], 6.0);
-  const double slowPeriod = testing::BeatPeriod(slow.Sound, 6.0, 12.0, 0.1, 0.6);
-  const double fastPeriod = testing::BeatPeriod(fast.Sound, 6.0, 12.0, 0.1, 0.6);
-  EXPECT_NEAR(slowPeriod, 1.0 / slow.State["sound"]["BeatsPerSecond"].get<double>(), 0.02);
-  EXPECT_NEAR(slowPeriod / fastPeriod, 2.0, 0.2) << slowPeriod << " s against " << fastPeriod << " s";
+  struct Engine {
+    const char* index;
+    const char* what;
+  };
+  // Four beats a turn of 1.83 m wheels, 3.5 a second at 3 units; six a turn of 2.03 m, 4.7.
+  for (const Engine e : {Engine{"29", "two cylinders"}, Engine{"11", "three cylinders"}}) {
+    SCOPED_TRACE(e.what);
+    const std::vector<std::string> steam = {"--set-pref", "SelectedEngine", "int", e.index,
+                                            "--set-pref", "StartStopped", "string", "True"};
+    const Heard slow = Record(std::string("steam-3-") + e.index, "EnglishCountry", SpeedUp(3), 12.0, steam);
+    const Heard fast = Record(std::string("steam-6-") + e.index, "EnglishCountry", SpeedUp(6), 12.0, steam);
+    ASSERT_EQ(slow.State["train"]["CurrentSpeed"], 3.0);
+    ASSERT_EQ(fast.State["train"]["CurrentSpeed"], 6.0);
+    const double slowRate = testing::PulseRate(slow.Sound, 6.0, 12.0, 1.5, 14.0);
+    const double fastRate = testing::PulseRate(fast.Sound, 6.0, 12.0, 1.5, 14.0);
+    EXPECT_NEAR(slowRate / slow.State["sound"]["BeatsPerSecond"].get<double>(), 1.0, 0.03) << slowRate;
+    EXPECT_NEAR(fastRate / slowRate, 2.0, 0.2) << fastRate << " beats a second against " << slowRate;
+  }
 }
 
 TEST(HeardSoundTest, TheDieselHoldsItsNoteInEachNotchAndStepsBetweenThem) {
   // Standing it idles; asked for 15 it opens to notch 8 and, nearing 15, eases back to notch 3,
   // the notch that holds the speed on the level (the run's end, in the state dump).
   const Heard h = Record("diesel-notches", "EnglishCountry", "1.0 set SpeedSlider 15\n", 20.0,
-                         {"--set-pref", "SelectedEngine", "int", "21", "--set-pref", "StartStopped", "string", "True"});
+                         {"--set-pref", "SelectedEngine", "int", "20", "--set-pref", "StartStopped", "string", "True"});
   ASSERT_EQ(h.State["sound"]["Notch"], 3);
   const auto note = [&](double from, double to) { return testing::StrongestTone(h.Sound, from, to - from, 15.0, 70.0); };
   const double idle = note(0.05, 0.95), eighth = note(2.2, 3.0), eighthLater = note(3.0, 3.8);
@@ -134,7 +142,7 @@ TEST(HeardSoundTest, ATunnelsEchoRingsOnLongerThanTheOpenLine) {
     const char* script;  // the subway's train creeps off its start into the first tube
   };
   double tails[2] = {};
-  const Place places[] = {{"EnglishCountry", "9", ""}, {"Subway", "13", "0.1 key D\n"}};
+  const Place places[] = {{"EnglishCountry", "8", ""}, {"Subway", "12", "0.1 key D\n"}};
   for (size_t i = 0; i < std::size(places); ++i) {
     SCOPED_TRACE(places[i].scene);
     const std::vector<std::string> standing = {"--set-pref", "SelectedEngine", "int", places[i].engine,

@@ -56,6 +56,24 @@ inline Recording Difference(const Recording& a, const Recording& b) {
   return d;
 }
 
+// The recording through a gentle band-pass (two one-pole high-passes at `low` Hz, two one-pole
+// low-passes at `high`): a steam engine's exhaust stands out from the wheels' rumble, the rail
+// joints' ring and the birds.
+inline Recording Band(const Recording& r, double low, double high) {
+  Recording out{r.Rate, r.Samples};
+  const double rate = std::max(r.Rate, 1);
+  const double hp = std::exp(-2.0 * M_PI * low / rate), lp = std::exp(-2.0 * M_PI * high / rate);
+  for (int pass = 0; pass < 2; ++pass) {
+    double under = 0.0, smooth = 0.0;
+    for (float& v : out.Samples) {
+      under = hp * under + (1.0 - hp) * v;
+      smooth = lp * smooth + (1.0 - lp) * (v - under);
+      v = static_cast<float>(smooth);
+    }
+  }
+  return out;
+}
+
 // Root mean square from `from` for `length` seconds.
 inline double Rms(const Recording& r, double from, double length) {
   const size_t a = r.At(from), b = r.At(from + length);
@@ -99,26 +117,28 @@ inline double TailSeconds(const Recording& r, double from, double belowPeak) {
   return last;
 }
 
-// The period of the pulse in the loudness between from and to, looked for between shortest and
-// longest seconds: the envelope's autocorrelation (2.5 ms steps), at its first peak that comes
-// near the highest, so that a beat is not mistaken for the bar of two or four beats it makes.
-inline double BeatPeriod(const Recording& r, double from, double to, double shortest, double longest) {
+// How many times a second the loudness between 450 and 1100 Hz pulses, between from and to:
+// the strongest line between low and high Hz in the spectrum of its envelope (2.5 ms steps).
+inline double PulseRate(const Recording& r, double from, double to, double low, double high) {
   constexpr double step = 0.0025;
-  std::vector<double> e = Envelope(r, step, from, to);
+  std::vector<double> e = Envelope(Band(r, 450.0, 1100.0), step, from, to);
   double mean = 0.0;
   for (double v : e) mean += v;
   mean /= static_cast<double>(std::max<size_t>(e.size(), 1));
-  for (double& v : e) v -= mean;
-  const size_t first = static_cast<size_t>(shortest / step), last = std::min(static_cast<size_t>(longest / step), e.size() - 1);
-  std::vector<double> c(last + 2, 0.0);
-  for (size_t lag = first; lag <= last + 1 && lag < e.size(); ++lag) {
-    for (size_t i = 0; i + lag < e.size(); ++i) c[lag] += e[i] * e[i + lag];
-    c[lag] /= static_cast<double>(e.size() - lag);
+  double best = 0.0, bestF = 0.0;
+  for (double f = low; f <= high; f += 0.02) {
+    double re = 0.0, im = 0.0;
+    for (size_t i = 0; i < e.size(); ++i) {
+      const double w = 2.0 * M_PI * f * static_cast<double>(i) * step;
+      re += (e[i] - mean) * std::cos(w);
+      im += (e[i] - mean) * std::sin(w);
+    }
+    if (re * re + im * im > best) {
+      best = re * re + im * im;
+      bestF = f;
+    }
   }
-  const double highest = *std::max_element(c.begin() + static_cast<long>(first), c.end());
-  for (size_t lag = first + 1; lag <= last; ++lag)
-    if (c[lag] >= 0.7 * highest && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) return static_cast<double>(lag) * step;
-  return 0.0;
+  return bestF;
 }
 
 // The strongest frequency between low and high Hz in the stretch (a DFT of the stretch with its

@@ -80,7 +80,7 @@ TEST(SoundProgramTest, TheOppositeTrainIsHeardAndLeavesTheCabMuffled) {
 TEST(SoundProgramTest, ElectricTractionHumsUpWithTheSpeed) {
   const json start = RunEnglishCountry("electric", "", 3.0, {"--set-pref", "SelectedEngine", "int", "38"});
   EXPECT_TRUE(start["sound"]["PitchSpeed"].get<bool>());
-  EXPECT_EQ(start["sound"]["EngineClip"], "Electric.MediumSound");
+  EXPECT_EQ(start["sound"]["EngineClip"], "InverterWhine");
   const json later = RunEnglishCountry("electric-later", "", 20.0, {"--set-pref", "SelectedEngine", "int", "38"});
   EXPECT_GT(later["sound"]["EnginePitch"].get<double>(), start["sound"]["EnginePitch"].get<double>());
 }
