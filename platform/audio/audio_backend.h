@@ -54,8 +54,6 @@ inline constexpr ReverbSettings kTunnel{0.9f, 2.8f, 1.0f, 0.8f, 0.7f, 0.4f, 0.02
 inline constexpr ReverbSettings kTube{0.8f, 1.6f, 0.6f, 0.6f, 0.9f, 0.6f, 0.008f, 1.8f, 0.012f};
 // A station hall: a big room, a late, soft tail.
 inline constexpr ReverbSettings kHall{0.7f, 3.2f, 1.0f, 1.0f, 0.6f, 0.15f, 0.03f, 1.1f, 0.04f};
-// Under a bridge: one slap from the deck overhead, gone at once.
-inline constexpr ReverbSettings kUnderpass{0.6f, 0.7f, 0.8f, 0.5f, 0.8f, 0.8f, 0.012f, 0.6f, 0.01f};
 }  // namespace reverb
 
 // A voice's state as seen by the library, in our own words.
@@ -70,6 +68,7 @@ struct VoiceDebugInfo {
   bool looping = false;                    // looping as the library holds it
   bool spatial = false;                    // positioned in the world (not listener-relative)
   Vector3 position{};                      // position in the game's frame
+  Vector3 velocity{};                      // velocity in the game's frame
 };
 
 // What a backend reports about the listener.
@@ -77,6 +76,8 @@ struct ListenerDebugInfo {
   float gain = 1.0f;      // global volume the library holds
   Vector3 position{};     // listener position in the game's frame
   Vector3 forward{0, 0, 1};  // listener forward in the game's frame
+  Vector3 velocity{};        // listener velocity in the game's frame
+  ReverbSettings reverb{};   // the space it is in
 };
 
 // A mixer with a fixed pool of voices.

@@ -300,6 +300,8 @@ class OpenALBackend final : public AudioBackend {
     ALfloat x = 0, y = 0, z = 0;
     alGetSource3f(s->source, AL_POSITION, &x, &y, &z);
     info.position = {x, y, Z(z)};
+    alGetSource3f(s->source, AL_VELOCITY, &x, &y, &z);
+    info.velocity = {x, y, Z(z)};
     info.looping = looping == AL_TRUE;
     info.spatial = relative == AL_FALSE;
     switch (state) {
@@ -322,6 +324,9 @@ class OpenALBackend final : public AudioBackend {
     alGetListenerfv(AL_ORIENTATION, o);
     info.position = {x, y, Z(z)};
     info.forward = {o[0], o[1], Z(o[2])};
+    alGetListener3f(AL_VELOCITY, &x, &y, &z);
+    info.velocity = {x, y, Z(z)};
+    info.reverb = reverb_;
     return info;
   }
 
