@@ -448,6 +448,18 @@ Buffer Brakes(int n) {
   });
 }
 
+// A road vehicle going by: its engine's four-cylinder burble and its tyres on the tarmac.
+Buffer RoadVehicle(int n) {
+  const double T = TimeOf(n), firing = LoopFrequency(38.0, T);
+  LowPass tyreFilter(700.0);
+  const Buffer tyres = LoopNoise(n, 140, [&](float x) { return tyreFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    double v = 0.0;
+    for (int k = 1; k <= 8; ++k) v += std::sin(2 * kPi * k * firing * t + 0.5 * k) / k;
+    return v + 3.0 * tyres[static_cast<size_t>(i)];
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The lines' beds of sound: long loops, quiet and wide, that the train runs over.
 
@@ -599,6 +611,7 @@ const Entry kEntries[] = {
     {{"Compressor", 2.0, true, kEngineLevel}, Compressor},
     {{"InverterWhine", 2.0, true, kEngineLevel}, InverterWhine},
     {{"BreaksSound", 2.0, true}, Brakes},
+    {{"RoadVehicle", 2.0, true, kEngineLevel}, RoadVehicle},
     {{"Ambience.Country", 8.0, true, kAmbienceLevel}, Country},
     {{"Ambience.City", 8.0, true, kAmbienceLevel}, City},
     {{"Ambience.Coast", 8.0, true, kAmbienceLevel}, Coast},

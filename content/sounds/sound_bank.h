@@ -10,7 +10,7 @@
 //              Electric. and Steam. (two cylinders), Steam3., Steam4. in front of IdleSound,
 //              SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound,
 //              SteamChuff (one beat of four chuffs, pitched by speed), TrainTrundleSound,
-//              BreaksSound, FlangeSqueal, Compressor, InverterWhine, Ambience.Country, Ambience.City, Ambience.Coast, Ambience.Desert,
+//              BreaksSound, FlangeSqueal, Compressor, InverterWhine, RoadVehicle, Ambience.Country, Ambience.City, Ambience.Coast, Ambience.Desert,
 //              Ambience.Underground (the lines' beds of sound)
 #pragma once
 

@@ -127,8 +127,9 @@ enum class AudioBackendKind {
   Headless,  // the twin, always
 };
 
-// Voices in the pool unless asked otherwise: enough for a train, a crossing and the interface.
-inline constexpr int kDefaultAudioVoices = 32;
+// Voices in the pool unless asked otherwise: enough for two trains with their engines, wheels,
+// horns and squeals, the crossings, the road traffic, the line's bed of sound and the interface.
+inline constexpr int kDefaultAudioVoices = 48;
 
 // The headless twin.
 std::unique_ptr<AudioBackend> CreateHeadlessAudioBackend(int voices = kDefaultAudioVoices);
