@@ -31,6 +31,10 @@ using nlohmann::json;
 
 constexpr int kHandCar = 62;
 constexpr float kPi = 3.14159265f;
+// A train is as long as a platform: it sounds at full strength anywhere along it. A horn or a
+// whistle is meant to carry, and does.
+constexpr float kTrainLoudWithin = 12.0f;
+constexpr float kHornLoudWithin = 30.0f;
 // The speedometer shows six times the speed in km/h, so a metre is 0.6 of a world unit.
 constexpr float kWorldUnitsPerMetre = 0.6f;
 
@@ -57,7 +61,7 @@ AudioSource* Source(GameObject* go, bool loop) {
   source->loop = loop;
   source->playOnAwake = false;
   source->spatialBlend = 1.0f;
-  source->minDistance = 6.0f;
+  source->minDistance = kTrainLoudWithin;
   return source;
 }
 
@@ -78,6 +82,7 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   rolling->clip = bank.Get("TrainTrundleSound");
   AudioSource* horn = Source(world.CreateGameObject("HornSoundSource", train.transform()), false);
   AudioSource* heldHorn = Source(world.CreateGameObject("HornHoldSource", train.transform()), true);
+  heldHorn->minDistance = kHornLoudWithin;
   AudioSource* turbo = Source(world.CreateGameObject("TurboSource", train.transform()), true);
   auto* gear = rollingObject->AddComponent<RunningGearSound>();
   gear->Train = &train;
