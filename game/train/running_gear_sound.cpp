@@ -48,6 +48,8 @@ void RunningGearSound::Start() {
     jointsAt_[static_cast<size_t>(axle)] = RailLength > 0.0f ? std::fmod(behind, RailLength) : 0.0f;
   }
   std::sort(jointsAt_.begin(), jointsAt_.end());
+  // A train stands somewhere along a rail, not with its first wheel on a joint.
+  travelled_ = -0.5f * RailLength;
 }
 
 void RunningGearSound::Update() {

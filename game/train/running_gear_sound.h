@@ -65,7 +65,7 @@ class RunningGearSound : public Component {
   void Cycle(float dt, float speed);
   std::array<float, kAxles> jointsAt_{};  // where the first axle is when each axle meets a joint
 
-  float travelled_ = 0.0f;  // along the rails since the last joint under the first axle
+  float travelled_ = 0.0f;  // along the rails since the last joint under the first axle (less: not yet there)
   int nextAxle_ = 0;
   int clicks_ = 0;
   Vector3 lastForward_{};

@@ -85,6 +85,35 @@ TEST(SoundProgramTest, ElectricTractionHumsUpWithTheSpeed) {
   EXPECT_GT(later["sound"]["EnginePitch"].get<double>(), start["sound"]["EnginePitch"].get<double>());
 }
 
+TEST(SoundProgramTest, TheWheelsClickOverTheJointsAndTheBrakesSquealAsTheTrainStops) {
+  // Space at 5 s: the train comes down from 10 to a stand, a unit every half second or so.
+  const std::string stop = "5.0 key Space\n";
+  const json stopping = RunEnglishCountry("brake-squeal", stop, 7.0);
+  EXPECT_TRUE(stopping["sound"]["BrakeSqueal"].get<bool>()) << stopping["train"]["CurrentSpeed"];
+  const json stood = RunEnglishCountry("brake-stood", stop, 12.0);
+  ASSERT_EQ(stood["train"]["CurrentSpeed"], 0.0);
+  EXPECT_FALSE(stood["sound"]["BrakeSqueal"].get<bool>()) << "standing, the blocks are quiet";
+  EXPECT_FALSE(stood["sound"]["Compressor"].get<bool>()) << "a steam engine has none";
+
+  // At 10 units a second, 11 s run ten 11-unit rails: four axles over each joint, give or take
+  // the axles of the rails at either end.
+  std::string ten = "";
+  for (int i = 0; i < 10; ++i) ten += std::to_string(0.5 + 0.05 * i) + " key D\n";
+  const std::vector<std::string> standing = {"--set-pref", "StartStopped", "string", "True"};
+  const json at5 = RunEnglishCountry("clicks-5", ten, 5.0, standing);
+  const json at16 = RunEnglishCountry("clicks-16", ten, 16.0, standing);
+  ASSERT_EQ(at16["train"]["CurrentSpeed"], 10.0);
+  EXPECT_NEAR(at16["sound"]["JointClicks"].get<int>() - at5["sound"]["JointClicks"].get<int>(), 40, 2);
+}
+
+TEST(SoundProgramTest, AStandingElectricUnitRunsItsCompressor) {
+  const json standing = RunEnglishCountry("compressor", "", 4.0,
+                                          {"--set-pref", "SelectedEngine", "int", "37", "--set-pref", "StartStopped",
+                                           "string", "True"});
+  EXPECT_TRUE(standing["sound"]["Compressor"].get<bool>());
+  EXPECT_EQ(standing["sound"]["JointClicks"], 0) << "standing, no wheel has met a joint";
+}
+
 TEST(SoundProgramTest, LeavingSilencesTheTrainBehindTheLoadingPicture) {
   // The loader takes the player to the menu within a frame or two: by then the level and its
   // train are gone, and nothing of the engine plays on over the menu.

@@ -312,7 +312,9 @@ TEST_F(SoundTest, EveryAxleClicksOverEveryJointAtTheRateOfTheSpeed) {
   Train().CurrentSpeed = 11.0f;  // a rail a second
   sound.PlayEngineSound(11.0f, 40.0f);
   std::vector<double> at;
-  for (int frame = 0; frame < 177; ++frame) {  // 32.45 units: just short of the fourth joint
+  // It stands mid-rail: the first wheel meets a joint after 5.5 units; 207 frames run 37.95,
+  // just short of the thirteenth click.
+  for (int frame = 0; frame < 207; ++frame) {
     const int before = gear->Clicks();
     Frames(1);
     if (gear->Clicks() > before) at.push_back(world.clock().time);
