@@ -89,10 +89,16 @@ bool SoundManager::Silenced() const { return InterstitialShowing && Interstitial
 void SoundManager::StopAll() {
   if (AudioSource* engine = Engine()) engine->Stop();
   StopLoop(TrainTrundleSound);
+  StopSharedLoops();
+}
+
+void SoundManager::StopSharedLoops() {
   StopLoop(HornHoldSource);
   StopLoop(TurboSource);
   hornTime_ = -1.0f;
   hornGain_ = 0.0f;
+  hornHeldLast_ = false;
+  mover_ = spool_ = 0.0f;
 }
 
 std::shared_ptr<AudioClip> SoundManager::BandClip(float speed, float topSpeed) const {
@@ -274,6 +280,7 @@ void SoundManager::UpdateHeldHorn(float dt) {
   }
   source->volume = hornGain_;
 }
+
 void SoundManager::PlayBreaks() { OneShot(BreaksSound); }
 void SoundManager::PlayBell() { OneShot(BellSound); }
 
@@ -336,6 +343,12 @@ void SoundManager::Update() {
   }
   // Only the player sits in a cab; a train passing by must not lift the cab's muffling.
   if (train->isPlayerTrain()) AudioListener::volume = Muffled && !SteamCab ? kMuffledCab : 1.0f;
+}
+
+void SoundManager::OnDisable() {
+  // The train's horn and turbocharger sources outlive this engine's turn: the next engine must
+  // not inherit a horn still sounding or a turbo still whining.
+  StopSharedLoops();
 }
 
 void SoundManager::OnDestroy() {

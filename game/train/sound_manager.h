@@ -100,12 +100,14 @@ class SoundManager : public Component {
   // --- hooks ---
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   AudioSource* Engine() const;
   bool Silenced() const;
   void StopAll();
+  void StopSharedLoops();
   void OneShot(const std::shared_ptr<AudioClip>& clip);
   void UpdateHeldHorn(float dt);
   float PowerAsked(TrainController& train) const;

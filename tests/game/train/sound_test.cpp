@@ -226,6 +226,15 @@ TEST_F(HeldHornTest, LetsGoWhenTheInterfaceStopsTelling) {
   EXPECT_EQ(sound.HornLevel(), 0.0f);
 }
 
+TEST_F(HeldHornTest, AnEngineThatGoesLeavesNoHornSoundingForTheNext) {
+  SoundManager& sound = Load();
+  Hold(sound, true, 0.5);
+  ASSERT_TRUE(sound.HornHoldSource->isPlaying());
+  sound.gameObject()->SetActive(false);  // the next engine is shown
+  Frames(1);
+  EXPECT_FALSE(sound.HornHoldSource->isPlaying()) << "the train's horn source is shared by its engines";
+}
+
 TEST_F(HeldHornTest, PressedAgainWhileDyingAwayItSwellsFromWhereItIs) {
   SoundManager& sound = Load();
   Hold(sound, true, 1.0);
