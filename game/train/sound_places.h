@@ -1,7 +1,8 @@
 // SoundPlaces: where the player's train runs, heard. Tunnels, tubes and halls give everything
 // their echo (the listener's reverb), and each line has its own bed of sound under the train:
 // birds and wind in the country, the hum of a city, surf, the desert's wind, a station's
-// announcements. Inside a tunnel the outside world's sound falls away.
+// announcements. Inside a tunnel the outside world's sound falls away. At a portal the echo
+// opens or closes in a moment rather than at once.
 //
 // One per level, made by the level's builder from its tunnels.
 #pragma once
@@ -46,6 +47,10 @@ class SoundPlaces : public Component {
   void Update() override;
   // The next level starts in the open.
   void OnDestroy() override;
+
+ private:
+  ReverbSettings from_{}, to_{};  // the space left and the space entered
+  float blend_ = 1.0f;            // how far from the one to the other, 0..1
 };
 
 }  // namespace fp

@@ -359,6 +359,9 @@ TEST_F(SoundTest, ATunnelGivesItsEchoAndMutesTheLinesBedOfSound) {
   Train().SplineWalkerNew->SetPosition(walker.position() + 10.0f);
   Frames(1);
   EXPECT_TRUE(places->Inside());
+  EXPECT_GT(AudioListener::reverb.decayTime, reverb::kHall.decayTime * 0.9f) << "the portal's moment";
+  EXPECT_LT(AudioListener::reverb.decayTime, reverb::kHall.decayTime);
+  RunFor(0.5);
   EXPECT_EQ(AudioListener::reverb, reverb::kTunnel);
   EXPECT_EQ(bed->volume, places->AmbienceInside);
   world.Destroy(holder);
