@@ -4,15 +4,12 @@
 // benchmark that sees one fails.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "game/consist/cart_spacer.h"
 #include "game/consist/couple_controller.h"
-#include "bench/allocation_count.h"
 #include "game/train/roster.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"
