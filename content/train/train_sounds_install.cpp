@@ -273,6 +273,7 @@ json SoundState(World& world) {
   if (const RunningGearSound* gear = train->GetComponentInChildren<RunningGearSound>()) {
     s["JointClicks"] = gear->Clicks();
     s["FlangeSqueal"] = gear->Squealing();
+    s["CurveRadius"] = std::min(gear->CurveRadius(), 1e6f);
     s["BrakeSqueal"] = gear->BrakesSquealing();
     s["Compressor"] = gear->CompressorRunning();
   }

@@ -106,6 +106,22 @@ TEST(SoundProgramTest, TheWheelsClickOverTheJointsAndTheBrakesSquealAsTheTrainSt
   EXPECT_NEAR(at16["sound"]["JointClicks"].get<int>() - at5["sound"]["JointClicks"].get<int>(), 40, 2);
 }
 
+TEST(SoundProgramTest, TheFlangesSquealInTheTestGroundsTightCurveOnly) {
+  const auto at = [](double seconds) {
+    const auto dir = FreshDataDir("flange-" + std::to_string(static_cast<int>(seconds)));
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", std::to_string(seconds),
+                                 "--data-dir", dir.string(), "--dump-state", dump.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    return json::parse(in)["sound"];
+  };
+  const json straight = at(20.0), curve = at(32.0);
+  EXPECT_FALSE(straight["FlangeSqueal"].get<bool>()) << straight["CurveRadius"];
+  EXPECT_LT(curve["CurveRadius"].get<double>(), 90.0);
+  EXPECT_TRUE(curve["FlangeSqueal"].get<bool>());
+}
+
 TEST(SoundProgramTest, AStandingElectricUnitRunsItsCompressor) {
   const json standing = RunEnglishCountry("compressor", "", 4.0,
                                           {"--set-pref", "SelectedEngine", "int", "37", "--set-pref", "StartStopped",
