@@ -21,6 +21,7 @@
 #include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
+#include "game/menu/volume_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
@@ -190,6 +191,7 @@ int RunGame(const Options& o) {
   if (o.headless) Device::SetNetworkReachable(false);
   content::InstallGame();
   UseStoredLanguage();
+  settings::ApplyVolumes();
   if (o.seed) {
     Random::Shared().Seed(*o.seed);
     ShuntingSetController::Seed = *o.seed;
@@ -228,8 +230,18 @@ int RunGame(const Options& o) {
   for (const ScriptEvent& e : script.Events)
     if (e.Action == ScriptAction::Frame) recordedFrames.push_back(e.Value);
   if (!script.Events.empty()) world.AddSubsystem<InputScriptPlayer>(world, std::move(script), input->state(), ui);
-  world.AddSubsystem<AudioSystem>(
-      world, CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto));
+  std::unique_ptr<AudioBackend> sound;
+  if (!o.soundFile.empty()) {
+    std::string error;
+    sound = CreateOpenALRecorder(o.soundFile, error);
+    if (!sound) {
+      std::fprintf(stderr, "footplate: --record-sound: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    sound = CreateAudioBackend(o.headless ? AudioBackendKind::Headless : AudioBackendKind::Auto);
+  }
+  world.AddSubsystem<AudioSystem>(world, std::move(sound));
 
   RenderSystem* render = nullptr;
   if (window) {
@@ -254,6 +266,12 @@ int RunGame(const Options& o) {
     SdlWindow* win = window.get();
     window->AddListener([&feed, win](const SDL_Event& e) {
       feed->Handle(e, {win->width(), win->height(), win->pixelRatio()});
+    });
+    // A game in the background keeps quiet, as a phone's does when another app comes up.
+    window->AddListener([](const SDL_Event& e) {
+      if (e.type != SDL_WINDOWEVENT) return;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AudioListener::unfocused = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AudioListener::unfocused = false;
     });
   } else {
     if (o.screen) std::tie(Screen::width, Screen::height) = *o.screen;

@@ -123,6 +123,14 @@ const std::vector<Flag>& Flags() {
          o.recordFile = v;
          return "";
        })},
+      {"--record-sound", "FILE",
+       "mix the game's sound into FILE (a 44100 Hz stereo WAV) instead of the sound card, exactly as much as "
+       "game time passes, so that a headless run records what a player would hear",
+       One([](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "needs a file";
+         o.soundFile = v;
+         return "";
+       })},
       {"--dump-state", "FILE", "write the game's state as JSON to FILE when the run ends",
        One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a file";

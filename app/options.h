@@ -23,6 +23,7 @@ struct Options {
   std::string scriptFile;            // timed input to play (headless automation)
   std::string dumpStateFile;         // JSON of the game's state written at the end of the run
   std::string recordFile;            // the run's input written as an input script
+  std::string soundFile;             // the run's sound mixed into a WAV file
   bool printPrefs = false;           // print the stored preferences and exit
   // Keys to store before the run: key, type (int, float, string), value.
   struct SetPref {

@@ -124,6 +124,7 @@ void AddMusicPlayer(World& world) {
   source->clip = MenuMusicClip();
   source->loop = true;
   source->volume = 0.45f;
+  source->category = AudioCategory::Music;
   source->playOnAwake = true;
   auto* music = player->AddComponent<MusicController>();
   music->MusicSource = source;

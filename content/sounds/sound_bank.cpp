@@ -162,21 +162,26 @@ Buffer Render(int n, F f) {
 // The horn's two reeds; tests listen for exactly these.
 constexpr double kHornLow = 330.0, kHornHigh = 415.0;
 
+double HornChord(double t, double low, double high) { return Reed(t, low, 8) + 0.9 * Reed(t, high, 8); }
+
 Buffer Horn(int n) {
   const double length = TimeOf(n);
-  return Render(n, [&](double t, int) {
-    return Hold(t, length, 0.04, 0.18) * (Reed(t, kHornLow, 8) + 0.9 * Reed(t, kHornHigh, 8));
-  });
+  return Render(n, [&](double t, int) { return Hold(t, length, 0.04, 0.18) * HornChord(t, kHornLow, kHornHigh); });
 }
+
+// The whistle's bell chamber sounds a chord over the rush of the steam through its mouth.
+double WhistleChord(double t, double a, double cSharp, double e, double a2) {
+  return std::sin(2 * kPi * a * t) + 0.8 * std::sin(2 * kPi * cSharp * t) + 0.7 * std::sin(2 * kPi * e * t) +
+         0.15 * std::sin(2 * kPi * a2 * t);
+}
+constexpr double kWhistleBreath = 1.2;
 
 Buffer SteamWhistle(int n) {
   const double length = TimeOf(n);
   BandPass breath(1400.0, 1.5);
   Noise noise(11);
   return Render(n, [&](double t, int) {
-    const double chord = std::sin(2 * kPi * 440 * t) + 0.8 * std::sin(2 * kPi * 554.4 * t) +
-                         0.7 * std::sin(2 * kPi * 659.3 * t) + 0.15 * std::sin(2 * kPi * 880 * t);
-    return Hold(t, length, 0.09, 0.3) * (chord + 1.2 * breath.Process(noise.Next()));
+    return Hold(t, length, 0.09, 0.3) * (WhistleChord(t, 440, 554.4, 659.3, 880) + kWhistleBreath * breath.Process(noise.Next()));
   });
 }
 
@@ -262,19 +267,62 @@ Buffer MenuWhistle(int n) {
 // A whole number of cycles over `seconds` closest to the wanted frequency.
 double LoopFrequency(double wanted, double seconds) { return std::max(1.0, std::round(wanted * seconds)) / seconds; }
 
-Buffer Diesel(int n, int band) {
-  const double T = TimeOf(n);
-  const double firing = LoopFrequency(20.0 + 6.0 * band, T);
-  const double turbo = LoopFrequency(700.0 + 260.0 * band, T);
-  LowPass rumbleFilter(160.0);
-  const Buffer rumble = LoopNoise(n, 60 + band, [&](float x) { return rumbleFilter.Process(x); });
-  std::array<double, 13> weights{};
-  for (int k = 1; k < 13; ++k) weights[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.7);
+// The steady notes of horn and whistle, held for as long as the player holds the key. The
+// reeds' pressure wavers a little, a few times a second, as a real horn's air supply does.
+Buffer HornLoop(int n) {
+  const double T = TimeOf(n), low = LoopFrequency(kHornLow, T), high = LoopFrequency(kHornHigh, T);
+  const double waver = LoopFrequency(3.0, T);
+  BandPass airFilter(2400.0, 0.9);
+  const Buffer air = LoopNoise(n, 12, [&](float x) { return airFilter.Process(x); });
   return Render(n, [&](double t, int i) {
-    double throb = 0.0;
-    for (int k = 1; k <= 12; ++k) throb += std::sin(2 * kPi * k * firing * t + 0.7 * k) * weights[static_cast<size_t>(k)];
-    const double pulse = 1.0 + 0.35 * std::sin(2 * kPi * (firing / 2.0) * t);
-    return throb * pulse + 0.05 * band * std::sin(2 * kPi * turbo * t) + 4.0 * rumble[static_cast<size_t>(i)];
+    const double shift = 0.0015 * std::sin(2 * kPi * waver * t) / (2 * kPi * waver);
+    // Started a little way in: at 0 every reed's harmonics rise together, the steepest point.
+    return (1.0 + 0.04 * std::sin(2 * kPi * waver * t)) * HornChord(t + shift + 0.0037, low, high) +
+           0.25 * air[static_cast<size_t>(i)];
+  });
+}
+
+Buffer SteamWhistleLoop(int n) {
+  const double T = TimeOf(n);
+  BandPass breathFilter(1400.0, 1.5);
+  const Buffer breath = LoopNoise(n, 13, [&](float x) { return breathFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    return WhistleChord(t, LoopFrequency(440, T), LoopFrequency(554.4, T), LoopFrequency(659.3, T), LoopFrequency(880, T)) +
+           kWhistleBreath * breath[static_cast<size_t>(i)];
+  });
+}
+
+// The prime mover at full speed: its crankshaft note and the harmonics of its firing, lumpy
+// from cylinder to cylinder, over the roar of its exhaust. The notches play it slower.
+constexpr double kPrimeMoverNote = 50.0;
+
+Buffer PrimeMover(int n) {
+  const double T = TimeOf(n);
+  const double note = LoopFrequency(kPrimeMoverNote, T), lump = note / 2.0;
+  LowPass rumbleFilter(180.0);
+  BandPass exhaustFilter(900.0, 0.9);
+  const Buffer rumble = LoopNoise(n, 61, [&](float x) { return rumbleFilter.Process(x); });
+  const Buffer exhaust = LoopNoise(n, 62, [&](float x) { return exhaustFilter.Process(x); });
+  std::array<double, 25> weights{};
+  for (int k = 1; k < 25; ++k) weights[static_cast<size_t>(k)] = 1.0 / std::pow(k, 0.85) * (k % 4 == 0 ? 1.6 : 1.0);
+  return Render(n, [&](double t, int i) {
+    double v = 0.0;
+    for (int k = 1; k <= 24; ++k) v += std::sin(2 * kPi * k * note * t + 0.9 * k) * weights[static_cast<size_t>(k)];
+    // Each firing puffs the exhaust.
+    const double puff = 0.5 + 0.5 * std::sin(2 * kPi * note * t);
+    return v * (1.0 + 0.2 * std::sin(2 * kPi * lump * t)) + 3.0 * rumble[static_cast<size_t>(i)] +
+           1.2 * puff * puff * exhaust[static_cast<size_t>(i)];
+  });
+}
+
+// The turbocharger's whine: its compressor blades' tone and a rush of air.
+Buffer Turbo(int n) {
+  const double T = TimeOf(n), blade = LoopFrequency(3100.0, T), wobble = LoopFrequency(0.5, T);
+  BandPass airFilter(2600.0, 1.2);
+  const Buffer air = LoopNoise(n, 63, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double phase = 2 * kPi * blade * t + 4.0 * std::sin(2 * kPi * wobble * t);
+    return std::sin(phase) + 0.3 * std::sin(2 * phase) + 2.0 * air[static_cast<size_t>(i)];
   });
 }
 
@@ -291,23 +339,33 @@ Buffer Electric(int n, int band) {
   });
 }
 
-// Four chuffs (one turn of the driving wheels) over the loop.
-Buffer Chuffs(int n, uint32_t seed) {
-  const double T = TimeOf(n);
-  BandPass exhaustFilter(650.0, 0.8);
+// One turn of the driving wheels: two exhaust beats for every cylinder. `character` goes from 0,
+// a starting engine's sharp, heavy bark with a thump of the blast pipe, to 1, the roar of an
+// engine at speed, its beats short and run together over a steady rush.
+Buffer Beats(int n, int beats, double character, uint32_t seed) {
+  const double T = TimeOf(n), gap = T / beats;
+  BandPass exhaustFilter(520.0 + 600.0 * character, 0.8);
+  BandPass roarFilter(1300.0, 0.6);
   const Buffer exhaust = LoopNoise(n, seed, [&](float x) { return exhaustFilter.Process(x); });
-  const double thump = LoopFrequency(55.0, T);
-  const double q = T / 4.0;
+  const Buffer roar = LoopNoise(n, seed + 1, [&](float x) { return roarFilter.Process(x); });
+  const double thump = LoopFrequency(62.0, T);
+  const double decay = std::min(0.16 - 0.12 * character, gap * 0.45);
+  // The valve gear is never quite square: beats come a little early or late, some weaker.
+  static constexpr std::array<double, 8> late = {0.0, 0.06, 0.02, 0.08, 0.01, 0.05, 0.03, 0.07};
+  static constexpr std::array<double, 8> strength = {1.0, 0.78, 0.92, 0.7, 0.97, 0.82, 0.9, 0.74};
   return Render(n, [&](double t, int i) {
-    // The beats are uneven, as on a real engine whose valve gear is never quite square.
-    const double e = LoopStrikes(t, T, {0.01, q + 0.012, 2 * q + 0.006, 3 * q + 0.015}, std::min(0.09, q * 0.45));
-    return e * (5.0 * exhaust[static_cast<size_t>(i)] + 0.5 * std::sin(2 * kPi * thump * t)) +
-           0.6 * exhaust[static_cast<size_t>((i + n / 2) % n)];
+    double e = 0.0;
+    for (int b = 0; b < beats; ++b) {
+      const double at = (b + late[static_cast<size_t>(b % 8)] * (1.0 - 0.6 * character)) * gap + 0.005;
+      e += strength[static_cast<size_t>(b % 8)] * LoopStrikes(t, T, {at}, decay);
+    }
+    return e * (5.0 * exhaust[static_cast<size_t>(i)] + (1.0 - character) * 0.8 * std::sin(2 * kPi * thump * t)) +
+           (0.15 + 1.4 * character) * roar[static_cast<size_t>(i)];
   });
 }
 
-Buffer Steam(int n, int band) {
-  if (band > 0) return Chuffs(n, 80 + band);
+Buffer Steam(int n, int band, int cylinders) {
+  if (band > 0) return Beats(n, 2 * cylinders, (band - 1) / 4.0, static_cast<uint32_t>(80 + 10 * cylinders + band));
   // Standing: the safety valve's hiss and the fire's murmur.
   BandPass hissFilter(3200.0, 0.9);
   LowPass fireFilter(120.0);
@@ -316,19 +374,65 @@ Buffer Steam(int n, int band) {
   return Render(n, [&](double, int i) { return hiss[static_cast<size_t>(i)] + 6.0 * fire[static_cast<size_t>(i)]; });
 }
 
+// The wheels' roar on the rails; the joints' clicks come on their own (RailJoint), in step with
+// the distance run.
 Buffer Trundle(int n) {
-  const double T = TimeOf(n);
+  const double T = TimeOf(n), rumble = LoopFrequency(0.7, T);
   LowPass rollFilter(260.0);
-  BandPass railFilter(1500.0, 1.0), jointFilter(2200.0, 1.5);
+  BandPass railFilter(1500.0, 1.0);
   const Buffer roll = LoopNoise(n, 100, [&](float x) { return rollFilter.Process(x); });
   const Buffer rail = LoopNoise(n, 101, [&](float x) { return railFilter.Process(x); });
-  const Buffer joint = LoopNoise(n, 102, [&](float x) { return jointFilter.Process(x); });
-  const double thump = LoopFrequency(85.0, T);
   return Render(n, [&](double t, int i) {
-    // Two bogies over a rail joint: clickety-clack, once each half of the loop.
-    const double e = LoopStrikes(t, T, {0.3, 0.42, 0.3 + T / 2, 0.42 + T / 2}, 0.035);
-    return 6.0 * roll[static_cast<size_t>(i)] + 0.4 * rail[static_cast<size_t>(i)] +
-           e * (3.0 * joint[static_cast<size_t>(i)] + 0.8 * std::sin(2 * kPi * thump * t));
+    return (6.0 + std::sin(2 * kPi * rumble * t)) * roll[static_cast<size_t>(i)] + 0.4 * rail[static_cast<size_t>(i)];
+  });
+}
+
+// One wheel over one rail joint: the rail end's ring and the thud of the wheel dropping onto it.
+Buffer RailJoint(int n) {
+  Noise noise(102);
+  BandPass ring(2200.0, 1.5);
+  return Render(n, [&](double t, int) {
+    return 3.0 * ring.Process(noise.Next()) * Strike(t, 0.02) + 0.9 * std::sin(2 * kPi * 85 * t) * Strike(t, 0.04);
+  });
+}
+
+// Wheel flanges grinding along the rail's edge in a tight curve: high, thin and wandering.
+Buffer FlangeSqueal(int n) {
+  const double T = TimeOf(n), tone = LoopFrequency(3700.0, T), wander = LoopFrequency(1.5, T), flutter = LoopFrequency(7.0, T);
+  BandPass grindFilter(4500.0, 1.2);
+  const Buffer grind = LoopNoise(n, 103, [&](float x) { return grindFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double phase = 2 * kPi * tone * t + (150.0 / wander) * std::sin(2 * kPi * wander * t);
+    const double swell = 0.6 + 0.4 * std::sin(2 * kPi * flutter * t);
+    return swell * (std::sin(phase) + 0.15 * std::sin(2 * phase)) + 0.8 * grind[static_cast<size_t>(i)];
+  });
+}
+
+// A standing electric unit's air compressor: its motor's hum and the pump's thumping strokes.
+Buffer Compressor(int n) {
+  const double T = TimeOf(n), hum = LoopFrequency(100.0, T);
+  const double q = T / 24.0;  // strokes, twelve a second over two seconds
+  LowPass thudFilter(300.0);
+  const Buffer thud = LoopNoise(n, 104, [&](float x) { return thudFilter.Process(x); });
+  std::vector<double> strokes;
+  for (int k = 0; k < 24; ++k) strokes.push_back(k * q);
+  return Render(n, [&](double t, int i) {
+    double e = 0.0;
+    for (double s : strokes) e += LoopStrikes(t, T, {s}, 0.02);
+    return 0.5 * std::sin(2 * kPi * hum * t) + 0.25 * std::sin(2 * kPi * 2 * hum * t) +
+           e * 6.0 * thud[static_cast<size_t>(i)];
+  });
+}
+
+// A traction inverter driving its motors: the motors' magnetic tones a fifth apart over the
+// switching hiss. The unit's sound manager sweeps it up with the speed.
+Buffer InverterWhine(int n) {
+  const double T = TimeOf(n), motor = LoopFrequency(310.0, T), fifth = LoopFrequency(465.0, T);
+  BandPass hissFilter(2000.0, 2.0);
+  const Buffer hiss = LoopNoise(n, 105, [&](float x) { return hissFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    return std::sin(2 * kPi * motor * t) + 0.6 * std::sin(2 * kPi * fifth * t) + 0.3 * std::sin(2 * kPi * 2 * motor * t) +
+           0.5 * hiss[static_cast<size_t>(i)];
   });
 }
 
@@ -344,8 +448,113 @@ Buffer Brakes(int n) {
   });
 }
 
+// A road vehicle going by: its engine's four-cylinder burble and its tyres on the tarmac.
+Buffer RoadVehicle(int n) {
+  const double T = TimeOf(n), firing = LoopFrequency(38.0, T);
+  LowPass tyreFilter(700.0);
+  const Buffer tyres = LoopNoise(n, 140, [&](float x) { return tyreFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    double v = 0.0;
+    for (int k = 1; k <= 8; ++k) v += std::sin(2 * kPi * k * firing * t + 0.5 * k) / k;
+    return v + 3.0 * tyres[static_cast<size_t>(i)];
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lines' beds of sound: long loops, quiet and wide, that the train runs over.
+
+// Wind: noise whose colour and strength swell and ease in slow gusts.
+double Gusts(double t, double T, double depth) {
+  const double g = LoopFrequency(0.13, T), h = LoopFrequency(0.31, T);
+  return 1.0 - depth + depth * (0.6 + 0.25 * std::sin(2 * kPi * g * t) + 0.15 * std::sin(2 * kPi * h * t + 1.3));
+}
+
+// A bird's call: a quick rising and falling whistle.
+double Chirp(double t, double at, double pitch) {
+  const double local = t - at;
+  if (local < 0.0 || local > 0.12) return 0.0;
+  const double sweep = pitch * (1.0 + 0.35 * std::sin(kPi * local / 0.12));
+  return std::sin(2 * kPi * sweep * local) * std::sin(kPi * local / 0.12);
+}
+
+Buffer Country(int n) {
+  const double T = TimeOf(n);
+  LowPass windFilter(500.0);
+  const Buffer wind = LoopNoise(n, 130, [&](float x) { return windFilter.Process(x); });
+  // A blackbird now and then, and a sparrow's run of chirps.
+  static constexpr std::array<std::array<double, 2>, 9> calls = {
+      {{0.7, 2900}, {0.85, 3300}, {1.0, 3100}, {3.2, 4200}, {3.35, 4400}, {5.1, 2500}, {5.3, 2800}, {6.6, 3900}, {6.72, 4100}}};
+  return Render(n, [&](double t, int i) {
+    double birds = 0.0;
+    for (const auto& c : calls) birds += Chirp(t, c[0], c[1]);
+    return 5.0 * Gusts(t, T, 0.7) * wind[static_cast<size_t>(i)] + 0.35 * birds;
+  });
+}
+
+Buffer City(int n) {
+  const double T = TimeOf(n);
+  LowPass trafficFilter(350.0);
+  BandPass hissFilter(2500.0, 0.7);
+  const Buffer traffic = LoopNoise(n, 131, [&](float x) { return trafficFilter.Process(x); });
+  const Buffer hiss = LoopNoise(n, 132, [&](float x) { return hissFilter.Process(x); });
+  const double mains = LoopFrequency(60.0, T), swell = LoopFrequency(0.2, T);
+  return Render(n, [&](double t, int i) {
+    const double hum = 0.2 * std::sin(2 * kPi * mains * t) + 0.1 * std::sin(2 * kPi * 2 * mains * t);
+    return hum + (5.0 + 1.5 * std::sin(2 * kPi * swell * t)) * traffic[static_cast<size_t>(i)] +
+           0.5 * hiss[static_cast<size_t>(i)];
+  });
+}
+
+Buffer Coast(int n) {
+  const double T = TimeOf(n);
+  BandPass surfFilter(700.0, 0.5);
+  LowPass seaFilter(200.0);
+  const Buffer surf = LoopNoise(n, 133, [&](float x) { return surfFilter.Process(x); });
+  const Buffer sea = LoopNoise(n, 134, [&](float x) { return seaFilter.Process(x); });
+  const double wave = LoopFrequency(0.14, T);
+  return Render(n, [&](double t, int i) {
+    // A wave breaks: a quick rise as it curls over, a long wash back down the sand.
+    const double phase = std::fmod(t * wave, 1.0);
+    const double spent = std::exp(-0.85 * 4.0);
+    const double breaker = phase < 0.15 ? phase / 0.15 : (std::exp(-(phase - 0.15) * 4.0) - spent) / (1.0 - spent);
+    return 3.0 * breaker * surf[static_cast<size_t>(i)] + 4.0 * sea[static_cast<size_t>(i)];
+  });
+}
+
+Buffer DesertWind(int n) {
+  const double T = TimeOf(n);
+  BandPass whistleFilter(900.0, 3.0);
+  LowPass windFilter(300.0);
+  const Buffer whistle = LoopNoise(n, 135, [&](float x) { return whistleFilter.Process(x); });
+  const Buffer wind = LoopNoise(n, 136, [&](float x) { return windFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    const double g = Gusts(t, T, 0.9);
+    return 6.0 * g * wind[static_cast<size_t>(i)] + 2.0 * g * g * whistle[static_cast<size_t>(i)];
+  });
+}
+
+// Under the city: the air moving through the tubes, and the station's two-note chime that
+// comes before an announcement.
+Buffer Underground(int n) {
+  LowPass airFilter(150.0);
+  const Buffer air = LoopNoise(n, 137, [&](float x) { return airFilter.Process(x); });
+  return Render(n, [&](double t, int i) {
+    double chime = 0.0;
+    for (const auto& [at, f] : {std::pair{2.0, 659.3}, std::pair{2.45, 523.3}})
+      chime += (std::sin(2 * kPi * f * (t - at)) + 0.3 * std::sin(2 * kPi * 2 * f * (t - at))) * Strike(t - at, 0.5);
+    return 6.0 * air[static_cast<size_t>(i)] + 0.4 * chime;
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The catalogue.
+
+// Engines sit under the horn and the whistle, which must carry over them.
+constexpr float kEngineLevel = 0.5f;
+// The wheels on the rails are the bed everything else lies on.
+constexpr float kRollingLevel = 0.35f;
+// A line's bed of sound is heard only when the train is quiet.
+constexpr float kAmbienceLevel = 0.3f;
 
 struct Entry {
   SoundInfo about;
@@ -353,15 +562,13 @@ struct Entry {
 };
 
 template <int Band>
-Buffer DieselBand(int n) { return Diesel(n, Band); }
-template <int Band>
 Buffer ElectricBand(int n) { return Electric(n, Band); }
-template <int Band>
-Buffer SteamBand(int n) { return Steam(n, Band); }
-Buffer SteamChuff(int n) { return Chuffs(n, 120); }
+template <int Band, int Cylinders>
+Buffer SteamBand(int n) { return Steam(n, Band, Cylinders); }
+Buffer SteamChuff(int n) { return Beats(n, 4, 0.25, 120); }
 
-// Loop lengths shorten with speed so that the beat of the engine quickens even before the
-// game raises the pitch.
+// A steam band's clip is one turn of the wheels at the band's own rate (the engine's sound
+// manager speeds it to the wheels' rate): 0.3, 0.85, 1.5, 2.7 and 4.8 turns a second.
 const Entry kEntries[] = {
     {{"Horn", 1.6, false}, Horn},
     {{"SteamWhistle", 1.8, false}, SteamWhistle},
@@ -371,27 +578,45 @@ const Entry kEntries[] = {
     {{"AudioCrash", 2.5, false}, Crash},
     {{"DoorOpenCloseClip", 1.4, false}, DoorOpenClose},
     {{"Whistle", 1.0, false}, MenuWhistle},
-    {{"IdleSound", 1.0, true}, DieselBand<0>},
-    {{"SlowSound", 1.0, true}, DieselBand<1>},
-    {{"MediumSound", 1.0, true}, DieselBand<2>},
-    {{"FastSound", 1.0, true}, DieselBand<3>},
-    {{"VeryFastSound", 1.0, true}, DieselBand<4>},
-    {{"SuperFastSound", 1.0, true}, DieselBand<5>},
+    {{"HornLoop", 2.0, true}, HornLoop},
+    {{"SteamWhistleLoop", 2.0, true}, SteamWhistleLoop},
+    {{"DieselPrimeMover", 2.0, true, kEngineLevel}, PrimeMover},
+    {{"TurboWhine", 2.0, true}, Turbo},
     {{"Electric.IdleSound", 1.0, true}, ElectricBand<0>},
     {{"Electric.SlowSound", 1.0, true}, ElectricBand<1>},
     {{"Electric.MediumSound", 1.0, true}, ElectricBand<2>},
     {{"Electric.FastSound", 1.0, true}, ElectricBand<3>},
     {{"Electric.VeryFastSound", 1.0, true}, ElectricBand<4>},
     {{"Electric.SuperFastSound", 1.0, true}, ElectricBand<5>},
-    {{"Steam.IdleSound", 1.5, true}, SteamBand<0>},
-    {{"Steam.SlowSound", 1.6, true}, SteamBand<1>},
-    {{"Steam.MediumSound", 1.2, true}, SteamBand<2>},
-    {{"Steam.FastSound", 0.9, true}, SteamBand<3>},
-    {{"Steam.VeryFastSound", 0.7, true}, SteamBand<4>},
-    {{"Steam.SuperFastSound", 0.55, true}, SteamBand<5>},
+    {{"Steam.IdleSound", 1.5, true}, SteamBand<0, 2>},
+    {{"Steam.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 2>},
+    {{"Steam.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 2>},
+    {{"Steam.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 2>},
+    {{"Steam.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 2>},
+    {{"Steam.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 2>},
+    {{"Steam3.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 3>},
+    {{"Steam3.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 3>},
+    {{"Steam3.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 3>},
+    {{"Steam3.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 3>},
+    {{"Steam3.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 3>},
+    {{"Steam4.SlowSound", 1 / 0.3, true, kEngineLevel}, SteamBand<1, 4>},
+    {{"Steam4.MediumSound", 1 / 0.85, true, kEngineLevel}, SteamBand<2, 4>},
+    {{"Steam4.FastSound", 1 / 1.5, true, kEngineLevel}, SteamBand<3, 4>},
+    {{"Steam4.VeryFastSound", 1 / 2.7, true, kEngineLevel}, SteamBand<4, 4>},
+    {{"Steam4.SuperFastSound", 1 / 4.8, true, kEngineLevel}, SteamBand<5, 4>},
     {{"SteamChuff", 1.0, true}, SteamChuff},
-    {{"TrainTrundleSound", 2.0, true}, Trundle},
+    {{"TrainTrundleSound", 2.0, true, kRollingLevel}, Trundle},
+    {{"RailJoint", 0.15, false}, RailJoint},
+    {{"FlangeSqueal", 2.0, true, kRollingLevel}, FlangeSqueal},
+    {{"Compressor", 2.0, true, kEngineLevel}, Compressor},
+    {{"InverterWhine", 2.0, true, kEngineLevel}, InverterWhine},
     {{"BreaksSound", 2.0, true}, Brakes},
+    {{"RoadVehicle", 2.0, true, kEngineLevel}, RoadVehicle},
+    {{"Ambience.Country", 8.0, true, kAmbienceLevel}, Country},
+    {{"Ambience.City", 8.0, true, kAmbienceLevel}, City},
+    {{"Ambience.Coast", 8.0, true, kAmbienceLevel}, Coast},
+    {{"Ambience.Desert", 8.0, true, kAmbienceLevel}, DesertWind},
+    {{"Ambience.Underground", 8.0, true, kAmbienceLevel}, Underground},
 };
 
 const std::array<SoundInfo, std::size(kEntries)>& Infos() {
@@ -420,7 +645,7 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
   for (const Entry& e : kEntries) {
     if (name != e.about.Name) continue;
     Buffer samples = e.make(Frames(e.about.Seconds));
-    Normalize(samples);
+    Normalize(samples, e.about.Peak);
     if (!e.about.Loop) FadeEnds(samples);
     auto clip = AudioClip::Create(e.about.Name, static_cast<int>(samples.size()), 1, kFrequency, SampleFormat::Float32);
     clip->SetData(samples);
@@ -431,9 +656,15 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
   return nullptr;
 }
 
-std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band) {
-  static constexpr const char* prefixes[] = {"", "Electric.", "Steam."};
-  return Get(std::string(prefixes[static_cast<int>(traction)]) + kBandNames[static_cast<int>(band)]);
+std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band, int cylinders) {
+  switch (traction) {
+    case Traction::Diesel: return Get("DieselPrimeMover");
+    case Traction::Electric: return Get(std::string("Electric.") + kBandNames[static_cast<int>(band)]);
+    case Traction::Steam: break;
+  }
+  // Standing, the safety valve sounds the same whatever drives the wheels.
+  const std::string prefix = band == EngineBand::Idle || cylinders <= 2 ? "Steam." : "Steam" + std::to_string(std::min(cylinders, 4)) + ".";
+  return Get(prefix + kBandNames[static_cast<int>(band)]);
 }
 
 void SoundBank::GenerateAll() {

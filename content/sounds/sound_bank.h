@@ -5,11 +5,13 @@
 //
 // Clip names (the names game code and scenes use):
 //   one-shots  Horn (two-tone air horn), SteamWhistle, Bell, CouplingClank, ChangeTrackSound,
-//              AudioCrash, DoorOpenCloseClip, Whistle (the menu's guard whistle)
-//   loops      IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound
-//              (diesel; "Electric." and "Steam." in front give the other traction kinds),
+//              AudioCrash, DoorOpenCloseClip, Whistle (the menu's guard whistle), RailJoint
+//   loops      HornLoop, SteamWhistleLoop (held horn and whistle), DieselPrimeMover, TurboWhine,
+//              Electric. and Steam. (two cylinders), Steam3., Steam4. in front of IdleSound,
+//              SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound,
 //              SteamChuff (one beat of four chuffs, pitched by speed), TrainTrundleSound,
-//              BreaksSound
+//              BreaksSound, FlangeSqueal, Compressor, InverterWhine, RoadVehicle, Ambience.Country, Ambience.City, Ambience.Coast, Ambience.Desert,
+//              Ambience.Underground (the lines' beds of sound)
 #pragma once
 
 #include <map>
@@ -33,6 +35,7 @@ struct SoundInfo {
   const char* Name;   // the clip's name
   double Seconds;     // its length
   bool Loop;          // made to be played looped without a click
+  float Peak = 0.89f; // its loudest sample
 };
 
 class SoundBank {
@@ -48,8 +51,9 @@ class SoundBank {
 
   // The clip of that name, made on first use; nullptr (and a warning) for an unknown name.
   std::shared_ptr<AudioClip> Get(std::string_view name);
-  // The engine loop of a traction kind and band.
-  std::shared_ptr<AudioClip> Engine(Traction traction, EngineBand band);
+  // The engine loop of a traction kind and band: a diesel's one prime mover for every band (its
+  // notches set the note), a steam engine's turn of the wheels with its cylinders' beats.
+  std::shared_ptr<AudioClip> Engine(Traction traction, EngineBand band, int cylinders = 2);
   // Makes every clip now (at start, so that nothing is synthesized mid-drive).
   void GenerateAll();
   // Clips made so far.

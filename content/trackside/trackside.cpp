@@ -6,6 +6,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
+#include "content/sounds/sound_bank.h"
 #include "content/trackside/feature_check.h"
 #include "content/trackside/trackside_models.h"
 #include "game/hazards/opposite_train_controller.h"
@@ -233,12 +234,13 @@ struct VehicleRow {
   const char* name;
   VehicleKind kind;
   Color color;
+  float enginePitch;  // its engine's note: the heavier, the lower
 };
 constexpr VehicleRow kVehicleRows[] = {
-    {"car", VehicleKind::Car, {0.7f, 0.12f, 0.1f, 1}},
-    {"van", VehicleKind::Van, {0.92f, 0.92f, 0.9f, 1}},
-    {"bus", VehicleKind::Bus, {0.8f, 0.1f, 0.1f, 1}},
-    {"lorry", VehicleKind::Lorry, {0.15f, 0.3f, 0.6f, 1}},
+    {"car", VehicleKind::Car, {0.7f, 0.12f, 0.1f, 1}, 1.15f},
+    {"van", VehicleKind::Van, {0.92f, 0.92f, 0.9f, 1}, 1.0f},
+    {"bus", VehicleKind::Bus, {0.8f, 0.1f, 0.1f, 1}, 0.75f},
+    {"lorry", VehicleKind::Lorry, {0.15f, 0.3f, 0.6f, 1}, 0.7f},
 };
 
 const VehicleRow& RowOf(const std::string& kind) {
@@ -320,6 +322,15 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
       driver->Length = look.Length;
       driver->LaneOffset = width * 0.25f;
       drivers.push_back(driver);
+      // Its engine, heard as it passes (and drawn up in pitch as it comes, by the mixer).
+      auto* engine = vehicle->AddComponent<AudioSource>();
+      engine->clip = SoundBank::Shared().Get("RoadVehicle");
+      engine->loop = true;
+      engine->spatialBlend = 1.0f;
+      engine->minDistance = 4.0f;
+      engine->maxDistance = 150.0f;
+      engine->volume = 0.6f;
+      engine->pitch = row.enginePitch;
       DrawOnlyNear(vehicle);
       walker->PlaceObject();
     }

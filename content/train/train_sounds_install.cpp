@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/sounds/sound_bank.h"
 #include "content/train/train_animation_install.h"
@@ -11,7 +12,9 @@
 #include "game/train/driver_controller.h"
 #include "game/train/engine_info.h"
 #include "game/train/roster.h"
+#include "game/train/running_gear_sound.h"
 #include "game/train/sound_manager.h"
+#include "game/train/sound_places.h"
 #include "game/train/steam_controller.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_controller.h"
@@ -27,6 +30,13 @@ namespace {
 using nlohmann::json;
 
 constexpr int kHandCar = 62;
+constexpr float kPi = 3.14159265f;
+// A train is as long as a platform: it sounds at full strength anywhere along it. A horn or a
+// whistle is meant to carry, and does.
+constexpr float kTrainLoudWithin = 12.0f;
+constexpr float kHornLoudWithin = 30.0f;
+// The speedometer shows six times the speed in km/h, so a metre is 0.6 of a world unit.
+constexpr float kWorldUnitsPerMetre = 0.6f;
 
 Traction TractionOf(const RosterRow& row) {
   const EngineStyle style = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].style;
@@ -51,7 +61,7 @@ AudioSource* Source(GameObject* go, bool loop) {
   source->loop = loop;
   source->playOnAwake = false;
   source->spatialBlend = 1.0f;
-  source->minDistance = 6.0f;
+  source->minDistance = kTrainLoudWithin;
   return source;
 }
 
@@ -71,6 +81,19 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   AudioSource* rolling = Source(rollingObject, true);
   rolling->clip = bank.Get("TrainTrundleSound");
   AudioSource* horn = Source(world.CreateGameObject("HornSoundSource", train.transform()), false);
+  AudioSource* heldHorn = Source(world.CreateGameObject("HornHoldSource", train.transform()), true);
+  heldHorn->minDistance = kHornLoudWithin;
+  AudioSource* turbo = Source(world.CreateGameObject("TurboSource", train.transform()), true);
+  auto* gear = rollingObject->AddComponent<RunningGearSound>();
+  gear->Train = &train;
+  gear->Wheels = rolling;
+  gear->RailJoint = bank.Get("RailJoint");
+  gear->Flange = Source(world.CreateGameObject("FlangeSource", train.transform()), true);
+  gear->FlangeSqueal = bank.Get("FlangeSqueal");
+  gear->Brakes = Source(world.CreateGameObject("BrakeSquealSource", train.transform()), true);
+  gear->BrakeSqueal = bank.Get("BreaksSound");
+  gear->Auxiliaries = Source(world.CreateGameObject("CompressorSource", train.transform()), true);
+  gear->Compressor = bank.Get("Compressor");
 
   for (size_t i = 0; i < train.Engines.size() && i < rows.size(); ++i) {
     GameObject* engine = train.Engines[i].get();
@@ -85,21 +108,35 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     sound->TrainTrundleSound = rolling;
     sound->HornSoundSource = horn;
     sound->HornSound = bank.Get(traction == Traction::Steam ? "SteamWhistle" : "Horn");
+    sound->HornLoop = bank.Get(traction == Traction::Steam ? "SteamWhistleLoop" : "HornLoop");
+    sound->HornHoldSource = heldHorn;
     sound->BellSound = bank.Get("Bell");
     sound->BreaksSound = bank.Get("BreaksSound");
-    sound->IdleSound = bank.Engine(traction, EngineBand::Idle);
-    sound->SlowSound = bank.Engine(traction, EngineBand::Slow);
-    sound->MediumSound = bank.Engine(traction, EngineBand::Medium);
-    sound->FastSound = bank.Engine(traction, EngineBand::Fast);
-    sound->VeryFastSound = bank.Engine(traction, EngineBand::VeryFast);
-    sound->SuperFastSound = bank.Engine(traction, EngineBand::SuperFast);
+    const int cylinders = row.CylinderCount;
+    sound->IdleSound = bank.Engine(traction, EngineBand::Idle, cylinders);
+    sound->SlowSound = bank.Engine(traction, EngineBand::Slow, cylinders);
+    sound->MediumSound = bank.Engine(traction, EngineBand::Medium, cylinders);
+    sound->FastSound = bank.Engine(traction, EngineBand::Fast, cylinders);
+    sound->VeryFastSound = bank.Engine(traction, EngineBand::VeryFast, cylinders);
+    sound->SuperFastSound = bank.Engine(traction, EngineBand::SuperFast, cylinders);
     sound->SteamCab = traction == Traction::Steam;
+    sound->VoicePitch = source->pitch;
+    if (traction == Traction::Steam && cylinders > 0) {
+      sound->WheelCircumference = kPi * row.DrivingWheelDiameter * kWorldUnitsPerMetre;
+      sound->BeatsPerRevolution = 2 * cylinders;  // each cylinder exhausts at both ends of its stroke
+    }
+    if (traction == Traction::Diesel) {
+      sound->Notches = true;
+      sound->TurboSource = turbo;
+      sound->TurboWhine = bank.Get("TurboWhine");
+    }
     // Electric traction hums up with the speed rather than stepping through notches; the hand
     // car's crew pumps faster.
     if (traction == Traction::Electric || static_cast<int>(i) == kHandCar) {
       sound->PitchSpeed = true;
-      sound->PitchRatio = 1.5f;
-      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Engine(traction, EngineBand::Medium);
+      // The inverter's whine sweeps up well over an octave from a start to full speed.
+      sound->PitchRatio = static_cast<int>(i) == kHandCar ? 1.5f : 2.6f;
+      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Get("InverterWhine");
       sound->IsHandCar = static_cast<int>(i) == kHandCar;
     }
     if (!voicesOnly && traction == Traction::Steam && row.Index != 60) {
@@ -134,15 +171,67 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   train.gameObject()->AddComponent<SteamController>()->MyTrainController = &train;
 }
 
-void DressSounds(World& world, GameObject&) {
+// Each line's bed of sound and the space between its tunnels; a line not listed has the country's.
+struct LineSound {
+  std::string_view Level;
+  const char* Ambience;
+  ReverbSettings Elsewhere;  // outside its tunnels
+  ReverbSettings Tunnels;    // inside them
+};
+constexpr LineSound kDefaultLineSound{"", "Ambience.Country", reverb::kOpenAir, reverb::kTunnel};
+constexpr LineSound kLineSounds[] = {
+    {"City", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"Metro", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"AirportRun", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
+    {"CaliforniaCoast", "Ambience.Coast", reverb::kOpenAir, reverb::kTunnel},
+    {"Desert", "Ambience.Desert", reverb::kOpenAir, reverb::kTunnel},
+    // Between its tubes the subway runs through its stations' underground halls.
+    {"Subway", "Ambience.Underground", reverb::kHall, reverb::kTube},
+};
+
+const LineSound& LineSoundOf(std::string_view level) {
+  for (const LineSound& l : kLineSounds)
+    if (l.Level == level) return l;
+  return kDefaultLineSound;
+}
+
+void AddSoundPlaces(World& world, GameObject& level, TrainController& train) {
+  const LevelInfo* info = level.GetComponent<LevelInfo>();
+  if (!info || !info->Data) return;
+  const LineSound& line = LineSoundOf(info->Data->Name);
+  GameObject* object = world.CreateGameObject("SoundPlaces", level.transform());
+  auto* places = object->AddComponent<SoundPlaces>();
+  places->Train = &train;
+  places->Elsewhere = line.Elsewhere;
+  for (const LevelTunnel& t : info->Data->Tunnels) places->Stretches.push_back({t.Spline, t.From, t.To, line.Tunnels});
+  auto* bed = object->AddComponent<AudioSource>();
+  bed->playOnAwake = false;
+  bed->clip = SoundBank::Shared().Get(line.Ambience);
+  places->Ambience = bed;
+}
+
+void DressSounds(World& world, GameObject& level) {
   GameObject* player = world.FindWithTag("Player");
   TrainController* train = player ? player->GetComponent<TrainController>() : nullptr;
   if (!train) return;
+  AddSoundPlaces(world, level, *train);
   static const RosterLoad roster = LoadShippedRoster();
   if (!roster.ok()) return;
   Equip(world, *train, roster.rows, false);
   for (TrainController* other : world.FindObjectsOfType<TrainController>(true))
     if (other->IsOppositeTrain) Equip(world, *other, roster.rows, true);
+}
+
+// The driving interface. Every sound asks every frame: it is looked for once a frame at most,
+// not once a sound.
+GUIController* Interface() {
+  static Handle<GUIController> gui;
+  static uint64_t lookedAt = ~uint64_t{0};
+  if (!gui.get() && lookedAt != Time::frameCount()) {
+    gui = FindObjectOfType<GUIController>();
+    lookedAt = Time::frameCount();
+  }
+  return gui.get();
 }
 
 TrainController* PlayerTrain(World& world) {
@@ -177,6 +266,23 @@ json SoundState(World& world) {
   s["EngineVolume"] = engine ? engine->volume : 0.0f;
   s["EnginePitch"] = engine ? engine->pitch : 0.0f;
   s["PitchSpeed"] = sound->PitchSpeed;
+  s["Power"] = sound->Power();
+  s["Notch"] = sound->Notch();
+  s["BeatsPerSecond"] = engine ? sound->BeatsPerSecond(train->CurrentSpeed) : 0.0f;
+  s["HornLevel"] = sound->HornLevel();
+  if (const RunningGearSound* gear = train->GetComponentInChildren<RunningGearSound>()) {
+    s["JointClicks"] = gear->Clicks();
+    s["FlangeSqueal"] = gear->Squealing();
+    s["CurveRadius"] = std::min(gear->CurveRadius(), 1e6f);
+    s["BrakeSqueal"] = gear->BrakesSquealing();
+    s["Compressor"] = gear->CompressorRunning();
+  }
+  if (const SoundPlaces* places = FindObjectOfType<SoundPlaces>()) {
+    s["InTunnel"] = places->Inside();
+    s["Reverb"] = AudioListener::reverb.wetGain > 0.0f ? AudioListener::reverb.decayTime : 0.0f;
+    const AudioSource* bed = places->Ambience.get();
+    s["Ambience"] = bed && bed->clip && bed->isPlaying() ? json(bed->clip->name) : json(nullptr);
+  }
   s["Muffled"] = sound->Muffled;
   const AudioSource* rolling = sound->TrainTrundleSound.get();
   s["Rolling"] = {{"Playing", rolling && rolling->isPlaying()}, {"Volume", rolling ? rolling->volume : 0.0f}};
@@ -218,16 +324,14 @@ json AnimationState(World& world) {
 void InstallTrainSounds() {
   InstallSoundSeams();
   SoundManager::InterstitialShowing = [] {
-    // The loading picture the interface shows when the player leaves for the menu. Every sound
-    // asks every frame: the interface is looked for once a frame at most, not once a sound.
-    static Handle<GUIController> gui;
-    static uint64_t lookedAt = ~uint64_t{0};
-    if (!gui.get() && lookedAt != Time::frameCount()) {
-      gui = FindObjectOfType<GUIController>();
-      lookedAt = Time::frameCount();
-    }
-    const GUIController* g = gui.get();
+    // The loading picture the interface shows when the player leaves for the menu.
+    const GUIController* g = Interface();
     return g && g->LoadingObject && g->LoadingObject->activeInHierarchy();
+  };
+  SoundManager::DemandedSpeed = [](TrainController& train) {
+    // The slider asks for a speed; with the buttons each press sets the speed itself.
+    const GUIController* gui = train.isPlayerTrain() ? Interface() : nullptr;
+    return gui && gui->SliderShown() ? gui->SliderValue() : train.CurrentSpeed;
   };
   SoundManager::StandsUncoupled = [](TrainController& train) {
     const CoupleController* coupling = train.GetComponent<CoupleController>();

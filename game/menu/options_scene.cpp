@@ -8,6 +8,7 @@
 #include "game/menu/options.h"
 #include "game/menu/options_controller.h"
 #include "game/menu/settings.h"
+#include "game/menu/volume_settings.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -114,6 +115,46 @@ void MakeDriverAidsToggle(World& world, Canvas* canvas) {
   button->onClick.Add([handle] { handle->Toggle(); }, toggle);
 }
 
+// The volume sliders in a thin strip along the bottom edge, one under each column: low enough to
+// clear the grid's last row on a 20:9 phone, tall enough for a thumb to drag.
+constexpr float kStripHeight = 48.0f;
+constexpr float kStripCaptionWidth = 200.0f;
+struct VolumeRow {
+  std::string_view slider;
+  std::string_view caption;
+  std::string_view key;
+  float side;  // left column -1, right column 1
+};
+constexpr std::array<VolumeRow, 2> kVolumes = {{
+    {"MusicVolumeSlider", "Options.MusicVolume", settings::kMusicVolume, -1.0f},
+    {"EffectsVolumeSlider", "Options.EffectsVolume", settings::kEffectsVolume, 1.0f},
+}};
+
+void MakeVolumeSliders(World& world, Canvas* canvas) {
+  for (const VolumeRow& row : kVolumes) {
+    const float x = row.side * (kColumnWidth + kColumnGap) * 0.5f, y = 8.0f + kStripHeight * 0.5f;
+    GameObject* caption = world.CreateGameObject(std::string(row.slider) + "Label", canvas->transform());
+    PlaceCentred(caption, {0.5f, 0.0f}, {x - (kColumnWidth - kStripCaptionWidth) * 0.5f, y},
+                 {kStripCaptionWidth, kStripHeight});
+    Text* label = caption->AddComponent<Text>();
+    label->text = I18n::Text(row.caption);
+    label->fontSize = 24.0f;
+    label->alignment = TextAnchor::MiddleLeft;
+    label->color = kLabelColor;
+
+    GameObject* object = world.CreateGameObject(std::string(row.slider), canvas->transform());
+    PlaceCentred(object, {0.5f, 0.0f}, {x + kStripCaptionWidth * 0.5f, y}, {kColumnWidth - kStripCaptionWidth, kStripHeight});
+    auto* slider = object->AddComponent<Slider>();
+    slider->minValue = 0.0f;
+    slider->maxValue = 1.0f;
+    auto* volume = object->AddComponent<VolumeSlider>();
+    volume->Key = row.key;
+    volume->Control = slider;
+    const Handle<VolumeSlider> handle(volume);
+    slider->onValueChanged.Add([handle](float v) { handle->Change(v); }, volume);
+  }
+}
+
 // The button screen's buttons in navigation order, with the label each one shows and what a
 // press does.
 struct ButtonRow {
@@ -174,6 +215,7 @@ void BuildOptionsScene(World& world) {
   exit->onClick.Add([screen] { screen->BackToMenu(); }, options);
   options->OptionsButtons.push_back(exit);
   MakeDriverAidsToggle(world, canvas);
+  MakeVolumeSliders(world, canvas);
   world.EndBatch();
 }
 
@@ -210,6 +252,7 @@ void BuildOptionsDropdownScene(World& world) {
   const Handle<OptionsController> screen(controller);
   exit->onClick.Add([screen] { screen->BackToMenu(); }, controller);
   MakeDriverAidsToggle(world, canvas);
+  MakeVolumeSliders(world, canvas);
   world.EndBatch();
 }
 

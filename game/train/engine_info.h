@@ -49,6 +49,8 @@ class EngineInfo : public Component {
   float BendyRadiusOffset = 0.0f;      // sideways offset of the engine on its spline
   float ElectricWiresOffset = 0.0f;    // overhead wire height above the track line
   bool HasPantograph = false;          // overhead wires are shown for it
+  float DrivingWheelDiameter = 1.0f;   // metres: a steam engine beats once per cylinder stroke of these
+  int CylinderCount = 0;               // steam cylinders, or the diesel's prime mover cylinders
 
   // Writes the set progress flags to the store (the progress registry decides how).
   void SaveEngineInfo();

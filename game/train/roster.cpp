@@ -34,6 +34,7 @@ constexpr NumberRange kNumberRanges[] = {
     {"TrackWidth", 0.0, 10.0, true},              {"BackCoupleDistance", 0.0, 200.0, false},
     {"FrontCouplingDistance", 0.0, 200.0, false}, {"BendyRadiusOffset", -50.0, 50.0, false},
     {"ElectricWiresOffset", -100.0, 100.0, false}, {"DriverIndex", 0.0, 2.0, false},
+    {"DrivingWheelDiameter", 0.0, 5.0, true},     {"CylinderCount", 0.0, 64.0, false},
 };
 
 std::string Shown(double v) {
@@ -133,7 +134,9 @@ bool ReadRow(const Json& entry, const Json& defaults, RosterRow& row, std::strin
             Field(entry, defaults, "FrontCouplingDistance", row.FrontCouplingDistance, problem) &&
             Field(entry, defaults, "BendyRadiusOffset", row.BendyRadiusOffset, problem) &&
             Field(entry, defaults, "ElectricWiresOffset", row.ElectricWiresOffset, problem) &&
-            Field(entry, defaults, "HasPantograph", row.HasPantograph, problem);
+            Field(entry, defaults, "HasPantograph", row.HasPantograph, problem) &&
+            Field(entry, defaults, "DrivingWheelDiameter", row.DrivingWheelDiameter, problem) &&
+            Field(entry, defaults, "CylinderCount", row.CylinderCount, problem);
   if (!ok) return false;
   // Values the driving rules cannot live with: a speed limit below zero would flip the bounds
   // of the speed steps, and a gauge of zero would squash every car.
@@ -246,6 +249,8 @@ void ApplyRosterRow(const RosterRow& row, EngineInfo& info) {
   info.BendyRadiusOffset = row.BendyRadiusOffset;
   info.ElectricWiresOffset = row.ElectricWiresOffset;
   info.HasPantograph = row.HasPantograph;
+  info.DrivingWheelDiameter = row.DrivingWheelDiameter;
+  info.CylinderCount = row.CylinderCount;
 }
 
 std::vector<Handle<EngineInfo>> BuildRosterObjects(const std::vector<RosterRow>& rows, Transform* parent) {

@@ -31,6 +31,8 @@ struct RosterRow {
   float BendyRadiusOffset = 0.0f;      // see EngineInfo
   float ElectricWiresOffset = 0.0f;    // see EngineInfo
   bool HasPantograph = false;          // see EngineInfo
+  float DrivingWheelDiameter = 1.0f;   // see EngineInfo
+  int CylinderCount = 0;               // see EngineInfo
 };
 
 // The outcome of reading a roster: rows in index order, or the problems that stopped it.

@@ -55,6 +55,7 @@ struct SoundSeam {
   std::function<void(TrainController&)> StopTrainAnimations;     // animated parts stop
   std::function<void(TrainController&)> StopWheelAnimations;     // wheels stop turning
   std::function<void(TrainController&, int rosterIndex)> PlayHorn;   // horn of that engine
+  std::function<void(TrainController&, int rosterIndex, bool held)> HoldHorn;  // horn while held
   std::function<void(TrainController&, int rosterIndex)> PlayBell;   // bell of that engine
   std::function<void(TrainController&, int rosterIndex)> PlayBrake;  // brake squeal of that engine
 };

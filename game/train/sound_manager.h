@@ -3,6 +3,12 @@
 // follows the speed, plays horn, bell and brakes, quietens the scene while the player sits in a
 // diesel or electric cab, and falls silent while the loader shows a picture or an interstitial.
 //
+// What the engine is doing is heard too. A steam engine's clips are each one turn of its driving
+// wheels: the band is picked by how fast the wheels turn and the clip is sped up or slowed down
+// so that its beats fall exactly with the cylinders' strokes, loud while the engine works and soft
+// while it coasts. A diesel holds its prime mover in one of eight notches by the power asked of
+// it, each notch a steady note a step above the last, with the turbocharger's whine on top.
+//
 // One per engine, on the engine's object: only the shown engine's object is active, so only its
 // sounds play.
 //
@@ -32,6 +38,8 @@ class SoundManager : public Component {
   std::shared_ptr<AudioClip> IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound;  // bands
   std::shared_ptr<AudioClip> BellSound, BreaksSound;  // bell, brakes
   std::shared_ptr<AudioClip> PitchSound;         // the running clip of pitch mode
+  std::shared_ptr<AudioClip> HornLoop;           // the horn's steady note, looped while held
+  Handle<AudioSource> HornHoldSource;            // plays HornLoop
   Handle<TrainController> EngineController;      // the train; found above when not set
   Handle<AudioSource> EngineSource;              // plays the engine clip; the one on this object when not set
 
@@ -41,11 +49,22 @@ class SoundManager : public Component {
   float PitchRatio = 1.5f;   // pitch at top speed in pitch mode
   bool SteamCab = false;     // a steam engine: its cab is open to the world and stays loud
   bool IsHandCar = false;    // the hand car: standing still it makes no sound at all
+  float VoicePitch = 1.0f;   // the engine's own voice: bigger engines a little deeper
+  // Steam: the driving wheels' circumference in world units and the exhaust beats in one turn of
+  // them (two per cylinder); 0 beats plays the band clips by speed.
+  float WheelCircumference = 0.0f;
+  int BeatsPerRevolution = 0;
+  bool Notches = false;                          // a diesel: its prime mover runs in notches
+  Handle<AudioSource> TurboSource;               // a diesel's turbocharger
+  std::shared_ptr<AudioClip> TurboWhine;         // its loop
 
   // True while the loader shows its picture or an interstitial (the engine falls silent).
   static inline std::function<bool()> InterstitialShowing;
   // True when the engine stands uncoupled from its cars (the rolling noise is then silent).
   static inline std::function<bool(TrainController&)> StandsUncoupled;
+  // The speed the driver asks of the train (the slider), signed like CurrentSpeed; the train's
+  // own speed when nobody asks (buttons, the opposite train).
+  static inline std::function<float(TrainController&)> DemandedSpeed;
 
   // --- operations ---
   // The clip for a speed band (not in pitch mode).
@@ -56,7 +75,22 @@ class SoundManager : public Component {
   float RollingVolume() const;
   // The pitch of pitch mode for a speed at a top speed.
   float PitchFor(float speed, float topSpeed) const;
+  // Steam exhaust beats a second at a speed (0 for an engine without beats).
+  float BeatsPerSecond(float speed) const;
+  // How hard the engine works now, 0 (nothing asked: idling, coasting) to 1 (flat out).
+  float Power() const { return power_; }
+  // The diesel's notch now: 0 idle, 1..8.
+  int Notch() const { return notch_; }
+  // The prime mover's speed as a share of its full speed.
+  static float NotchSpeed(int notch);
+  // The notch for a power (with the notch it is in now, so that it does not flutter between two).
+  static int NotchFor(float power, int current);
   void PlayHorn();    // horn once
+  // Told every frame by the interface: the horn starts when held, sounds on while held and dies
+  // away when let go; let go early, it still sounds as long as PlayHorn would.
+  void HoldHorn(bool held);
+  // The held horn's loudness now (0 when silent).
+  float HornLevel() const { return hornGain_; }
   void PlayBreaks();  // brakes once
   void PlayBell();    // bell once
 
@@ -66,13 +100,30 @@ class SoundManager : public Component {
   // --- hooks ---
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   AudioSource* Engine() const;
   bool Silenced() const;
   void StopAll();
+  void StopSharedLoops();
   void OneShot(const std::shared_ptr<AudioClip>& clip);
+  void UpdateHeldHorn(float dt);
+  float PowerAsked(TrainController& train) const;
+  void FollowWheels(AudioSource& engine, float speed) const;
+  float WorkingVolume(const std::shared_ptr<AudioClip>& clip) const;
+  void UpdateWorkingSound(TrainController& train, AudioSource& engine, float dt);
+  float power_ = 0.0f;
+  int notch_ = 0;
+  float mover_ = 0.0f;   // the prime mover's speed, following its notch
+  float spool_ = 0.0f;   // the turbocharger's speed, following the load
+
+  bool hornHeld_ = false;
+  bool hornHeldLast_ = false;
+  uint64_t hornToldFrame_ = 0;
+  float hornTime_ = -1.0f;  // seconds since the horn was pressed; below 0 while silent
+  float hornGain_ = 0.0f;
 };
 
 // Fills the train's sound hooks with the sound managers (and the low steam).

@@ -467,6 +467,10 @@ void TrainController::PlayHorn() {
   if (SelectedEngine == kHandCar) return;
   if (auto& horn = Sound().PlayHorn) horn(*this, SelectedEngine);
 }
+void TrainController::HoldHorn(bool held) {
+  if (SelectedEngine == kHandCar) return;
+  if (auto& horn = Sound().HoldHorn) horn(*this, SelectedEngine, held);
+}
 void TrainController::PlayBell() {
   if (auto& bell = Sound().PlayBell) bell(*this, SelectedEngine);
 }

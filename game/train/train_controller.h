@@ -138,6 +138,7 @@ class TrainController : public Component {
 
   // --- sound passes (handled by the sound subsystem) ---
   void PlayHorn();               // horn, except on the hand car
+  void HoldHorn(bool held);      // told every frame: the horn sounds while held (a tap: once)
   void PlayBell();               // bell
   void PlayEngineSound();        // engine sound for the speed band
   void AdjustAnimationSpeed();   // wheels and rods follow the speed

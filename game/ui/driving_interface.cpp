@@ -116,7 +116,7 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   constexpr float kRowRight = -kMargin - kCommandSize.x - kCommandGap;
   Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight, kMargin},
                             {130.0f, 110.0f});
-  OnClick(horn, gui, [](GUIController& g) { g.PlayHorn(); });
+  gui->HornButton = horn;
   Label(world, "HornLabel", horn->gameObject(), I18n::Text("MobileGUI.Horn"), 26.0f);
   Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight - 150.0f, kMargin},
                             {130.0f, 110.0f});

@@ -212,6 +212,11 @@ void GUIController::PlayHorn() {
   if (TrainController* train = TrainOrWarn()) train->PlayHorn();
 }
 
+bool GUIController::HornHeld() const {
+  return Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl) || Input::GetButton("Fire3") ||
+         (HornButton && HornButton->isPressed());
+}
+
 void GUIController::PlayBell() {
   if (TrainController* train = TrainOrWarn()) train->PlayBell();
 }
@@ -241,7 +246,9 @@ void GUIController::Run(DriveCommand command) {
     case DriveCommand::StopOrStart:
       if (TrainController* train = TrainOrWarn()) train->CurrentSpeed == 0.0f ? StartTrain() : StopTrain();
       return;
-    case DriveCommand::PlayHorn: PlayHorn(); return;
+    case DriveCommand::PlayHorn:
+      // The horn sounds for as long as its key or button is held: Update tells the train so.
+      return;
     case DriveCommand::PlayBell: PlayBell(); return;
     case DriveCommand::StepDownTwice: StepAndFollow(2, false); return;
     case DriveCommand::StepUpTwice: StepAndFollow(2, true); return;
@@ -462,6 +469,7 @@ void GUIController::Update() {
 
   UpdateHandleColour();
   FollowSlider();
+  if (train) train->HoldHorn(HornHeld());
   Call(GuiSeams::Get().camera.TrackSubwayTunnel, *this);
   TrackInputActivity();
   if (Input::GetKeyDown(KeyCode::N)) Call(GuiSeams::Get().weather.ToggleDayNight, *this);

@@ -83,6 +83,7 @@ class GUIController : public Component {
   Handle<GameObject> AchievementMessageGUI;                  // the achievement pop-up
   std::vector<Handle<GameObject>> SnowObjects;               // shown while it snows
   Handle<GameObject> BreakButton;                            // the brake button
+  Handle<ui::Button> HornButton;                             // sounds the horn while pressed
   int LastTrainCameraIndex = 0;                              // camera slot kept on entering the tunnel
   std::string performanceLevel;                              // the setting "PerformanceLevel", read at start
 
@@ -108,6 +109,12 @@ class GUIController : public Component {
   void ChangeCars();
   // The train's horn.
   void PlayHorn();
+  // Whether the horn's key, button or controller button is held now.
+  bool HornHeld() const;
+  // The slider value (the speed asked for), 0 without a slider.
+  float SliderValue() const;
+  // Whether the speed is set with the slider (not the buttons).
+  bool SliderShown() const;
   // The train's bell.
   void PlayBell();
   // Leaves for the menu behind the loading overlay.
@@ -146,10 +153,7 @@ class GUIController : public Component {
  private:
   // The train, or nullptr after logging once that it is missing.
   TrainController* TrainOrWarn();
-  // The slider value, 0 without a slider.
-  float SliderValue() const;
   void SetSliderValue(float value);
-  bool SliderShown() const;
   void SetCanvasEnabled(const Handle<GameObject>& object, bool enabled);
   // The two keyboard and controller speed steps that also move the slider to the new speed.
   void StepAndFollow(int steps, bool up);

@@ -11,12 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/core.h"
 
 namespace fp {
 
 class AudioSystem;
+
+// Which of the player's two volume settings a source follows.
+enum class AudioCategory { Effects, Music };
 
 namespace detail {
 // One sound a source is making: its main clip or a one-shot.
@@ -58,6 +62,8 @@ class AudioSource : public Behaviour {
   float minDistance = 1.0f;
   // 3D: no quieter beyond this distance.
   float maxDistance = 500.0f;
+  // The volume setting it follows.
+  AudioCategory category = AudioCategory::Effects;
 
   // Plays clip from its start (restarts a playing one); resumes a paused one. Warns and does
   // nothing without a clip or while the source is disabled.
@@ -86,6 +92,8 @@ class AudioSource : public Behaviour {
   friend class AudioSystem;
   detail::AudioVoice main_;
   std::vector<detail::AudioVoice> oneShots_;
+  Vector3 lastPosition_{};   // where it was last frame, for its velocity
+  bool placed_ = false;      // lastPosition_ holds a position
 };
 
 // AudioListener: the ears, on the active camera. Only one listens at a time: the one enabled
@@ -99,6 +107,15 @@ class AudioListener : public Behaviour {
   static inline float volume = 1.0f;
   // Holds every source where it is (game pause); clearing it resumes them.
   static inline bool pause = false;
+  // Holds every source while the window is in the background; its own flag, so that gaining
+  // the focus back never lifts a game pause.
+  static inline bool unfocused = false;
+  // The player's volume settings, 0..1: effects (everything but music) and music.
+  static inline float effectsVolume = 1.0f;
+  static inline float musicVolume = 1.0f;
+  // The space the listener is in (open air by default); whoever knows where the listener is
+  // sets it each frame.
+  static inline ReverbSettings reverb{};
 
   // Becomes the listener in use.
   void OnEnable() override;

@@ -69,25 +69,56 @@ void AudioSystem::Release(detail::AudioVoice& voice) {
   voice.slot = -1;
 }
 
+namespace {
+
+// Faster than anything in the game moves: a jump (a teleport, a camera cut) is not a velocity.
+constexpr float kFastestMotion = 150.0f;
+
+// How fast something that was at `last` and is now at `now` moved over dt; a first sighting or a
+// jump counts as standing.
+Vector3 VelocityOf(Vector3 now, Vector3& last, bool& placed, float dt) {
+  Vector3 v{};
+  if (placed && dt > 0.0f) {
+    v = (now - last) * (1.0f / dt);
+    if (v.magnitude() > kFastestMotion) v = Vector3{};
+  }
+  last = now;
+  placed = true;
+  return v;
+}
+
+}  // namespace
+
 void AudioSystem::EndFrame() {
   const Clock& clock = world_.clock();
-  const bool globalPause = AudioListener::pause;
+  // A game at time scale 0 is paused: nothing sounds on, as nothing moves on.
+  const bool globalPause = AudioListener::pause || AudioListener::unfocused || clock.timeScale <= 0.0f;
   const float gain = std::max(AudioListener::volume, 0.0f);
 
-  if (AudioListener* l = activeListener())
-    backend_->SetListener(l->transform()->position(), l->transform()->rotation(), gain);
-  else
+  if (AudioListener* l = activeListener()) {
+    const Vector3 at = l->transform()->position();
+    backend_->SetListener(at, l->transform()->rotation(), gain);
+    backend_->SetListenerVelocity(VelocityOf(at, listenerLast_, listenerPlaced_, clock.deltaTime));
+  } else {
     backend_->SetListener(Vector3{}, Quaternion::identity(), gain);
+    backend_->SetListenerVelocity(Vector3{});
+    listenerPlaced_ = false;
+  }
+  backend_->SetReverb(AudioListener::reverb);
 
   for (AudioSource* s : sources_) {
-    UpdateVoice(*s, s->main_, true, globalPause, clock.deltaTime, clock.frameCount);
-    for (auto& v : s->oneShots_) UpdateVoice(*s, v, false, globalPause, clock.deltaTime, clock.frameCount);
+    const Vector3 velocity = VelocityOf(s->transform()->position(), s->lastPosition_, s->placed_, clock.deltaTime);
+    UpdateVoice(*s, s->main_, true, globalPause, clock.deltaTime, clock.frameCount, velocity);
+    for (auto& v : s->oneShots_)
+      UpdateVoice(*s, v, false, globalPause, clock.deltaTime, clock.frameCount, velocity);
     std::erase_if(s->oneShots_, [](const detail::AudioVoice& v) { return !v.playing; });
   }
+  // Paused time is mixed as well: a recording hears the silence the player hears.
+  backend_->Advance(clock.deltaTime);
 }
 
 void AudioSystem::UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bool isMain, bool globalPause,
-                              float dt, uint64_t frame) {
+                              float dt, uint64_t frame, Vector3 velocity) {
   if (!voice.playing || !voice.clip) {
     voice.playing = false;
     Release(voice);
@@ -120,12 +151,15 @@ void AudioSystem::UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bo
   }
 
   VoiceParams p;
-  p.gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * voice.volumeScale;
+  const float setting =
+      source.category == AudioCategory::Music ? AudioListener::musicVolume : AudioListener::effectsVolume;
+  p.gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * voice.volumeScale * std::clamp(setting, 0.0f, 1.0f);
   p.pitch = pitch;
   p.spatial = source.spatialBlend >= 0.5f;
   p.position = source.transform()->position();
   p.minDistance = source.minDistance;
   p.maxDistance = source.maxDistance;
+  p.velocity = velocity;
   p.loop = loop;
   p.paused = held;
 

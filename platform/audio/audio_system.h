@@ -55,11 +55,13 @@ class AudioSystem : public Subsystem {
 
  private:
   void UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bool isMain, bool globalPause, float dt,
-                   uint64_t frame);
+                   uint64_t frame, Vector3 velocity);
   void Release(detail::AudioVoice& voice);
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
+  Vector3 listenerLast_{};
+  bool listenerPlaced_ = false;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   bool warnedNoListener_ = false;

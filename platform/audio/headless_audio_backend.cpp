@@ -57,6 +57,8 @@ class HeadlessAudioBackend final : public AudioBackend {
     listener_.forward = rotation * Vector3::forward();
     listener_.gain = gain;
   }
+  void SetListenerVelocity(Vector3 velocity) override { listener_.velocity = velocity; }
+  void SetReverb(const ReverbSettings& settings) override { listener_.reverb = settings; }
 
   VoiceDebugInfo DebugVoice(int voice) const override {
     if (voice < 0 || voice >= VoiceCount()) return {};
@@ -80,6 +82,7 @@ class HeadlessAudioBackend final : public AudioBackend {
     v.info.looping = p.loop;
     v.info.spatial = p.spatial;
     v.info.position = p.spatial ? p.position : Vector3{};
+    v.info.velocity = p.spatial ? p.velocity : Vector3{};
   }
 
   std::vector<Voice> voices_;

@@ -5,10 +5,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,20 +28,107 @@ namespace {
 
 ALfloat Z(float z) { return -z; }
 
+// Sound travels 343 m/s; a world unit is 1/0.6 m (the speedometer's scale).
+constexpr ALfloat kSpeedOfSound = 343.0f * 0.6f;
+
+// The reverb's entry points, which the library hands out at run time.
+struct Efx {
+  LPALGENEFFECTS GenEffects = nullptr;
+  LPALDELETEEFFECTS DeleteEffects = nullptr;
+  LPALEFFECTI Effecti = nullptr;
+  LPALEFFECTF Effectf = nullptr;
+  LPALGENAUXILIARYEFFECTSLOTS GenSlots = nullptr;
+  LPALDELETEAUXILIARYEFFECTSLOTS DeleteSlots = nullptr;
+  LPALAUXILIARYEFFECTSLOTI Sloti = nullptr;
+  LPALAUXILIARYEFFECTSLOTF Slotf = nullptr;
+
+  bool Load(ALCdevice* device) {
+    if (alcIsExtensionPresent(device, "ALC_EXT_EFX") != ALC_TRUE) return false;
+    GenEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
+    DeleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
+    Effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
+    Effectf = reinterpret_cast<LPALEFFECTF>(alGetProcAddress("alEffectf"));
+    GenSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
+    DeleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+    Sloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
+    Slotf = reinterpret_cast<LPALAUXILIARYEFFECTSLOTF>(alGetProcAddress("alAuxiliaryEffectSlotf"));
+    return GenEffects && DeleteEffects && Effecti && Effectf && GenSlots && DeleteSlots && Sloti && Slotf;
+  }
+};
+
+// A 16-bit stereo WAV file written as the mix comes; the sizes in its header are filled in when
+// it closes.
+class WavFile {
+ public:
+  bool Open(const std::string& path, int frequency) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) return false;
+    frequency_ = frequency;
+    WriteHeader(0);
+    return true;
+  }
+  ~WavFile() {
+    if (!file_) return;
+    WriteHeader(frames_);
+    std::fclose(file_);
+  }
+  void Write(const int16_t* interleaved, std::size_t frames) {
+    if (file_ && std::fwrite(interleaved, sizeof(int16_t) * 2, frames, file_) == frames) frames_ += frames;
+  }
+
+ private:
+  void WriteHeader(std::size_t frames) {
+    const auto u32 = [this](uint32_t v) { std::fwrite(&v, 4, 1, file_); };
+    const auto u16 = [this](uint16_t v) { std::fwrite(&v, 2, 1, file_); };
+    const uint32_t data = static_cast<uint32_t>(frames * 4);
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite("RIFF", 1, 4, file_);
+    u32(36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, file_);
+    u32(16);
+    u16(1);  // PCM
+    u16(2);
+    u32(static_cast<uint32_t>(frequency_));
+    u32(static_cast<uint32_t>(frequency_ * 4));
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, file_);
+    u32(data);
+    std::fseek(file_, 0, SEEK_END);
+  }
+
+  std::FILE* file_ = nullptr;
+  int frequency_ = kRecordingFrequency;
+  std::size_t frames_ = 0;
+};
+
+// What the loopback recorder adds to a backend: the library's mixing call and the file.
+struct Recorder {
+  LPALCRENDERSAMPLESSOFT Render = nullptr;
+  WavFile File;
+  double Owed = 0.0;             // game seconds not yet mixed
+  std::vector<int16_t> Chunk;    // one block of mixed frames, sized once
+};
+
 class OpenALBackend final : public AudioBackend {
  public:
-  OpenALBackend(ALCdevice* device, ALCcontext* context, int voices) : device_(device), context_(context) {
+  OpenALBackend(ALCdevice* device, ALCcontext* context, int voices, std::unique_ptr<Recorder> recorder = nullptr)
+      : device_(device), context_(context), recorder_(std::move(recorder)) {
     Bind();
     floatFormats_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alSpeedOfSound(kSpeedOfSound);
     alGetError();
+    OpenReverb();
     // A device may give fewer sources than we ask for; the pool is whatever it gave.
     for (int i = 0; i < voices; ++i) {
       ALuint s = 0;
       alGenSources(1, &s);
       if (alGetError() != AL_NO_ERROR) break;
+      if (reverbSlot_) alSource3i(s, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(reverbSlot_), 0, AL_FILTER_NULL);
       slots_.push_back({s, false, false});
     }
+    alGetError();
     const char* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
     Log::Info(std::string("AudioSystem opened OpenAL device '") + (name ? name : "?") + "' with " +
               std::to_string(slots_.size()) + " voices");
@@ -52,12 +143,17 @@ class OpenALBackend final : public AudioBackend {
     }
     for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.buffer);
     for (ALuint b : retired_) alDeleteBuffers(1, &b);
+    if (reverbSlot_) {
+      efx_.Sloti(reverbSlot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+      efx_.DeleteSlots(1, &reverbSlot_);
+      efx_.DeleteEffects(1, &reverbEffect_);
+    }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
   }
 
-  const char* Name() const override { return "OpenAL"; }
+  const char* Name() const override { return recorder_ ? "OpenAL recorder" : "OpenAL"; }
   int VoiceCount() const override { return static_cast<int>(slots_.size()); }
 
   int AcquireVoice() override {
@@ -134,6 +230,43 @@ class OpenALBackend final : public AudioBackend {
     alListenerf(AL_GAIN, std::max(gain, 0.0f));
   }
 
+  void SetListenerVelocity(Vector3 v) override {
+    Bind();
+    alListener3f(AL_VELOCITY, v.x, v.y, Z(v.z));
+  }
+
+  void SetReverb(const ReverbSettings& r) override {
+    if (!reverbSlot_ || r == reverb_) return;
+    reverb_ = r;
+    Bind();
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_DENSITY, std::clamp(r.density, 0.0f, 1.0f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_DIFFUSION, std::clamp(r.diffusion, 0.0f, 1.0f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_DECAY_TIME, std::clamp(r.decayTime, 0.1f, 20.0f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_DECAY_HFRATIO, std::clamp(r.highDecayRatio, 0.1f, 2.0f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_REFLECTIONS_GAIN, std::clamp(r.reflectionsGain, 0.0f, 3.16f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_REFLECTIONS_DELAY, std::clamp(r.reflectionsDelay, 0.0f, 0.3f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_LATE_REVERB_GAIN, std::clamp(r.lateGain, 0.0f, 10.0f));
+    efx_.Effectf(reverbEffect_, AL_EAXREVERB_LATE_REVERB_DELAY, std::clamp(r.lateDelay, 0.0f, 0.1f));
+    // The slot holds a copy of the effect: it takes the new settings only when set again.
+    efx_.Sloti(reverbSlot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(reverbEffect_));
+    efx_.Slotf(reverbSlot_, AL_EFFECTSLOT_GAIN, std::clamp(r.wetGain, 0.0f, 1.0f));
+    if (const ALenum err = alGetError(); err != AL_NO_ERROR)
+      Log::Warning("AudioSystem could not set the reverb (OpenAL error " + std::to_string(err) + ")");
+  }
+
+  void Advance(double seconds) override {
+    if (!recorder_ || !(seconds > 0.0)) return;
+    Bind();
+    recorder_->Owed += seconds * kRecordingFrequency;
+    const std::size_t chunkFrames = recorder_->Chunk.size() / 2;
+    while (recorder_->Owed >= 1.0) {
+      const std::size_t frames = std::min(chunkFrames, static_cast<std::size_t>(recorder_->Owed));
+      recorder_->Render(device_, recorder_->Chunk.data(), static_cast<ALCsizei>(frames));
+      recorder_->File.Write(recorder_->Chunk.data(), frames);
+      recorder_->Owed -= static_cast<double>(frames);
+    }
+  }
+
   void ReleaseUnusedClips() override {
     Bind();
     for (auto it = buffers_.begin(); it != buffers_.end();) {
@@ -167,6 +300,8 @@ class OpenALBackend final : public AudioBackend {
     ALfloat x = 0, y = 0, z = 0;
     alGetSource3f(s->source, AL_POSITION, &x, &y, &z);
     info.position = {x, y, Z(z)};
+    alGetSource3f(s->source, AL_VELOCITY, &x, &y, &z);
+    info.velocity = {x, y, Z(z)};
     info.looping = looping == AL_TRUE;
     info.spatial = relative == AL_FALSE;
     switch (state) {
@@ -189,6 +324,9 @@ class OpenALBackend final : public AudioBackend {
     alGetListenerfv(AL_ORIENTATION, o);
     info.position = {x, y, Z(z)};
     info.forward = {o[0], o[1], Z(o[2])};
+    alGetListener3f(AL_VELOCITY, &x, &y, &z);
+    info.velocity = {x, y, Z(z)};
+    info.reverb = reverb_;
     return info;
   }
 
@@ -205,6 +343,27 @@ class OpenALBackend final : public AudioBackend {
     std::string name;
   };
 
+  // One reverb for everything, since the listener is in one place at a time; the open air until
+  // told otherwise. Without the extension sounds stay dry.
+  void OpenReverb() {
+    if (!efx_.Load(device_)) return;
+    alGetError();
+    efx_.GenEffects(1, &reverbEffect_);
+    efx_.Effecti(reverbEffect_, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    if (alGetError() != AL_NO_ERROR) {
+      efx_.DeleteEffects(1, &reverbEffect_);
+      return;
+    }
+    efx_.GenSlots(1, &reverbSlot_);
+    if (alGetError() != AL_NO_ERROR) {
+      reverbSlot_ = 0;
+      efx_.DeleteEffects(1, &reverbEffect_);
+      return;
+    }
+    reverb_.decayTime = -1.0f;  // differs from every setting, so that the first one is applied
+    SetReverb(reverb::kOpenAir);
+  }
+
   // Two backends (two worlds in one test process) share the process-wide current context.
   void Bind() const {
     if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
@@ -220,6 +379,7 @@ class OpenALBackend final : public AudioBackend {
     if (p.spatial) {
       alSourcei(src, AL_SOURCE_RELATIVE, AL_FALSE);
       alSource3f(src, AL_POSITION, p.position.x, p.position.y, Z(p.position.z));
+      alSource3f(src, AL_VELOCITY, p.velocity.x, p.velocity.y, Z(p.velocity.z));
       alSourcef(src, AL_REFERENCE_DISTANCE, std::max(p.minDistance, 0.01f));
       alSourcef(src, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
       alSourcef(src, AL_ROLLOFF_FACTOR, 1.0f);
@@ -227,6 +387,7 @@ class OpenALBackend final : public AudioBackend {
       // Glued to the listener: no distance, no panning.
       alSourcei(src, AL_SOURCE_RELATIVE, AL_TRUE);
       alSource3f(src, AL_POSITION, 0.0f, 0.0f, 0.0f);
+      alSource3f(src, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
       alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
     }
   }
@@ -272,6 +433,10 @@ class OpenALBackend final : public AudioBackend {
 
   ALCdevice* device_;
   ALCcontext* context_;
+  std::unique_ptr<Recorder> recorder_;
+  Efx efx_;
+  ALuint reverbEffect_ = 0, reverbSlot_ = 0;
+  ReverbSettings reverb_;
   bool floatFormats_ = false;
   std::vector<Slot> slots_;
   std::unordered_map<const AudioClip*, Buffer> buffers_;
@@ -300,17 +465,53 @@ void QuietSoundLibraries() {
 
 }  // namespace
 
+// Asks for as many effect sends as a source can have: the reverb needs one.
+constexpr ALCint kOneSend[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
+
 std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(int voices) {
   QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  ALCcontext* context = alcCreateContext(device, kOneSend);
   if (!context) {
     alcCloseDevice(device);
     return nullptr;
   }
   alcMakeContextCurrent(context);
   return std::make_unique<OpenALBackend>(device, context, voices > 0 ? voices : 1);
+}
+
+std::unique_ptr<AudioBackend> CreateOpenALRecorder(const std::string& wavPath, std::string& error, int voices) {
+  QuietSoundLibraries();
+  if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
+    error = "this OpenAL cannot mix into a file (no ALC_SOFT_loopback)";
+    return nullptr;
+  }
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto recorder = std::make_unique<Recorder>();
+  recorder->Render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  ALCdevice* device = open && recorder->Render ? open(nullptr) : nullptr;
+  if (!device) {
+    error = "OpenAL's loopback device did not open";
+    return nullptr;
+  }
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                               ALC_FREQUENCY, kRecordingFrequency, ALC_MAX_AUXILIARY_SENDS, 1, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context) {
+    alcCloseDevice(device);
+    error = "OpenAL cannot mix 16-bit stereo at " + std::to_string(kRecordingFrequency) + " Hz";
+    return nullptr;
+  }
+  if (!recorder->File.Open(wavPath, kRecordingFrequency)) {
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    error = "cannot write " + wavPath + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  recorder->Chunk.assign(1024 * 2, 0);
+  alcMakeContextCurrent(context);
+  return std::make_unique<OpenALBackend>(device, context, voices > 0 ? voices : 1, std::move(recorder));
 }
 
 }  // namespace fp

@@ -4,12 +4,10 @@
 // benchmark that sees one fails.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "game/consist/cart_spacer.h"
 #include "game/consist/couple_controller.h"
 #include "game/train/roster.h"
@@ -17,22 +15,6 @@
 #include "game/train/train_info.h"
 #include "platform/core/core.h"
 #include "platform/spline/spline.h"
-
-// The counting operator new below hands out malloc'd memory, so free is the matching release;
-// GCC cannot see that through the replaced operators and warns wherever they are inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fp {
 namespace {
@@ -108,21 +90,21 @@ void Report(benchmark::State& state, long allocations) {
 
 void BM_SpaceTwentyCarsSteady(benchmark::State& state) {
   LongTrain t;
-  const long before = gAllocations.load();
+  const long before = bench::allocations.load();
   for (auto _ : state) t.spacer->Update();
-  Report(state, gAllocations.load() - before);
+  Report(state, bench::allocations.load() - before);
 }
 BENCHMARK(BM_SpaceTwentyCarsSteady);
 
 void BM_SpaceTwentyCarsDrifting(benchmark::State& state) {
   LongTrain t;
-  const long before = gAllocations.load();
+  const long before = bench::allocations.load();
   for (auto _ : state) {
     // The engine runs 0.07 ahead each frame: every third frame every car is moved up.
     t.engine->SetPosition(t.engine->position() + 0.07f);
     t.spacer->Update();
   }
-  Report(state, gAllocations.load() - before);
+  Report(state, bench::allocations.load() - before);
 }
 BENCHMARK(BM_SpaceTwentyCarsDrifting);
 

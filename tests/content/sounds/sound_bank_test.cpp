@@ -124,9 +124,12 @@ TEST(SoundBankTest, FindsEngineLoopsByTractionAndBand) {
   SoundBank bank;
   using content::EngineBand;
   using content::Traction;
-  EXPECT_EQ(bank.Engine(Traction::Diesel, EngineBand::Idle)->name, "IdleSound");
+  EXPECT_EQ(bank.Engine(Traction::Diesel, EngineBand::Idle)->name, "DieselPrimeMover");
+  EXPECT_EQ(bank.Engine(Traction::Diesel, EngineBand::Fast)->name, "DieselPrimeMover") << "the notch sets its note";
   EXPECT_EQ(bank.Engine(Traction::Electric, EngineBand::Fast)->name, "Electric.FastSound");
   EXPECT_EQ(bank.Engine(Traction::Steam, EngineBand::SuperFast)->name, "Steam.SuperFastSound");
+  EXPECT_EQ(bank.Engine(Traction::Steam, EngineBand::Slow, 3)->name, "Steam3.SlowSound");
+  EXPECT_EQ(bank.Engine(Traction::Steam, EngineBand::Idle, 3)->name, "Steam.IdleSound");
 }
 
 TEST(SoundBankTest, AnUnknownNameIsLoggedAndGivesNothing) {

@@ -44,6 +44,13 @@ TEST(Roster, ShippedRosterHasEveryIndexWithTheFixedKinds) {
     if (r.HasPantograph) {
       EXPECT_GT(r.ElectricWiresOffset, 0.0f);
     }
+    // The exhaust beats are counted from these: a steam engine without them would beat wildly.
+    if (r.Steam) {
+      EXPECT_GE(r.CylinderCount, 2) << r.Id;
+      EXPECT_LE(r.CylinderCount, 4) << r.Id;
+      EXPECT_GT(r.DrivingWheelDiameter, 1.0f) << r.Id;
+      EXPECT_LT(r.DrivingWheelDiameter, 2.2f) << r.Id;
+    }
     // The name is the suffix of the engine's progress keys, so no two may share it.
     EXPECT_TRUE(names.insert(r.EngineName).second) << r.EngineName;
   }
@@ -81,6 +88,10 @@ TEST(Roster, InvalidEntriesAreRejectedNamingTheEntry) {
       {"flat gauge", Engines(3, R"(,{"Index": 3, "Id": "Flat", "TrackWidth": 0})"), "Flat TrackWidth is 0, outside (0)..10"},
       {"half a driver", Engines(3, R"(,{"Index": 3, "Id": "Half", "DriverIndex": 1.5})"),
        "Half DriverIndex is not a whole number"},
+      {"wheels of no size", Engines(3, R"(,{"Index": 3, "Id": "Rim", "DrivingWheelDiameter": 0})"),
+       "Rim DrivingWheelDiameter is 0, outside (0)..5"},
+      {"half a cylinder", Engines(3, R"(,{"Index": 3, "Id": "Bore", "CylinderCount": 2.5})"),
+       "Bore CylinderCount is not a whole number"},
       {"beyond every number", Engines(3, R"(,{"Index": 3, "Id": "Big", "SizeOffset": 1e400})"),
        "engines[69].SizeOffset: 1e400 is beyond the range of numbers"},
       {"repeated index", Engines(-1, R"(,{"Index": 7, "Id": "Again"})"), "entry 70 (index 7) Again repeats index 7"},

@@ -129,6 +129,11 @@ class GuiTest : public TrainTest {
     auto count = [this](std::string name) { return [this, name](auto&&...) { ++calls[name]; }; };
     auto& sound = TrainSeams::Get().sound;
     sound.PlayHorn = count("horn");
+    // The interface holds the horn for as long as its key or button is held: a press counts once.
+    sound.HoldHorn = [this, held = false](TrainController&, int, bool now) mutable {
+      if (now && !held) ++calls["horn"];
+      held = now;
+    };
     sound.PlayBell = count("bell");
     sound.PlayBrake = count("brake");
     TrainSeams::Get().sceneLoading.ShowInterstitialAndLeave = [this](TrainController&) {

@@ -3,8 +3,14 @@
 // ALSOFT_CONF to a file naming a wave output to hear what the OpenAL cases played.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -123,6 +129,62 @@ TEST_P(BackendTest, RestartAfterStopAndReleasedClipsAreSafe) {
   EXPECT_EQ(Voice(*s).clipName, "horn3");
 }
 
+TEST_P(BackendTest, EachVolumeSettingScalesItsOwnSourcesOnly) {
+  auto* music = Source(Make("tune"), Tone("tune", 2.0), true);
+  music->category = AudioCategory::Music;
+  auto* effect = Source(Make("engine"), Tone("engine", 2.0), true);
+  music->Play();
+  effect->Play();
+  AudioListener::musicVolume = 0.5f;
+  AudioListener::effectsVolume = 0.25f;
+  Frames(1);
+  EXPECT_NEAR(Voice(*music).gain, 0.5f, 1e-5f);
+  EXPECT_NEAR(Voice(*effect).gain, 0.25f, 1e-5f);
+  AudioListener::musicVolume = 1.0f;
+  AudioListener::effectsVolume = 1.0f;
+  Frames(1);
+  EXPECT_NEAR(Voice(*music).gain, 1.0f, 1e-5f) << "at once";
+}
+
+TEST_P(BackendTest, ALostFocusOrAStoppedClockHoldsEverySound) {
+  auto* s = Source(Make("engine"), Tone("engine", 2.0), true);
+  s->Play();
+  Frames(1);
+  AudioListener::unfocused = true;
+  Frames(1);
+  EXPECT_EQ(Voice(*s).state, VoiceState::Paused);
+  AudioListener::unfocused = false;
+  Frames(1);
+  EXPECT_EQ(Voice(*s).state, VoiceState::Playing);
+  Time::SetTimeScale(0.0f);
+  Frames(1);
+  EXPECT_EQ(Voice(*s).state, VoiceState::Paused) << "a paused game is silent";
+  Time::SetTimeScale(1.0f);
+  Frames(1);
+  EXPECT_EQ(Voice(*s).state, VoiceState::Playing);
+}
+
+TEST_P(BackendTest, MotionAndTheListenersSpaceReachTheMixer) {
+  GameObject* car = Make("car");
+  auto* s = Source(car, Tone("engine", 2.0), true);
+  s->spatialBlend = 1.0f;
+  s->Play();
+  Make("ears")->AddComponent<AudioListener>();
+  Frames(1);
+  car->transform()->SetPosition({0, 0, 0.5f});
+  Frames(1);  // half a unit in a sixtieth of a second
+  EXPECT_NEAR(Voice(*s).velocity.z, 30.0f, 0.01f);
+  car->transform()->SetPosition({0, 0, 500.0f});
+  Frames(1);
+  EXPECT_EQ(Voice(*s).velocity.z, 0.0f) << "a jump is not a speed";
+  AudioListener::reverb = reverb::kTunnel;
+  Frames(1);
+  EXPECT_EQ(audio->backend().DebugListener().reverb, reverb::kTunnel);
+  AudioListener::reverb = reverb::kOpenAir;
+  Frames(1);
+  EXPECT_EQ(audio->backend().DebugListener().reverb, reverb::kOpenAir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BackendTest,
                          ::testing::Values(AudioBackendKind::Headless, AudioBackendKind::OpenAL),
                          [](const auto& info) {
@@ -148,6 +210,48 @@ TEST_F(OpenALTest, ClipThatPlaysThroughOnTheDeviceStopsPlaying) {
   }
   EXPECT_FALSE(s->isPlaying());
   EXPECT_EQ(audio.voicesInUse(), 0);
+}
+
+// The recorder mixes into a WAV file exactly as much as game time passes, paused time as silence.
+TEST(AudioRecorderTest, MixesAsMuchAsGameTimePassesAndHearsThePause) {
+  const auto wav = std::filesystem::temp_directory_path() / ("fp-recorder-" + std::to_string(::getpid()) + ".wav");
+  {
+    World world;
+    std::string error;
+    auto recorder = CreateOpenALRecorder(wav.string(), error);
+    ASSERT_TRUE(recorder) << error;
+    world.AddSubsystem<AudioSystem>(world, std::move(recorder));
+    auto* s = world.CreateGameObject("tone")->AddComponent<AudioSource>();
+    s->clip = Tone("tone", 5.0);
+    s->loop = true;
+    s->playOnAwake = false;
+    s->Play();
+    for (int i = 0; i < 60; ++i) world.Step(1.0f / 60.0f);
+    AudioListener::pause = true;
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60.0f);
+    AudioListener::pause = false;
+  }
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(wav);
+  ASSERT_EQ(bytes.size(), 44u + 66150u * 4u) << "1.5 s of 44100 Hz 16-bit stereo";
+  auto loudness = [&](size_t fromFrame, size_t frames) {
+    double sum = 0.0;
+    for (size_t f = fromFrame; f < fromFrame + frames; ++f) {
+      int16_t v = 0;
+      std::memcpy(&v, &bytes[44 + f * 4], 2);
+      sum += static_cast<double>(v) * v;
+    }
+    return std::sqrt(sum / static_cast<double>(frames));
+  };
+  EXPECT_GT(loudness(4410, 22050), 1000.0) << "the tone";
+  EXPECT_LT(loudness(48510, 13230), 50.0) << "the pause, silent";
+}
+
+TEST(AudioRecorderTest, AFileThatCannotBeWrittenIsAnError) {
+  std::string error;
+  EXPECT_FALSE(CreateOpenALRecorder("/nonexistent/folder/x.wav", error));
+  EXPECT_NE(error.find("/nonexistent/folder/x.wav"), std::string::npos) << error;
 }
 
 TEST(AudioBackendChoiceTest, HeadlessIsAlwaysThere) {

@@ -18,6 +18,10 @@ class AudioWorldTest : public WorldTest {
   ~AudioWorldTest() override {
     AudioListener::volume = 1.0f;
     AudioListener::pause = false;
+    AudioListener::unfocused = false;
+    AudioListener::musicVolume = AudioListener::effectsVolume = 1.0f;
+    AudioListener::reverb = reverb::kOpenAir;
+    Time::SetTimeScale(1.0f);
   }
   AudioSystem& Audio(std::unique_ptr<AudioBackend> backend = nullptr) {
     return *world.AddSubsystem<AudioSystem>(world, std::move(backend));
