@@ -337,6 +337,8 @@ int RunGame(const Options& o) {
       return 2;
     }
     recorder->Attach(input->state(), world.clock().time);
+    if (auto* player = world.GetSubsystem<InputScriptPlayer>())
+      player->SetUiObserver([&recorder](const ScriptEvent& e) { recorder->WriteUiAction(e); });
   }
   auto step = [&](float dt) {
     world.Step(dt);
