@@ -2,6 +2,7 @@
 // billions of entries, files that never end. The program refuses each with a message naming
 // the file, the key and the limit, never aborts, and stays quick.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -110,6 +111,50 @@ TEST(HostileInput, ALevelStretchedToTheWorldsEdgeLoadsAndDrivesInMoments) {
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["scene"], "BendySandBox");
   EXPECT_TRUE(dump["levelProblems"]["Levels"].empty()) << dump["levelProblems"];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data files that are not files
+
+TEST(HostileInput, ADeviceOrAPipeInPlaceOfADataFileIsRefusedByName) {
+  const struct {
+    const char* name;
+    const char* file;  // under the data folder
+    bool pipe;         // a FIFO nobody writes to; else a link to /dev/zero
+    const char* said;
+  } cases[] = {
+      {"a level that never ends", "levels/EnglishCountry.json", false, "EnglishCountry.json: is not a regular file (a device or a pipe), not a level file"},
+      {"a level nobody writes", "levels/FarmLand.json", true, "FarmLand.json: is not a regular file (a device or a pipe), not a level file"},
+      {"a language nobody writes", "i18n/en.json", true, "en.json: is not a regular file (a device or a pipe), not a language table"},
+      {"a roster that never ends", "roster.json", false, "roster.json: is not a regular file (a device or a pipe), not a roster file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = FreshDataDir("not-a-file");
+    // A copy of the shipped data (Japan as it is) with one file put in the way.
+    const DataWithLevelChanged data(dir, "Japan", LevelChanged("Japan", [](nlohmann::json&) {}).c_str());
+    const auto file = dir / "data" / c.file;
+    std::filesystem::remove(file);
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", file);
+    const ProgramResult r = RunFootplate({"--headless", "--seconds", "0.5", "--data-dir", (dir / "user").string()});
+    EXPECT_LT(r.exitCode, 128) << "no crash: " << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+}
+
+// Where the program writes, or reads a script from, a pipe or a device is as good as a file.
+TEST(HostileInput, OutputPathsAndScriptsStillTakePipesAndDevices) {
+  const auto dir = FreshDataDir("pipes");
+  const std::string command = std::string(FOOTPLATE_PROGRAM) + " --headless --seconds 0.5 --data-dir " + dir.string() +
+                              " --script <(echo '0.2 click NextButton') --dump-state /dev/stdout";
+  const ProgramResult r = testing::RunCommand({"/bin/bash", "-c", command});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dump = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(dump.is_object()) << r.out;
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 1) << "the script's click was played";
 }
 
 // ---------------------------------------------------------------------------------------------
