@@ -139,7 +139,9 @@ TEST(HostileInput, ADeviceOrAPipeInPlaceOfADataFileIsRefusedByName) {
       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     else
       std::filesystem::create_symlink("/dev/zero", file);
-    const ProgramResult r = RunFootplate({"--headless", "--seconds", "0.5", "--data-dir", (dir / "user").string()});
+    // A line reads the roster as it is built.
+    const ProgramResult r =
+        RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", "0.5", "--data-dir", (dir / "user").string()});
     EXPECT_LT(r.exitCode, 128) << "no crash: " << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
   }
