@@ -1,5 +1,6 @@
 #include "content/levels/level_scenes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -99,6 +100,10 @@ std::vector<std::pair<std::string, std::string>>& FailedInFull() {
 }
 
 }  // namespace
+
+bool IsLevelScene(std::string_view scene) {
+  return std::find(kLevelScenes.begin(), kLevelScenes.end(), scene) != kLevelScenes.end();
+}
 
 std::shared_ptr<const LevelData> ReadLevelInFull(std::string_view scene, std::string* error) {
   auto known = FullReads().find(scene);

@@ -33,6 +33,8 @@ inline constexpr std::array<const char*, 14> kLevelScenes = {
 // menu.
 using LevelDressing = std::function<void(World& world, GameObject& level)>;
 std::vector<std::string> RegisterLevelScenes(World& world, LevelDressing dress = {});
+// True for the scene name of a shipped level.
+bool IsLevelScene(std::string_view scene);
 // The level of a registered scene, read and checked in full the first time it is asked for;
 // null with the loader's message (naming the file and the field) in error when it fails.
 std::shared_ptr<const LevelData> ReadLevelInFull(std::string_view scene, std::string* error = nullptr);

@@ -53,9 +53,6 @@ class ShownLevelCheck : public Behaviour {
   }
 
  private:
-  static bool IsLevelScene(std::string_view scene) {
-    return std::find(kLevelScenes.begin(), kLevelScenes.end(), scene) != kLevelScenes.end();
-  }
   std::string checked_;
 };
 

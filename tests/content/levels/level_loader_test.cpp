@@ -158,7 +158,8 @@ TEST(LevelLoaderTest, SplinesOfTooManyPointsTogetherAreRefusedAtTheOneThatPasses
   }
   const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.Error.rfind("Small.json: splines[3].points: brings the level to ", 0), 0u) << r.Error;
+  const std::string last = std::to_string(splines.size() - 1);
+  EXPECT_EQ(r.Error.rfind("Small.json: splines[" + last + "].points: brings the level to ", 0), 0u) << r.Error;
   EXPECT_NE(r.Error.find("more than the 50000 a level may have"), std::string::npos) << r.Error;
 }
 

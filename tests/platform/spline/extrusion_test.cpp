@@ -91,12 +91,13 @@ TEST_F(ExtrusionTest, ASegmentAcrossTheWorldIsLaidInPiecesThatMeet) {
   ExpectWellFormed(m);
   EXPECT_NEAR(m.bounds.min().z, -kWorldExtent, 1.0f);
   EXPECT_NEAR(m.bounds.max().z, kWorldExtent, 1.0f);
-  // Rails of a straight: three faces of two rails per stretch, a stretch no longer than 32 steps.
-  const size_t pieces = e->chunks().size();
-  ASSERT_GT(pieces, 100u);
+  // Rails of a straight: three faces of two rails per stretch, and most of the cuts a step apart
+  // left out (far out, float rounding keeps a few more than near the origin).
+  ASSERT_GT(e->chunks().size(), 100u);
   size_t railQuads = 0;
   for (const TrackExtrusion::Chunk& c : e->chunks()) railQuads += c.rails.triangles.size() / 6;
-  EXPECT_LE(railQuads, static_cast<size_t>(6 * (2 * kWorldExtent / 32 + 2 * pieces))) << "sections of the straight were left out";
+  const size_t everyStep = static_cast<size_t>(6 * 2 * kWorldExtent / e->RailStep);
+  EXPECT_LT(railQuads, everyStep / 8) << "sections of the straight were left out";
 }
 
 TEST_F(ExtrusionTest, MovingAControlPointReshapesTheTrack) {
