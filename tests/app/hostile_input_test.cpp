@@ -113,6 +113,24 @@ TEST(HostileInput, ALevelStretchedToTheWorldsEdgeLoadsAndDrivesInMoments) {
   EXPECT_TRUE(dump["levelProblems"]["Levels"].empty()) << dump["levelProblems"];
 }
 
+// Ten thousand signals are a level's most; one more is refused by its list.
+TEST(HostileInput, ALevelOfTooManySignalsIsRefusedWithTheLimit) {
+  const auto dir = FreshDataDir("many-signals");
+  const DataWithLevelChanged data(dir, "EnglishCountry", LevelChanged("EnglishCountry", [](nlohmann::json& d) {
+                                    nlohmann::json& signals = d["features"]["signals"];
+                                    const nlohmann::json first = signals[0];
+                                    for (int i = 0; signals.size() <= 10000; ++i) {
+                                      nlohmann::json s = first;
+                                      s["name"] = "Extra " + std::to_string(i);
+                                      signals.push_back(s);
+                                    }
+                                  }).c_str());
+  const auto dump = RunScene(dir, "Menu3d", "", 0.5);
+  const auto& problems = dump["levelProblems"]["Levels"];
+  ASSERT_EQ(problems.size(), 1u) << problems;
+  EXPECT_EQ(problems[0]["Reason"], "EnglishCountry.json: features.signals: 10001 items, more than the 10000 a list may have");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Data files that are not files
 
