@@ -138,10 +138,15 @@ void Settings(const uint8_t* data, size_t size) {
 
 // The store's file reader on real SQLite files: the input is a file and its journal, the first
 // four bytes giving the file's length (the rest is the journal). Read as --print-prefs reads and
-// opened as the game opens it, in a fresh folder each time.
+// opened as the game opens it, in a fresh folder each time (in memory where there is a
+// shared-memory folder: a save's sync to a disk would cost most of each input's time).
 void PrefsFile(const uint8_t* data, size_t size) {
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("fp-fuzz-prefs-" + std::to_string(::getpid()));
+  static const std::filesystem::path folder = [] {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    return (std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path()) /
+           ("fp-fuzz-prefs-" + std::to_string(::getpid()));
+  }();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);
@@ -172,7 +177,7 @@ void PrefsFile(const uint8_t* data, size_t size) {
 // (and its spline's own place); a level the loader takes is extruded as its track is.
 void LevelCoordinates(const uint8_t* data, size_t size) {
   std::vector<float> numbers(size / sizeof(float));
-  std::memcpy(numbers.data(), data, numbers.size() * sizeof(float));
+  if (!numbers.empty()) std::memcpy(numbers.data(), data, numbers.size() * sizeof(float));
   nlohmann::json points = nlohmann::json::array();
   for (size_t i = 0; i + 2 < numbers.size() && i < 3 * 64; i += 3) {
     nlohmann::json at = nlohmann::json::array();
