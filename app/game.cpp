@@ -294,10 +294,11 @@ int RunGame(const Options& o) {
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
   // A level whose file could not be read (the reason is in the log above) is not in the game:
   // say so for each, so that nobody wonders why the menu's start brings them back.
+  // The level asked for is read in full now (the others wait until they are shown or started).
   for (const char* level : content::kLevelScenes)
-    if (!world.scenes().Has(level))
+    if (!world.scenes().Has(level) || (level == first && !content::ReadLevelInFull(level)))
       Log::Error(std::string("the level ") + level + " could not be loaded (see above); it cannot be played in this run");
-  if (!world.scenes().Has(first)) {
+  if (!world.scenes().Has(first) || (content::IsLevelScene(first) && !content::ReadLevelInFull(first))) {
     std::string names;
     for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);
     std::fprintf(stderr, "footplate: --scene: unknown scene '%s'; the scenes are: %s\n", first.c_str(), names.c_str());
@@ -368,6 +369,8 @@ int RunGame(const Options& o) {
       return 2;
     }
     recorder->Attach(input->state(), world.clock().time);
+    if (auto* player = world.GetSubsystem<InputScriptPlayer>())
+      player->SetUiObserver([&recorder](const ScriptEvent& e) { recorder->WriteUiAction(e); });
   }
   auto step = [&](float dt) {
     world.Step(dt);

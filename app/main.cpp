@@ -1,5 +1,6 @@
 // footplate: the program.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,12 @@ int main(int argc, char** argv) {
     std::printf("footplate %s\n", FOOTPLATE_VERSION);
     return 0;
   }
-  return fp::app::RunGame(parsed.options);
+  // A fault that escapes the game still unwinds it, so the preference store saves on its way
+  // out: the player's last change is kept, and the fault is named.
+  try {
+    return fp::app::RunGame(parsed.options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "footplate: stopped by an internal error: %s\n", e.what());
+    return 1;
+  }
 }

@@ -171,8 +171,15 @@ std::string DumpState(World& world) {
   j["cameras"] = cameras;
   j["driving"] = DrivingInterfaceState(world);
   if (UiSystem* ui = world.GetSubsystem<UiSystem>()) j["interface"] = UiStateToJson(ui->Snapshot());
-  // Every subsystem's own part, under its own key.
-  for (const auto& [key, writer] : StateSections()) j[key] = writer ? writer(world) : json(nullptr);
+  // Every subsystem's own part, under its own key. A part that fails says why in its place;
+  // the rest of the dump is written all the same.
+  for (const auto& [key, writer] : StateSections()) {
+    try {
+      j[key] = writer ? writer(world) : json(nullptr);
+    } catch (const std::exception& e) {
+      j[key] = {{"dumpError", e.what()}};
+    }
+  }
   // The last lines of the log, and every scripted action that failed however long ago: a run
   // that clicked at nothing must not look like one that clicked.
   json log = json::array();
@@ -184,13 +191,19 @@ std::string DumpState(World& world) {
         log.push_back("warning: " + failure);
   for (const std::string& line : last) log.push_back(line);
   j["log"] = log;
-  return j.dump(2);
+  // Names come from outside (a folder, a stored language, a leaderboard name) and need not be
+  // UTF-8: a byte that cannot be written is replaced, the rest stands.
+  return j.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 std::string WriteStateDump(World& world, const std::filesystem::path& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return "--dump-state: cannot write " + file.string();
-  out << DumpState(world) << '\n';
+  try {
+    out << DumpState(world) << '\n';
+  } catch (const std::exception& e) {
+    return "--dump-state: the state could not be written to " + file.string() + " (" + e.what() + ")";
+  }
   out.close();
   if (!out) return "--dump-state: writing " + file.string() + " failed";
   return "";

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,12 +15,19 @@
 #include "content/install.h"
 #include "content/levels/level_loader.h"
 #include "content/scenes.h"
+#include "game/editor/custom_environment.h"
+#include "game/editor/modify_track.h"
+#include "game/editor/terrain_painter.h"
+#include "game/menu/helper_utilities.h"
+#include "game/menu/settings.h"
 #include "game/train/descriptions.h"
 #include "game/train/roster.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
 #include "platform/input/input_script.h"
 #include "platform/prefs/prefs.h"
+#include "platform/spline/spline.h"
+#include "platform/spline/track_extrusion.h"
 
 namespace fp::fuzz {
 
@@ -67,19 +77,10 @@ void Options(const uint8_t* data, size_t size) {
   (void)app::HelpText();
 }
 
-// Stored values the game reads: the input is a list of lines "KEY TYPE VALUE" put into an
-// in-memory store, then a driving level and the settings screen start on it and run a second.
-void Prefs(const uint8_t* data, size_t size) {
-  static const bool installed = [] {
-    Log::SetEcho(false);
-    content::InstallGame();
-    return true;
-  }();
-  (void)installed;
-  auto store = PrefStore::InMemory();
-  const std::string text = Text(data, size);
+// Fills a store from lines "KEY TYPE VALUE" (TYPE int, float or anything else for a string);
+// "@scene NAME" lines name a scene instead, which `scene` receives.
+void FillStore(PrefStore& store, const std::string& text, std::string* scene = nullptr) {
   size_t start = 0;
-  std::string scene = "BendySandBox";
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -90,23 +91,135 @@ void Prefs(const uint8_t* data, size_t size) {
     if (b == std::string::npos) continue;
     const std::string key = line.substr(0, a), type = line.substr(a + 1, b - a - 1), value = line.substr(b + 1);
     if (key == "@scene") {
-      scene = value;
+      if (scene) *scene = value;
       continue;
     }
     if (type == "int") {
-      try {
-        store->SetInt(key, std::stoi(value));
-      } catch (...) {
-      }
+      if (auto v = ParsePrefInt(value)) store.SetInt(key, *v);
     } else if (type == "float") {
-      try {
-        store->SetFloat(key, std::stof(value));
-      } catch (...) {
-      }
+      if (auto v = ParsePrefFloat(value)) store.SetFloat(key, *v);
     } else {
-      store->SetString(key, value);
+      store.SetString(key, value);
     }
   }
+}
+
+// The stored values as the settings and the editor read them, without building a scene: the
+// same lines as Prefs, thousands of times faster, so the readers see far more inputs.
+void Settings(const uint8_t* data, size_t size) {
+  auto store = PrefStore::InMemory();
+  FillStore(*store, Text(data, size));
+  Prefs::Use(store.get());
+  (void)settings::CrashesEnabled();
+  (void)settings::LeaderboardsEnabled();
+  (void)settings::StartStopped();
+  (void)settings::RealSpeed();
+  (void)settings::RealSpeedStrict();
+  (void)settings::OppositeTrain();
+  (void)settings::Metric();
+  (void)settings::SliderShown();
+  (void)settings::SliderChosen();
+  (void)settings::NewInterface();
+  (void)HelperUtilities::isHighQuality(settings::PerformanceLevel("Medium"));
+  (void)HelperUtilities::isHighQuality(settings::PerformanceLevelString("Medium"));
+  (void)settings::DropdownLanguageName(Prefs::GetString(settings::kLang));
+  (void)settings::ButtonScreenLanguageName(Prefs::GetString(settings::kLang));
+  for (const PrefEntry& e : store->Entries()) {
+    (void)store->GetInt(e.Key);
+    (void)InWorld(store->GetVector3(e.Key));
+    (void)TerrainPainter::IsHeightKey(e.Key);
+  }
+  for (int track = 0; track < 4; ++track) {
+    for (const char* what : CustomEnvironment::kPlacedEntryKeys) (void)CustomEnvironment::StoredEntries(what, track);
+    for (const char* what : ModifyTrack::kMarkerEntryKeys) (void)CustomEnvironment::StoredEntries(what, track);
+  }
+  Prefs::Use(nullptr);
+}
+
+// The store's file reader on real SQLite files: the input is a file and its journal, the first
+// four bytes giving the file's length (the rest is the journal). Read as --print-prefs reads and
+// opened as the game opens it, in a fresh folder each time (in memory where there is a
+// shared-memory folder: a save's sync to a disk would cost most of each input's time).
+void PrefsFile(const uint8_t* data, size_t size) {
+  static const std::filesystem::path folder = [] {
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    return (std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path()) /
+           ("fp-fuzz-prefs-" + std::to_string(::getpid()));
+  }();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path db = folder / PrefStore::FileName;
+  size_t mainSize = size;
+  if (size >= 4) {
+    mainSize = std::min<size_t>(size - 4, data[0] | data[1] << 8 | data[2] << 16 | static_cast<size_t>(data[3]) << 24);
+    data += 4;
+    size -= 4;
+  }
+  auto write = [](const std::filesystem::path& file, const uint8_t* bytes, size_t n) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+  };
+  write(db, data, mainSize);
+  if (size > mainSize) write(db.string() + "-wal", data + mainSize, size - mainSize);
+  (void)PrefStore::ReadFile(db)->Entries();
+  {
+    auto store = PrefStore::OpenFile(db);
+    store->SetInt("Score", 1);
+    (void)store->Save();
+    (void)store->Entries();
+  }
+  std::filesystem::remove_all(folder, ec);
+}
+
+// Level coordinates: the input's bytes, read as floats, are the points of a level's main line
+// (and its spline's own place); a level the loader takes is extruded as its track is.
+void LevelCoordinates(const uint8_t* data, size_t size) {
+  std::vector<float> numbers(size / sizeof(float));
+  if (!numbers.empty()) std::memcpy(numbers.data(), data, numbers.size() * sizeof(float));
+  nlohmann::json points = nlohmann::json::array();
+  for (size_t i = 0; i + 2 < numbers.size() && i < 3 * 64; i += 3) {
+    nlohmann::json at = nlohmann::json::array();
+    for (size_t k = 0; k < 3; ++k) at.push_back(std::isfinite(numbers[i + k]) ? nlohmann::json(numbers[i + k]) : nlohmann::json(0));
+    points.push_back({{"name", "P" + std::to_string(i / 3)}, {"position", at}});
+  }
+  const nlohmann::json level = {
+      {"name", "Fuzz"},
+      {"terrain", {{"size", {100, 10, 100}}, {"resolution", 2}, {"layers", {{{"name", "grass"}, {"color", {0, 1, 0}}}}}}},
+      {"splines", {{{"name", "MainSpline"}, {"closed", true}, {"points", points}}}},
+      {"cameras", {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 10, 0}}, {"lookAt", {0, 0, 10}}}}}};
+  const content::LevelLoadResult result = content::ParseLevel(level.dump(), "fuzz.json");
+  if (!result.ok()) return;
+  static const bool quiet = [] {
+    Log::SetEcho(false);
+    return true;
+  }();
+  (void)quiet;
+  World world;
+  Spline* spline = world.CreateGameObject("MainSpline")->AddComponent<Spline>();
+  spline->SetClosed(true);
+  for (const content::LevelControlPoint& p : result.Level->Splines.front().Points) spline->AddControlPoint(p.Name, p.Position);
+  // Coarser than the game's steps, so that the fuzzer sees many inputs; the arithmetic is the same.
+  auto* track = spline->gameObject()->AddComponent<TrackExtrusion>();
+  track->RailStep = 4.0f;
+  track->SleeperSpacing = 4.0f;
+  track->Rebuild();
+  Log::Clear();
+}
+
+// Stored values the game reads: the input is a list of lines "KEY TYPE VALUE" put into an
+// in-memory store, then a driving level and the settings screen start on it and run a second.
+void Prefs(const uint8_t* data, size_t size) {
+  static const bool installed = [] {
+    Log::SetEcho(false);
+    content::InstallGame();
+    return true;
+  }();
+  (void)installed;
+  auto store = PrefStore::InMemory();
+  std::string scene = "BendySandBox";
+  FillStore(*store, Text(data, size), &scene);
   Prefs::Use(store.get());
   {
     World world;
@@ -120,7 +233,7 @@ void Prefs(const uint8_t* data, size_t size) {
   Log::Clear();
 }
 
-constexpr std::array<Entry, 7> kEntries = {{
+constexpr std::array<Entry, 10> kEntries = {{
     {"level", Level},
     {"roster", Roster},
     {"language", Language},
@@ -128,6 +241,9 @@ constexpr std::array<Entry, 7> kEntries = {{
     {"script", Script},
     {"options", Options},
     {"prefs", Prefs},
+    {"settings", Settings},
+    {"prefsfile", PrefsFile},
+    {"levelcoords", LevelCoordinates},
 }};
 
 }  // namespace

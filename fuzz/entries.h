@@ -17,7 +17,8 @@ struct Entry {
   void (*Run)(const uint8_t* data, size_t size);
 };
 
-// Every target: level, roster, language, descriptions, script, options, prefs.
+// Every target: level, roster, language, descriptions, script, options, prefs, settings,
+// prefsfile, levelcoords.
 const Entry* Entries(size_t& count);
 // The entry of that name, or nullptr.
 const Entry* FindEntry(std::string_view name);

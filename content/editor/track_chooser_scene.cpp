@@ -6,6 +6,7 @@
 #include "content/editor/custom_environment_scene.h"
 #include "content/editor/editor_widgets.h"
 #include "content/levels/level_loader.h"
+#include "content/menu/menu_scenes.h"
 #include "game/editor/track_selector.h"
 #include "platform/i18n/i18n.h"
 #include "platform/core/core.h"
@@ -100,6 +101,8 @@ void BuildTrackChooserScene(World& world) {
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = {0.16f, 0.2f, 0.26f, 1};
 
+  // The loader the start goes through (it may show an interstitial first).
+  AddSceneFlowObjects(world);
   GameObject* holder = world.CreateGameObject("TrackSelector");
   auto* selector = holder->AddComponent<TrackSelector>();
   static const char* const kNames[kCustomTrackCount] = {"Sandbox Loop", "Long Country", "Mirror Valley"};

@@ -12,6 +12,7 @@
 
 #include "platform/core/json_text.h"
 #include "platform/core/paths.h"
+#include "platform/spline/spline.h"
 
 namespace fp::content {
 
@@ -114,6 +115,21 @@ struct Node {
     const auto v = Numbers(2);
     return {v[0], v[1]};
   }
+  // A place in the world: every coordinate within the world's extent.
+  Vector3 Place() const {
+    const Vector3 v = Vec3();
+    if (!InWorld(v)) FailOutsideWorld();
+    return v;
+  }
+  // A place on the ground (x and z) within the world's extent.
+  Vector2 Place2() const {
+    const Vector2 v = Vec2();
+    if (!InWorld({v.x, 0.0f, v.y})) FailOutsideWorld();
+    return v;
+  }
+  [[noreturn]] void FailOutsideWorld() const {
+    Fail(OutsideTheWorld());
+  }
   Color Colour() const {
     const char* want = "expected 3 or 4 numbers from 0 to 1";
     if (!value.is_array() || (value.size() != 3 && value.size() != 4)) Fail(want);
@@ -144,6 +160,9 @@ void Opt(const Node& n, const char* key, Color& out) {
 void Opt(const Node& n, const char* key, Vector3& out) {
   if (n.Has(key)) out = n.Child(key).Vec3();
 }
+void OptPlace(const Node& n, const char* key, Vector3& out) {
+  if (n.Has(key)) out = n.Child(key).Place();
+}
 
 TrackSide SideOf(const Node& n) {
   const std::string s = n.String();
@@ -166,7 +185,7 @@ LevelTerrain ReadTerrain(const Node& n) {
   n.Expect({"origin", "size", "resolution", "alphamapResolution", "baseHeight", "seed", "octaves", "corridor",
             "layers", "rules", "trackLayer"});
   LevelTerrain t;
-  Opt(n, "origin", t.Origin);
+  OptPlace(n, "origin", t.Origin);
   {
     const Node s = n.Required("size");
     t.Size = s.Vec3();
@@ -236,7 +255,7 @@ LevelSpline ReadSpline(const Node& n) {
   LevelSpline s;
   s.Name = n.Required("name").String();
   Opt(n, "closed", s.Closed);
-  Opt(n, "position", s.Position);
+  OptPlace(n, "position", s.Position);
   const Node points = n.Required("points");
   // Far more than any line needs (a point every few metres round a long route), and few enough
   // that a level builds in moments.
@@ -246,7 +265,8 @@ LevelSpline ReadSpline(const Node& n) {
   std::set<std::string> names;
   for (const Node& p : points.Items()) {
     p.Expect({"name", "position"});
-    LevelControlPoint cp{p.Required("name").String(), p.Required("position").Vec3()};
+    LevelControlPoint cp{p.Required("name").String(), p.Required("position").Place()};
+    if (!InWorld(s.Position + cp.Position)) p.Child("position").FailOutsideWorld();
     if (!names.insert(cp.Name).second) p.Child("name").Fail("point \"" + cp.Name + "\" is named twice");
     if (!s.Points.empty() && Vector3::Distance(s.Points.back().Position, cp.Position) < 0.01f)
       p.Child("position").Fail("lies on the point before it");
@@ -352,7 +372,7 @@ SceneryGroup ReadScenery(const LevelData& level, const Node& n) {
     for (const Node& i : n.Child("items").Items()) {
       i.Expect({"position", "yaw", "scale"});
       SceneryItem item;
-      item.Position = i.Required("position").Vec2();
+      item.Position = i.Required("position").Place2();
       Opt(i, "yaw", item.Yaw);
       if (i.Has("scale")) item.Scale = i.Child("scale").Number(0.1f, 10.0f);
       g.Items.push_back(item);
@@ -363,8 +383,8 @@ SceneryGroup ReadScenery(const LevelData& level, const Node& n) {
     SceneryScatter sc;
     sc.Seed = static_cast<uint64_t>(s.Required("seed").Integer(0, 1 << 30));
     sc.Count = s.Required("count").Integer(0, 20000);
-    sc.Min = s.Required("min").Vec2();
-    sc.Max = s.Required("max").Vec2();
+    sc.Min = s.Required("min").Place2();
+    sc.Max = s.Required("max").Place2();
     if (!(sc.Max.x > sc.Min.x && sc.Max.y > sc.Min.y)) s.Child("max").Fail("must lie beyond min on both axes");
     if (s.Has("minScale")) sc.MinScale = s.Child("minScale").Number(0.1f, 10.0f);
     if (s.Has("maxScale")) sc.MaxScale = s.Child("maxScale").Number(0.1f, 10.0f);
@@ -403,9 +423,19 @@ LevelData ReadLevel(const Node& root) {
   level.Terrain = ReadTerrain(root.Required("terrain"));
 
   const Node splines = root.Required("splines");
+  size_t points = 0;
+  float track = 0.0f;
   for (const Node& s : splines.Items()) {
     LevelSpline spline = ReadSpline(s);
     if (level.FindSpline(spline.Name)) s.Child("name").Fail("spline \"" + spline.Name + "\" is named twice");
+    points += spline.Points.size();
+    if (points > kMostLevelPoints)
+      s.Child("points").Fail("brings the level to " + std::to_string(points) + " points, more than the " +
+                             std::to_string(kMostLevelPoints) + " a level may have");
+    track += ChordLength(spline);
+    if (track > kMostTrackLength)
+      s.Child("points").Fail("brings the level's track past the " + FormatNumber(kMostTrackLength) +
+                             " units a level may lay");
     level.Splines.push_back(std::move(spline));
   }
   const LevelSpline* main = level.FindSpline("MainSpline");
@@ -519,8 +549,8 @@ LevelData ReadLevel(const Node& root) {
     LevelCamera cam;
     cam.Name = c.Required("name").String();
     if (c.Has("tag")) cam.Tag = c.Child("tag").String();
-    cam.Position = c.Required("position").Vec3();
-    cam.LookAt = c.Required("lookAt").Vec3();
+    cam.Position = c.Required("position").Place();
+    cam.LookAt = c.Required("lookAt").Place();
     if (Vector3::Distance(cam.Position, cam.LookAt) < 0.01f) c.Child("lookAt").Fail("must differ from position");
     if (c.Has("fieldOfView")) cam.FieldOfView = c.Child("fieldOfView").Number(1.0f, 179.0f);
     if (c.Has("near")) cam.Near = c.Child("near").Number(0.01f, 100.0f);
@@ -578,21 +608,14 @@ LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel) {
 
 LevelLoadResult LoadLevelFile(const std::filesystem::path& path) {
   const std::string label = path.filename().string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  std::string problem;
+  const std::optional<std::string> text = ReadDataFile(path, kMostDataFileBytes, "level file", problem);
+  if (!text) {
     LevelLoadResult r;
-    r.Error = label + ": is a directory, not a level file (" + path.string() + ")";
+    r.Error = label + ": " + problem + " (" + path.string() + ")";
     return r;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LevelLoadResult r;
-    r.Error = label + ": cannot be read (" + path.string() + ")";
-    return r;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseLevel(text.str(), label);
+  return ParseLevel(*text, label);
 }
 
 std::filesystem::path LevelFilePath(std::string_view sceneName) {

@@ -27,8 +27,16 @@ struct LevelLoadResult {
 
 // Junction points of different splines must lie this close together in the world.
 inline constexpr float kJunctionTolerance = 0.05f;
-// The most control points one spline of a level file may have.
-inline constexpr size_t kMostSplinePoints = 100000;
+// What one level may hold: far more than any line needs (the longest shipped line has 12 km of
+// track and 451 points), and little enough that a level builds in moments. What a level costs
+// to build grows with each of these, no faster.
+// The largest level file read, in bytes.
+inline constexpr size_t kMostLevelFileBytes = 8u << 20;
+// The most control points one spline may have, and all the splines of a level together.
+inline constexpr size_t kMostSplinePoints = 20000;
+inline constexpr size_t kMostLevelPoints = 50000;
+// The most track, in world units, all the splines of a level together may lay.
+inline constexpr float kMostTrackLength = 50000.0f;
 
 // Parses and checks a level from its text; fileLabel starts every error message.
 LevelLoadResult ParseLevel(std::string_view text, std::string_view fileLabel);

@@ -8,6 +8,7 @@
 #include "content/menu/menu_widgets.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
+#include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 
 namespace fp::content {
@@ -26,6 +27,34 @@ bool& Dismissed() {
 }
 
 constexpr const char* kNoticeName = "LevelProblem";
+
+// Reads in full the level the menu shows (it writes it under "LevelRequested") once it is
+// shown: a level that fails then joins the notice, which comes back with it.
+class ShownLevelCheck : public Behaviour {
+ public:
+  FP_COMPONENT(ShownLevelCheck)
+  Handle<GameObject> Canvas;
+
+  void Update() override {
+    const std::string shown = Prefs::GetString("LevelRequested");
+    if (shown == checked_) return;
+    checked_ = shown;
+    const size_t before = LevelsThatFailedInFull().size();
+    if (!world().scenes().Has(shown) || !IsLevelScene(shown)) return;
+    (void)ReadLevelInFull(shown);
+    if (LevelsThatFailedInFull().size() == before) return;
+    if (GameObject* old = world().Find(kNoticeName)) {
+      old->name = std::string(kNoticeName) + "Old";
+      world().Destroy(old);
+    }
+    if (GameObject* oldText = world().Find("LevelProblemText")) oldText->name = "LevelProblemTextOld";
+    Dismissed() = false;
+    if (GameObject* canvas = Canvas.get()) AddLevelProblemNotice(world(), canvas->transform());
+  }
+
+ private:
+  std::string checked_;
+};
 
 }  // namespace
 
@@ -46,13 +75,27 @@ void NoteLevelProblems(const World& world, const std::vector<std::string>& loade
   }
 }
 
-const std::vector<LevelProblem>& LevelProblems() { return Recorded(); }
+const std::vector<LevelProblem>& LevelProblems() {
+  // Those the start found, and those found since when a level was shown or asked for, in the
+  // order of the shipped levels.
+  static std::vector<LevelProblem> all;
+  all.clear();
+  for (const char* level : kLevelScenes) {
+    for (const LevelProblem& p : Recorded())
+      if (p.Level == level) all.push_back(p);
+    for (const auto& [scene, reason] : LevelsThatFailedInFull())
+      if (scene == level) all.push_back({scene, reason});
+  }
+  return all;
+}
 
 std::string LevelProblemText(const LevelProblem& problem) {
   return "The level " + problem.Level + " could not be loaded and cannot be played: " + problem.Reason;
 }
 
 void AddLevelProblemNotice(World& world, Transform* canvas) {
+  if (!canvas->gameObject()->GetComponent<ShownLevelCheck>())
+    canvas->gameObject()->AddComponent<ShownLevelCheck>()->Canvas = canvas->gameObject();
   const std::vector<LevelProblem>& problems = LevelProblems();
   if (problems.empty() || Dismissed()) return;
   // Two levels are named in full; more would cover the menu, so the rest are counted.

@@ -44,6 +44,9 @@ std::string OneOf(const json& v, const std::string& path, const char* key, std::
 const LevelSpline& SplineOf(const json& v, const std::string& path, const LevelData& level);
 // The feature's value as a list.
 const json& Items(const json& v);
+// The most items one list of a level's features may have (signals, crossings, props...):
+// hundreds of times what a line has, few enough that a level builds in moments.
+inline constexpr size_t kMostFeatureItems = 10000;
 // "[i]".
 std::string Item(size_t i);
 // Runs a checker and turns its complaint into the loader's "path: message"; "" when good.

@@ -1,6 +1,7 @@
 #include "content/trackside/trackside.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -170,8 +171,14 @@ void DrawOnlyNear(GameObject* go) {
 }
 
 void BuildSignals(World& world, GameObject&, const json& v) {
+  // Each line is looked up once: a search of the world per signal grows with the signals
+  // already built.
+  std::map<std::string, Spline*> lines;
   for (const json& s : v) {
-    Spline* line = SplineNamed(world, s["spline"]);
+    const std::string name = s["spline"];
+    auto known = lines.find(name);
+    if (known == lines.end()) known = lines.emplace(name, SplineNamed(world, name)).first;
+    Spline* line = known->second;
     if (!line) continue;
     const Frame f = FrameOn(*line, s["distance"].get<float>());
     const float side = s.value("side", "right") == "left" ? -1.0f : 1.0f;

@@ -17,6 +17,7 @@
 #include "game/track/connection_controller.h"
 #include "game/track/connection_handler.h"
 #include "game/train/consist_tables.h"
+#include "platform/core/json_text.h"
 #include "platform/core/paths.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -310,9 +311,14 @@ void DressShuntingYard(World& world, GameObject& level) {
   const std::filesystem::path file = Paths::AssetDir() / "yards" / (info->Data->Name + ".json");
   std::error_code missing;
   if (!std::filesystem::exists(file, missing)) return;
-  std::ifstream in(file);
-  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
   const std::string where = file.filename().string();
+  std::string problem;
+  const std::optional<std::string> text = ReadDataFile(file, kMostDataFileBytes, "yard file", problem);
+  if (!text) {
+    Log::Error(where + ": " + problem + "; the yard is left out");
+    return;
+  }
+  nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
   if (value.is_discarded()) {
     Log::Error(where + ": not valid JSON; the yard is left out");
     return;

@@ -95,6 +95,32 @@ std::string CustomEnvironment::Key(std::string_view what, int i, int track) {
   return key + "-" + std::to_string(track);
 }
 
+bool CustomEnvironment::ParseKey(std::string_view key, std::string_view what, int& i, int& track) {
+  if (!key.starts_with(what)) return false;
+  key.remove_prefix(what.size());
+  // A number as std::to_string writes it: digits, no leading zero, small enough for an int.
+  auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) return false;
+    out = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + (c - '0');
+    }
+    return true;
+  };
+  const size_t dash = key.find('-');
+  return dash != std::string_view::npos && number(key.substr(0, dash), i) && number(key.substr(dash + 1), track);
+}
+
+std::vector<int> CustomEnvironment::StoredEntries(std::string_view what, int track) {
+  std::vector<int> entries;
+  int i = 0, t = 0;
+  for (const PrefEntry& e : Prefs::Current().Entries())
+    if (ParseKey(e.Key, what, i, t) && t == track) entries.push_back(i);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 bool CustomEnvironment::InPlacementArea(float x) {
   const float w = static_cast<float>(Screen::width);
   return x >= 0.1f * w && x <= 0.1f * w + 0.9f * w && x <= 0.9f * w;
@@ -338,6 +364,10 @@ void CustomEnvironment::NewCurrentItem() {
 void CustomEnvironment::PlaceCurrentItem() {
   GameObject* item = CurrentItem.get();
   if (!item) return;
+  if (PlacedObjectsIndex.size() >= static_cast<size_t>(kMostPlacedObjects)) {
+    Log::Warning("CustomEnvironment keeps at most " + std::to_string(kMostPlacedObjects) + " objects on a track; this one is not placed");
+    return;
+  }
   Settle(item, ItemID);
   if (EditorFollowCamera* rig = RigOf(followCamera)) rig->target = Handle<GameObject>();
   PushUndo(item);
@@ -527,10 +557,8 @@ void CustomEnvironment::SaveEnvironment() {
   const int T = TrackIndex;
   if (EditTerrain) ToggleTerrainEditMode();  // leaving terrain editing stores the heights
   // Earlier saves of this track may have been longer: their keys go first.
-  const int stale = std::max({Prefs::GetInt(Key("PlacedObjectsCount", -1, T), 0), static_cast<int>(EnvironmentItems.size()) - 1,
-                              static_cast<int>(PlacedObjectsIndex.size())});
-  for (int i = 0; i < stale; ++i)
-    for (const char* what : {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"}) Prefs::DeleteKey(Key(what, i, T));
+  for (const char* what : kPlacedEntryKeys)
+    for (int i : StoredEntries(what, T)) Prefs::DeleteKey(Key(what, i, T));
   const size_t n = PlacedObjectsIndex.size();
   for (size_t i = 0; i < n; ++i) {
     const Vector3 p = PlacedObjectsPosition[i];
@@ -555,14 +583,25 @@ void CustomEnvironment::LoadEnvironment() {
     ChangeTerrainTexture();
   }
   if (Prefs::HasKey(Key("PlacedObjectsCount", -1, T))) {
+    // The count only bounds the entries looked for; the walk goes over the ones there are.
     const int count = Prefs::GetInt(Key("PlacedObjectsCount", -1, T));
-    for (int i = 0; i < count; ++i) {
+    for (int i : StoredEntries("PlacedObjectsIndex", T)) {
+      if (i >= count) break;
+      if (PlacedObjectsIndex.size() >= static_cast<size_t>(kMostPlacedObjects)) {
+        Log::Warning("CustomEnvironment loads at most " + std::to_string(kMostPlacedObjects) + " objects on a track; " +
+                     Key("PlacedObjectsIndex", i, T) + " and the entries after it are left out");
+        break;
+      }
       const std::string indexKey = Key("PlacedObjectsIndex", i, T), positionKey = Key("PlacedObjectsPosition", i, T);
-      if (!Prefs::HasKey(indexKey) || !Prefs::HasKey(positionKey)) continue;
+      if (!Prefs::HasKey(positionKey)) continue;
       const int index = Prefs::GetInt(indexKey);
       const Vector3 position = Prefs::GetVector3(positionKey);
       const bool turned = Prefs::GetBool(Key("PlacedObjectsRotate", i, T), false);
       if (index < 0 || index >= static_cast<int>(EnvironmentItems.size())) continue;
+      if (!InWorld(position)) {
+        Log::Warning("CustomEnvironment left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " + OutsideTheWorld());
+        continue;
+      }
       GameObject* object = Create(index, position, turned, TurnsOnZWhenLoaded(index));
       if (!object) continue;
       PlacedObjectsIndex.push_back(index);

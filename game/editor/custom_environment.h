@@ -127,6 +127,16 @@ class CustomEnvironment : public Component {
   static bool InPlacementArea(float x);
   // The stored key of entry i of track T ("PlacedObjectsPosition3-1").
   static std::string Key(std::string_view what, int i, int track);
+  // Splits a key written by Key(what, i, track) into its entry and track; false for any other key.
+  static bool ParseKey(std::string_view key, std::string_view what, int& i, int& track);
+  // The entries i for which the store holds Key(what, i, track), in order: the keys there are,
+  // whatever count is stored beside them, so a damaged count costs nothing.
+  static std::vector<int> StoredEntries(std::string_view what, int track);
+  // The most objects one track keeps, far above what a player places: a placement past it is
+  // refused with a warning, and a store holding more loads the first of them.
+  static constexpr int kMostPlacedObjects = 10000;
+  // The keys of one placed object's entry.
+  static constexpr const char* kPlacedEntryKeys[] = {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"};
   // The held item is a blank target.
   bool HoldingBlankTarget() const;
   // Turns the held catalogue item where it is (the desktop's right click); with nothing held,

@@ -1,6 +1,7 @@
 #include "game/editor/modify_track.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "game/editor/custom_environment.h"
 #include "platform/core/log.h"
@@ -201,18 +202,27 @@ void ModifyTrack::InitPosAndRot() {
 bool ModifyTrack::LoadEnvironment() {
   const int T = Track();
   if (!Prefs::HasKey(Key("TrackMarkerCount", -1, T))) return !Markers.empty();
+  // The points by spline and name, so that each stored marker finds its own in one look-up.
+  std::unordered_map<std::string, std::vector<ControlPoint*>> pointsNamed;
+  for (const Handle<Spline>& handle : Splines)
+    if (Spline* spline = handle.get())
+      for (ControlPoint* point : spline->controlPoints()) pointsNamed[spline->splineName() + '\n' + point->name].push_back(point);
+  // The count only bounds the entries looked for; the walk goes over the ones there are.
   const int count = Prefs::GetInt(Key("TrackMarkerCount", -1, T));
-  for (int n = 0; n < count; ++n) {
-    if (!Prefs::HasKey(Key("TrackMarkerPosition", n, T))) continue;
-    const Vector3 at = Prefs::GetVector3(Key("TrackMarkerPosition", n, T));
-    const std::string splineName = Prefs::GetString(Key("TrackMarkerSplineName", n, T));
-    const std::string pointName = Prefs::GetString(Key("TrackMarkerSegmentName", n, T));
-    for (const Handle<Spline>& handle : Splines) {
-      Spline* spline = handle.get();
-      if (!spline || spline->splineName() != splineName) continue;
-      for (ControlPoint* point : spline->controlPoints())
-        if (point->name == pointName) MakeMarker(*point, at);
+  for (int n : CustomEnvironment::StoredEntries("TrackMarkerPosition", T)) {
+    if (n >= count) break;
+    const std::string positionKey = Key("TrackMarkerPosition", n, T);
+    const Vector3 at = Prefs::GetVector3(positionKey);
+    const auto points = pointsNamed.find(Prefs::GetString(Key("TrackMarkerSplineName", n, T)) + '\n' +
+                                         Prefs::GetString(Key("TrackMarkerSegmentName", n, T)));
+    if (points == pointsNamed.end()) continue;
+    // A point dragged out of the world would lay a track of its distance; it stays where the
+    // track has it.
+    if (!InWorld(at)) {
+      Log::Warning("ModifyTrack left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " + OutsideTheWorld());
+      continue;
     }
+    for (ControlPoint* point : points->second) MakeMarker(*point, at);
   }
   return !Markers.empty();
 }
@@ -231,6 +241,14 @@ void ModifyTrack::SaveEnvironment() {
     ++n;
   }
   Prefs::SetInt(Key("TrackMarkerCount", -1, T), n);
+}
+
+void ModifyTrack::DeleteStoredMarkers() {
+  PrefStore& store = Prefs::Current();
+  int i = 0, t = 0;
+  for (const PrefEntry& e : store.Entries())
+    for (const char* what : kMarkerEntryKeys)
+      if (CustomEnvironment::ParseKey(e.Key, what, i, t)) store.DeleteKey(e.Key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,6 +102,11 @@ class ModifyTrack : public Behaviour {
   bool LoadEnvironment();
   // Stores every marker's place under the current track's keys.
   void SaveEnvironment();
+  // The keys of one stored marker.
+  static constexpr const char* kMarkerEntryKeys[] = {"TrackMarkerPosition", "TrackMarkerSplineName", "TrackMarkerSegmentName"};
+  // Deletes every stored marker of every track (the counts stay): the next visit lays the
+  // markers on the splines' own points.
+  static void DeleteStoredMarkers();
   // The stored key of marker n of track T ("TrackMarkerPosition0-0"); n < 0 leaves it out.
   static std::string Key(std::string_view what, int n, int track);
 

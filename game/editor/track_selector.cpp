@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/editor/custom_environment.h"
+#include "game/editor/modify_track.h"
 #include "game/editor/terrain_painter.h"
+#include "game/menu/scene_loading.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -12,10 +14,6 @@ namespace fp {
 
 namespace {
 
-// How many tracks and object entries the clear reaches at the least.
-constexpr int kClearedTracks = 9;
-constexpr int kClearedEntries = 99;
-
 void LoadIfThere(World& world, const char* scene) {
   if (world.scenes().Has(scene)) world.scenes().LoadScene(scene);
 }
@@ -23,6 +21,9 @@ void LoadIfThere(World& world, const char* scene) {
 }  // namespace
 
 void TrackSelector::Start() {
+  // An interstitial asked for now is ready by the time the player starts the editor.
+  if (GameObject* holder = GameObject::FindWithTag("AdController"))
+    if ((AdController = holder->GetComponent<AdControllerScene>())) AdController->LoadIntestitial();
   TrackIndex = std::clamp(TrackIndex, 0, std::max(0, static_cast<int>(TrackSprites.size()) - 1));
   HideClearQuestion();
   Show();
@@ -56,7 +57,10 @@ void TrackSelector::PrevTrack() {
 void TrackSelector::StartCustomizationLevel() {
   Prefs::SetInt("TrackRequested", TrackIndex);
   Prefs::SetString("LevelRequested", "CustomEnvironment");
-  LoadIfThere(world(), "CustomEnvironment");
+  if (AdControllerScene* loader = AdController.get())
+    loader->ShowAd();
+  else
+    LoadIfThere(world(), "CustomEnvironment");
 }
 
 void TrackSelector::ShowClearQuestion() {
@@ -69,14 +73,15 @@ void TrackSelector::HideClearQuestion() {
 
 void TrackSelector::ClearAllEnvironments() {
   HideClearQuestion();
-  // Every entry goes, however many a track holds: a clear that left the hundredth object and
-  // those after it would bring them back on the next visit.
-  for (int t = 0; t < kClearedTracks; ++t) {
-    const int entries = std::max(kClearedEntries, Prefs::GetInt(CustomEnvironment::Key("PlacedObjectsCount", -1, t), 0));
-    for (int i = 0; i < entries; ++i)
-      for (const char* what : {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"})
-        Prefs::DeleteKey(CustomEnvironment::Key(what, i, t));
-  }
+  // Every entry of every track goes, however many a track holds: a clear that left the
+  // hundredth object and those after it would bring them back on the next visit. Only the keys
+  // there are are visited, so a damaged count costs nothing.
+  PrefStore& store = Prefs::Current();
+  int i = 0, t = 0;
+  for (const PrefEntry& e : store.Entries())
+    for (const char* what : CustomEnvironment::kPlacedEntryKeys)
+      if (CustomEnvironment::ParseKey(e.Key, what, i, t)) store.DeleteKey(e.Key);
+  ModifyTrack::DeleteStoredMarkers();
   TerrainPainter::DeleteAllStoredHeights();
   Prefs::Save();
 }

@@ -13,6 +13,8 @@
 
 namespace fp {
 
+class AdControllerScene;
+
 class TrackSelector : public Component {
  public:
   FP_COMPONENT(TrackSelector)
@@ -23,17 +25,19 @@ class TrackSelector : public Component {
   Handle<Text> TrackName;                                  // the chosen track's name
   int TrackIndex = 0;                                      // the chosen track
   Handle<GameObject> ClearQuestion;                        // asks before clearing
+  Handle<AdControllerScene> AdController;                  // the scene loader, found at start
 
   // The next track, wrapping to the first.
   void NextTrack();
   // The previous track, wrapping to the last.
   void PrevTrack();
-  // Opens the editor on the chosen track.
+  // Opens the editor on the chosen track, through the scene loader (an interstitial may come
+  // first).
   void StartCustomizationLevel();
   // Asks whether to clear every environment.
   void ShowClearQuestion();
   void HideClearQuestion();
-  // Deletes every stored environment's objects (the question's yes).
+  // Deletes every stored environment's objects, markers and heights (the question's yes).
   void ClearAllEnvironments();
   // Back to the main menu.
   void BackToMenu();

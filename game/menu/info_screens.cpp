@@ -8,6 +8,7 @@
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
 #include "platform/i18n/i18n.h"
+#include "platform/core/json_text.h"
 #include "platform/core/paths.h"
 #include "platform/services/device.h"
 
@@ -51,12 +52,13 @@ bool ReadSocial(const nlohmann::json& root, const char* key, const std::string& 
 
 bool Links::Load(const std::filesystem::path& path, Links& out, std::string& error) {
   const std::string file = path.filename().string();
-  std::ifstream in(path);
-  if (!in) {
-    error = file + ": cannot be read";
+  std::string problem;
+  const std::optional<std::string> text = ReadDataFile(path, kMostDataFileBytes, "links file", problem);
+  if (!text) {
+    error = file + ": " + problem;
     return false;
   }
-  nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     error = file + ": not a JSON object";
     return false;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 
@@ -59,15 +60,14 @@ const TrainDescriptions& TrainDescriptions::Shipped() {
   static const TrainDescriptions table = [] {
     const auto dir = Paths::AssetDir();
     const auto file = dir / "descriptions" / (std::string(kShippedLanguage) + ".json");
-    std::ifstream in(file, std::ios::binary);
+    std::string problem = "cannot be read";
+    const std::optional<std::string> text =
+        dir.empty() ? std::nullopt : ReadDataFile(file, kMostDataFileBytes, "description table", problem);
     TrainDescriptions t;
-    if (dir.empty() || !in) {
-      t.problems_.push_back(file.string() + ": cannot be read");
-    } else {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      t = Parse(buffer.str(), file.string());
-    }
+    if (!text)
+      t.problems_.push_back(file.string() + ": " + problem);
+    else
+      t = Parse(*text, file.string());
     for (const auto& p : t.problems_) Log::Error("TrainDescriptions: " + p);
     return t;
   }();

@@ -189,21 +189,14 @@ RosterLoad ParseRoster(const std::string& text, const std::string& source) {
 }
 
 RosterLoad LoadRosterFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
+  std::string problem;
+  const std::optional<std::string> text = ReadDataFile(file, kMostDataFileBytes, "roster file", problem);
+  if (!text) {
     RosterLoad load;
-    load.problems.push_back(file.string() + ": is a directory, not a roster file");
+    load.problems.push_back(file.string() + ": " + problem);
     return load;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    RosterLoad load;
-    load.problems.push_back(file.string() + ": cannot be read");
-    return load;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseRoster(text.str(), file.string());
+  return ParseRoster(*text, file.string());
 }
 
 RosterLoad LoadShippedRoster() {

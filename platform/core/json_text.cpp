@@ -1,6 +1,8 @@
 #include "platform/core/json_text.h"
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace fp {
 
@@ -71,6 +73,45 @@ std::optional<json> ParseJsonText(std::string_view text, std::string& error) {
     error = std::string("not valid JSON: ") + e.what();
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t mostBytes, std::string_view what,
+                                        std::string& error) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) {
+    error = "is a directory, not a " + std::string(what);
+    return std::nullopt;
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = "is not a regular file (a device or a pipe), not a " + std::string(what);
+    return std::nullopt;
+  }
+  const auto size = std::filesystem::file_size(file, ec);
+  std::ifstream in(file, std::ios::binary);
+  if (ec || !in) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  auto tooBig = [&](std::uintmax_t bytes) {
+    error = "is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(mostBytes) + " a " + std::string(what) +
+            " may be";
+    return std::nullopt;
+  };
+  if (size > mostBytes) return tooBig(size);
+  // Read no more than the limit even when the file grows while it is read.
+  std::string text;
+  text.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > mostBytes) return tooBig(text.size());
+  }
+  if (in.bad()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return text;
 }
 
 }  // namespace fp

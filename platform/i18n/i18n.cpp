@@ -78,20 +78,13 @@ std::filesystem::path I18n::TableDir() {
 void I18n::SetTableDir(std::filesystem::path dir) { S().dir = std::move(dir); }
 
 bool I18n::LoadTable(const std::filesystem::path& file, TextTable& out, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    error = file.string() + ": is a directory, not a language table";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot read the language table";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string problem;
-  std::optional<nlohmann::json> parsed = ParseJsonText(text.str(), problem);
+  const std::optional<std::string> text = ReadDataFile(file, kMostDataFileBytes, "language table", problem);
+  if (!text) {
+    error = file.string() + ": " + problem;
+    return false;
+  }
+  std::optional<nlohmann::json> parsed = ParseJsonText(*text, problem);
   if (!parsed) {
     error = file.string() + ": " + problem;
     return false;

@@ -22,6 +22,13 @@ std::string TimeText(double t) {
 
 std::string Position(Vector2 p) { return Number(p.x) + " " + Number(p.y); }
 
+// A name or value as one token of a script line: quoted when it holds a blank or a quote mark
+// would start it.
+std::string Token(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_of(" \t\"#") == std::string::npos;
+  return plain ? text : "\"" + text + "\"";
+}
+
 }  // namespace
 
 InputRecorder::InputRecorder(const std::filesystem::path& file, const std::vector<std::string>& header) {
@@ -50,6 +57,16 @@ void InputRecorder::FlushMove() {
   if (!moveWaiting_) return;
   moveWaiting_ = false;
   Line(TimeText(eventTime_) + " pointer move " + Position(pointer_));
+}
+
+void InputRecorder::WriteUiAction(const ScriptEvent& e) {
+  if (e.Action != ScriptAction::Click && e.Action != ScriptAction::Set) return;
+  FlushMove();
+  const std::string at = TimeText(clock_ ? *clock_ : 0.0) + " ";
+  if (e.Action == ScriptAction::Click)
+    Line(at + "click " + Token(e.Name));
+  else
+    Line(at + "set " + Token(e.Name) + " " + Token(e.Text));
 }
 
 void InputRecorder::Write(const InputState::Event& e) {

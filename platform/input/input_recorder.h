@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/input/input_script.h"
 #include "platform/input/input_state.h"
 
 namespace fp {
@@ -30,6 +31,8 @@ class InputRecorder {
 
   // Starts listening to the state's applied events; `clock` is read for each event's time.
   void Attach(InputState& state, const double& clock);
+  // Writes a `click` or `set` a script played: they reach the interface, not the input state.
+  void WriteUiAction(const ScriptEvent& e);
   // Writes the frame that just ran: it ended at game time `time` and lasted `seconds` (as given
   // to the world's step).
   void EndFrame(double time, float seconds);

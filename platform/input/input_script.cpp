@@ -435,6 +435,7 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
     case ScriptAction::Click:
     case ScriptAction::Set: {
       const char* verb = e.Action == ScriptAction::Click ? "click" : "set";
+      if (uiObserver_) uiObserver_(e);
       std::string error;
       if (!ui_)
         failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name + "\" found no interface to act on");

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,8 @@ class InputScriptPlayer : public Subsystem {
 
   // The toolkit that takes clicks and sets; may be set after construction.
   void SetUiTarget(ScriptUiTarget* ui) { ui_ = ui; }
+  // Called with every click and set as it is played (a recording writes them down).
+  void SetUiObserver(std::function<void(const ScriptEvent&)> observer) { uiObserver_ = std::move(observer); }
   // True once every event has been fed.
   bool finished() const { return next_ >= script_.Events.size(); }
   // Game time of the last event (0 for an empty script), so a run can last long enough.
@@ -119,6 +122,7 @@ class InputScriptPlayer : public Subsystem {
   InputScript script_;
   InputState& target_;
   ScriptUiTarget* ui_;
+  std::function<void(const ScriptEvent&)> uiObserver_;
   std::size_t next_ = 0;
   std::vector<std::string> failures_;
 };

@@ -208,7 +208,7 @@ PrefStore::Slot& PrefStore::Touch(std::string_view key) {
     ++liveCount_;
     --tombstones_;
   }
-  if (file_ && !it->second.dirty) {
+  if (TracksChanges() && !it->second.dirty) {
     it->second.dirty = true;
     dirty_.push_back(&*it);
   }
@@ -292,7 +292,7 @@ void PrefStore::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end() || !it->second.live) return;
   --liveCount_;
-  if (!file_) {
+  if (!TracksChanges()) {
     values_.erase(it);
     return;
   }
@@ -310,7 +310,7 @@ void PrefStore::DeleteAll() {
   dirty_.clear();
   liveCount_ = 0;
   tombstones_ = 0;
-  if (file_) clearAll_ = true;
+  if (TracksChanges()) clearAll_ = true;
 }
 
 bool PrefStore::Save() {
@@ -402,7 +402,7 @@ std::vector<PrefEntry> PrefStore::Entries() const {
 
 std::size_t PrefStore::Count() const { return liveCount_; }
 
-bool PrefStore::HasUnsavedChanges() const { return file_ && (!dirty_.empty() || clearAll_); }
+bool PrefStore::HasUnsavedChanges() const { return TracksChanges() && (!dirty_.empty() || clearAll_); }
 
 // ---------------------------------------------------------------------------------------------
 // Prefs

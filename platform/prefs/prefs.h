@@ -129,10 +129,11 @@ class PrefStore {
   std::vector<PrefEntry> Entries() const;
   // The number of keys held.
   std::size_t Count() const;
-  // True when a change has not been saved to the file yet (always false without a file).
+  // True when a change has not been saved to the file yet: also every change of a store that
+  // wanted a file and fell back to memory (always false for InMemory()).
   bool HasUnsavedChanges() const;
   // How many keys have changes not saved yet.
-  std::size_t UnsavedCount() const { return file_ ? dirty_.size() + (clearAll_ && dirty_.empty() ? 1 : 0) : 0; }
+  std::size_t UnsavedCount() const { return TracksChanges() ? dirty_.size() + (clearAll_ && dirty_.empty() ? 1 : 0) : 0; }
   // Why the last save failed; empty once a save succeeds.
   const std::string& SaveError() const { return saveError_; }
   // Called often (every frame) with a steady clock in seconds: commits changes that have waited
@@ -178,6 +179,8 @@ class PrefStore {
   using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
   PrefStore();
+  // Whether changes are listed until a save: a store with a file, or one that should have had one.
+  bool TracksChanges() const { return file_ || fellBack_; }
   const PrefValue* Find(std::string_view key) const;
   // True when key already holds exactly value (same type, same bits).
   bool Holds(std::string_view key, const PrefValue& value) const;

@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs_file.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <array>
 #include <cctype>
@@ -85,10 +86,18 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* s, PrefType type) {
   return std::nullopt;
 }
 
-// Reading a journalled file wants to create or write files beside it.
-bool NeedsWritableFolder(int rc) {
+// Reading a journalled file wants to create or write files beside it: a read-only folder
+// refuses them, a full disk fails to make them.
+bool NeedsRoomBeside(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
+// The journal beside path, when it holds anything.
+bool HasJournal(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path.string() + "-wal", ec);
+  return !ec && size > 0;
 }
 
 // A path as the path of a file: URI, with every byte that could end or change it escaped.
@@ -119,6 +128,34 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
+
+std::unique_ptr<PrefStore::File> PrefStore::File::OpenCopy(const std::filesystem::path& path, Rows& rows,
+                                                           Status& status, std::string& reason, Access access) {
+  // A copy that cannot be read either is not copied again.
+  static thread_local bool copying = false;
+  status = Status::Failed;
+  reason = "cannot read its journal beside it, nor make a copy to read it from";
+  if (copying) return nullptr;
+  std::error_code ec;
+  // The temporary folder may be on the same full disk; the shared-memory folder lives in memory.
+  for (const std::filesystem::path& room : {std::filesystem::temp_directory_path(ec), std::filesystem::path("/dev/shm")}) {
+    if (room.empty()) continue;
+    std::string folder = (room / "footplate-prefs-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) continue;
+    const std::filesystem::path copy = std::filesystem::path(folder) / path.filename();
+    const bool copied = std::filesystem::copy_file(path, copy, ec) &&
+                        std::filesystem::copy_file(path.string() + "-wal", copy.string() + "-wal", ec);
+    std::unique_ptr<File> f;
+    if (copied) {
+      copying = true;
+      f = Open(copy, rows, status, reason, access);
+      copying = false;
+    }
+    std::filesystem::remove_all(folder, ec);
+    if (copied) return f;
+  }
+  return nullptr;
+}
 
 std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows,
                                                        Status& status, std::string& reason, Access access) {
@@ -164,12 +201,15 @@ std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::pa
     return SQLITE_OK;
   };
   rc = readVersion();
-  if (rc != SQLITE_OK && readOnly && NeedsWritableFolder(rc)) {
+  if (rc != SQLITE_OK && readOnly && NeedsRoomBeside(rc)) {
     // A journalled file needs its shared-memory file beside it even to be read; in a folder
-    // nobody may write (a read-only copy of the data) there is none, so it is read as a file
-    // that cannot change, which needs nothing beside it.
+    // nobody may write (a read-only copy of the data) or on a full disk there is none. The
+    // journal holds the last saves, so a file with one is read from a copy where the
+    // shared-memory file can be made; one without is read as a file that cannot change, which
+    // needs nothing beside it.
     sqlite3_close_v2(f->db_);
     f->db_ = nullptr;
+    if (HasJournal(path)) return OpenCopy(path, rows, status, reason, access);
     const std::string uri = "file:" + UriPath(path) + "?immutable=1";
     rc = sqlite3_open_v2(uri.c_str(), &f->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) rc = readVersion();

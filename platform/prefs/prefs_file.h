@@ -58,6 +58,10 @@ class PrefStore::File {
 
  private:
   File() = default;
+  // Reads the file and its journal from a private copy, where the shared-memory file the
+  // journal needs can be made; as Open with access ReadOnly or Salvage.
+  static std::unique_ptr<File> OpenCopy(const std::filesystem::path& path, Rows& rows, Status& status,
+                                        std::string& reason, Access access);
   bool Exec(const char* sql, std::string& error);
 
   sqlite3* db_ = nullptr;

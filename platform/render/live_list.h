@@ -3,11 +3,19 @@
 // searching every component of the world.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace fp::detail {
 
+// Where each live component stands in its list, so that adding and removing one costs the same
+// however many there are (a level of ten thousand signals switches thousands a frame).
+template <class T>
+std::unordered_map<const T*, size_t>& LiveIndex() {
+  static std::unordered_map<const T*, size_t> index;
+  return index;
+}
 // The process-wide list for T; components of every world share it and callers filter by world.
 template <class T>
 std::vector<T*>& LiveList() {
@@ -17,12 +25,22 @@ std::vector<T*>& LiveList() {
 template <class T>
 void AddLive(T* c) {
   auto& l = LiveList<T>();
-  if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
+  if (LiveIndex<T>().try_emplace(c, l.size()).second) l.push_back(c);
 }
+// The last component takes the place of the one removed: the list's order is its history's.
 template <class T>
 void RemoveLive(T* c) {
   auto& l = LiveList<T>();
-  l.erase(std::remove(l.begin(), l.end(), c), l.end());
+  auto& index = LiveIndex<T>();
+  const auto it = index.find(c);
+  if (it == index.end()) return;
+  const size_t at = it->second;
+  index.erase(it);
+  if (at + 1 != l.size()) {
+    l[at] = l.back();
+    index[l[at]] = at;
+  }
+  l.pop_back();
 }
 
 }  // namespace fp::detail

@@ -32,6 +32,24 @@ namespace fp {
 class Spline;
 class Connection;
 
+// How far from the world's origin, on each axis, a track may be laid (about 33 km at the
+// speedometer's scale, far beyond the longest line). Level files and stored markers outside it
+// are refused: far points cost a track mesh of their length and lose float precision.
+inline constexpr float kWorldExtent = 20000.0f;
+
+// True when every coordinate of p is a number within kWorldExtent of the origin.
+inline bool InWorld(Vector3 p) {
+  for (float c : {p.x, p.y, p.z})
+    if (!(c >= -kWorldExtent && c <= kWorldExtent)) return false;
+  return true;
+}
+
+// What is said of a place beyond kWorldExtent, naming the limit.
+inline std::string OutsideTheWorld() {
+  const std::string extent = std::to_string(static_cast<int>(kWorldExtent));
+  return "lies outside the world (every coordinate from -" + extent + " to " + extent + ")";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Which way a follower travels: Forward is toward increasing position.
 enum class SplineDirection { Forward, Backward };

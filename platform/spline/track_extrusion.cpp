@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -9,6 +10,11 @@
 namespace fp {
 
 namespace {
+
+// A count of pieces from a length that damaged geometry may have made NaN or huge: never below
+// zero and never past a hundred million, so that no conversion overflows (a line the level
+// files allow stays far below that).
+int CountOf(float x) { return x > 0.0f ? static_cast<int>(std::min(x, 1e8f)) : 0; }
 
 // Right and up of the track at a tangent: level sideways, so the rails stay flat across even
 // where the line climbs.
@@ -176,7 +182,7 @@ void TrackExtrusion::LayOutChunks() {
   // longer than a chunk (a line of few points) is cut into chunks of its own.
   const float length = s->length();
   const float wanted = ChunkLength > 1.0f ? ChunkLength : 1.0f;
-  const int slots = std::max(1, static_cast<int>(std::lround(length / wanted)));
+  const int slots = std::max(1, CountOf(std::round(length / wanted)));
   const float slotLength = length / static_cast<float>(slots);
   const int segments = s->segmentCount();
   chunkOfSegment_.assign(static_cast<size_t>(segments), 0);
@@ -184,9 +190,9 @@ void TrackExtrusion::LayOutChunks() {
   int lastSlot = -1;
   for (int i = 0; i < segments; ++i) {
     const float segLength = s->SegmentLength(i);
-    const int pieces = segLength > 1.5f * slotLength ? static_cast<int>(std::lround(segLength / slotLength)) : 1;
+    const int pieces = segLength > 1.5f * slotLength ? std::max(1, CountOf(std::round(segLength / slotLength))) : 1;
     const float middle = s->SegmentStartDistance(i) + 0.5f * segLength;
-    const int slot = std::clamp(static_cast<int>(std::floor(middle / slotLength)), 0, slots - 1);
+    const int slot = std::min(CountOf(std::floor(middle / slotLength)), slots - 1);
     if (pieces > 1 || slot != lastSlot || laid.empty() || laid.back().pieces > 1) {
       for (int k = 0; k < pieces; ++k) {
         Chunk c;
@@ -276,17 +282,18 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
     std::vector<bool> keep;
     for (int i = chunk.firstSegment; i < chunk.firstSegment + chunk.segmentCount; ++i) {
       const float start = s->SegmentStartDistance(i), segLength = s->SegmentLength(i);
-      const int cuts = std::max(chunk.pieces, static_cast<int>(std::ceil(segLength / railStep)));
-      // A piece of a long segment lays its share of the segment's sections.
-      const int first = chunk.pieces > 1 ? cuts * chunk.piece / chunk.pieces : 0;
-      const int last = chunk.pieces > 1 ? cuts * (chunk.piece + 1) / chunk.pieces : cuts;
-      // The whole segment is looked at, whichever piece is laid, so that every piece keeps the
-      // same cuts as the others and as a build of the whole segment.
+      const int64_t cuts = std::max<int64_t>(chunk.pieces, CountOf(std::ceil(segLength / railStep)));
+      // A piece of a long segment lays its share of the segment's sections. The cuts between
+      // pieces are always kept, so every piece finds the same cuts from its own first one on
+      // as a build of the whole segment would: each looks at its own sections only, which
+      // keeps a long segment's build linear in its length.
+      const int64_t first = chunk.pieces > 1 ? cuts * chunk.piece / chunk.pieces : 0;
+      const int64_t last = chunk.pieces > 1 ? cuts * (chunk.piece + 1) / chunk.pieces : cuts;
       secs.clear();
-      for (int c = 0; c <= cuts; ++c) secs.push_back(sectionAt(start + segLength * static_cast<float>(c) / static_cast<float>(cuts)));
+      for (int64_t c = first; c <= last; ++c)
+        secs.push_back(sectionAt(start + segLength * static_cast<float>(c) / static_cast<float>(cuts)));
       keep.assign(secs.size(), false);
-      for (int k = 0; k < chunk.pieces; ++k) keep[static_cast<size_t>(cuts * k / chunk.pieces)] = true;
-      keep.back() = true;
+      keep.front() = keep.back() = true;
       // A stretch spans at most kLongestStretch steps, which keeps the test of a long straight
       // segment (an editor's track dragged out) linear in its length.
       constexpr size_t kLongestStretch = 32;
@@ -296,9 +303,10 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
         keep[b] = true;
         a = b;
       }
-      for (int c = (i == chunk.firstSegment ? first : 1); c <= last; ++c) {
-        if (!keep[static_cast<size_t>(c)] && !(c == first && i == chunk.firstSegment)) continue;
-        const Section& cur = secs[static_cast<size_t>(c)];
+      const bool opening = i == chunk.firstSegment;
+      for (size_t c = opening ? 0 : 1; c < secs.size(); ++c) {
+        if (!keep[c] && !(c == 0 && opening)) continue;
+        const Section& cur = secs[c];
         if (havePrev) {
           const float v0 = (prev.d - chunk.from) / RailUvLength, v1 = (cur.d - chunk.from) / RailUvLength;
           for (float side : {-1.0f, 1.0f}) {
@@ -323,7 +331,7 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
 
   // --- sleepers: boxes without a bottom, centred between the rails, evenly over the chunk ---
   const float span = chunk.to - chunk.from;
-  const int sleepers = SleeperSpacing > 0.01f ? static_cast<int>(span / SleeperSpacing) : 0;
+  const int sleepers = SleeperSpacing > 0.01f ? CountOf(span / SleeperSpacing) : 0;
   const float spacing = sleepers > 0 ? span / static_cast<float>(sleepers) : 0.0f;
   const float hx = SleeperLength * 0.5f * sideScale_, hz = SleeperWidth * 0.5f, h = SleeperHeight;
   for (int k = 0; k < sleepers; ++k) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_text.h"
 #include "platform/core/paths.h"
 
 namespace fp {
@@ -87,12 +88,10 @@ bool CollectTextCharacters(const std::vector<std::filesystem::path>& folders, st
       if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
       std::string problem;
-      if (!in || !CollectJsonCharacters(text.str(), out, problem)) {
-        if (ok) error = file.string() + ": " + (problem.empty() ? "cannot be read" : problem);
+      const std::optional<std::string> text = ReadDataFile(file, kMostDataFileBytes, "text table", problem);
+      if (!text || !CollectJsonCharacters(*text, out, problem)) {
+        if (ok) error = file.string() + ": " + problem;
         ok = false;
       }
     }

@@ -233,6 +233,46 @@ TEST(EditorProgram, ADraggedMarkerReshapesTheTrackTheTrainDrivesItAndItComesBack
   }
 }
 
+TEST(EditorProgram, AClearPutsEveryDraggedMarkerBackOnItsSplinesOwnPoint) {
+  const auto dir = FreshDataDir("editor-clear-markers");
+  const auto own = Visit(FreshDataDir("editor-clear-markers-fresh"), "", 0.5)["editor"];
+  const auto dragged = Visit(dir, std::string(kDragMarker) + "2.0 click EditButton\n", 2.5)["editor"];
+  ASSERT_NE((*Marker(dragged, "MainSpline", "P1"))["position"], (*Marker(own, "MainSpline", "P1"))["position"]);
+  std::ofstream(dir / "clear.txt") << "0.5 click ClearButton\n0.8 click ClearYesButton\n";
+  const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(), "--script", (dir / "clear.txt").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string prefs = StoredPrefs(dir);
+  for (const char* gone : {"TrackMarkerPosition", "TrackMarkerSplineName", "TrackMarkerSegmentName"})
+    EXPECT_EQ(prefs.find(gone), std::string::npos) << gone;
+  EXPECT_NE(prefs.find("TrackMarkerCount-0"), std::string::npos) << "the count stays, as the clear leaves counts";
+  const auto after = Visit(dir, "", 0.5)["editor"];
+  ASSERT_EQ(after["markers"].size(), own["markers"].size());
+  for (size_t i = 0; i < own["markers"].size(); ++i) {
+    EXPECT_EQ(after["markers"][i]["name"], own["markers"][i]["name"]);
+    EXPECT_EQ(after["markers"][i]["position"], own["markers"][i]["position"]) << own["markers"][i]["name"];
+  }
+}
+
+TEST(EditorProgram, TheChoosersStartGoesThroughTheLoaderAndItsPreloadedInterstitial) {
+  const auto dir = FreshDataDir("editor-chooser-loader");
+  std::ofstream(dir / "start.txt") << "0.5 click StartButton\n1.0 click AdCloseButton\n";
+  auto run = [&](double seconds) {
+    const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--network", "on", "--seconds", std::to_string(seconds),
+                                 "--data-dir", dir.string(), "--script", (dir / "start.txt").string(), "--dump-state",
+                                 (dir / "dump.json").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
+  };
+  // The press shows the interstitial asked for when the chooser opened; the editor waits for it.
+  const auto shown = run(0.8);
+  EXPECT_EQ(shown["scene"], "TrackChooser");
+  EXPECT_EQ(shown["flow"]["Interstitial"], true);
+  EXPECT_EQ(shown["flow"]["InterstitialsShown"], 1);
+  const auto closed = run(3.0);
+  EXPECT_EQ(closed["scene"], "CustomEnvironment");
+  EXPECT_EQ(closed["flow"]["LevelRequested"], "CustomEnvironment");
+}
+
 TEST(EditorProgram, APlacedObjectIsTakenUpAgainAndStaysWhereItWasCarried) {
   const auto dir = FreshDataDir("editor-carry");
   const std::string carry = Drop(1.0, 640, 300) + "1.5 pointer move 640 300\n1.55 pointer down 640 300\n1.7 pointer move 600 250\n" +

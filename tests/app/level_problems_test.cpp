@@ -62,6 +62,27 @@ TEST(LevelProblemsTest, TheMenuNamesTheLevelThatCouldNotBeLoadedAndWhy) {
   }
 }
 
+// A level whose file is sound JSON under the right name is read in full only when the menu shows
+// it (or it is started): its fault is named then, and the start did not pay for it.
+TEST(LevelProblemsTest, ALevelIsReadInFullOnlyOnceTheMenuShowsIt) {
+  std::ifstream in(std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR) / "levels" / "MountainTrail.json");
+  nlohmann::json level = nlohmann::json::parse(in);
+  level["splines"][0]["points"][2]["position"] = {0, 0, 5e6};
+  const std::string text = level.dump();
+  const auto dir = FreshDataDir("level-problem-shown");
+  const DataWithLevelChanged data(dir, "MountainTrail", text.c_str());
+  const auto first = RunMenu(dir);
+  EXPECT_TRUE(first["levelProblems"]["Levels"].empty()) << "the menu shows EnglishCountry: " << first["levelProblems"];
+  const auto paged = RunMenu(dir, "0.3 click NextButton\n");
+  EXPECT_EQ(paged["menu"]["CurrentLevel"], 1);
+  const auto& problems = paged["levelProblems"];
+  ASSERT_EQ(problems["Levels"].size(), 1u) << problems;
+  EXPECT_EQ(problems["Levels"][0]["Level"], "MountainTrail");
+  EXPECT_EQ(problems["Levels"][0]["Reason"].get<std::string>().rfind("MountainTrail.json: splines[0].points[2].position: lies outside", 0), 0u)
+      << problems;
+  EXPECT_EQ(problems["NoticeShown"], true);
+}
+
 TEST(LevelProblemsTest, OkPutsTheNoticeAwayAndTheMenuStillWorks) {
   const auto dir = FreshDataDir("level-problem-ok");
   const DataWithLevelChanged data(dir, "MountainTrail", nullptr);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/journal.h"
 #include "tests/app/run_program.h"
 
 namespace fp {
@@ -111,9 +112,12 @@ class ReadOnlyDataTest : public ::testing::Test {
 TEST_F(ReadOnlyDataTest, APlayedRunUsesWhatIsStoredAndSaysOnceThatNothingWillBeSaved) {
   const auto dump = out / "state.json";
   const auto r = runner->Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--dump-state", dump.string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::string said = "its preferences are read, but nothing will be saved";
-  EXPECT_EQ(testing::TimesSaid(r.err, said), 1u) << "said once: " << r.err;
+  EXPECT_EQ(testing::TimesSaid(r.err, "PrefStore: cannot use preferences file"), 1u) << "logged once: " << r.err;
+  EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+  // The menu counted the day's visit, which could not be kept: the exit says so.
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("preference changes could not be saved: "), std::string::npos) << r.err;
   std::ifstream in(dump);
   const auto state = nlohmann::json::parse(in, nullptr, false);
   ASSERT_TRUE(state.is_object()) << r.err;
@@ -127,6 +131,27 @@ TEST_F(ReadOnlyDataTest, PrintingListsTheStoredValues) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Score\tint\t1200"), std::string::npos) << r.out << r.err;
   EXPECT_NE(r.out.find("ShowFps\tstring\tTrue"), std::string::npos) << r.out;
+}
+
+TEST_F(ReadOnlyDataTest, TheLastCommitStillInTheJournalIsReadWithoutASharedMemoryFile) {
+  // Made as the folder's owner, then left as it is for the reader who may not write it.
+  ::chmod(data.c_str(), 0755);
+  ASSERT_TRUE(testing::LeaveCommitInJournal(
+      data, "UPDATE prefs SET value = 4321 WHERE key = 'Score'; UPDATE prefs SET value = 5 WHERE key = 'CurrentLevel'"));
+  if (::geteuid() != 0) ::chmod(data.c_str(), 0555);
+  filesBefore = FolderListing(data);
+  dbBefore = Bytes(data / "prefs.db");
+  ASSERT_EQ(filesBefore, (std::vector<std::string>{"prefs.db", "prefs.db-wal"}));
+
+  const auto printed = runner->Run({"--data-dir", data.string(), "--print-prefs"});
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_NE(printed.out.find("Score\tint\t4321"), std::string::npos) << printed.out << printed.err;
+  const auto dump = out / "journal-state.json";
+  runner->Run({"--headless", "--seconds", "0.5", "--data-dir", data.string(), "--dump-state", dump.string()});
+  std::ifstream in(dump);
+  const auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["menu"]["CurrentLevel"], 5) << "the level of the last commit is shown";
 }
 
 TEST_F(ReadOnlyDataTest, StoringFailsWithTheReasonAndChangesNothing) {

@@ -367,7 +367,7 @@ TEST_F(LevelBuildTest, RegistersEveryShippedLevel) {
   EXPECT_TRUE(world.FindWithTag("BufferStop"));
 }
 
-TEST_F(LevelBuildTest, ABadLevelFileIsReportedAndNotRegistered) {
+TEST_F(LevelBuildTest, ABadLevelFileIsReportedWhenReadAndOneThatIsNotJsonIsNotRegistered) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fp_levels_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "levels");
   for (const char* scene : content::kLevelScenes)
@@ -380,11 +380,23 @@ TEST_F(LevelBuildTest, ABadLevelFileIsReportedAndNotRegistered) {
   std::ofstream(dir / "levels" / "EnglishCountry.json") << bad.dump();
   {
     AssetDirScope data(dir);
+    // Sound JSON under its own name passes the start's check; the full read finds the field.
     const std::vector<std::string> errors = content::RegisterLevelScenes(world);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "EnglishCountry.json: splines[0].points[1].position: expected 3 numbers");
-    EXPECT_FALSE(world.scenes().Has("EnglishCountry"));
-    EXPECT_TRUE(world.scenes().Has("BendySandBox"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::string error;
+    EXPECT_FALSE(content::ReadLevelInFull("EnglishCountry", &error));
+    EXPECT_EQ(error, "EnglishCountry.json: splines[0].points[1].position: expected 3 numbers");
+    ASSERT_EQ(content::LevelsThatFailedInFull().size(), 1u);
+    EXPECT_EQ(content::LevelsThatFailedInFull()[0].first, "EnglishCountry");
+    EXPECT_TRUE(content::ReadLevelInFull("BendySandBox"));
+    // A file that is not JSON at all is left out at the start.
+    std::ofstream(dir / "levels" / "EnglishCountry.json") << "{\"name\": \"EnglishCountry\", \"splines\": [";
+    World fresh;
+    const std::vector<std::string> again = content::RegisterLevelScenes(fresh);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].rfind("EnglishCountry.json: not valid JSON", 0), 0u) << again[0];
+    EXPECT_FALSE(fresh.scenes().Has("EnglishCountry"));
+    EXPECT_TRUE(fresh.scenes().Has("BendySandBox"));
   }
   std::filesystem::remove_all(dir);
 }

@@ -143,7 +143,24 @@ TEST(LevelLoaderTest, ASplineOfAbsurdlyManyPointsIsRefusedWithTheLimit) {
     points.push_back({{"name", "P" + std::to_string(i)}, {"position", {0.0, 0.0, 2.0 * static_cast<double>(i)}}});
   const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.Error, "Small.json: splines[0].points: 100001 points, more than the 100000 a spline may have");
+  EXPECT_EQ(r.Error, "Small.json: splines[0].points: 20001 points, more than the 20000 a spline may have");
+}
+
+TEST(LevelLoaderTest, SplinesOfTooManyPointsTogetherAreRefusedAtTheOneThatPassesTheLimit) {
+  json doc = SmallLevel();
+  json& splines = doc["splines"];
+  for (int s = 0; s < 3; ++s) {
+    json spline = {{"name", "Extra" + std::to_string(s)}, {"points", json::array()}};
+    for (size_t i = 0; i < content::kMostSplinePoints; ++i)
+      spline["points"].push_back({{"name", "P" + std::to_string(i)},
+                                  {"position", {100.0 * s + (i % 2 ? 0.02 : 0.0), 0.0, 0.02 * static_cast<double>(i)}}});
+    splines.push_back(spline);
+  }
+  const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+  EXPECT_FALSE(r.ok());
+  const std::string last = std::to_string(splines.size() - 1);
+  EXPECT_EQ(r.Error.rfind("Small.json: splines[" + last + "].points: brings the level to ", 0), 0u) << r.Error;
+  EXPECT_NE(r.Error.find("more than the 50000 a level may have"), std::string::npos) << r.Error;
 }
 
 TEST(LevelLoaderTest, AFolderIsNotALevel) {

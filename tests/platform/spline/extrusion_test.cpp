@@ -80,6 +80,26 @@ TEST_F(ExtrusionTest, RailsSitAtTheGaugeTimesTheSideScale) {
   EXPECT_EQ(sleeperTops, static_cast<int>(40.0f / e->SleeperSpacing));
 }
 
+// One segment across the world, cut into hundreds of pieces: every piece lays only its own
+// share, the pieces meet, and the straight keeps its rails to a handful of sections a piece.
+TEST_F(ExtrusionTest, ASegmentAcrossTheWorldIsLaidInPiecesThatMeet) {
+  Spline* s = world.CreateGameObject("Long")->AddComponent<Spline>();
+  s->AddControlPoint("P0", {0, 0, -kWorldExtent});
+  s->AddControlPoint("P1", {0, 0, kWorldExtent});
+  auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
+  const Mesh& m = e->mesh();
+  ExpectWellFormed(m);
+  EXPECT_NEAR(m.bounds.min().z, -kWorldExtent, 1.0f);
+  EXPECT_NEAR(m.bounds.max().z, kWorldExtent, 1.0f);
+  // Rails of a straight: three faces of two rails per stretch, and most of the cuts a step apart
+  // left out (far out, float rounding keeps a few more than near the origin).
+  ASSERT_GT(e->chunks().size(), 100u);
+  size_t railQuads = 0;
+  for (const TrackExtrusion::Chunk& c : e->chunks()) railQuads += c.rails.triangles.size() / 6;
+  const size_t everyStep = static_cast<size_t>(6 * 2 * kWorldExtent / e->RailStep);
+  EXPECT_LT(railQuads, everyStep / 8) << "sections of the straight were left out";
+}
+
 TEST_F(ExtrusionTest, MovingAControlPointReshapesTheTrack) {
   Spline* s = MakeStraight(world, "Line", 3, 20.0f);
   auto* e = s->gameObject()->AddComponent<TrackExtrusion>();
