@@ -18,16 +18,24 @@ namespace fp {
 namespace {
 
 // Layout in canvas units. The canvas is 720 units tall at 16:9, about 645 on a 20:9 phone and
-// 830 at 4:3, and about 1110 units wide at 4:3: two columns of five rows below a top bar fit all
-// of them, and a row stays about a tenth of the screen's height, a fingertip on a phone.
-constexpr float kColumnWidth = 500.0f;
-constexpr float kColumnGap = 40.0f;
+// 830 at 4:3; it keeps its 1280 units of width on narrower screens. Two columns of five rows hold
+// the settings below a top bar, and a narrow third column the picture's resolution and the two
+// volumes, each under its caption; a row stays about a tenth of the screen's height, a fingertip
+// on a phone.
+constexpr float kColumnWidth = 480.0f;
+constexpr float kSideWidth = 240.0f;
+constexpr float kColumnGap = 20.0f;
 constexpr float kRowHeight = 84.0f;
 constexpr float kRowGap = 8.0f;
 constexpr int kRows = 5;
+constexpr float kSideCaptionHeight = 28.0f;
+// The side column's slots, top to bottom.
+constexpr int kResolutionSlot = 0;
+constexpr int kMusicVolumeSlot = 1;
+constexpr int kEffectsVolumeSlot = 2;
 // The grid sits a little below the middle to leave the top bar (back button and title) clear.
 constexpr float kGridDrop = 40.0f;
-constexpr float kFontSize = 30.0f;
+constexpr float kFontSize = 26.0f;
 const Color kBackground{0.12f, 0.16f, 0.22f, 1.0f};
 const Color kLabelColor{0.96f, 0.96f, 0.96f, 1.0f};
 const Color kButtonTextColor{0.10f, 0.12f, 0.16f, 1.0f};
@@ -42,14 +50,26 @@ RectTransform* PlaceCentred(GameObject* object, Vector2 anchor, Vector2 offset, 
   return rt;
 }
 
+// The left edge of the whole grid, the side column included, so that it stands centred.
+constexpr float kGridLeft = -(2.0f * kColumnWidth + kSideWidth + 2.0f * kColumnGap) * 0.5f;
+constexpr float kGridTop = (kRows - 1) * (kRowHeight + kRowGap) * 0.5f + kRowHeight * 0.5f;
+
 // The centre of grid cell `index` (column-major, so the pad's up and down follow a column).
 Vector2 CellCentre(int index) {
   const int column = index / kRows;
   const int row = index % kRows;
-  const float x = (column == 0 ? -1.0f : 1.0f) * (kColumnWidth + kColumnGap) * 0.5f;
+  const float x = kGridLeft + static_cast<float>(column) * (kColumnWidth + kColumnGap) + kColumnWidth * 0.5f;
   const float top = (kRows - 1) * (kRowHeight + kRowGap) * 0.5f;
   return {x, top - static_cast<float>(row) * (kRowHeight + kRowGap) - kGridDrop};
 }
+
+// The centre of a control in the side column's slot; its caption stands just above it.
+Vector2 SideCentre(int slot) {
+  const float x = kGridLeft + 2.0f * (kColumnWidth + kColumnGap) + kSideWidth * 0.5f;
+  const float pitch = kSideCaptionHeight + kRowHeight + 2.0f * kRowGap;
+  return {x, kGridTop - kGridDrop - kSideCaptionHeight - kRowHeight * 0.5f - static_cast<float>(slot) * pitch};
+}
+Vector2 SideCaptionCentre(int slot) { return SideCentre(slot) + Vector2{0.0f, (kRowHeight + kSideCaptionHeight) * 0.5f}; }
 
 Text* MakeLabel(World& world, const std::string& name, Transform* parent, TextAnchor alignment, Color color) {
   GameObject* o = world.CreateGameObject(name, parent);
@@ -83,6 +103,7 @@ void MakeCamera(World& world) {
 
 Canvas* MakeCanvas(World& world, const std::string& name) {
   Canvas* canvas = world.CreateGameObject(name)->AddComponent<Canvas>();
+  canvas->fitReferenceWidth = true;  // the grid and its side column span the screen
   GameObject* title = world.CreateGameObject("Title", canvas->transform());
   PlaceCentred(title, {0.5f, 1.0f}, {0.0f, -56.0f}, {640.0f, 60.0f});
   Text* t = title->AddComponent<Text>();
@@ -115,35 +136,35 @@ void MakeDriverAidsToggle(World& world, Canvas* canvas) {
   button->onClick.Add([handle] { handle->Toggle(); }, toggle);
 }
 
-// The volume sliders in a thin strip along the bottom edge, one under each column: low enough to
-// clear the grid's last row on a 20:9 phone, tall enough for a thumb to drag.
-constexpr float kStripHeight = 48.0f;
-constexpr float kStripCaptionWidth = 200.0f;
+// A caption over a side-column control.
+Text* MakeSideCaption(World& world, Canvas* canvas, const std::string& name, int slot, const std::string& text) {
+  GameObject* caption = world.CreateGameObject(name, canvas->transform());
+  PlaceCentred(caption, {0.5f, 0.5f}, SideCaptionCentre(slot), {kSideWidth, kSideCaptionHeight});
+  Text* label = caption->AddComponent<Text>();
+  label->text = text;
+  label->fontSize = 22.0f;
+  label->alignment = TextAnchor::MiddleLeft;
+  label->color = kLabelColor;
+  return label;
+}
+
+// The volume sliders in the side column.
 struct VolumeRow {
   std::string_view slider;
   std::string_view caption;
   std::string_view key;
-  float side;  // left column -1, right column 1
+  int slot;
 };
 constexpr std::array<VolumeRow, 2> kVolumes = {{
-    {"MusicVolumeSlider", "Options.MusicVolume", settings::kMusicVolume, -1.0f},
-    {"EffectsVolumeSlider", "Options.EffectsVolume", settings::kEffectsVolume, 1.0f},
+    {"MusicVolumeSlider", "Options.MusicVolume", settings::kMusicVolume, kMusicVolumeSlot},
+    {"EffectsVolumeSlider", "Options.EffectsVolume", settings::kEffectsVolume, kEffectsVolumeSlot},
 }};
 
 void MakeVolumeSliders(World& world, Canvas* canvas) {
   for (const VolumeRow& row : kVolumes) {
-    const float x = row.side * (kColumnWidth + kColumnGap) * 0.5f, y = 8.0f + kStripHeight * 0.5f;
-    GameObject* caption = world.CreateGameObject(std::string(row.slider) + "Label", canvas->transform());
-    PlaceCentred(caption, {0.5f, 0.0f}, {x - (kColumnWidth - kStripCaptionWidth) * 0.5f, y},
-                 {kStripCaptionWidth, kStripHeight});
-    Text* label = caption->AddComponent<Text>();
-    label->text = I18n::Text(row.caption);
-    label->fontSize = 24.0f;
-    label->alignment = TextAnchor::MiddleLeft;
-    label->color = kLabelColor;
-
+    MakeSideCaption(world, canvas, std::string(row.slider) + "Label", row.slot, I18n::Text(row.caption));
     GameObject* object = world.CreateGameObject(std::string(row.slider), canvas->transform());
-    PlaceCentred(object, {0.5f, 0.0f}, {x + kStripCaptionWidth * 0.5f, y}, {kColumnWidth - kStripCaptionWidth, kStripHeight});
+    PlaceCentred(object, {0.5f, 0.5f}, SideCentre(row.slot), {kSideWidth, kRowHeight});
     auto* slider = object->AddComponent<Slider>();
     slider->minValue = 0.0f;
     slider->maxValue = 1.0f;
@@ -224,7 +245,7 @@ void BuildOptionsDropdownScene(World& world) {
   MakeCamera(world);
   Canvas* canvas = MakeCanvas(world, "Options");
   OptionsController* controller = canvas->gameObject()->AddComponent<OptionsController>();
-  constexpr float kCaptionWidth = 220.0f;
+  constexpr float kCaptionWidth = 210.0f;
   for (size_t i = 0; i < kDropdowns.size(); ++i) {
     const DropdownRow& row = kDropdowns[i];
     const Vector2 centre = CellCentre(static_cast<int>(i));
@@ -232,7 +253,7 @@ void BuildOptionsDropdownScene(World& world) {
     PlaceCentred(caption, {0.5f, 0.5f}, {centre.x - (kColumnWidth - kCaptionWidth) * 0.5f, centre.y},
                  {kCaptionWidth, kRowHeight});
     Text* label = caption->AddComponent<Text>();
-    label->fontSize = 26.0f;
+    label->fontSize = 22.0f;
     label->alignment = TextAnchor::MiddleLeft;
     label->color = kLabelColor;
     controller->*row.label = label;
@@ -241,7 +262,7 @@ void BuildOptionsDropdownScene(World& world) {
     PlaceCentred(box, {0.5f, 0.5f}, {centre.x + kCaptionWidth * 0.5f, centre.y},
                  {kColumnWidth - kCaptionWidth, kRowHeight});
     Dropdown* dropdown = box->AddComponent<Dropdown>();
-    dropdown->fontSize = 26.0f;
+    dropdown->fontSize = 22.0f;
     controller->*row.dropdown = dropdown;
   }
   // The language entries are the screen's own spellings, Russian with its Latin P.
