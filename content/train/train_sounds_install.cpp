@@ -26,8 +26,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kHandCar = 62;
-
 Traction TractionOf(const RosterRow& row) {
   const EngineStyle style = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].style;
   if (row.Steam || style == EngineStyle::SteamTender || style == EngineStyle::SteamTank || style == EngineStyle::Rocket)
@@ -96,13 +94,13 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     sound->SteamCab = traction == Traction::Steam;
     // Electric traction hums up with the speed rather than stepping through notches; the hand
     // car's crew pumps faster.
-    if (traction == Traction::Electric || static_cast<int>(i) == kHandCar) {
+    if (traction == Traction::Electric || rows[i].HandCar) {
       sound->PitchSpeed = true;
       sound->PitchRatio = 1.5f;
-      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Engine(traction, EngineBand::Medium);
-      sound->IsHandCar = static_cast<int>(i) == kHandCar;
+      sound->PitchSound = rows[i].HandCar ? bank.Get("SteamChuff") : bank.Engine(traction, EngineBand::Medium);
+      sound->IsHandCar = rows[i].HandCar;
     }
-    if (!voicesOnly && traction == Traction::Steam && row.Index != 60) {
+    if (!voicesOnly && traction == Traction::Steam && !row.NoSteamEffects) {
       // The chimney: its holder is tagged "Steam" so that reverse running turns the smoke.
       const EngineLayout at = EngineLayoutFor(row);
       GameObject* chimney = world.CreateGameObject("Chimney", engine->transform());

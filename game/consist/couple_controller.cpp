@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/progress/achievement_status.h"
+#include "game/train/line_traits.h"
 #include "platform/core/world.h"
 
 namespace fp {
@@ -15,13 +16,11 @@ constexpr std::string_view kBackCoupleMasterTitle = "耦合大师      ";
 // The master title comes with the twenty-fifth back coupling.
 constexpr int kMasterAfter = 24;
 
-// Levels whose new interface has no room (or no use) for the coupling button.
-bool HidesCoupleButton(const std::string& level) { return level == "Subway" || level == "KidsScene"; }
-
 }  // namespace
 
 void CoupleController::Start() {
-  if (HidesCoupleButton(World::Current().scenes().activeSceneName()) && CoupleButton)
+  // Some lines' new interface has no room (or no use) for the coupling button.
+  if (TraitsOfLine(World::Current().scenes().activeSceneName()).NoCoupleButton && CoupleButton)
     CoupleButton->gameObject()->SetActive(false);
   for (const Handle<Button>* button : {&CoupleButton, &CoupleButtonOldInterface})
     if (*button) (*button)->onClick.Add([this] { ToggleCouple(); }, this);

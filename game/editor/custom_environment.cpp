@@ -8,6 +8,7 @@
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
 #include "game/scenery/culling.h"
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "game/ui/camera_selection.h"
 #include "game/ui/gui_controller.h"
@@ -113,7 +114,7 @@ void CustomEnvironment::Start() {
 void CustomEnvironment::Update() {
   const int placed = static_cast<int>(PlacedObjectsIndex.size());
   // (a) driving the first stretch of a custom track in play mode.
-  if (TrainController* train = MyTrain.get(); train && !EditMode && world().scenes().activeSceneName() == "CustomEnvironment") {
+  if (TrainController* train = MyTrain.get(); train && !EditMode && TraitsOfLine(world().scenes().activeSceneName()).Editor) {
     const SplineFollower* follower = train->SplineWalkerNew.get();
     if (follower && follower->position() < 50.0f && train->CurrentSpeed > 0.0f) {
       AchievementStatus::EarnAchievements(kDriverTitle);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "game/train/roster.h"
+
 namespace fp::hazards {
 
 float DerailThresholdFor(std::string_view level) {
@@ -15,7 +17,8 @@ bool ShouldDerail(bool crashesEnabled, float speed, float bendyTopSpeed, int ros
                   std::string_view level) {
   if (!crashesEnabled) return false;
   if (speed < bendyTopSpeed - kTopSpeedMargin) return false;
-  if (rosterIndex == kNeverDerailsEngine) return false;
+  // A hand car never runs fast enough to come off.
+  if (EngineTraits(rosterIndex).HandCar) return false;
   const float threshold = DerailThresholdFor(level);
   // Only angles strictly inside the threshold stay on the rails.
   return !(lastRot > -threshold && lastRot < threshold);

@@ -26,8 +26,6 @@ inline constexpr std::array<DerailRow, 13> kDerailThresholds{{
     {"ShuntingYard", kNoDerailment},
 }};
 
-// The hand car never runs fast enough to come off.
-inline constexpr int kNeverDerailsEngine = 62;
 // Derailments start this close below the engine's top speed.
 inline constexpr float kTopSpeedMargin = 2.0f;
 // The push that throws a crashed vehicle, as the acceleration of one physics step (units/s²).

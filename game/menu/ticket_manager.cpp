@@ -1,5 +1,6 @@
 #include "game/menu/ticket_manager.h"
 
+#include "game/train/line_traits.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/device.h"
 
@@ -33,7 +34,7 @@ void TicketManager::Refresh() {
   const TicketRoute& route = TicketRouteFor(LevelRequested);
   if (Text* from = FromCity.get()) from->text = std::string(route.From);
   if (Text* to = ToCity.get()) to->text = std::string(route.To);
-  if (LevelRequested == "CustomEnvironment")
+  if (TraitsOfLine(LevelRequested).Editor)
     if (GameObject* panel = BuilderLoading.get()) panel->SetActive(true);
 }
 

@@ -7,6 +7,8 @@
 #include "game/menu/helper_utilities.h"
 #include "game/passengers/passenger_walkers.h"
 #include "game/progress/achievement_status.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/train_controller.h"
 #include "platform/math/random.h"
 #include "platform/physics/physics_world.h"
@@ -24,8 +26,6 @@ constexpr float kSubwayBoardingStep = 1.5f;
 constexpr float kDetailedBoardingStep = 3.0f;
 constexpr float kSimpleBoardingStep = 2.5f;
 // The metro car's doors are smaller.
-constexpr int kMetroCarEngine = 47;
-constexpr float kMetroCarDoorScale = 0.66f;
 // Stations that count for the passenger achievements, with their level flag.
 struct PassengerFlagRow {
   const char* level;
@@ -85,7 +85,7 @@ void PassengerSpawn::Start() {
   Doors = Tagged("Door");
   performanceLevel = Prefs::HasKey("PerformanceLevel") ? Prefs::GetString("PerformanceLevel") : "Medium";
   maxWait = 10;
-  if (world().scenes().activeSceneName() == "Subway") Subway = true;
+  if (TraitsOfLine(world().scenes().activeSceneName()).Subway) Subway = true;
   InitSpawn();
 }
 
@@ -160,7 +160,8 @@ void PassengerSpawn::SpawnPassenger() {
     world().Instantiate(*tmpl, t->position() + t->forward() * (Subway ? kSubwayBoardingStep : kSimpleBoardingStep),
                         t->rotation());
   }
-  if (Engine->SelectedEngine == kMetroCarEngine) transform()->SetLocalScale(Vector3::one() * kMetroCarDoorScale);
+  if (const float scale = EngineTraits(Engine->SelectedEngine).DoorScale; scale != 1.0f)
+    transform()->SetLocalScale(Vector3::one() * scale);
 
   ++PassengerSpawned;
   if (PassengerSpawned > kPassengersForBonus && !TrainController::GotPassengerScore) {
@@ -173,7 +174,7 @@ void PassengerSpawn::SpawnPassenger() {
 
   AchievementStatus::EarnAchievements("初学者 ");
   const std::string& level = world().scenes().activeSceneName();
-  if (level == "Subway" && !AchievementStatus::SubwayStationCounted) {
+  if (TraitsOfLine(level).Subway && !AchievementStatus::SubwayStationCounted) {
     ++AchievementStatus::SubwayStationCount;
     AchievementStatus::SubwayStationCounted = true;
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "platform/core/world.h"
@@ -204,7 +206,7 @@ void InstallSoundSeams() {
     const TrainController* player = train.OppositeEngine ? train.OppositeEngine.get() : &train;
     const EngineInfo* entry = player ? player->SelectedEntry() : nullptr;
     const SplineFollower* walker = train.SplineWalkerNew.get();
-    const bool shown = train.CurrentLevelName != "KidsScene" && train.SelectedEngine != 60 && walker &&
+    const bool shown = !TraitsOfLine(train.CurrentLevelName).Toy && !EngineTraits(train.SelectedEngine).NoSteamEffects && walker &&
                        std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
     steam->SetActive(shown);
   };

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/train/line_traits.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -82,7 +83,7 @@ class TrainChooser : public Behaviour {
   Routine SlowCaptureController();
   void CaptureController();
   void ShowDriver();
-  bool subway() const { return LevelRequested == "Subway"; }
+  bool subway() const { return TraitsOfLine(LevelRequested).Subway; }
   // Start was pressed: the loader has the player now (Escape closes its advertisement).
   bool leaving_ = false;
 };

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/start_level_event.h"
 #include "game/train/train_info.h"
@@ -37,17 +39,26 @@ constexpr float kPlayerStationRadius = 80.0f;
 constexpr float kLapSeconds = 60.0f;
 constexpr float kLapStartDistance = 50.0f;
 constexpr float kLooseCarPushBack = 160.0f;
-constexpr int kHandCar = 62;
-constexpr int kRocket = 60;
-constexpr int kFirstToy = 32;
-constexpr int kLastToy = 40;
-constexpr int kTenderStaysOnItsSpline = 30;
 
 // The level achievements that together earn the all-levels title.
 constexpr std::array<std::string_view, 11> kAllLevelTitles{
     "玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ", "城市   ",
     "大师    ", "农场    ", "茶叶  ",   "沙漠   ", "日本    ",
 };
+
+bool IsToy(int rosterIndex) { return EngineTraits(rosterIndex).Kids; }
+
+// The first and the last toy of the roster; -1 when it has none.
+int FirstToy() {
+  for (int i = 0; i < train::kRosterSize; ++i)
+    if (IsToy(i)) return i;
+  return -1;
+}
+int LastToy() {
+  for (int i = train::kRosterSize - 1; i >= 0; --i)
+    if (IsToy(i)) return i;
+  return -1;
+}
 
 AchievementsSeam& Achievements() { return TrainSeams::Get().achievements; }
 SoundSeam& Sound() { return TrainSeams::Get().sound; }
@@ -127,8 +138,8 @@ void TrainController::Start() {
   }
   if (storedEngine) {
     ChangeEngines();
-  } else if (CurrentLevelName == "EnglishCountry") {
-    SelectedEngine = 11;
+  } else if (const int preset = TraitsOfLine(CurrentLevelName).EnginePreset; preset >= 0) {
+    SelectedEngine = preset;
     ChangeEngines();
   }
   PlayEngineSound();
@@ -146,12 +157,12 @@ void TrainController::Start() {
     }
   }
 
-  if (CurrentLevelName == "KidsScene") {
-    SelectedEngine = kFirstToy - 1;
+  if (TraitsOfLine(CurrentLevelName).Toy && FirstToy() >= 0) {
+    SelectedEngine = FirstToy() - 1;
     ChangeEngines();
   }
 
-  if (CurrentLevelName == "Subway") {
+  if (TraitsOfLine(CurrentLevelName).Subway) {
     Subway = true;
     Prefs::SetString("Night", "True");
     Prefs::Save();
@@ -181,8 +192,8 @@ void TrainController::Start() {
   if (SplineWalkerNew) CurrentSpeed = SplineWalkerNew->speed();
   GoFaster();
 
-  if (CurrentLevelName == "ShuntingYard") {
-    CarIndex = 27;
+  if (const int preset = TraitsOfLine(CurrentLevelName).CarPreset; preset >= 0) {
+    CarIndex = preset;
     ChangeCars();
   }
 }
@@ -200,7 +211,7 @@ void TrainController::FindStationTriggers() {
 
 void TrainController::Update() {
   if (isPlayerTrain()) {
-    if (CurrentLevelName == "KidsScene") Earn(train::kKidsSceneTitle);
+    if (TraitsOfLine(CurrentLevelName).Toy) Earn(train::kKidsSceneTitle);
     CheckLap();
   }
   AdjustAnimationSpeed();
@@ -232,7 +243,7 @@ void TrainController::CheckLap() {
   if (IsEarned(train::kFirstLapTitle)) {
     for (const auto& row : train::kLevelLapAchievements)
       if (row.level == CurrentLevelName) Earn(row.title);
-  } else if (CurrentLevelName != "CustomEnvironment") {
+  } else if (!TraitsOfLine(CurrentLevelName).Editor) {
     Earn(train::kFirstLapTitle);
     if (EngineInfo* entry = SelectedEntry()) entry->LoopCompleted = true;
   }
@@ -414,12 +425,12 @@ bool TrainController::SpawnPassenger() {
   float radius = kPlayerStationRadius;
   if (isPlayerTrain()) {
     if (!DoorOpen) return false;
-    if (CurrentLevelName == "Subway")
+    if (TraitsOfLine(CurrentLevelName).Subway)
       if (auto& count = Achievements().IncrementSubwayStationCount) count();
   } else if (CurrentLevelName.empty()) {
     Log::Warning("TrainController.SpawnPassenger found null CurrentLevelName");
   } else {
-    radius = train::RadiusFor(train::kSpawnPassengerRadius, CurrentLevelName);
+    radius = TraitsOfLine(CurrentLevelName).PassengerRadius;
   }
   return StationWithin(radius, "Train Controller.SpawnPassenger Found null StationTriggers");
 }
@@ -430,7 +441,7 @@ bool TrainController::SpawnPassengerOpposite() {
     if (CurrentLevelName.empty())
       Log::Warning("TrainController.SpawnPassengerOpposite found null CurrentLevelName");
     else
-      radius = train::RadiusFor(train::kSpawnPassengerOppositeRadius, CurrentLevelName);
+      radius = TraitsOfLine(CurrentLevelName).OppositePassengerRadius;
   }
   return StationWithin(radius, "Train Controller.SpawnPassengerOpposite Found null StationTriggers");
 }
@@ -455,7 +466,7 @@ void TrainController::BackToMenu() {
 // Sound, animation and views
 
 void TrainController::PlayHorn() {
-  if (SelectedEngine == kHandCar) return;
+  if (EngineTraits(SelectedEngine).HandCar) return;
   if (auto& horn = Sound().PlayHorn) horn(*this, SelectedEngine);
 }
 void TrainController::PlayBell() {
@@ -492,7 +503,7 @@ void TrainController::IncreaseViewDistance() {
 void TrainController::ChangeEngines() {
   for (auto& engine : Engines)
     if (ActiveInHierarchy(engine)) engine->SetActive(false);
-  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (!Subway || TraitsOfLine(CurrentLevelName).HidesCabsInTunnels) HideCabs();
   if (isPlayerTrain()) {
     SetActive(StationCamera1, false);
     SetActive(FrontCamera, false);
@@ -500,19 +511,20 @@ void TrainController::ChangeEngines() {
   for (auto& tender : Tenders) SetActive(tender, false);
 
   ++SelectedEngine;
-  if (CurrentLevelName == "KidsScene") {
-    if (SelectedEngine > kLastToy) SelectedEngine = kFirstToy;
-    else if (SelectedEngine >= 38 && SelectedEngine <= kLastToy) SelectedEngine = kLastToy;
+  if (TraitsOfLine(CurrentLevelName).Toy && FirstToy() >= 0) {
+    // Only toys run on the toy line: past the last one the step wraps to the first, and an
+    // engine among them that is not a toy gives way to the next toy.
+    if (SelectedEngine > LastToy()) SelectedEngine = FirstToy();
+    while (SelectedEngine > FirstToy() && !IsToy(SelectedEngine)) ++SelectedEngine;
   } else if (SelectedEngine > static_cast<int>(Engines.size()) - 1) {
     SelectedEngine = 0;
     if (!EngineScoreEarned) {
       EngineScoreEarned = true;
       Score += 1.0f;
     }
-  } else if (SelectedEngine >= kFirstToy && SelectedEngine <= 38) {
-    SelectedEngine = 38;
-  } else if (SelectedEngine == kLastToy) {
-    SelectedEngine = 41;
+  } else {
+    // Everywhere else the toys are stepped over.
+    while (IsToy(SelectedEngine)) ++SelectedEngine;
   }
 
   EngineInfo* entry = SelectedEntry();
@@ -525,17 +537,17 @@ void TrainController::ChangeEngines() {
     if (row.tender != train::kNone) {
       const Handle<GameObject>& tender = Tenders[static_cast<size_t>(row.tender)];
       SetActive(tender, true);
-      if (SelectedEngine != kTenderStaysOnItsSpline && TenderController && walker)
+      if (!EngineTraits(SelectedEngine).TenderKeepsItsSpline && TenderController && walker)
         TenderController->SetSpline(walker->spline());
     }
     // A preset of 99 runs past the last set, so the car step wraps to set 0.
     if (row.carPreset != train::kNone) CarIndex = row.carPreset;
-    if ((SelectedEngine == kRocket || SelectedEngine == kHandCar) && RealSpeed) {
-      if (walker) walker->SetSpeed(2.0f);
-      CurrentSpeed = 2.0f;
+    if (const float start = EngineTraits(SelectedEngine).RealSpeedStart; start > 0.0f && RealSpeed) {
+      if (walker) walker->SetSpeed(start);
+      CurrentSpeed = start;
     }
   }
-  if (CurrentLevelName == "ShuntingYard") CarIndex = 27;
+  if (const int preset = TraitsOfLine(CurrentLevelName).CarPreset; preset >= 0) CarIndex = preset;
 
   if (SelectedEngine >= 0 && static_cast<size_t>(SelectedEngine) < Engines.size() && Engines[static_cast<size_t>(SelectedEngine)])
     Engines[static_cast<size_t>(SelectedEngine)]->SetActive(true);
@@ -561,8 +573,8 @@ void TrainController::ChangeCars() {
   const int before = CarIndex;
   ++CarIndex;
   if (before == 25) {
-    // Only the RegioPanter takes its own set out of the toy crane.
-    CarIndex = SelectedEngine == 38 ? 26 : 27;
+    // Out of the toy crane the step goes to the engine's own set.
+    CarIndex = EngineTraits(SelectedEngine).DefaultCarSet;
   } else if (CarIndex > train::kCarSetCount - 1) {
     CarIndex = 0;
     if (!CarScoreEarned) {
@@ -570,14 +582,14 @@ void TrainController::ChangeCars() {
       Score += 1.0f;
     }
   }
-  if (CurrentLevelName == "KidsScene") {
+  if (TraitsOfLine(CurrentLevelName).Toy) {
     if (CarIndex != 24 && CarIndex != 25) CarIndex = 24;
   } else if (CarIndex == 24 || CarIndex == 25) {
     CarIndex = 26;
   }
 
   for (const auto& set : CarSets) HideCars(set);
-  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (!Subway || TraitsOfLine(CurrentLevelName).HidesCabsInTunnels) HideCabs();
   if (CarIndex >= 0 && CarIndex < train::kCarSetCount) ShowCars(CarSets[static_cast<size_t>(CarIndex)]);
 
   if (isPlayerTrain()) {

@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
+#include "game/train/roster.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
@@ -253,7 +254,7 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
   };
   lastAngle_ = angleAt(position);
 
-  const bool canDerail = Threshold >= 0.0f && settings::CrashesEnabled() && train->SelectedEngine != kDerailFreeEngine;
+  const bool canDerail = Threshold >= 0.0f && settings::CrashesEnabled() && !EngineTraits(train->SelectedEngine).HandCar;
   if (!canDerail || speed < top - kDerailMargin) {
     warningActive_ = false;
     return;

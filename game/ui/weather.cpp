@@ -4,6 +4,7 @@
 
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "game/ui/holiday_controller.h"
 #include "game/ui/gui_seams.h"
@@ -21,8 +22,6 @@ namespace {
 
 // Close fog of the rainy day and of the night, units from the camera.
 constexpr float kRainFogEnd = 300.0f;
-constexpr float kNightFogEnd = 100.0f;
-constexpr float kCityNightFogEnd = 300.0f;
 
 // The level each weather flag belongs to; other levels have none.
 struct SceneWeatherFlag {
@@ -213,7 +212,7 @@ void Day(GUIController& gui) {
 void Night(GUIController& gui) {
   RenderSettings::skybox = gui.nightMaterial;
   RenderSettings::fogColor = gui.FogNightColor;
-  RenderSettings::fogEndDistance = SceneName(gui) == "City" ? kCityNightFogEnd : kNightFogEnd;
+  RenderSettings::fogEndDistance = TraitsOfLine(SceneName(gui)).NightFogEnd;
   RenderSettings::fogStartDistance = 0.0f;
   SetActive(gui.SunLight, false);
   SpotLightsOn(gui);
