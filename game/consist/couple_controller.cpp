@@ -10,9 +10,6 @@ namespace fp {
 
 namespace {
 
-constexpr std::string_view kToggleTitle = "耦合   ";
-constexpr std::string_view kBackCoupleTitle = "耦合器  ";
-constexpr std::string_view kBackCoupleMasterTitle = "耦合大师      ";
 // The master title comes with the twenty-fifth back coupling.
 constexpr int kMasterAfter = 24;
 
@@ -41,7 +38,7 @@ void CoupleController::ShowLockState(const Handle<Button>& button) const {
 void CoupleController::ToggleCouple() {
   CoupleLocked = !CoupleLocked;
   PlayCoupleSound();
-  AchievementStatus::EarnAchievements(kToggleTitle);
+  AchievementStatus::EarnAchievements(AchievementId::Uncouple);
 }
 
 void CoupleController::BackCouple() {
@@ -50,8 +47,8 @@ void CoupleController::BackCouple() {
   // The count is stored with the registry: load it before counting on top of it.
   AchievementStatus::EnsureInitiated();
   ++AchievementStatus::BackCoupleCount;
-  AchievementStatus::EarnAchievements(kBackCoupleTitle);
-  if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(kBackCoupleMasterTitle);
+  AchievementStatus::EarnAchievements(AchievementId::BackCouple);
+  if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(AchievementId::BackCoupleMaster);
   PlayCoupleSound();
 }
 

@@ -167,13 +167,13 @@ void CrashHandler::DoCrash(bool forwardCrash) {
 
   // Counted once per crash, like the total, however often the crash is started while it is on.
   if (!wasCrashed) {
-    AchievementStatus::EarnAchievements("撞击 ");
+    AchievementStatus::EarnAchievements(AchievementId::FirstCrash);
     if (!Engine || Engine->IsPassengerTrain())
       ++AchievementStatus::PassengerCrashCount;
     else
       ++AchievementStatus::FreightCrashCount;
-    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements("乘客破碎机  ");
-    if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements("货运破碎机");
+    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::PassengerCrashes);
+    if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::FreightCrashes);
   }
   CrashShuntingConnectedCars();
 }

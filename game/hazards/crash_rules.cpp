@@ -3,14 +3,14 @@
 #include <cctype>
 #include <string>
 
+#include "game/train/line_traits.h"
 #include "game/train/roster.h"
 
 namespace fp::hazards {
 
 float DerailThresholdFor(std::string_view level) {
-  for (const DerailRow& row : kDerailThresholds)
-    if (row.level == level) return row.threshold;
-  return kDefaultDerailThreshold;
+  const LineTraits& line = TraitsOfLine(level);
+  return line.Derails ? line.DerailThreshold : kNoDerailment;
 }
 
 bool ShouldDerail(bool crashesEnabled, float speed, float bendyTopSpeed, int rosterIndex, float lastRot,

@@ -172,16 +172,16 @@ void PassengerSpawn::SpawnPassenger() {
   Spawn = false;
   SetSpawn();
 
-  AchievementStatus::EarnAchievements("初学者 ");
+  AchievementStatus::EarnAchievements(AchievementId::FirstPassengers);
   const std::string& level = world().scenes().activeSceneName();
   if (TraitsOfLine(level).Subway && !AchievementStatus::SubwayStationCounted) {
     ++AchievementStatus::SubwayStationCount;
     AchievementStatus::SubwayStationCounted = true;
   }
-  if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements("地铁       ");
+  if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements(AchievementId::SubwayStations);
   for (const PassengerFlagRow& row : kPassengerFlags)
     if (level == row.level) *row.flag = true;
-  if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements("乘客竞技   ");
+  if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements(AchievementId::PassengerRodeo);
 }
 
 }  // namespace fp

@@ -115,23 +115,4 @@ struct SubwayStepRow {
 // The subway units in browsing order (each row leads to the next unit).
 inline constexpr std::array<SubwayStepRow, 5> kSubwaySteps{{{13, 18}, {19, 19}, {20, 46}, {47, 47}, {48, 12}}};
 
-// A level's lap achievement: the level and the title it earns.
-struct LevelTitleRow {
-  std::string_view level;
-  std::string_view title;
-};
-
-// The title earned by completing a lap once the first lap is done, by level.
-inline constexpr std::array<LevelTitleRow, 11> kLevelLapAchievements{{
-    {"Desert", "沙漠   "},        {"EnglishCountry", "茶叶  "}, {"FarmLand", "农场    "},
-    {"Metro", "大师    "},        {"City", "城市   "},           {"MountainTrail", "峰峦迭送  "},
-    {"IndianScene", "印度    "},  {"Subway", "隧道      "},     {"AirportRun", "飞机     "},
-    {"KidsScene", "玩具   "},     {"Japan", "日本    "},
-}};
-
-// Achievement titles the train earns directly.
-inline constexpr std::string_view kFirstLapTitle = "完成      ";
-inline constexpr std::string_view kAllLevelsTitle = "火车      ";
-inline constexpr std::string_view kKidsSceneTitle = "成就达人       ";
-
 }  // namespace fp::train

@@ -9,8 +9,6 @@ namespace fp {
 
 namespace {
 
-constexpr std::string_view kFireLit = "火种  ";
-constexpr std::string_view kFireman = "蒸汽     ";
 constexpr int kOpeningsForFireman = 9;
 
 void Turn(const Handle<GameObject>& part, float degrees) {
@@ -27,10 +25,10 @@ void OpenSteamEngineFurnace::Start() {
 
 void OpenSteamEngineFurnace::Toggle() {
   doorsOpen = !doorsOpen;
-  if (EarnAchievement) EarnAchievement(kFireLit);
+  if (EarnAchievement) EarnAchievement(AchievementId::FireLit);
   const TrainController* train = MyTrainController.get();
   if (train && train->InsideCab && doorsOpen && CountOpening && CountOpening() > kOpeningsForFireman && EarnAchievement)
-    EarnAchievement(kFireman);
+    EarnAchievement(AchievementId::Fireman);
 }
 
 void OpenSteamEngineFurnace::Update() {

@@ -27,7 +27,8 @@ struct Number {
   float LineTraits::*member;
   float lo, hi;
 };
-using Member = std::variant<bool LineTraits::*, Whole, Number, FarClipColumn LineTraits::*>;
+using Member = std::variant<bool LineTraits::*, Whole, Number, FarClipColumn LineTraits::*,
+                            std::optional<AchievementId> LineTraits::*>;
 
 struct Trait {
   std::string_view key;
@@ -48,11 +49,14 @@ const Trait kTraits[] = {
     {"SwitchableJunctions", &LineTraits::SwitchableJunctions},
     {"JunctionButtonAfterCrane", &LineTraits::JunctionButtonAfterCrane},
     {"NightFogEnd", Number{&LineTraits::NightFogEnd, 1.0f, 100000.0f}},
+    {"Derails", &LineTraits::Derails},
+    {"DerailThreshold", Number{&LineTraits::DerailThreshold, 0.0f, 180.0f}},
     {"EnginePreset", Whole{&LineTraits::EnginePreset, -1, train::kRosterSize - 1}},
     {"CarPreset", Whole{&LineTraits::CarPreset, -1, train::kCarSetCount - 1}},
     {"PassengerRadius", Number{&LineTraits::PassengerRadius, 0.0f, 1000.0f}},
     {"OppositePassengerRadius", Number{&LineTraits::OppositePassengerRadius, 0.0f, 1000.0f}},
     {"FarClip", &LineTraits::FarClip},
+    {"LapAchievement", &LineTraits::LapAchievement},
 };
 
 constexpr std::pair<std::string_view, FarClipColumn> kFarClipNames[] = {
@@ -96,6 +100,11 @@ std::string Apply(const Trait& trait, const Json& v, LineTraits& row) {
             return "";
           }
       return "is not one of \"Other\", \"Japan\", \"Editor\"";
+    }
+    std::string operator()(std::optional<AchievementId> LineTraits::*m) const {
+      if (!v.is_string() || !AchievementNamed(v.get<std::string>())) return "is not the name of an achievement";
+      row.*m = AchievementNamed(v.get<std::string>());
+      return "";
     }
   };
   return std::visit(Visit{v, row}, trait.member);

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/train/achievement_ids.h"
 
 namespace fp {
 
@@ -27,11 +30,14 @@ struct LineTraits {
   bool SwitchableJunctions = false;       // the player may switch its junctions
   bool JunctionButtonAfterCrane = false;  // the junction button comes back when the crane's goes
   float NightFogEnd = 100.0f;             // how far the night fog lets one see
+  bool Derails = true;                    // a train taking a bend too fast comes off
+  float DerailThreshold = 9.0f;           // the angle (degrees) between engine and the next vehicle it comes off at
   int EnginePreset = -1;                  // with no engine stored: the index stored before the engine step
   int CarPreset = -1;                     // the car-set index stored before the car step, for every engine
   float PassengerRadius = 5.0f;           // station radius of the passenger stop test
   float OppositePassengerRadius = 5.0f;   // the same for the opposing traffic's stop test
   FarClipColumn FarClip = FarClipColumn::Other;
+  std::optional<AchievementId> LapAchievement;  // earned by a lap once the first lap is done
 };
 
 // The outcome of reading a lines table: the rows by name, or the problems found.

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/train/achievement_ids.h"
+
 namespace fp {
 
 class Component;
@@ -18,16 +20,14 @@ class GameObject;
 class TrainController;
 class TrainChooser;
 
-// Achievements registry: earning by title, the counters the train raises, per-engine flags.
+// Achievements registry: earning by id, the counters the train raises, per-engine flags.
 struct AchievementsSeam {
   // Builds the registry if it is not built yet.
   std::function<void()> EnsureBuilt;
-  // Earns the achievement with this exact title (and saves the registry).
-  std::function<void(std::string_view title)> EarnAchievements;
-  // True when the achievement with this exact title is earned.
-  std::function<bool(std::string_view title)> isAchievementEarned;
-  // The title of an achievement row whose title the registry chooses ("" when unknown).
-  std::function<std::string(int row)> TitleOfRow;
+  // Earns the achievement (and saves the registry).
+  std::function<void(AchievementId)> EarnAchievements;
+  // True when the achievement is earned.
+  std::function<bool(AchievementId)> isAchievementEarned;
   // One more stop with open doors in the subway.
   std::function<void()> IncrementSubwayStationCount;
   // Writes an engine's set progress flags to the store.

@@ -40,10 +40,12 @@ constexpr float kLapSeconds = 60.0f;
 constexpr float kLapStartDistance = 50.0f;
 constexpr float kLooseCarPushBack = 160.0f;
 
-// The level achievements that together earn the all-levels title.
-constexpr std::array<std::string_view, 11> kAllLevelTitles{
-    "玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ", "城市   ",
-    "大师    ", "农场    ", "茶叶  ",   "沙漠   ", "日本    ",
+// The line achievements that together earn the all-lines one.
+constexpr AchievementId kAllLineAchievements[] = {
+    AchievementId::KidsSceneLap,  AchievementId::AirportRunLap, AchievementId::SubwayLap,
+    AchievementId::IndianSceneLap, AchievementId::MountainTrailLap, AchievementId::CityLap,
+    AchievementId::MetroLap,      AchievementId::FarmLandLap,   AchievementId::EnglishCountryLap,
+    AchievementId::DesertLap,     AchievementId::JapanLap,
 };
 
 bool IsToy(int rosterIndex) { return EngineTraits(rosterIndex).Kids; }
@@ -63,12 +65,12 @@ int LastToy() {
 AchievementsSeam& Achievements() { return TrainSeams::Get().achievements; }
 SoundSeam& Sound() { return TrainSeams::Get().sound; }
 
-void Earn(std::string_view title) {
-  if (auto& earn = Achievements().EarnAchievements) earn(title);
+void Earn(AchievementId id) {
+  if (auto& earn = Achievements().EarnAchievements) earn(id);
 }
-bool IsEarned(std::string_view title) {
+bool IsEarned(AchievementId id) {
   auto& ask = Achievements().isAchievementEarned;
-  return ask && ask(title);
+  return ask && ask(id);
 }
 
 bool ActiveInHierarchy(const Handle<GameObject>& go) { return go && go->activeInHierarchy(); }
@@ -105,8 +107,8 @@ void TrainController::Start() {
 
   if (auto& build = Achievements().EnsureBuilt) build();
   bool allLevels = true;
-  for (std::string_view title : kAllLevelTitles) allLevels = allLevels && IsEarned(title);
-  if (allLevels) Earn(train::kAllLevelsTitle);
+  for (AchievementId id : kAllLineAchievements) allLevels = allLevels && IsEarned(id);
+  if (allLevels) Earn(AchievementId::AllLines);
 
   if (Prefs::HasKey("StartStopped") && !IsOppositeTrain && Prefs::GetString("StartStopped") == "True")
     StartStopped();
@@ -211,7 +213,7 @@ void TrainController::FindStationTriggers() {
 
 void TrainController::Update() {
   if (isPlayerTrain()) {
-    if (TraitsOfLine(CurrentLevelName).Toy) Earn(train::kKidsSceneTitle);
+    if (TraitsOfLine(CurrentLevelName).Toy) Earn(AchievementId::KidsMode);
     CheckLap();
   }
   AdjustAnimationSpeed();
@@ -240,11 +242,10 @@ void TrainController::CheckLap() {
   if (!spline || spline->splineName() != "MainSpline") return;
   if (walker.position() >= kLapStartDistance || walker.direction() != SplineDirection::Forward) return;
 
-  if (IsEarned(train::kFirstLapTitle)) {
-    for (const auto& row : train::kLevelLapAchievements)
-      if (row.level == CurrentLevelName) Earn(row.title);
+  if (IsEarned(AchievementId::FirstLap)) {
+    if (const auto lap = TraitsOfLine(CurrentLevelName).LapAchievement) Earn(*lap);
   } else if (!TraitsOfLine(CurrentLevelName).Editor) {
-    Earn(train::kFirstLapTitle);
+    Earn(AchievementId::FirstLap);
     if (EngineInfo* entry = SelectedEntry()) entry->LoopCompleted = true;
   }
 }

@@ -316,12 +316,12 @@ void ToggleDayNight(GUIController& gui) {
 
 void WeatherAchievements(GUIController& gui) {
   if (AchievementStatus::Day && AchievementStatus::DayRain && AchievementStatus::Night && AchievementStatus::NightRain) {
-    AchievementStatus::EarnAchievements(kWeatherTitle);
+    AchievementStatus::EarnAchievements(AchievementId::Weather);
     const std::string scene = SceneName(gui);
     for (const SceneWeatherFlag& row : SceneFlags())
       if (row.scene == scene) *row.flag = true;
   }
-  if (AchievementStatus::isWeatherMaster()) AchievementStatus::EarnAchievements(kWeatherMasterTitle);
+  if (AchievementStatus::isWeatherMaster()) AchievementStatus::EarnAchievements(AchievementId::WeatherMaster);
 }
 
 void FollowSubway(GUIController& gui) {

@@ -70,10 +70,6 @@ std::string StateName(const GUIController& gui);
 // True when the weather button's label shows the text of this key.
 bool LabelIs(const GUIController& gui, std::string_view key);
 
-// The title of the achievement for trying every weather in one level, and of the one for doing
-// it in every level (both end in blanks).
-inline constexpr std::string_view kWeatherTitle = "天气     ";
-inline constexpr std::string_view kWeatherMasterTitle = "天气达人  ";
 
 // --- install ---
 // Fills the interface's weather hooks and adds the "weather" section of the state dump.

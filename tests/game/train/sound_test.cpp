@@ -223,7 +223,7 @@ class FireboxTest : public testing::TrainTest {
 TEST_F(FireboxTest, DoorsSwingOpenShowTheFireAndCountOnlyFromTheCab) {
   std::vector<std::string> earned;
   int openings = 0;
-  OpenSteamEngineFurnace::EarnAchievement = [&](std::string_view title) { earned.emplace_back(title); };
+  OpenSteamEngineFurnace::EarnAchievement = [&](AchievementId id) { earned.emplace_back(AchievementTitle(id)); };
   OpenSteamEngineFurnace::CountOpening = [&] { return ++openings; };
   Load();
   GameObject* box = Make("Firebox");

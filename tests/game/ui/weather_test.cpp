@@ -96,7 +96,7 @@ TEST_F(WeatherTest, FivePressesGoRoundTheCycleAndEarnTheAchievementOnTheFifth) {
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& s = steps[i];
-    EXPECT_FALSE(AchievementStatus::isAchievementEarned(weather::kWeatherTitle)) << "before press " << i + 1;
+    EXPECT_FALSE(AchievementStatus::isAchievementEarned(AchievementId::Weather)) << "before press " << i + 1;
     Tap("WeatherButton");
     SCOPED_TRACE("press " + std::to_string(i + 1));
     EXPECT_EQ(State(), s.state);
@@ -114,7 +114,7 @@ TEST_F(WeatherTest, FivePressesGoRoundTheCycleAndEarnTheAchievementOnTheFifth) {
     EXPECT_EQ(AchievementStatus::NightRain, s.nightRainFlag);
   }
   Frames(1);
-  EXPECT_TRUE(AchievementStatus::isAchievementEarned(weather::kWeatherTitle));
+  EXPECT_TRUE(AchievementStatus::isAchievementEarned(AchievementId::Weather));
   EXPECT_TRUE(AchievementStatus::WeatherEnglishCountry);
   EXPECT_FALSE(AchievementStatus::WeatherFarmLand);
   EXPECT_EQ(Prefs::GetString("Rain"), "False");
@@ -230,13 +230,13 @@ TEST_F(WeatherTest, TheMasterAchievementNeedsEveryLevel) {
   LoadWeatherLevel("EnglishCountry");
   for (int i = 0; i < 5; ++i) weather::ToggleWeather(Gui());
   Frames(1);
-  EXPECT_FALSE(AchievementStatus::isAchievementEarned(weather::kWeatherMasterTitle));
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned(AchievementId::WeatherMaster));
   for (bool* flag : {&AchievementStatus::WeatherDesert, &AchievementStatus::WeatherFarmLand, &AchievementStatus::WeatherMetro,
                      &AchievementStatus::WeatherCity, &AchievementStatus::WeatherIndianScene, &AchievementStatus::WeatherAirportRun,
                      &AchievementStatus::WeatherMountainTrail})
     *flag = true;
   Frames(1);
-  EXPECT_TRUE(AchievementStatus::isAchievementEarned(weather::kWeatherMasterTitle));
+  EXPECT_TRUE(AchievementStatus::isAchievementEarned(AchievementId::WeatherMaster));
 }
 
 }  // namespace
