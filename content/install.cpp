@@ -15,14 +15,17 @@
 #include "game/consist/consist_seams.h"
 #include "game/editor/custom_environment.h"
 #include "game/progress/train_hooks.h"
+#include "game/ui/gui_controller.h"
 #include "content/train/train_sounds_install.h"
 #include "content/train/train_animation_install.h"
 
 namespace fp::content {
 
 void InstallGame() {
+  // The seams the game's own libraries fill.
   InstallAchievementHooks();
   InstallConsistSeams();
+  InstallInterfaceHooks();
   // Each subsystem adds its seams, level features, dressings and dump sections.
   InstallMenu();
   InstallChooser();

@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
 #include "game/train/roster.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
@@ -21,8 +22,6 @@
 #include "platform/ui/gui.h"
 
 namespace fp {
-
-std::function<float(std::string_view scene)> DriverAids::DerailThreshold;
 
 namespace {
 
@@ -88,7 +87,9 @@ void DriverAids::Start() {
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
   interface_ = world().FindObjectOfType<GUIController>(true);
   scene_ = world().scenes().activeSceneName();
-  Threshold = DerailThreshold ? DerailThreshold(scene_) : -1.0f;
+  // The curve warning predicts the crash handling's rule, with the line's own threshold.
+  const LineTraits& line = TraitsOfLine(scene_);
+  Threshold = line.Derails ? line.DerailThreshold : -1.0f;
   FindStations();
   PlaceStopBoards();
 }

@@ -48,10 +48,6 @@ class DriverAids : public Component {
   static constexpr float kHoldFraction = 0.8f;       // a given warning holds down to this share of the threshold
   static constexpr float kDefaultCarGap = 12.0f;     // engine to first vehicle when it cannot be measured
 
-  // The level's derailment threshold in degrees, or a negative number where nothing derails
-  // (filled by the crash handling at start; empty: no curve warnings).
-  static std::function<float(std::string_view scene)> DerailThreshold;
-
   // --- scene references ---
   Handle<TrainController> Train;  // the player's train, found by the tag "Player" when empty
   bool Enabled = true;            // the setting "DriverAids"

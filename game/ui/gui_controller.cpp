@@ -341,7 +341,6 @@ void GUIController::TrackInputActivity() {
 // Hooks
 
 void GUIController::Start() {
-  if (!TrainSeams::Get().interface.ClearBrakeFlag) InstallInterfaceHooks();
   TrainController* train = TrainOrWarn();
 
   thisLanguageManager = [](std::string_view key) { return I18n::Text(key); };
