@@ -325,7 +325,6 @@ void DressShuntingYard(World& world, GameObject& level) {
 }
 
 void InstallYard() {
-  InstallShuntingSeams();
   AddLevelDressing({"ShuntingYard", DressShuntingYard, -5});
   AddLevelDressing({"YardButtons", DressYardButtons, 45});
   RegisterStateSection("yard", YardState);
