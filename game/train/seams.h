@@ -1,14 +1,20 @@
-// The places where the train reaches into subsystems that are built after it.
+// Where the train calls up a layer. game/train is the lowest of the game's libraries; these hooks
+// reach the libraries built on it: the progress registry (game/progress), the driving interface,
+// the trackside pacer and the graffiti (game/ui), the consist's spacing and coupling
+// (game/consist) and the scene loader (content/menu). The views and sound hooks do not cross a
+// layer: game/train fills them itself (train_views, sound_manager, train_animation); the train's
+// tests still watch it through them, and they are the next to become direct calls.
 //
-// Each later subsystem owns exactly one of these structs and fills in its hooks when it is set
-// up. An empty hook means "not there yet": the call does nothing and answers false, zero or
-// none, so the train drives on its own from the first day and nobody has to touch the train's
-// code when the rest arrives.
+// content::InstallGame fills every hook, once, before the first scene; Hooks() names each with
+// whether it is filled, and a test of the install checks that none is left empty. An empty hook
+// (a unit test that leaves it so) does nothing and answers false, zero or none.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/train/achievement_ids.h"
 
@@ -122,6 +128,9 @@ struct TrainSeams {
   CouplingSeam coupling;          // engine coupling state
   PacerSeam pacer;                // trackside camera pacer
   GraffitiSeam graffiti;          // graffiti livery
+
+  // Every hook by name ("sound.PlayHorn") with whether it is filled.
+  std::vector<std::pair<std::string_view, bool>> Hooks() const;
 
   // The process-wide hooks.
   static TrainSeams& Get();
