@@ -2,7 +2,7 @@
 
 #include "content/assists/assists.h"
 #include "content/chooser/chooser_scene.h"
-#include "content/crashes/crash_install.h"
+#include "content/hazards/crash_install.h"
 #include "content/menu/menu_scenes.h"
 #include "content/people/passenger_install.h"
 #include "content/props/props_feature.h"

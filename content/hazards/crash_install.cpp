@@ -1,6 +1,6 @@
-#include "content/crashes/crash_install.h"
+#include "content/hazards/crash_install.h"
 
-#include "content/crashes/crash_sounds.h"
+#include "content/hazards/crash_sounds.h"
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/sounds/sound_bank.h"

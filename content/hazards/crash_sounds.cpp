@@ -1,4 +1,4 @@
-#include "content/crashes/crash_sounds.h"
+#include "content/hazards/crash_sounds.h"
 
 #include <cmath>
 #include <cstdint>
