@@ -4,7 +4,7 @@
 #include "content/chooser/chooser_scene.h"
 #include "content/hazards/crash_install.h"
 #include "content/menu/menu_scenes.h"
-#include "content/people/passenger_install.h"
+#include "content/passengers/passenger_install.h"
 #include "content/props/props_feature.h"
 #include "content/scenery/scenery_features.h"
 #include "content/trackside/trackside.h"

@@ -1,4 +1,4 @@
-#include "content/people/figures.h"
+#include "content/passengers/figures.h"
 
 #include <array>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "content/people/passenger_install.h"
+#include "content/passengers/passenger_install.h"
 
 #include <cmath>
 
 #include "content/levels/level_features.h"
-#include "content/people/figures.h"
+#include "content/passengers/figures.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/passengers/passenger_spawn.h"
