@@ -1,4 +1,4 @@
-#include "content/yard/crane_install.h"
+#include "content/consist/crane_install.h"
 
 #include "content/levels/level_features.h"
 #include "content/train/train_looks.h"

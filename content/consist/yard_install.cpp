@@ -1,4 +1,4 @@
-#include "content/yard/yard_install.h"
+#include "content/consist/yard_install.h"
 
 #include <cmath>
 #include <filesystem>

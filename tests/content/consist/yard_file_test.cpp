@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/yard/yard_install.h"
+#include "content/consist/yard_install.h"
 
 namespace fp::content {
 namespace {
