@@ -7,7 +7,7 @@
 #include "content/passengers/passenger_install.h"
 #include "content/props/props_feature.h"
 #include "content/scenery/scenery_features.h"
-#include "content/trackside/trackside.h"
+#include "content/track/trackside.h"
 #include "content/train/train_views_install.h"
 #include "content/weather/weather_scene.h"
 #include "content/consist/crane_install.h"

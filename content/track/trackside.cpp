@@ -1,4 +1,4 @@
-#include "content/trackside/trackside.h"
+#include "content/track/trackside.h"
 
 #include <cmath>
 #include <set>
@@ -6,8 +6,8 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
-#include "content/trackside/feature_check.h"
-#include "content/trackside/trackside_models.h"
+#include "content/track/feature_check.h"
+#include "content/track/trackside_models.h"
 #include "game/hazards/opposite_train_controller.h"
 #include "game/scenery/culling.h"
 #include "game/track/rail_crossing.h"

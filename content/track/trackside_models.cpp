@@ -1,4 +1,4 @@
-#include "content/trackside/trackside_models.h"
+#include "content/track/trackside_models.h"
 
 #include <algorithm>
 #include <cmath>

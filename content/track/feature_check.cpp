@@ -1,4 +1,4 @@
-#include "content/trackside/feature_check.h"
+#include "content/track/feature_check.h"
 
 #include <cmath>
 
