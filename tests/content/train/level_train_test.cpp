@@ -22,7 +22,7 @@
 #include "game/train/train_views.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/gui_seams.h"
-#include "game/ui/weather.h"
+#include "game/weather/weather.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"

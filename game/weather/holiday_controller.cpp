@@ -1,4 +1,4 @@
-#include "game/ui/holiday_controller.h"
+#include "game/weather/holiday_controller.h"
 
 #include "platform/services/device.h"
 

@@ -1,5 +1,5 @@
 // The seasonal decorations by date, at the edges of each season.
-#include "game/ui/holiday_controller.h"
+#include "game/weather/holiday_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/ui/weather.h"
+#include "game/weather/weather.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 #include "game/progress/achievement_status.h"
 #include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
-#include "game/ui/holiday_controller.h"
+#include "game/weather/holiday_controller.h"
 #include "game/ui/gui_seams.h"
 #include "platform/core/state_sections.h"
 #include "platform/core/world.h"

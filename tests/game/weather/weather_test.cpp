@@ -1,6 +1,6 @@
 // The weather cycle, day and night, the lamps and the subway rules, on the small train level
 // with a sky, effect objects, lamps and water of its own.
-#include "game/ui/weather.h"
+#include "game/weather/weather.h"
 
 #include <gtest/gtest.h>
 
