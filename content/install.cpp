@@ -17,7 +17,6 @@
 #include "game/progress/train_hooks.h"
 #include "game/ui/gui_controller.h"
 #include "content/train/train_sounds_install.h"
-#include "content/train/train_animation_install.h"
 
 namespace fp::content {
 
@@ -35,7 +34,6 @@ void InstallGame() {
   InstallWeatherScene();
   InstallTrainViews();
   InstallTrainSounds();
-  InstallTrainAnimations();
   InstallProps();
   InstallCrane();
   InstallYard();

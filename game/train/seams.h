@@ -1,9 +1,10 @@
 // Where the train calls up a layer. game/train is the lowest of the game's libraries; these hooks
 // reach the libraries built on it: the progress registry (game/progress), the driving interface,
 // the trackside pacer and the graffiti (game/ui), the consist's spacing and coupling
-// (game/consist) and the scene loader (content/menu). The views and sound hooks do not cross a
-// layer: game/train fills them itself (train_views, sound_manager, train_animation); the train's
-// tests still watch it through them, and they are the next to become direct calls.
+// (game/consist) and the scene loader (content/menu). The subway inside view and the horn, bell
+// and brake hooks do not cross a layer: game/train fills them itself (train_views,
+// sound_manager); the train's and the interface's tests still watch those calls through them,
+// and they are the next to become direct calls.
 //
 // content::InstallGame fills every hook, once, before the first scene; Hooks() names each with
 // whether it is filled, and a test of the install checks that none is left empty. An empty hook
@@ -44,22 +45,12 @@ struct AchievementsSeam {
 
 // Cab and camera views.
 struct ViewsSeam {
-  // Returns every view object to its outside state.
-  std::function<void(TrainController&)> HideCabs;
-  // Lengthens the cameras' far distance for the level.
-  std::function<void(TrainController&)> IncreaseViewDistance;
   // Switches to the inside view of a subway unit that was just shown (roster index).
   std::function<void(TrainController&, int rosterIndex)> ShowSubwayInside;
 };
 
-// Engine sound and animation. rosterIndex picks the engine's sound manager.
+// The horn, bell and brake. rosterIndex picks the engine's sound manager.
 struct SoundSeam {
-  std::function<void(TrainController&)> PlayEngineSound;         // engine sound for the speed band
-  std::function<void(TrainController&)> AdjustAnimationSpeed;    // wheels and rods follow the speed
-  std::function<void(TrainController&)> RegulateBottomSteam;     // low steam on or off
-  std::function<void(TrainController&)> StartTrainAnimations;    // animated parts run
-  std::function<void(TrainController&)> StopTrainAnimations;     // animated parts stop
-  std::function<void(TrainController&)> StopWheelAnimations;     // wheels stop turning
   std::function<void(TrainController&, int rosterIndex)> PlayHorn;   // horn of that engine
   std::function<void(TrainController&, int rosterIndex)> PlayBell;   // bell of that engine
   std::function<void(TrainController&, int rosterIndex)> PlayBrake;  // brake squeal of that engine

@@ -180,17 +180,29 @@ void SoundManager::OnDestroy() {
 
 // ---------------------------------------------------------------------------------------------
 
+void PlayEngineSoundOf(TrainController& train) {
+  if (!train.isPlayerTrain()) return;
+  if (SoundManager* manager = SoundManager::Of(train, train.SelectedEngine))
+    manager->PlayEngineSound(train.CurrentSpeed, TopSpeedOf(train));
+  if (std::abs(train.CurrentSpeed) < 0.1f)
+    train.StopTrainAnimations();
+  else
+    train.StartTrainAnimations();
+}
+
+void RegulateBottomSteamOf(TrainController& train) {
+  GameObject* steam = train.BottomSteam.get();
+  if (!steam) return;
+  const TrainController* player = train.OppositeEngine ? train.OppositeEngine.get() : &train;
+  const EngineInfo* entry = player ? player->SelectedEntry() : nullptr;
+  const SplineFollower* walker = train.SplineWalkerNew.get();
+  const bool shown = !TraitsOfLine(train.CurrentLevelName).Toy && !EngineTraits(train.SelectedEngine).NoSteamEffects &&
+                     walker && std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
+  steam->SetActive(shown);
+}
+
 void InstallSoundSeams() {
   SoundSeam& sound = TrainSeams::Get().sound;
-  sound.PlayEngineSound = [](TrainController& train) {
-    if (!train.isPlayerTrain()) return;
-    if (SoundManager* manager = SoundManager::Of(train, train.SelectedEngine))
-      manager->PlayEngineSound(train.CurrentSpeed, TopSpeedOf(train));
-    if (std::abs(train.CurrentSpeed) < 0.1f)
-      train.StopTrainAnimations();
-    else
-      train.StartTrainAnimations();
-  };
   sound.PlayHorn = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayHorn();
   };
@@ -199,16 +211,6 @@ void InstallSoundSeams() {
   };
   sound.PlayBrake = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayBreaks();
-  };
-  sound.RegulateBottomSteam = [](TrainController& train) {
-    GameObject* steam = train.BottomSteam.get();
-    if (!steam) return;
-    const TrainController* player = train.OppositeEngine ? train.OppositeEngine.get() : &train;
-    const EngineInfo* entry = player ? player->SelectedEntry() : nullptr;
-    const SplineFollower* walker = train.SplineWalkerNew.get();
-    const bool shown = !TraitsOfLine(train.CurrentLevelName).Toy && !EngineTraits(train.SelectedEngine).NoSteamEffects && walker &&
-                       std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
-    steam->SetActive(shown);
   };
 }
 

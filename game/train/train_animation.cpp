@@ -128,12 +128,4 @@ void StopWheelAnimationsOf(TrainController& train) {
   });
 }
 
-void InstallAnimationSeams() {
-  SoundSeam& sound = TrainSeams::Get().sound;
-  sound.AdjustAnimationSpeed = AdjustTrainAnimationSpeed;
-  sound.StartTrainAnimations = StartTrainAnimationsOf;
-  sound.StopTrainAnimations = StopTrainAnimationsOf;
-  sound.StopWheelAnimations = StopWheelAnimationsOf;
-}
-
 }  // namespace fp

@@ -8,8 +8,11 @@
 #include "game/train/line_traits.h"
 #include "game/train/roster.h"
 #include "game/train/seams.h"
+#include "game/train/sound_manager.h"
 #include "game/train/start_level_event.h"
+#include "game/train/train_animation.h"
 #include "game/train/train_info.h"
+#include "game/train/train_views.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -473,29 +476,17 @@ void TrainController::PlayHorn() {
 void TrainController::PlayBell() {
   if (auto& bell = Sound().PlayBell) bell(*this, SelectedEngine);
 }
-void TrainController::PlayEngineSound() {
-  if (auto& f = Sound().PlayEngineSound) f(*this);
-}
-void TrainController::AdjustAnimationSpeed() {
-  if (auto& f = Sound().AdjustAnimationSpeed) f(*this);
-}
-void TrainController::RegulateBottomSteam() {
-  if (auto& f = Sound().RegulateBottomSteam) f(*this);
-}
-void TrainController::StartTrainAnimations() {
-  if (auto& f = Sound().StartTrainAnimations) f(*this);
-}
-void TrainController::StopTrainAnimations() {
-  if (auto& f = Sound().StopTrainAnimations) f(*this);
-}
-void TrainController::StopWheelAnimations() {
-  if (auto& f = Sound().StopWheelAnimations) f(*this);
-}
+void TrainController::PlayEngineSound() { PlayEngineSoundOf(*this); }
+void TrainController::AdjustAnimationSpeed() { AdjustTrainAnimationSpeed(*this); }
+void TrainController::RegulateBottomSteam() { RegulateBottomSteamOf(*this); }
+void TrainController::StartTrainAnimations() { StartTrainAnimationsOf(*this); }
+void TrainController::StopTrainAnimations() { StopTrainAnimationsOf(*this); }
+void TrainController::StopWheelAnimations() { StopWheelAnimationsOf(*this); }
 void TrainController::HideCabs() {
-  if (auto& f = TrainSeams::Get().views.HideCabs) f(*this);
+  if (TrainViews* views = TrainViews::Of(*this)) views->HideCabs();
 }
 void TrainController::IncreaseViewDistance() {
-  if (auto& f = TrainSeams::Get().views.IncreaseViewDistance) f(*this);
+  if (TrainViews* views = TrainViews::Of(*this)) views->IncreaseViewDistance();
 }
 
 // ---------------------------------------------------------------------------------------------
