@@ -23,7 +23,7 @@ class TrainInfo;
 
 // The engine shown first in a level; `current` for a level without its own.
 int FirstChooserEngine(std::string_view level, int current);
-// One step forward: the subway cycle in "Subway", elsewhere +1 with the toy trains skipped.
+// One step forward: the subway cycle on a subway line, elsewhere +1 with the toy trains skipped.
 int NextChooserEngine(int index, int count, bool subway);
 // One step back, the same rules backward.
 int PrevChooserEngine(int index, int count, bool subway);

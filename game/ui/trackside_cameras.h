@@ -36,7 +36,7 @@ class GroundCamera : public Component {
 
   // Places the camera near the relative position tf of the engine's spline, ahead of the train.
   void GroundCameraMove(float tf);
-  // The offset from the line in this scene ("Subway" and "City" stand close in).
+  // The offset from the line in this scene (lines with CloseTracksideCameras stand close in).
   static Vector3 OffsetFor(std::string_view sceneName);
 
   void Update() override;

@@ -24,7 +24,7 @@ namespace fp::weather {
 // and close grey fog; sun on, track lamps off, day water, "Night" stored as "False", label Day,
 // train lamps off.
 void Day(GUIController& gui);
-// The night: night sky and close dark fog (300 in "City", 100 elsewhere), sun off, track lamps
+// The night: night sky and close dark fog (as far as the line's NightFogEnd), sun off, track lamps
 // and train lamps on, night water, "Night" stored as "True", label Night.
 void Night(GUIController& gui);
 // The clear day look alone: day sky, the scene's fog switch and colour, fog out at the far
