@@ -53,6 +53,7 @@ const Trait kTraits[] = {
     {"DerailThreshold", Number{&LineTraits::DerailThreshold, 0.0f, 180.0f}},
     {"EnginePreset", Whole{&LineTraits::EnginePreset, -1, train::kRosterSize - 1}},
     {"CarPreset", Whole{&LineTraits::CarPreset, -1, train::kCarSetCount - 1}},
+    {"InsideViewAtStart", Whole{&LineTraits::InsideViewAtStart, -1, train::kRosterSize - 1}},
     {"PassengerRadius", Number{&LineTraits::PassengerRadius, 0.0f, 1000.0f}},
     {"OppositePassengerRadius", Number{&LineTraits::OppositePassengerRadius, 0.0f, 1000.0f}},
     {"FarClip", &LineTraits::FarClip},

@@ -34,6 +34,7 @@ struct LineTraits {
   float DerailThreshold = 9.0f;           // the angle (degrees) between engine and the next vehicle it comes off at
   int EnginePreset = -1;                  // with no engine stored: the index stored before the engine step
   int CarPreset = -1;                     // the car-set index stored before the car step, for every engine
+  int InsideViewAtStart = -1;             // a subway starts in the inside view of this roster index
   float PassengerRadius = 5.0f;           // station radius of the passenger stop test
   float OppositePassengerRadius = 5.0f;   // the same for the opposing traffic's stop test
   FarClipColumn FarClip = FarClipColumn::Other;

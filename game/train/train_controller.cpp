@@ -167,13 +167,14 @@ void TrainController::Start() {
     ChangeEngines();
   }
 
-  if (TraitsOfLine(CurrentLevelName).Subway) {
+  if (const LineTraits& line = TraitsOfLine(CurrentLevelName); line.Subway) {
     Subway = true;
     Prefs::SetString("Night", "True");
     Prefs::Save();
     if (isPlayerTrain()) {
       SetActive(CameraMain, false);
-      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, 13);
+      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside; inside && line.InsideViewAtStart >= 0)
+        inside(*this, line.InsideViewAtStart);
     }
   } else {
     Subway = false;
