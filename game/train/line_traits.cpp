@@ -54,6 +54,7 @@ const Trait kTraits[] = {
     {"EnginePreset", Whole{&LineTraits::EnginePreset, -1, train::kRosterSize - 1}},
     {"CarPreset", Whole{&LineTraits::CarPreset, -1, train::kCarSetCount - 1}},
     {"InsideViewAtStart", Whole{&LineTraits::InsideViewAtStart, -1, train::kRosterSize - 1}},
+    {"ChooserEngine", Whole{&LineTraits::ChooserEngine, -1, train::kRosterSize - 1}},
     {"PassengerRadius", Number{&LineTraits::PassengerRadius, 0.0f, 1000.0f}},
     {"OppositePassengerRadius", Number{&LineTraits::OppositePassengerRadius, 0.0f, 1000.0f}},
     {"FarClip", &LineTraits::FarClip},
