@@ -28,7 +28,7 @@ struct Number {
   float lo, hi;
 };
 using Member = std::variant<bool LineTraits::*, Whole, Number, FarClipColumn LineTraits::*,
-                            std::optional<AchievementId> LineTraits::*>;
+                            std::optional<AchievementId> LineTraits::*, std::string LineTraits::*>;
 
 struct Trait {
   std::string_view key;
@@ -55,6 +55,8 @@ const Trait kTraits[] = {
     {"CarPreset", Whole{&LineTraits::CarPreset, -1, train::kCarSetCount - 1}},
     {"InsideViewAtStart", Whole{&LineTraits::InsideViewAtStart, -1, train::kRosterSize - 1}},
     {"ChooserEngine", Whole{&LineTraits::ChooserEngine, -1, train::kRosterSize - 1}},
+    {"TicketFrom", &LineTraits::TicketFrom},
+    {"TicketTo", &LineTraits::TicketTo},
     {"PassengerRadius", Number{&LineTraits::PassengerRadius, 0.0f, 1000.0f}},
     {"OppositePassengerRadius", Number{&LineTraits::OppositePassengerRadius, 0.0f, 1000.0f}},
     {"FarClip", &LineTraits::FarClip},
@@ -102,6 +104,11 @@ std::string Apply(const Trait& trait, const Json& v, LineTraits& row) {
             return "";
           }
       return "is not one of \"Other\", \"Japan\", \"Editor\"";
+    }
+    std::string operator()(std::string LineTraits::*m) const {
+      if (!v.is_string() || v.get<std::string>().empty()) return "is not a text";
+      row.*m = v.get<std::string>();
+      return "";
     }
     std::string operator()(std::optional<AchievementId> LineTraits::*m) const {
       if (!v.is_string() || !AchievementNamed(v.get<std::string>())) return "is not the name of an achievement";

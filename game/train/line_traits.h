@@ -35,6 +35,8 @@ struct LineTraits {
   int EnginePreset = -1;                  // with no engine stored: the index stored before the engine step
   int CarPreset = -1;                     // the car-set index stored before the car step, for every engine
   int InsideViewAtStart = -1;             // a subway starts in the inside view of this roster index
+  std::string TicketFrom = "Plymouth";    // the journey on the loading picture's ticket
+  std::string TicketTo = "Exeter";
   int ChooserEngine = -1;                 // the engine the chooser shows first for the line (-1: the last one shown)
   float PassengerRadius = 5.0f;           // station radius of the passenger stop test
   float OppositePassengerRadius = 5.0f;   // the same for the opposing traffic's stop test
