@@ -25,23 +25,6 @@ constexpr int kPassengersForBonus = 10;
 constexpr float kSubwayBoardingStep = 1.5f;
 constexpr float kDetailedBoardingStep = 3.0f;
 constexpr float kSimpleBoardingStep = 2.5f;
-// The metro car's doors are smaller.
-// Stations that count for the passenger achievements, with their level flag.
-struct PassengerFlagRow {
-  const char* level;
-  bool* flag;
-};
-const PassengerFlagRow kPassengerFlags[] = {
-    {"FarmLand", &AchievementStatus::PassengerFarmLand},
-    {"MountainTrail", &AchievementStatus::PassengerMountainTrail},
-    {"AirportRun", &AchievementStatus::PassengerAirportRun},
-    {"City", &AchievementStatus::PassengerCity},
-    {"Desert", &AchievementStatus::PassengerDesert},
-    {"EnglishCountry", &AchievementStatus::PassengerEnglishCountry},
-    {"IndianScene", &AchievementStatus::PassengerIndianScene},
-    {"Metro", &AchievementStatus::PassengerMetro},
-    {"Subway", &AchievementStatus::PassengerSubway},
-};
 // The platform test: a probe this far out of the door and this far above the floor looks at
 // most this far below the floor for the platform.
 constexpr float kPlatformProbeOut = 0.3f;
@@ -179,8 +162,8 @@ void PassengerSpawn::SpawnPassenger() {
     AchievementStatus::SubwayStationCounted = true;
   }
   if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements(AchievementId::SubwayStations);
-  for (const PassengerFlagRow& row : kPassengerFlags)
-    if (level == row.level) *row.flag = true;
+  // The lines that count for the passenger achievements are those with a stored flag.
+  if (bool* flag = AchievementStatus::FlagNamed("Passenger" + level)) *flag = true;
   if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements(AchievementId::PassengerRodeo);
 }
 

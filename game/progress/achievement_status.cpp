@@ -173,6 +173,12 @@ void AchievementStatus::EarnAchievements(AchievementId id) { EarnAchievements(Ac
 
 bool AchievementStatus::isAchievementEarned(AchievementId id) { return isAchievementEarned(AchievementTitle(id)); }
 
+bool* AchievementStatus::FlagNamed(std::string_view key) {
+  for (const FlagKey& f : SavedFlags())
+    if (f.key == key) return f.flag;
+  return nullptr;
+}
+
 bool AchievementStatus::isAchievementEarned(std::string_view name) {
   EnsureInitiated();
   const int row = FirstRowStartingWith(name);

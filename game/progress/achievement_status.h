@@ -76,6 +76,8 @@ class AchievementStatus {
   static void SaveAchievements();
   // Reads rows, flags and counters back (only InitiateAchievements calls it).
   static void LoadAchievements();
+  // The flag stored under this key ("PassengerFarmLand", "WeatherCity"), or nullptr.
+  static bool* FlagNamed(std::string_view key);
   // All nine passenger flags are set.
   static bool isPassengerRodeo();
   // All eight weather flags are set.

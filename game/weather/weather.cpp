@@ -1,7 +1,5 @@
 #include "game/weather/weather.h"
 
-#include <array>
-
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/line_traits.h"
@@ -22,25 +20,6 @@ namespace {
 
 // Close fog of the rainy day and of the night, units from the camera.
 constexpr float kRainFogEnd = 300.0f;
-
-// The level each weather flag belongs to; other levels have none.
-struct SceneWeatherFlag {
-  std::string_view scene;
-  bool* flag;
-};
-const std::array<SceneWeatherFlag, 8>& SceneFlags() {
-  static const std::array<SceneWeatherFlag, 8> rows{{
-      {"Desert", &AchievementStatus::WeatherDesert},
-      {"EnglishCountry", &AchievementStatus::WeatherEnglishCountry},
-      {"FarmLand", &AchievementStatus::WeatherFarmLand},
-      {"Metro", &AchievementStatus::WeatherMetro},
-      {"City", &AchievementStatus::WeatherCity},
-      {"IndianScene", &AchievementStatus::WeatherIndianScene},
-      {"AirportRun", &AchievementStatus::WeatherAirportRun},
-      {"MountainTrail", &AchievementStatus::WeatherMountainTrail},
-  }};
-  return rows;
-}
 
 void SetActive(const Handle<GameObject>& object, bool active) {
   if (object) object->SetActive(active);
@@ -317,9 +296,8 @@ void ToggleDayNight(GUIController& gui) {
 void WeatherAchievements(GUIController& gui) {
   if (AchievementStatus::Day && AchievementStatus::DayRain && AchievementStatus::Night && AchievementStatus::NightRain) {
     AchievementStatus::EarnAchievements(AchievementId::Weather);
-    const std::string scene = SceneName(gui);
-    for (const SceneWeatherFlag& row : SceneFlags())
-      if (row.scene == scene) *row.flag = true;
+    // The lines that count for the weather master are those with a stored flag.
+    if (bool* flag = AchievementStatus::FlagNamed("Weather" + SceneName(gui))) *flag = true;
   }
   if (AchievementStatus::isWeatherMaster()) AchievementStatus::EarnAchievements(AchievementId::WeatherMaster);
 }
