@@ -1,11 +1,8 @@
 #include "content/assists/assists.h"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
-#include "game/hazards/crash_rules.h"
 #include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/free_cameras.h"
@@ -74,11 +71,6 @@ void InstallAssists() {
                       voice->AddComponent<SpeechCues>();
                     },
                     21});
-  // The curve warning predicts the crash handling's own rule, with its thresholds.
-  DriverAids::DerailThreshold = [](std::string_view scene) {
-    const float threshold = hazards::DerailThresholdFor(scene);
-    return std::isfinite(threshold) ? threshold : -1.0f;
-  };
   // After the train's cameras exist: every free orbit remembers where the player left it.
   AddLevelDressing({"OrbitMemory",
                     [](World& world, GameObject&) {

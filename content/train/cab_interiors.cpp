@@ -589,10 +589,6 @@ void AddDriver(World& world, ModelLibrary& models, TrainController& train, GameO
   }
 }
 
-// The big express engines' cabs have a window each side the crew leans out of: swipes (or the
-// arrow keys) look out of them.
-bool HasSideWindows(int rosterIndex) { return rosterIndex == 12 || rosterIndex == 25; }
-
 void AddSideWindows(World& world, GameObject& cab, GameObject& frontCamera) {
   auto* swipes = cab.AddComponent<SwipeHandler>();
   swipes->CameraFront = &frontCamera;
@@ -719,7 +715,8 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
     if (!row.cab.empty() && row.cab != train::kMetroFiller) {
       if (GameObject* cab = views.Find(row.cab)) {
         furnisher.Furnish(cab, engine, true);
-        if (HasSideWindows(i)) AddSideWindows(world, *cab, *camera);
+        // The crew leans out of these: swipes (or the arrow keys) look out of them.
+        if (engine.SideWindows) AddSideWindows(world, *cab, *camera);
       }
       continue;
     }

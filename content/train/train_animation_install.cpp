@@ -10,8 +10,6 @@ namespace fp::content {
 
 using nlohmann::json;
 
-void InstallTrainAnimations() { InstallAnimationSeams(); }
-
 void AddAnimationRigsState(TrainController& train, json& section) {
   const int index = train.SelectedEngine;
   GameObject* engine = index >= 0 && index < static_cast<int>(train.Engines.size())

@@ -1,5 +1,5 @@
-// Turning wheels and rods on the train: fills the train's animation hooks and describes the rigs
-// of the shown engine for the state dump.
+// Turning wheels and rods on the train: describes the rigs of the shown engine for the state
+// dump.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -9,9 +9,6 @@ class TrainController;
 }
 
 namespace fp::content {
-
-// Fills the train's animation hooks.
-void InstallTrainAnimations();
 
 // The rigs of the train's shown engine (object, clip, rate, time) and whether any wheel of the
 // shown vehicles turns, as the "animation" dump section shows them.

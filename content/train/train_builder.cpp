@@ -176,7 +176,7 @@ class TrainTreeBuilder {
       auto models = models_;
       Model(body, [models, row = Row(i)]() -> const VehicleModel& { return models->Engine(row); });
       if (!o_.Opposite && !view.hood.empty()) out_.Views[bodyName] = body;
-      if (i == 47 && !o_.Opposite) {
+      if (Row(i).SubwayInterior && !o_.Opposite) {
         // The metro car's outside cab end, and the filler that closes it off in the inside views.
         const EngineLayout at = EngineLayoutFor(Row(i));
         GameObject* cabEnd = Make("CabMetrovagon", engine->transform());

@@ -29,7 +29,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kHandCar = 62;
 constexpr float kPi = 3.14159265f;
 // A train is as long as a platform: it sounds at full strength anywhere along it. A horn or a
 // whistle is meant to carry, and does.
@@ -132,14 +131,14 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
     }
     // Electric traction hums up with the speed rather than stepping through notches; the hand
     // car's crew pumps faster.
-    if (traction == Traction::Electric || static_cast<int>(i) == kHandCar) {
+    if (traction == Traction::Electric || rows[i].HandCar) {
       sound->PitchSpeed = true;
       // The inverter's whine sweeps up well over an octave from a start to full speed.
-      sound->PitchRatio = static_cast<int>(i) == kHandCar ? 1.5f : 2.6f;
-      sound->PitchSound = static_cast<int>(i) == kHandCar ? bank.Get("SteamChuff") : bank.Get("InverterWhine");
-      sound->IsHandCar = static_cast<int>(i) == kHandCar;
+      sound->PitchRatio = rows[i].HandCar ? 1.5f : 2.6f;
+      sound->PitchSound = rows[i].HandCar ? bank.Get("SteamChuff") : bank.Get("InverterWhine");
+      sound->IsHandCar = rows[i].HandCar;
     }
-    if (!voicesOnly && traction == Traction::Steam && row.Index != 60) {
+    if (!voicesOnly && traction == Traction::Steam && !row.NoSteamEffects) {
       // The chimney: its holder is tagged "Steam" so that reverse running turns the smoke.
       const EngineLayout at = EngineLayoutFor(row);
       GameObject* chimney = world.CreateGameObject("Chimney", engine->transform());

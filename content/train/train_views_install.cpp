@@ -31,7 +31,6 @@ using nlohmann::json;
 
 // Entering a cab twenty times earns the regular passenger's achievement.
 constexpr int kCabVisitsForAchievement = 20;
-constexpr std::string_view kCabVisitsTitle = "老乘客  ";
 // Where the station camera stands over a station's trigger point.
 constexpr Vector3 kStationCameraLift{0.0f, 6.0f, 0.0f};
 // The top view: a map straight down, this many units high and this much of the ground in view.
@@ -42,7 +41,7 @@ void CountCabVisit() {
   AchievementStatus::EnsureInitiated();
   ++AchievementStatus::DriverMode;
   if (AchievementStatus::DriverMode >= kCabVisitsForAchievement)
-    AchievementStatus::EarnAchievements(kCabVisitsTitle);
+    AchievementStatus::EarnAchievements(AchievementId::TwentyCabs);
   else
     AchievementStatus::SaveAchievements();
 }
@@ -253,7 +252,7 @@ json ViewsState(World& world) {
 
 void InstallTrainViews() {
   InstallViewSeams();
-  Firebox::EarnAchievement = [](std::string_view title) { AchievementStatus::EarnAchievements(title); };
+  Firebox::EarnAchievement = [](AchievementId id) { AchievementStatus::EarnAchievements(id); };
   Firebox::CountOpening = [] {
     AchievementStatus::EnsureInitiated();
     ++AchievementStatus::FireBoxCount;

@@ -696,7 +696,7 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       kit.Span(-half * 0.6f, half * 0.2f, 3.8f, 4.0f, width * 0.95f, Darker(body, 0.7f));
       kit.Span(-half * 0.6f + 0.2f, -half * 0.6f + 1.6f, 2.4f, 3.4f, width * 0.92f, kGlass);
       kit.Span(-half * 0.6f - 1.2f, -half * 0.6f, 1.5f, 3.0f, width * 0.8f, kIron);
-      // The jib, its hook and cable turn: the crane's own objects (content/yard), not the car's.
+      // The jib, its hook and cable turn: the crane's own objects (content/consist), not the car's.
       Underframe(kit, half, width * 0.95f, 1.1f, gauge, 2, 2.0f);
       break;
     }

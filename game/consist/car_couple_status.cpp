@@ -1,30 +1,22 @@
 #include "game/consist/car_couple_status.h"
 
 #include "game/consist/flexible_car_spacer.h"
-#include "game/consist/shunting_seam.h"
+#include "game/consist/shunting_controller.h"
 #include "platform/core/game_object.h"
 
 namespace fp {
 
-ShuntingSeam& ShuntingSeam::Get() {
-  static ShuntingSeam seam;
-  return seam;
-}
-
-void ShuntingSeam::Reset() { Get() = ShuntingSeam{}; }
-
 void CarCoupleStatus::Start() {
   ShuntingCars.clear();
-  if (auto& find = ShuntingSeam::Get().ControllersIn)
-    for (Component* controller : find(*gameObject())) ShuntingCars.emplace_back(controller);
+  for (ShuntingController* controller : gameObject()->GetComponentsInChildren<ShuntingController>(true))
+    ShuntingCars.emplace_back(controller);
 }
 
 void CarCoupleStatus::Update() {
   ConnectedToTrain = false;
-  const auto& coupledToTrain = ShuntingSeam::Get().IsCoupledToTrain;
   for (const auto& controller : ShuntingCars) {
     if (!controller) continue;
-    if (coupledToTrain && coupledToTrain(*controller)) {
+    if (const auto* yardCar = dynamic_cast<const ShuntingController*>(controller.get()); yardCar && yardCar->IsCoupledToTrain()) {
       ConnectedToTrain = true;
       return;
     }

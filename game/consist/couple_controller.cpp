@@ -3,25 +3,21 @@
 #include <string_view>
 
 #include "game/progress/achievement_status.h"
+#include "game/train/line_traits.h"
 #include "platform/core/world.h"
 
 namespace fp {
 
 namespace {
 
-constexpr std::string_view kToggleTitle = "耦合   ";
-constexpr std::string_view kBackCoupleTitle = "耦合器  ";
-constexpr std::string_view kBackCoupleMasterTitle = "耦合大师      ";
 // The master title comes with the twenty-fifth back coupling.
 constexpr int kMasterAfter = 24;
-
-// Levels whose new interface has no room (or no use) for the coupling button.
-bool HidesCoupleButton(const std::string& level) { return level == "Subway" || level == "KidsScene"; }
 
 }  // namespace
 
 void CoupleController::Start() {
-  if (HidesCoupleButton(World::Current().scenes().activeSceneName()) && CoupleButton)
+  // Some lines' new interface has no room (or no use) for the coupling button.
+  if (TraitsOfLine(World::Current().scenes().activeSceneName()).NoCoupleButton && CoupleButton)
     CoupleButton->gameObject()->SetActive(false);
   for (const Handle<Button>* button : {&CoupleButton, &CoupleButtonOldInterface})
     if (*button) (*button)->onClick.Add([this] { ToggleCouple(); }, this);
@@ -42,7 +38,7 @@ void CoupleController::ShowLockState(const Handle<Button>& button) const {
 void CoupleController::ToggleCouple() {
   CoupleLocked = !CoupleLocked;
   PlayCoupleSound();
-  AchievementStatus::EarnAchievements(kToggleTitle);
+  AchievementStatus::EarnAchievements(AchievementId::Uncouple);
 }
 
 void CoupleController::BackCouple() {
@@ -51,8 +47,8 @@ void CoupleController::BackCouple() {
   // The count is stored with the registry: load it before counting on top of it.
   AchievementStatus::EnsureInitiated();
   ++AchievementStatus::BackCoupleCount;
-  AchievementStatus::EarnAchievements(kBackCoupleTitle);
-  if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(kBackCoupleMasterTitle);
+  AchievementStatus::EarnAchievements(AchievementId::BackCouple);
+  if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(AchievementId::BackCoupleMaster);
   PlayCoupleSound();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -12,9 +13,6 @@ namespace fp {
 
 namespace {
 
-// Levels whose junction button comes back when the crane's button goes.
-constexpr std::string_view kJunctionLevels[] = {"FarmLand", "AirportRun", "Metro", "Desert",
-                                                "MountainTrail", "KidsScene", "CaliforniaCoast"};
 // A set-down crate is fixed to the car after this long.
 constexpr float kFixDelay = 0.2f;
 constexpr float kControllerPoll = 0.1f;
@@ -170,12 +168,10 @@ void RailwayCrane::OnGUI() {
   const bool cranePossible = Engine && Engine->GetSpeed() == 0 && Engine->CarIndex == kCraneCarSet;
   if (!cranePossible) {
     SetActive(CraneButton, false);
-    const std::string& level = world().scenes().activeSceneName();
-    for (std::string_view l : kJunctionLevels)
-      if (level == l) {
-        SetActive(ToggleTrackButton, true);
-        SetActive(ToggleTrackButtonBack, true);
-      }
+    if (TraitsOfLine(world().scenes().activeSceneName()).JunctionButtonAfterCrane) {
+      SetActive(ToggleTrackButton, true);
+      SetActive(ToggleTrackButtonBack, true);
+    }
   } else {
     SetActive(ToggleTrackButton, false);
     SetActive(ToggleTrackButtonBack, false);

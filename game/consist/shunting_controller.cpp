@@ -7,7 +7,6 @@
 #include "game/consist/couple_controller.h"
 #include "game/consist/double_engine_controller.h"
 #include "game/consist/flexible_car_spacer.h"
-#include "game/consist/shunting_seam.h"
 #include "game/train/engine_info.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
@@ -268,25 +267,6 @@ void ShuntingSetController::ChooseLayout() {
   Random rng(seed);
   randomIndex = rng.Range(0, static_cast<int>(ShuntingSets.size()));
   if (GameObject* chosen = ShuntingSets[static_cast<size_t>(randomIndex)].get()) chosen->SetActive(true);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Seam
-
-void InstallShuntingSeams() {
-  ShuntingSeam& seam = ShuntingSeam::Get();
-  seam.ControllersIn = [](GameObject& root) {
-    std::vector<Component*> out;
-    for (ShuntingController* c : root.GetComponentsInChildren<ShuntingController>(true)) out.push_back(c);
-    return out;
-  };
-  seam.IsCoupledToTrain = [](const Component& controller) {
-    const auto* c = dynamic_cast<const ShuntingController*>(&controller);
-    return c && c->IsCoupledToTrain();
-  };
-  seam.ReleaseFromTrain = [](Component& controller) {
-    if (auto* c = dynamic_cast<ShuntingController*>(&controller)) c->ReleaseFromTrain();
-  };
 }
 
 }  // namespace fp

@@ -111,7 +111,4 @@ class ShuntingSetController : public Component {
   void Awake() override { ChooseLayout(); }
 };
 
-// Fills the consist's shunting seam with the yard's controllers.
-void InstallShuntingSeams();
-
 }  // namespace fp

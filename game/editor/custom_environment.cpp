@@ -9,6 +9,7 @@
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
 #include "game/scenery/culling.h"
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "game/ui/camera_selection.h"
 #include "game/ui/gui_controller.h"
@@ -46,14 +47,6 @@ std::string ItemShownName(const std::string& name) {
 
 // Entries that come back turned about Z rather than the vertical axis when loaded.
 constexpr bool TurnsOnZWhenLoaded(int index) { return index == 0 || index == 9 || index == 34; }
-
-// Achievement titles (they end in blanks).
-constexpr std::string_view kPlacerTitle = "定制器 ";
-constexpr std::string_view kAllTracksPlacedTitle = "自定义 ";
-constexpr std::string_view kDriverTitle = "定制司机 ";
-constexpr std::string_view kAllTracksDrivenTitle = "定制达人 ";
-constexpr std::string_view kForestTitle = "森林看守    ";
-constexpr std::string_view kStationsTitle = "车站     ";
 
 void SetAllActive(const std::vector<Handle<GameObject>>& objects, bool active) {
   for (const auto& o : objects)
@@ -151,28 +144,28 @@ void CustomEnvironment::Start() {
 void CustomEnvironment::Update() {
   const int placed = static_cast<int>(PlacedObjectsIndex.size());
   // (a) driving the first stretch of a custom track in play mode.
-  if (TrainController* train = MyTrain.get(); train && !EditMode && world().scenes().activeSceneName() == "CustomEnvironment") {
+  if (TrainController* train = MyTrain.get(); train && !EditMode && TraitsOfLine(world().scenes().activeSceneName()).Editor) {
     const SplineFollower* follower = train->SplineWalkerNew.get();
     if (follower && follower->position() < 50.0f && train->CurrentSpeed > 0.0f) {
-      AchievementStatus::EarnAchievements(kDriverTitle);
+      AchievementStatus::EarnAchievements(AchievementId::CustomDriver);
       bool* const driven[3] = {&AchievementStatus::DriveTrack1, &AchievementStatus::DriveTrack2, &AchievementStatus::DriveTrack3};
       if (bool* flag = TrackFlag(driven, TrackIndex)) *flag = true;
       if (AchievementStatus::DriveTrack1 && AchievementStatus::DriveTrack2 && AchievementStatus::DriveTrack3)
-        AchievementStatus::EarnAchievements(kAllTracksDrivenTitle);
+        AchievementStatus::EarnAchievements(AchievementId::AllTracksDriven);
     }
   }
   // (b) a well-filled track.
   if (placed > 49) {
-    AchievementStatus::EarnAchievements(kPlacerTitle);
+    AchievementStatus::EarnAchievements(AchievementId::Placer);
     bool* const filled[3] = {&AchievementStatus::Track1, &AchievementStatus::Track2, &AchievementStatus::Track3};
     if (bool* flag = TrackFlag(filled, TrackIndex)) *flag = true;
     if (AchievementStatus::Track1 && AchievementStatus::Track2 && AchievementStatus::Track3)
-      AchievementStatus::EarnAchievements(kAllTracksPlacedTitle);
+      AchievementStatus::EarnAchievements(AchievementId::AllTracksPlaced);
   }
   // (c), (d) stations and trees the player has put up; the premade tracks' own scenery carries
   // the same tags and would earn both on entry.
-  if (PlacedWithTag("StationSpawnTrigger") > 9) AchievementStatus::EarnAchievements(kStationsTitle);
-  if (PlacedWithTag("Tree") > 19) AchievementStatus::EarnAchievements(kForestTitle);
+  if (PlacedWithTag("StationSpawnTrigger") > 9) AchievementStatus::EarnAchievements(AchievementId::Stations);
+  if (PlacedWithTag("Tree") > 19) AchievementStatus::EarnAchievements(AchievementId::Forest);
 
   if (Input::GetKeyDown(KeyCode::Escape)) {
     BackToMenu();

@@ -5,7 +5,7 @@
 
 #include "game/consist/couple_controller.h"
 #include "game/consist/flexible_car_spacer.h"
-#include "game/consist/shunting_seam.h"
+#include "game/consist/shunting_controller.h"
 #include "game/hazards/crash_rules.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/consist_tables.h"
@@ -167,13 +167,13 @@ void CrashHandler::DoCrash(bool forwardCrash) {
 
   // Counted once per crash, like the total, however often the crash is started while it is on.
   if (!wasCrashed) {
-    AchievementStatus::EarnAchievements("撞击 ");
+    AchievementStatus::EarnAchievements(AchievementId::FirstCrash);
     if (!Engine || Engine->IsPassengerTrain())
       ++AchievementStatus::PassengerCrashCount;
     else
       ++AchievementStatus::FreightCrashCount;
-    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements("乘客破碎机  ");
-    if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements("货运破碎机");
+    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::PassengerCrashes);
+    if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::FreightCrashes);
   }
   CrashShuntingConnectedCars();
 }
@@ -248,8 +248,8 @@ Routine CrashHandler::AfterCrash() {
 void CrashHandler::MoveBackShuntingConnectedCars(bool trackEndCrash) {
   for (const auto& car : CrashedShuntingCars) {
     if (!car) continue;
-    if (auto& release = ShuntingSeam::Get().ReleaseFromTrain; release && ShuntingSeam::Get().ControllersIn)
-      for (Component* controller : ShuntingSeam::Get().ControllersIn(*car)) release(*controller);
+    for (ShuntingController* controller : car->GetComponentsInChildren<ShuntingController>(true))
+      controller->ReleaseFromTrain();
     if (auto* spacer = car->GetComponent<FlexibleCarSpacer>()) {
       spacer->BackCoupledTo.reset();
       spacer->FrontCoupledTo.reset();
@@ -392,11 +392,9 @@ std::vector<Handle<GameObject>> CrashHandler::CollectVehicles() const {
   }
   // Yard cars go with the train only when they hang on it: a crash must not throw every car
   // parked across the yard. Moving ones are caught by CrashShuntingConnectedCars.
-  const ShuntingSeam& yard = ShuntingSeam::Get();
   for (GameObject* car : GameObject::FindGameObjectsWithTag("ShuntingCar")) {
-    if (!yard.ControllersIn || !yard.IsCoupledToTrain) continue;
-    for (Component* controller : yard.ControllersIn(*car))
-      if (yard.IsCoupledToTrain(*controller)) {
+    for (const ShuntingController* controller : car->GetComponentsInChildren<ShuntingController>(true))
+      if (controller->IsCoupledToTrain()) {
         out.emplace_back(car);
         break;
       }

@@ -3,19 +3,22 @@
 #include <cctype>
 #include <string>
 
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
+
 namespace fp::hazards {
 
 float DerailThresholdFor(std::string_view level) {
-  for (const DerailRow& row : kDerailThresholds)
-    if (row.level == level) return row.threshold;
-  return kDefaultDerailThreshold;
+  const LineTraits& line = TraitsOfLine(level);
+  return line.Derails ? line.DerailThreshold : kNoDerailment;
 }
 
 bool ShouldDerail(bool crashesEnabled, float speed, float bendyTopSpeed, int rosterIndex, float lastRot,
                   std::string_view level) {
   if (!crashesEnabled) return false;
   if (speed < bendyTopSpeed - kTopSpeedMargin) return false;
-  if (rosterIndex == kNeverDerailsEngine) return false;
+  // A hand car never runs fast enough to come off.
+  if (EngineTraits(rosterIndex).HandCar) return false;
   const float threshold = DerailThresholdFor(level);
   // Only angles strictly inside the threshold stay on the rails.
   return !(lastRot > -threshold && lastRot < threshold);

@@ -8,26 +8,9 @@
 
 namespace fp::hazards {
 
-// One level's derailment threshold: the angle between engine and the vehicle behind it, in
-// degrees, from which a train at speed comes off the track.
-struct DerailRow {
-  std::string_view level;
-  float threshold;
-};
-
 // A threshold no angle reaches: the level never derails.
 inline constexpr float kNoDerailment = std::numeric_limits<float>::infinity();
-// Levels without a row of their own.
-inline constexpr float kDefaultDerailThreshold = 9.0f;
-inline constexpr std::array<DerailRow, 13> kDerailThresholds{{
-    {"Metro", 9.0f},        {"MountainTrail", 5.0f}, {"EnglishCountry", 8.0f},  {"FarmLand", 6.0f},
-    {"Desert", 4.0f},       {"Subway", 0.6f},        {"City", 2.0f},            {"AirportRun", 2.5f},
-    {"CaliforniaCoast", 5.0f}, {"Japan", 5.0f},      {"IndianScene", 3.5f},     {"KidsScene", 10.0f},
-    {"ShuntingYard", kNoDerailment},
-}};
 
-// The hand car never runs fast enough to come off.
-inline constexpr int kNeverDerailsEngine = 62;
 // Derailments start this close below the engine's top speed.
 inline constexpr float kTopSpeedMargin = 2.0f;
 // The push that throws a crashed vehicle, as the acceleration of one physics step (units/s²).

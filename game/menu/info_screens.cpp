@@ -146,7 +146,7 @@ void MoreGamesHelper::Start() {
   for (const Handle<ui::Image>& handle : GameButtons)
     if (ui::Image* image = handle.get()) image->sprite = StoreIcon;
   AdController = AdControllerScene::Instance();
-  AchievementStatus::EarnAchievements(kMoreGamesTitle);
+  AchievementStatus::EarnAchievements(AchievementId::MoreGames);
 }
 
 namespace {

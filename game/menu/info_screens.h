@@ -85,8 +85,6 @@ class MoreGamesHelper : public Behaviour {
   void EvenMoreGames();
   void BackToMenu();
 
-  // The achievement opening this screen earns.
-  static constexpr std::string_view kMoreGamesTitle = "#1 粉";
 
   void Start() override;
 };

@@ -110,9 +110,9 @@ void CountDailyVisit(const LocalDateTime& now, const Culture& culture) {
   }
   const int count = Prefs::GetInt("ConsecutiveLogins") + 1;
   Prefs::SetInt("ConsecutiveLogins", count);
-  if (count >= 5) AchievementStatus::EarnAchievements(kFiveDays);
-  if (count >= 10) AchievementStatus::EarnAchievements(kTenDays);
-  if (count >= 30) AchievementStatus::EarnAchievements(kThirtyDays);
+  if (count >= 5) AchievementStatus::EarnAchievements(AchievementId::FiveDays);
+  if (count >= 10) AchievementStatus::EarnAchievements(AchievementId::TenDays);
+  if (count >= 30) AchievementStatus::EarnAchievements(AchievementId::ThirtyDays);
 }
 
 // =============================================================================================

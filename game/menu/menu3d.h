@@ -52,11 +52,6 @@ int PrepareSettings(std::string_view graphicsDevice, int systemMemoryMB);
 // achievements; `today` in the device's culture.
 void CountDailyVisit(const LocalDateTime& today, const Culture& culture);
 
-// The achievements of five, ten and thirty days of visits in a row.
-inline constexpr std::string_view kFiveDays = "重试    ";
-inline constexpr std::string_view kTenDays = "熟悉   ";
-inline constexpr std::string_view kThirtyDays = "达人       ";
-
 // ---------------------------------------------------------------------------------------------
 class Menu3D : public Behaviour {
  public:

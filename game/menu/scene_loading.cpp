@@ -4,6 +4,7 @@
 
 #include "game/menu/music_controller.h"
 #include "game/menu/settings.h"
+#include "game/train/line_traits.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
@@ -222,7 +223,11 @@ constexpr std::array<QualityRow, 5> kQuality = {{
 std::optional<float> FarClipFor(std::string_view performanceLevel, std::string_view scene) {
   for (const FarClipRow& row : kFarClip)
     if (row.Level == performanceLevel)
-      return scene == "CustomEnvironment" ? row.CustomEnvironment : scene == "Japan" ? row.Japan : row.Other;
+      switch (TraitsOfLine(scene).FarClip) {
+        case FarClipColumn::Editor: return row.CustomEnvironment;
+        case FarClipColumn::Japan: return row.Japan;
+        case FarClipColumn::Other: return row.Other;
+      }
   return std::nullopt;
 }
 

@@ -11,13 +11,13 @@
 
 namespace fp {
 
-// A journey on the ticket.
+// A journey on the ticket (its texts live as long as the program).
 struct TicketRoute {
-  std::string_view Level;  // scene name; empty in the default row
+  std::string_view Level;  // scene name; empty for a scene without a row of the lines table
   std::string_view From, To;
 };
-// The route of a level; levels without their own row get the default one.
-const TicketRoute& TicketRouteFor(std::string_view level);
+// The route of a level, from the lines table; levels without their own get the default one.
+TicketRoute TicketRouteFor(std::string_view level);
 
 class TicketManager : public Behaviour {
  public:

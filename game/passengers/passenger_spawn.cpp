@@ -7,6 +7,8 @@
 #include "game/menu/helper_utilities.h"
 #include "game/passengers/passenger_walkers.h"
 #include "game/progress/achievement_status.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/train_controller.h"
 #include "platform/core/time.h"
 #include "platform/math/random.h"
@@ -24,25 +26,6 @@ constexpr int kPassengersForBonus = 10;
 constexpr float kSubwayBoardingStep = 1.5f;
 constexpr float kDetailedBoardingStep = 3.0f;
 constexpr float kSimpleBoardingStep = 2.5f;
-// The metro car's doors are smaller.
-constexpr int kMetroCarEngine = 47;
-constexpr float kMetroCarDoorScale = 0.66f;
-// Stations that count for the passenger achievements, with their level flag.
-struct PassengerFlagRow {
-  const char* level;
-  bool* flag;
-};
-const PassengerFlagRow kPassengerFlags[] = {
-    {"FarmLand", &AchievementStatus::PassengerFarmLand},
-    {"MountainTrail", &AchievementStatus::PassengerMountainTrail},
-    {"AirportRun", &AchievementStatus::PassengerAirportRun},
-    {"City", &AchievementStatus::PassengerCity},
-    {"Desert", &AchievementStatus::PassengerDesert},
-    {"EnglishCountry", &AchievementStatus::PassengerEnglishCountry},
-    {"IndianScene", &AchievementStatus::PassengerIndianScene},
-    {"Metro", &AchievementStatus::PassengerMetro},
-    {"Subway", &AchievementStatus::PassengerSubway},
-};
 // The platform test: a probe this far out of the door and this far above the floor looks at
 // most this far below the floor for the platform.
 constexpr float kPlatformProbeOut = 0.3f;
@@ -130,7 +113,7 @@ void PassengerSpawn::Start() {
   FindDoors();
   performanceLevel = Prefs::HasKey("PerformanceLevel") ? Prefs::GetString("PerformanceLevel") : "Medium";
   maxWait = 10;
-  if (world().scenes().activeSceneName() == "Subway") Subway = true;
+  if (TraitsOfLine(world().scenes().activeSceneName()).Subway) Subway = true;
   InitSpawn();
 }
 
@@ -204,7 +187,8 @@ void PassengerSpawn::SpawnPassenger() {
     world().Instantiate(*tmpl, t->position() + t->forward() * (Subway ? kSubwayBoardingStep : kSimpleBoardingStep),
                         t->rotation());
   }
-  if (Engine->SelectedEngine == kMetroCarEngine) transform()->SetLocalScale(Vector3::one() * kMetroCarDoorScale);
+  if (const float scale = EngineTraits(Engine->SelectedEngine).DoorScale; scale != 1.0f)
+    transform()->SetLocalScale(Vector3::one() * scale);
 
   ++PassengerSpawned;
   if (PassengerSpawned > kPassengersForBonus && !TrainController::GotPassengerScore) {
@@ -215,16 +199,16 @@ void PassengerSpawn::SpawnPassenger() {
   Spawn = false;
   SetSpawn();
 
-  AchievementStatus::EarnAchievements("初学者 ");
+  AchievementStatus::EarnAchievements(AchievementId::FirstPassengers);
   const std::string& level = world().scenes().activeSceneName();
-  if (level == "Subway" && !AchievementStatus::SubwayStationCounted) {
+  if (TraitsOfLine(level).Subway && !AchievementStatus::SubwayStationCounted) {
     ++AchievementStatus::SubwayStationCount;
     AchievementStatus::SubwayStationCounted = true;
   }
-  if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements("地铁       ");
-  for (const PassengerFlagRow& row : kPassengerFlags)
-    if (level == row.level) *row.flag = true;
-  if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements("乘客竞技   ");
+  if (AchievementStatus::SubwayStationCount > 9) AchievementStatus::EarnAchievements(AchievementId::SubwayStations);
+  // The lines that count for the passenger achievements are those with a stored flag.
+  if (bool* flag = AchievementStatus::FlagNamed("Passenger" + level)) *flag = true;
+  if (AchievementStatus::isPassengerRodeo()) AchievementStatus::EarnAchievements(AchievementId::PassengerRodeo);
 }
 
 }  // namespace fp

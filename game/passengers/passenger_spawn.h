@@ -36,7 +36,7 @@ class PassengerSpawn : public Component {
   int maxWait = 10;              // longest wait (exclusive); 10 from start on
   int waitTime = 0;              // the current wait, whole seconds
   Handle<TrainController> Engine;  // the player's train
-  bool Subway = false;           // the level is "Subway"
+  bool Subway = false;           // the line is a subway
   bool FirstCar = false;         // this door is on the car next to the engine
   std::string performanceLevel;  // the performance setting read at start
   std::vector<Handle<GameObject>> DoorBlockers, Doors;  // found at start and when the cars change

@@ -1,5 +1,6 @@
 #include "game/passengers/passenger_walkers.h"
 
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "platform/core/world.h"
 
@@ -131,7 +132,7 @@ Routine PassengerDeSpawn::Expire() {
 }
 
 void PassengerScale::Start() {
-  if (world().scenes().activeSceneName() == "Subway") Subway = true;
+  if (TraitsOfLine(world().scenes().activeSceneName()).Subway) Subway = true;
   if (Subway) transform()->SetLocalScale(transform()->localScale() * kSubwayScale);
 }
 

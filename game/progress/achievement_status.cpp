@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/train/achievement_ids.h"
 #include "platform/prefs/prefs.h"
 
 namespace fp {
@@ -9,64 +10,61 @@ namespace fp {
 namespace {
 
 struct Row {
-  std::string_view title;
   std::string_view description;
   int32_t points;
 };
 
-constexpr std::string_view kAllCrashed = AchievementStatus::kAllCrashedTitle;
-
-// The achievements in the order the list shows them. Titles and descriptions keep their
-// trailing blanks: the titles are stored keys, so they must never change.
-constexpr std::array<Row, 48> kRows = {{
-    {"初学者 ", "在车站让乘客下车          ", 10},  // 1
-    {"乘客竞技   ", "在每个车站让乘客下车                  ", 10},  // 2
-    {"完成      ", "用任何列车完成1条轨道", 10},  // 3
-    {"地铁       ", "让地铁停靠10个车站             ", 10},  // 4
-    {"柴油机     ", "每辆柴油列车完成1条轨道      ", 25},  // 5
-    {"电机          ", "每辆电动列车完成1条轨道        ", 25},  // 6
-    {"蒸汽爱好者  ", "用每辆蒸汽火车完成1条轨道   ", 25},  // 7
-    {"定制器 ", "在自定义中运用50个模块                  ", 10},  // 8
-    {"自定义 ", "为这3个轨道建一个自定义环境            ", 25},  // 9
-    {"定制司机 ", "驱动完整的轨道                       ", 10},  // 10
-    {"定制达人 ", "完成3个轨道                              ", 10},  // 11
-    {"森林看守    ", "创建20棵树木                          ", 10},  // 12
-    {"车站     ", "创建5个车站                             ", 10},  // 13
-    {"耦合   ", "解耦火车    ", 5},  // 14
-    {"耦合器  ", "耦合列车       ", 5},  // 15
-    {"天气     ", "尝试4种天气变化               ", 5},  // 16
-    {"天气达人  ", "8个场景，4个天气变化   ", 10},  // 17
-    {"老乘客  ", "坐在20个车厢内       ", 10},  // 18
-    {"老司机   ", "坐在所有车厢里       ", 25},  // 19
-    {"火种  ", "打开蒸汽机的火箱   ", 5},  // 20
-    {"蒸汽     ", "驾驶10台蒸汽机        ", 10},  // 21
-    {"成就达人       ", "玩小孩模式    ", 5},  // 22
-    {"玩具达人    ", "驾驶7个火车         ", 10},  // 23
-    {"撞击 ", "摧毁火车   ", 5},  // 24
-    {"蒸汽大师 ", "10台蒸汽机相撞  ", 10},  // 25
-    {"柴油大师  ", "柴油发动机坠毁  ", 10},  // 26
-    {"电动破碎机 ", "撞毁10个电动引擎  ", 10},  // 27
-    {"乘客破碎机  ", "10列客运列车相撞  ", 10},  // 28
-    {"货运破碎机", "10列火车相撞      ", 10},  // 29
-    {kAllCrashed, "摧毁火车    ", 25},  // 30
-    {"耦合大师      ", "25列火车          ", 25},  // 31
-    {"沙漠   ", "完成沙漠轨道         ", 10},  // 32
-    {"茶叶  ", "完成南英格兰轨道             ", 10},  // 33
-    {"农场    ", "驾驶所有美国中西部轨道          ", 10},  // 34
-    {"大师    ", "驾驶所有火车                      ", 10},  // 35
-    {"城市   ", "完成大都市轨道                ", 10},  // 36
-    {"峰峦迭送  ", "全速行驶                            ", 10},  // 37
-    {"印度    ", "驾驶全印度轨道           ", 10},  // 38
-    {"隧道      ", "完整的地铁轨道            ", 10},  // 39
-    {"飞机     ", "驾驶完成机场轨道          ", 10},  // 40
-    {"玩具   ", "驾驶完整的儿童轨道    ", 10},  // 41
-    {"火车      ", "完成所有的轨道               ", 25},  // 42
-    {"重试    ", "连续玩5天                 ", 5},  // 43
-    {"熟悉   ", "连续玩10天                 ", 10},  // 44
-    {"达人       ", "连续玩30天                 ", 25},  // 45
-    {"#1 粉", "查看更多的游戏               ", 5},  // 46
-    {"日本    ", "驾驶全日本轨道           ", 10},  // 47
-    {"涂鸦艺术   ", "涂鸦艺术               ", 10},  // 48
+// The achievements by id, in the order the list shows them. Descriptions keep their trailing
+// blanks.
+constexpr std::array<Row, kAchievementCount> kRows = {{
+    {"在车站让乘客下车          ", 10},  // 1
+    {"在每个车站让乘客下车                  ", 10},  // 2
+    {"用任何列车完成1条轨道", 10},  // 3
+    {"让地铁停靠10个车站             ", 10},  // 4
+    {"每辆柴油列车完成1条轨道      ", 25},  // 5
+    {"每辆电动列车完成1条轨道        ", 25},  // 6
+    {"用每辆蒸汽火车完成1条轨道   ", 25},  // 7
+    {"在自定义中运用50个模块                  ", 10},  // 8
+    {"为这3个轨道建一个自定义环境            ", 25},  // 9
+    {"驱动完整的轨道                       ", 10},  // 10
+    {"完成3个轨道                              ", 10},  // 11
+    {"创建20棵树木                          ", 10},  // 12
+    {"创建5个车站                             ", 10},  // 13
+    {"解耦火车    ", 5},  // 14
+    {"耦合列车       ", 5},  // 15
+    {"尝试4种天气变化               ", 5},  // 16
+    {"8个场景，4个天气变化   ", 10},  // 17
+    {"坐在20个车厢内       ", 10},  // 18
+    {"坐在所有车厢里       ", 25},  // 19
+    {"打开蒸汽机的火箱   ", 5},  // 20
+    {"驾驶10台蒸汽机        ", 10},  // 21
+    {"玩小孩模式    ", 5},  // 22
+    {"驾驶7个火车         ", 10},  // 23
+    {"摧毁火车   ", 5},  // 24
+    {"10台蒸汽机相撞  ", 10},  // 25
+    {"柴油发动机坠毁  ", 10},  // 26
+    {"撞毁10个电动引擎  ", 10},  // 27
+    {"10列客运列车相撞  ", 10},  // 28
+    {"10列火车相撞      ", 10},  // 29
+    {"摧毁火车    ", 25},  // 30
+    {"25列火车          ", 25},  // 31
+    {"完成沙漠轨道         ", 10},  // 32
+    {"完成南英格兰轨道             ", 10},  // 33
+    {"驾驶所有美国中西部轨道          ", 10},  // 34
+    {"驾驶所有火车                      ", 10},  // 35
+    {"完成大都市轨道                ", 10},  // 36
+    {"全速行驶                            ", 10},  // 37
+    {"驾驶全印度轨道           ", 10},  // 38
+    {"完整的地铁轨道            ", 10},  // 39
+    {"驾驶完成机场轨道          ", 10},  // 40
+    {"驾驶完整的儿童轨道    ", 10},  // 41
+    {"完成所有的轨道               ", 25},  // 42
+    {"连续玩5天                 ", 5},  // 43
+    {"连续玩10天                 ", 10},  // 44
+    {"连续玩30天                 ", 25},  // 45
+    {"查看更多的游戏               ", 5},  // 46
+    {"驾驶全日本轨道           ", 10},  // 47
+    {"涂鸦艺术               ", 10},  // 48
 }};
 
 // A stored flag: its key and the member it mirrors.
@@ -149,9 +147,10 @@ void AchievementStatus::InitiateAchievements() {
   AchievementList.reserve(kRows.size());
   auto& reported = ReportedKeys();
   reported.clear();
-  for (const Row& r : kRows) {
-    AchievementList.emplace_back(std::string(r.title), std::string(r.description), r.points, false);
-    reported.push_back(std::string(r.title) + "Reported");
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    const std::string title(kAchievementKeys[i].title);
+    AchievementList.emplace_back(title, std::string(kRows[i].description), kRows[i].points, false);
+    reported.push_back(title + "Reported");
   }
   LoadAchievements();
   CalculateTotalPoints();
@@ -168,6 +167,16 @@ void AchievementStatus::EarnAchievements(std::string_view name) {
     CalculateTotalPoints();
   }
   SaveAchievements();
+}
+
+void AchievementStatus::EarnAchievements(AchievementId id) { EarnAchievements(AchievementTitle(id)); }
+
+bool AchievementStatus::isAchievementEarned(AchievementId id) { return isAchievementEarned(AchievementTitle(id)); }
+
+bool* AchievementStatus::FlagNamed(std::string_view key) {
+  for (const FlagKey& f : SavedFlags())
+    if (f.key == key) return f.flag;
+  return nullptr;
 }
 
 bool AchievementStatus::isAchievementEarned(std::string_view name) {

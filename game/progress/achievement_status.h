@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/train/achievement_ids.h"
+
 namespace fp {
 
 // One achievement: its title is also its identity and its preference key.
@@ -58,10 +60,6 @@ class AchievementStatus {
   static inline bool SubwayStationCounted = false;  // the current subway stop is counted (not stored)
   static inline int32_t GraffitiCount = 0;        // times graffiti was switched on
 
-  // The title of the row earned when more than 48 engines have crashed (a title of our own:
-  // titles are keys, so it must differ from every other one).
-  static constexpr std::string_view kAllCrashedTitle = "毁灭者 ";
-
   // Rebuilds the 48 rows from the store (unsaved earned states are dropped) and totals them.
   static void InitiateAchievements();
   // Earns the first row, in table order, whose title begins with name (if not yet earned),
@@ -69,12 +67,17 @@ class AchievementStatus {
   static void EarnAchievements(std::string_view name);
   // True when the first row whose title begins with name is earned.
   static bool isAchievementEarned(std::string_view name);
+  // The same by id: the row whose title the id stands for.
+  static void EarnAchievements(AchievementId id);
+  static bool isAchievementEarned(AchievementId id);
   // Sums the points of the earned rows into TotalPoints.
   static int64_t CalculateTotalPoints();
   // Writes every row, every set flag and every counter to the preference store.
   static void SaveAchievements();
   // Reads rows, flags and counters back (only InitiateAchievements calls it).
   static void LoadAchievements();
+  // The flag stored under this key ("PassengerFarmLand", "WeatherCity"), or nullptr.
+  static bool* FlagNamed(std::string_view key);
   // All nine passenger flags are set.
   static bool isPassengerRodeo();
   // All eight weather flags are set.

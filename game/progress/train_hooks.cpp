@@ -47,14 +47,8 @@ void LoadEngineInfo(EngineInfo& e) {
 void InstallAchievementHooks() {
   AchievementsSeam& seam = TrainSeams::Get().achievements;
   seam.EnsureBuilt = [] { AchievementStatus::EnsureInitiated(); };
-  seam.EarnAchievements = [](std::string_view title) { AchievementStatus::EarnAchievements(title); };
-  seam.isAchievementEarned = [](std::string_view title) { return AchievementStatus::isAchievementEarned(title); };
-  seam.TitleOfRow = [](int row) -> std::string {
-    AchievementStatus::EnsureInitiated();
-    const auto& list = AchievementStatus::AchievementList;
-    return row >= 1 && row <= static_cast<int>(list.size()) ? list[static_cast<size_t>(row - 1)].AchievementTitle
-                                                            : std::string();
-  };
+  seam.EarnAchievements = [](AchievementId id) { AchievementStatus::EarnAchievements(id); };
+  seam.isAchievementEarned = [](AchievementId id) { return AchievementStatus::isAchievementEarned(id); };
   seam.IncrementSubwayStationCount = [] { ++AchievementStatus::SubwayStationCount; };
   seam.SaveEngineInfo = SaveEngineInfo;
   seam.LoadEngineInfo = LoadEngineInfo;

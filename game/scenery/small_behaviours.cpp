@@ -1,5 +1,6 @@
 #include "game/scenery/small_behaviours.h"
 
+#include "game/train/line_traits.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/random.h"
@@ -43,7 +44,7 @@ void FlameFlicker::Update() {
 void ForceScale::Start() { transform()->SetLocalScale(Vector3::one() * kScale); }
 
 void ForceScale::Update() {
-  if (world().scenes().activeSceneName() != "CustomEnvironment") return;
+  if (!TraitsOfLine(world().scenes().activeSceneName()).Editor) return;
   if (transform()->localScale().x > 0.551f) transform()->SetLocalScale(Vector3::one() * kScale);
 }
 

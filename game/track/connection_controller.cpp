@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/consist/flexible_car_spacer.h"
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "platform/core/world.h"
 
@@ -12,11 +13,6 @@ namespace fp {
 
 namespace {
 
-// The levels with junctions the player may switch; every other level hides the button.
-constexpr std::array<std::string_view, 12> kSwitchableLevels{
-    "FarmLand", "KidsScene", "AirportRun", "IndianScene", "Desert", "MountainTrail",
-    "Metro", "EnglishCountry", "CustomEnvironment", "BendySandBox", "City", "ShuntingYard",
-};
 // A shunting car slower than this is standing, and cannot be split at a junction.
 constexpr float kStandingSpeed = 0.1f;
 
@@ -69,9 +65,8 @@ void ConnectionController::ChangeConnection() {
 }
 
 bool ConnectionController::IsTrackSwitchable() const {
-  for (std::string_view level : kSwitchableLevels)
-    if (level == levelName) return true;
-  return false;
+  // The lines without junctions the player may switch hide the button.
+  return TraitsOfLine(levelName).SwitchableJunctions;
 }
 
 void ConnectionController::HideTrackButton() {

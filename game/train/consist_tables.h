@@ -1,5 +1,5 @@
 // The fixed tables of what a train is made of: the car sets, the tenders, the set each engine
-// brings along, the subway browsing order and the per-level station radii.
+// brings along and the subway browsing order.
 //
 // Indices are roster indices (0..69) and car-set indices (0..54); every table keyed by them has
 // a row for each index or a default row, so a lookup never needs a chain of ifs.
@@ -121,49 +121,5 @@ constexpr bool IsSubwayUnit(int rosterIndex) {
     if (step.current == rosterIndex) return true;
   return false;
 }
-
-// A per-level radius of the station test; the level "" row is the default.
-struct LevelRadiusRow {
-  std::string_view level;
-  float radius;
-};
-
-// Station radius of an opposite train's stop test, by level.
-inline constexpr std::array<LevelRadiusRow, 8> kSpawnPassengerRadius{{
-    {"FarmLand", 5}, {"AirportRun", 10}, {"Subway", 4}, {"MountainTrail", 15},
-    {"EnglishCountry", 0}, {"IndianScene", 30}, {"Japan", 10}, {"", 5},
-}};
-// The same for the opposing traffic's own stop test; FarmLand differs.
-inline constexpr std::array<LevelRadiusRow, 8> kSpawnPassengerOppositeRadius{{
-    {"FarmLand", 10}, {"AirportRun", 10}, {"Subway", 4}, {"MountainTrail", 15},
-    {"EnglishCountry", 0}, {"IndianScene", 30}, {"Japan", 10}, {"", 5},
-}};
-
-// The radius of a level in one of the tables above (the default row for other levels).
-template <std::size_t N>
-constexpr float RadiusFor(const std::array<LevelRadiusRow, N>& table, std::string_view level) {
-  for (const auto& row : table)
-    if (!row.level.empty() && row.level == level) return row.radius;
-  return table.back().radius;
-}
-
-// A level's lap achievement: the level and the title it earns.
-struct LevelTitleRow {
-  std::string_view level;
-  std::string_view title;
-};
-
-// The title earned by completing a lap once the first lap is done, by level.
-inline constexpr std::array<LevelTitleRow, 11> kLevelLapAchievements{{
-    {"Desert", "沙漠   "},        {"EnglishCountry", "茶叶  "}, {"FarmLand", "农场    "},
-    {"Metro", "大师    "},        {"City", "城市   "},           {"MountainTrail", "峰峦迭送  "},
-    {"IndianScene", "印度    "},  {"Subway", "隧道      "},     {"AirportRun", "飞机     "},
-    {"KidsScene", "玩具   "},     {"Japan", "日本    "},
-}};
-
-// Achievement titles the train earns directly.
-inline constexpr std::string_view kFirstLapTitle = "完成      ";
-inline constexpr std::string_view kAllLevelsTitle = "火车      ";
-inline constexpr std::string_view kKidsSceneTitle = "成就达人       ";
 
 }  // namespace fp::train

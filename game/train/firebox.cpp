@@ -9,8 +9,6 @@ namespace fp {
 
 namespace {
 
-constexpr std::string_view kFireLit = "火种  ";
-constexpr std::string_view kFireman = "蒸汽     ";
 constexpr int kOpeningsForFireman = 9;
 
 void Turn(const Handle<GameObject>& part, float degrees) {
@@ -33,12 +31,12 @@ bool Firebox::PlayerInsideCab() const {
 }
 
 void Firebox::EarnFireLit() {
-  if (EarnAchievement) EarnAchievement(kFireLit);
+  if (EarnAchievement) EarnAchievement(AchievementId::FireLit);
 }
 
 void Firebox::CountFromInside() {
   if (PlayerInsideCab() && doorsOpen && CountOpening && CountOpening() > kOpeningsForFireman && EarnAchievement)
-    EarnAchievement(kFireman);
+    EarnAchievement(AchievementId::Fireman);
 }
 
 void Firebox::ShowCoals() {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/train/achievement_ids.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -26,7 +27,7 @@ class Firebox : public Component {
   Handle<TrainController> MyTrainController;   // the player's train
 
   // Earns an achievement by title (filled in by the achievements' owner).
-  static inline std::function<void(std::string_view title)> EarnAchievement;
+  static inline std::function<void(AchievementId)> EarnAchievement;
   // One more opening from inside the cab; answers the count so far.
   static inline std::function<int()> CountOpening;
 

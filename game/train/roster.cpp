@@ -35,6 +35,8 @@ constexpr NumberRange kNumberRanges[] = {
     {"FrontCouplingDistance", 0.0, 200.0, false}, {"BendyRadiusOffset", -50.0, 50.0, false},
     {"ElectricWiresOffset", -100.0, 100.0, false}, {"DriverIndex", 0.0, 2.0, false},
     {"DrivingWheelDiameter", 0.0, 5.0, true},     {"CylinderCount", 0.0, 64.0, false},
+    {"RealSpeedStart", 0.0, 50.0, false},          {"DefaultCarSet", 0.0, train::kCarSetCount - 1.0, false},
+    {"DoorScale", 0.0, 10.0, true},
 };
 
 std::string Shown(double v) {
@@ -136,7 +138,17 @@ bool ReadRow(const Json& entry, const Json& defaults, RosterRow& row, std::strin
             Field(entry, defaults, "ElectricWiresOffset", row.ElectricWiresOffset, problem) &&
             Field(entry, defaults, "HasPantograph", row.HasPantograph, problem) &&
             Field(entry, defaults, "DrivingWheelDiameter", row.DrivingWheelDiameter, problem) &&
-            Field(entry, defaults, "CylinderCount", row.CylinderCount, problem);
+            Field(entry, defaults, "CylinderCount", row.CylinderCount, problem) &&
+            Field(entry, defaults, "HandCar", row.HandCar, problem) &&
+            Field(entry, defaults, "NoBrake", row.NoBrake, problem) &&
+            Field(entry, defaults, "RealSpeedStart", row.RealSpeedStart, problem) &&
+            Field(entry, defaults, "SideWindows", row.SideWindows, problem) &&
+            Field(entry, defaults, "DefaultCarSet", row.DefaultCarSet, problem) &&
+            Field(entry, defaults, "TenderKeepsItsSpline", row.TenderKeepsItsSpline, problem) &&
+            Field(entry, defaults, "NoSteamEffects", row.NoSteamEffects, problem) &&
+            Field(entry, defaults, "ClipFollowsSpeed", row.ClipFollowsSpeed, problem) &&
+            Field(entry, defaults, "SubwayInterior", row.SubwayInterior, problem) &&
+            Field(entry, defaults, "DoorScale", row.DoorScale, problem);
   if (!ok) return false;
   // Values the driving rules cannot live with: a speed limit below zero would flip the bounds
   // of the speed steps, and a gauge of zero would squash every car.
@@ -208,6 +220,15 @@ RosterLoad LoadShippedRoster() {
     load = LoadRosterFile(dir / "roster.json");
   for (const auto& p : load.problems) Log::Error("Roster: " + p);
   return load;
+}
+
+const RosterRow& EngineTraits(int rosterIndex) {
+  // Read on first use and kept: the rules ask on every engine step, and the file does not change
+  // while the game runs.
+  static const RosterLoad shipped = LoadShippedRoster();
+  static const RosterRow none;
+  if (!shipped.ok() || rosterIndex < 0 || rosterIndex >= static_cast<int>(shipped.rows.size())) return none;
+  return shipped.rows[static_cast<size_t>(rosterIndex)];
 }
 
 void ApplyRosterRow(const RosterRow& row, EngineInfo& info) {

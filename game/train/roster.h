@@ -33,6 +33,18 @@ struct RosterRow {
   bool HasPantograph = false;          // see EngineInfo
   float DrivingWheelDiameter = 1.0f;   // see EngineInfo
   int CylinderCount = 0;               // see EngineInfo
+  // What sets an engine apart from the rules the others follow; the rules ask for these,
+  // never for an index.
+  bool HandCar = false;                // pumped by hand: never derails, no horn, keeps its cars
+  bool NoBrake = false;                // its brake buttons are hidden
+  float RealSpeedStart = 0.0f;         // with real speeds on, it sets off at this speed (0: as usual)
+  bool SideWindows = false;            // its cab has a window each side to look out of
+  int DefaultCarSet = 27;              // the car set the car step moves on to from the toy crane
+  bool TenderKeepsItsSpline = false;   // its tender is not put onto the engine's spline
+  bool NoSteamEffects = false;         // no chimney smoke, no drain steam while it stands
+  bool ClipFollowsSpeed = false;       // its animator's clip runs at a rate from the speed
+  bool SubwayInterior = false;         // a metro car: an outside cab end, closed off from inside
+  float DoorScale = 1.0f;              // its passenger doors' scale (its cars are small)
 };
 
 // The outcome of reading a roster: rows in index order, or the problems that stopped it.
@@ -49,6 +61,10 @@ RosterLoad ParseRoster(const std::string& json, const std::string& source);
 RosterLoad LoadRosterFile(const std::filesystem::path& file);
 // Reads the shipped roster (roster.json in the game's data folder); problems are also logged.
 RosterLoad LoadShippedRoster();
+
+// The shipped roster's row for an engine, read once; a default row for an index outside the
+// roster or when the roster cannot be read.
+const RosterRow& EngineTraits(int rosterIndex);
 
 // Copies a row's values onto an engine entry; the progress flags are left as they are.
 void ApplyRosterRow(const RosterRow& row, EngineInfo& info);

@@ -1,14 +1,23 @@
-// The places where the train reaches into subsystems that are built after it.
+// Where the train calls up a layer. game/train is the lowest of the game's libraries; these hooks
+// reach the libraries built on it: the progress registry (game/progress), the driving interface,
+// the trackside pacer and the graffiti (game/ui), the consist's spacing and coupling
+// (game/consist) and the scene loader (content/menu). The subway inside view and the horn, bell
+// and brake hooks do not cross a layer: game/train fills them itself (train_views,
+// sound_manager); the train's and the interface's tests still watch those calls through them,
+// and they are the next to become direct calls.
 //
-// Each later subsystem owns exactly one of these structs and fills in its hooks when it is set
-// up. An empty hook means "not there yet": the call does nothing and answers false, zero or
-// none, so the train drives on its own from the first day and nobody has to touch the train's
-// code when the rest arrives.
+// content::InstallGame fills every hook, once, before the first scene; Hooks() names each with
+// whether it is filled, and a test of the install checks that none is left empty. An empty hook
+// (a unit test that leaves it so) does nothing and answers false, zero or none.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/train/achievement_ids.h"
 
 namespace fp {
 
@@ -18,16 +27,14 @@ class GameObject;
 class TrainController;
 class TrainChooser;
 
-// Achievements registry: earning by title, the counters the train raises, per-engine flags.
+// Achievements registry: earning by id, the counters the train raises, per-engine flags.
 struct AchievementsSeam {
   // Builds the registry if it is not built yet.
   std::function<void()> EnsureBuilt;
-  // Earns the achievement with this exact title (and saves the registry).
-  std::function<void(std::string_view title)> EarnAchievements;
-  // True when the achievement with this exact title is earned.
-  std::function<bool(std::string_view title)> isAchievementEarned;
-  // The title of an achievement row whose title the registry chooses ("" when unknown).
-  std::function<std::string(int row)> TitleOfRow;
+  // Earns the achievement (and saves the registry).
+  std::function<void(AchievementId)> EarnAchievements;
+  // True when the achievement is earned.
+  std::function<bool(AchievementId)> isAchievementEarned;
   // One more stop with open doors in the subway.
   std::function<void()> IncrementSubwayStationCount;
   // Writes an engine's set progress flags to the store.
@@ -38,22 +45,12 @@ struct AchievementsSeam {
 
 // Cab and camera views.
 struct ViewsSeam {
-  // Returns every view object to its outside state.
-  std::function<void(TrainController&)> HideCabs;
-  // Lengthens the cameras' far distance for the level.
-  std::function<void(TrainController&)> IncreaseViewDistance;
   // Switches to the inside view of a subway unit that was just shown (roster index).
   std::function<void(TrainController&, int rosterIndex)> ShowSubwayInside;
 };
 
-// Engine sound and animation. rosterIndex picks the engine's sound manager.
+// The horn, bell and brake. rosterIndex picks the engine's sound manager.
 struct SoundSeam {
-  std::function<void(TrainController&)> PlayEngineSound;         // engine sound for the speed band
-  std::function<void(TrainController&)> AdjustAnimationSpeed;    // wheels and rods follow the speed
-  std::function<void(TrainController&)> RegulateBottomSteam;     // low steam on or off
-  std::function<void(TrainController&)> StartTrainAnimations;    // animated parts run
-  std::function<void(TrainController&)> StopTrainAnimations;     // animated parts stop
-  std::function<void(TrainController&)> StopWheelAnimations;     // wheels stop turning
   std::function<void(TrainController&, int rosterIndex)> PlayHorn;   // horn of that engine
   std::function<void(TrainController&, int rosterIndex, bool held)> HoldHorn;  // horn while held
   std::function<void(TrainController&, int rosterIndex)> PlayBell;   // bell of that engine
@@ -123,6 +120,9 @@ struct TrainSeams {
   CouplingSeam coupling;          // engine coupling state
   PacerSeam pacer;                // trackside camera pacer
   GraffitiSeam graffiti;          // graffiti livery
+
+  // Every hook by name ("sound.PlayHorn") with whether it is filled.
+  std::vector<std::pair<std::string_view, bool>> Hooks() const;
 
   // The process-wide hooks.
   static TrainSeams& Get();

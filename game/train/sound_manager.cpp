@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "platform/core/world.h"
@@ -358,17 +360,29 @@ void SoundManager::OnDestroy() {
 
 // ---------------------------------------------------------------------------------------------
 
+void PlayEngineSoundOf(TrainController& train) {
+  if (!train.isPlayerTrain()) return;
+  if (SoundManager* manager = SoundManager::Of(train, train.SelectedEngine))
+    manager->PlayEngineSound(train.CurrentSpeed, TopSpeedOf(train));
+  if (std::abs(train.CurrentSpeed) < 0.1f)
+    train.StopTrainAnimations();
+  else
+    train.StartTrainAnimations();
+}
+
+void RegulateBottomSteamOf(TrainController& train) {
+  GameObject* steam = train.BottomSteam.get();
+  if (!steam) return;
+  const TrainController* player = train.OppositeEngine ? train.OppositeEngine.get() : &train;
+  const EngineInfo* entry = player ? player->SelectedEntry() : nullptr;
+  const SplineFollower* walker = train.SplineWalkerNew.get();
+  const bool shown = !TraitsOfLine(train.CurrentLevelName).Toy && !EngineTraits(train.SelectedEngine).NoSteamEffects &&
+                     walker && std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
+  steam->SetActive(shown);
+}
+
 void InstallSoundSeams() {
   SoundSeam& sound = TrainSeams::Get().sound;
-  sound.PlayEngineSound = [](TrainController& train) {
-    if (!train.isPlayerTrain()) return;
-    if (SoundManager* manager = SoundManager::Of(train, train.SelectedEngine))
-      manager->PlayEngineSound(train.CurrentSpeed, TopSpeedOf(train));
-    if (std::abs(train.CurrentSpeed) < 0.1f)
-      train.StopTrainAnimations();
-    else
-      train.StartTrainAnimations();
-  };
   sound.PlayHorn = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayHorn();
   };
@@ -380,16 +394,6 @@ void InstallSoundSeams() {
   };
   sound.PlayBrake = [](TrainController& train, int rosterIndex) {
     if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayBreaks();
-  };
-  sound.RegulateBottomSteam = [](TrainController& train) {
-    GameObject* steam = train.BottomSteam.get();
-    if (!steam) return;
-    const TrainController* player = train.OppositeEngine ? train.OppositeEngine.get() : &train;
-    const EngineInfo* entry = player ? player->SelectedEntry() : nullptr;
-    const SplineFollower* walker = train.SplineWalkerNew.get();
-    const bool shown = train.CurrentLevelName != "KidsScene" && train.SelectedEngine != 60 && walker &&
-                       std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
-    steam->SetActive(shown);
   };
 }
 

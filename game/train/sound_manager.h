@@ -126,7 +126,12 @@ class SoundManager : public Component {
   float hornGain_ = 0.0f;
 };
 
-// Fills the train's sound hooks with the sound managers (and the low steam).
+// The shown engine's sound for the speed band, and its wheels turning or standing.
+void PlayEngineSoundOf(TrainController& train);
+// The drain steam round the cylinders: on while a steam engine stands or creeps.
+void RegulateBottomSteamOf(TrainController& train);
+
+// Fills the train's horn, bell and brake hooks with the sound managers.
 void InstallSoundSeams();
 
 }  // namespace fp

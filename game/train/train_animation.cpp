@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "platform/anim/animation.h"
@@ -105,7 +106,7 @@ void StartTrainAnimationsOf(TrainController& train) {
   ForEachAnimation(train, [](Animation& animation) { animation.Play(); });
   // Backing up the animators run their reverse clips forward: the rate is a magnitude.
   const AnimationRateRow& row = AnimationRateFor(train.SelectedEngine);
-  if (row.Rig == AnimationRig::FlagAnimator || (row.Rig == AnimationRig::ClipAnimator && row.Index == 60))
+  if (row.Rig == AnimationRig::FlagAnimator || (row.Rig == AnimationRig::ClipAnimator && EngineTraits(row.Index).ClipFollowsSpeed))
     for (Animator* animator : EngineAnimators(train)) animator->speed = std::abs(train.CurrentSpeed) * 0.25f;
 }
 
@@ -125,14 +126,6 @@ void StopWheelAnimationsOf(TrainController& train) {
     for (std::string_view name : {kWheelsClip, kRodsClip})
       if (AnimationState* state = animation.GetState(name)) state->speed = 0.0f;
   });
-}
-
-void InstallAnimationSeams() {
-  SoundSeam& sound = TrainSeams::Get().sound;
-  sound.AdjustAnimationSpeed = AdjustTrainAnimationSpeed;
-  sound.StartTrainAnimations = StartTrainAnimationsOf;
-  sound.StopTrainAnimations = StopTrainAnimationsOf;
-  sound.StopWheelAnimations = StopWheelAnimationsOf;
 }
 
 }  // namespace fp

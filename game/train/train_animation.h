@@ -84,7 +84,7 @@ inline constexpr std::array<HandCarPart, 5> kHandCarParts{{
 }};
 
 // ---------------------------------------------------------------------------------------------
-// Operations (what the train's animation hooks do)
+// Operations (the train controller's animation calls)
 
 // Refills the train's TrainAnimations with the shown vehicles' objects carrying clip animations.
 void CollectTrainAnimations(TrainController& train);
@@ -96,8 +96,5 @@ void StartTrainAnimationsOf(TrainController& train);
 void StopTrainAnimationsOf(TrainController& train);
 // While braking: wheels and rods stand still (the next rate setting turns them again).
 void StopWheelAnimationsOf(TrainController& train);
-
-// Fills the train's animation hooks.
-void InstallAnimationSeams();
 
 }  // namespace fp

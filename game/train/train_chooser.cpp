@@ -16,21 +16,12 @@ namespace fp {
 // Browsing rules
 
 namespace {
-struct FirstEngine {
-  std::string_view Level;
-  int Index;
-};
-constexpr std::array<FirstEngine, 11> kFirstEngines = {{
-    {"Subway", 48}, {"EnglishCountry", 12}, {"MountainTrail", 45}, {"Desert", 42}, {"AirportRun", 51}, {"City", 55},
-    {"Metro", 17}, {"IndianScene", 11}, {"CaliforniaCoast", 64}, {"Japan", 63}, {"ShuntingYard", 21},
-}};
 constexpr std::array<int, 5> kSubwayCycle = {13, 19, 20, 47, 48};
 }  // namespace
 
 int FirstChooserEngine(std::string_view level, int current) {
-  for (const FirstEngine& row : kFirstEngines)
-    if (row.Level == level) return row.Index;
-  return current;
+  const int first = TraitsOfLine(level).ChooserEngine;
+  return first >= 0 ? first : current;
 }
 
 int NextSubwayEngine(int index) {

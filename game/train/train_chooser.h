@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/train/line_traits.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -22,7 +23,7 @@ class TrainInfo;
 
 // The engine shown first in a level; `current` for a level without its own.
 int FirstChooserEngine(std::string_view level, int current);
-// One step forward: the subway cycle in "Subway", elsewhere +1 with the toy trains skipped.
+// One step forward: the subway cycle on a subway line, elsewhere +1 with the toy trains skipped.
 int NextChooserEngine(int index, int count, bool subway);
 // One step back, the same rules backward.
 int PrevChooserEngine(int index, int count, bool subway);
@@ -82,7 +83,7 @@ class TrainChooser : public Behaviour {
   Routine SlowCaptureController();
   void CaptureController();
   void ShowDriver();
-  bool subway() const { return LevelRequested == "Subway"; }
+  bool subway() const { return TraitsOfLine(LevelRequested).Subway; }
   // Start was pressed: the loader has the player now (Escape closes its advertisement).
   bool leaving_ = false;
 };

@@ -5,9 +5,14 @@
 #include <stdexcept>
 
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
+#include "game/train/sound_manager.h"
 #include "game/train/start_level_event.h"
+#include "game/train/train_animation.h"
 #include "game/train/train_info.h"
+#include "game/train/train_views.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -37,28 +42,38 @@ constexpr float kPlayerStationRadius = 80.0f;
 constexpr float kLapSeconds = 60.0f;
 constexpr float kLapStartDistance = 50.0f;
 constexpr float kLooseCarPushBack = 160.0f;
-constexpr int kHandCar = 62;
-constexpr int kRocket = 60;
-constexpr int kFirstToy = 32;
-constexpr int kFirstSubwayUnit = 13;
-constexpr int kLastToy = 40;
-constexpr int kTenderStaysOnItsSpline = 30;
 
-// The level achievements that together earn the all-levels title.
-constexpr std::array<std::string_view, 11> kAllLevelTitles{
-    "玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ", "城市   ",
-    "大师    ", "农场    ", "茶叶  ",   "沙漠   ", "日本    ",
+// The line achievements that together earn the all-lines one.
+constexpr AchievementId kAllLineAchievements[] = {
+    AchievementId::KidsSceneLap,  AchievementId::AirportRunLap, AchievementId::SubwayLap,
+    AchievementId::IndianSceneLap, AchievementId::MountainTrailLap, AchievementId::CityLap,
+    AchievementId::MetroLap,      AchievementId::FarmLandLap,   AchievementId::EnglishCountryLap,
+    AchievementId::DesertLap,     AchievementId::JapanLap,
 };
+
+bool IsToy(int rosterIndex) { return EngineTraits(rosterIndex).Kids; }
+
+// The first and the last toy of the roster; -1 when it has none.
+int FirstToy() {
+  for (int i = 0; i < train::kRosterSize; ++i)
+    if (IsToy(i)) return i;
+  return -1;
+}
+int LastToy() {
+  for (int i = train::kRosterSize - 1; i >= 0; --i)
+    if (IsToy(i)) return i;
+  return -1;
+}
 
 AchievementsSeam& Achievements() { return TrainSeams::Get().achievements; }
 SoundSeam& Sound() { return TrainSeams::Get().sound; }
 
-void Earn(std::string_view title) {
-  if (auto& earn = Achievements().EarnAchievements) earn(title);
+void Earn(AchievementId id) {
+  if (auto& earn = Achievements().EarnAchievements) earn(id);
 }
-bool IsEarned(std::string_view title) {
+bool IsEarned(AchievementId id) {
   auto& ask = Achievements().isAchievementEarned;
-  return ask && ask(title);
+  return ask && ask(id);
 }
 
 bool ActiveInHierarchy(const Handle<GameObject>& go) { return go && go->activeInHierarchy(); }
@@ -95,8 +110,8 @@ void TrainController::Start() {
 
   if (auto& build = Achievements().EnsureBuilt) build();
   bool allLevels = true;
-  for (std::string_view title : kAllLevelTitles) allLevels = allLevels && IsEarned(title);
-  if (allLevels) Earn(train::kAllLevelsTitle);
+  for (AchievementId id : kAllLineAchievements) allLevels = allLevels && IsEarned(id);
+  if (allLevels) Earn(AchievementId::AllLines);
 
   if (Prefs::HasKey("StartStopped") && !IsOppositeTrain && Prefs::GetString("StartStopped") == "True")
     StartStopped();
@@ -128,16 +143,16 @@ void TrainController::Start() {
   }
   // The chooser offers only subway units for the tubes; a choice made for another line (a start
   // straight from the command line) gives way to the first of them.
-  if (storedEngine && CurrentLevelName == "Subway" && !train::IsSubwayUnit(SelectedEngine + 1)) storedEngine = false;
+  const LineTraits& thisLine = TraitsOfLine(CurrentLevelName);
+  if (storedEngine && thisLine.Subway && !train::IsSubwayUnit(SelectedEngine + 1)) storedEngine = false;
   if (storedEngine) {
     ChangeEngines();
-  } else if (CurrentLevelName == "EnglishCountry") {
-    SelectedEngine = 11;
+  } else if (thisLine.EnginePreset >= 0) {
+    SelectedEngine = thisLine.EnginePreset;
     ChangeEngines();
-  } else if (CurrentLevelName == "Subway") {
-    // Only subway units run in the tubes: without a choice the first of them, whose cab the
-    // level starts in.
-    SelectedEngine = kFirstSubwayUnit - 1;
+  } else if (thisLine.Subway && thisLine.InsideViewAtStart >= 0) {
+    // Only subway units run in the tubes: without a choice the one whose cab the level starts in.
+    SelectedEngine = thisLine.InsideViewAtStart - 1;
     ChangeEngines();
   }
   PlayEngineSound();
@@ -155,18 +170,19 @@ void TrainController::Start() {
     }
   }
 
-  if (CurrentLevelName == "KidsScene") {
-    SelectedEngine = kFirstToy - 1;
+  if (TraitsOfLine(CurrentLevelName).Toy && FirstToy() >= 0) {
+    SelectedEngine = FirstToy() - 1;
     ChangeEngines();
   }
 
-  if (CurrentLevelName == "Subway") {
+  if (const LineTraits& line = TraitsOfLine(CurrentLevelName); line.Subway) {
     Subway = true;
     Prefs::SetString("Night", "True");
     Prefs::Save();
     if (isPlayerTrain()) {
       SetActive(CameraMain, false);
-      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, kFirstSubwayUnit);
+      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside; inside && line.InsideViewAtStart >= 0)
+        inside(*this, line.InsideViewAtStart);
     }
   } else {
     Subway = false;
@@ -190,8 +206,8 @@ void TrainController::Start() {
   if (SplineWalkerNew) CurrentSpeed = SplineWalkerNew->speed();
   GoFaster();
 
-  if (CurrentLevelName == "ShuntingYard") {
-    CarIndex = 27;
+  if (const int preset = TraitsOfLine(CurrentLevelName).CarPreset; preset >= 0) {
+    CarIndex = preset;
     ChangeCars();
   }
 }
@@ -209,7 +225,7 @@ void TrainController::FindStationTriggers() {
 
 void TrainController::Update() {
   if (isPlayerTrain()) {
-    if (CurrentLevelName == "KidsScene") Earn(train::kKidsSceneTitle);
+    if (TraitsOfLine(CurrentLevelName).Toy) Earn(AchievementId::KidsMode);
     CheckLap();
   }
   AdjustAnimationSpeed();
@@ -238,11 +254,10 @@ void TrainController::CheckLap() {
   if (!spline || spline->splineName() != "MainSpline") return;
   if (walker.position() >= kLapStartDistance || walker.direction() != SplineDirection::Forward) return;
 
-  if (IsEarned(train::kFirstLapTitle)) {
-    for (const auto& row : train::kLevelLapAchievements)
-      if (row.level == CurrentLevelName) Earn(row.title);
-  } else if (CurrentLevelName != "CustomEnvironment") {
-    Earn(train::kFirstLapTitle);
+  if (IsEarned(AchievementId::FirstLap)) {
+    if (const auto lap = TraitsOfLine(CurrentLevelName).LapAchievement) Earn(*lap);
+  } else if (!TraitsOfLine(CurrentLevelName).Editor) {
+    Earn(AchievementId::FirstLap);
     if (EngineInfo* entry = SelectedEntry()) entry->LoopCompleted = true;
   }
 }
@@ -423,12 +438,12 @@ bool TrainController::SpawnPassenger() {
   float radius = kPlayerStationRadius;
   if (isPlayerTrain()) {
     if (!DoorOpen) return false;
-    if (CurrentLevelName == "Subway")
+    if (TraitsOfLine(CurrentLevelName).Subway)
       if (auto& count = Achievements().IncrementSubwayStationCount) count();
   } else if (CurrentLevelName.empty()) {
     Log::Warning("TrainController.SpawnPassenger found null CurrentLevelName");
   } else {
-    radius = train::RadiusFor(train::kSpawnPassengerRadius, CurrentLevelName);
+    radius = TraitsOfLine(CurrentLevelName).PassengerRadius;
   }
   return StationWithin(radius, "Train Controller.SpawnPassenger Found null StationTriggers");
 }
@@ -439,7 +454,7 @@ bool TrainController::SpawnPassengerOpposite() {
     if (CurrentLevelName.empty())
       Log::Warning("TrainController.SpawnPassengerOpposite found null CurrentLevelName");
     else
-      radius = train::RadiusFor(train::kSpawnPassengerOppositeRadius, CurrentLevelName);
+      radius = TraitsOfLine(CurrentLevelName).OppositePassengerRadius;
   }
   return StationWithin(radius, "Train Controller.SpawnPassengerOpposite Found null StationTriggers");
 }
@@ -464,39 +479,27 @@ void TrainController::BackToMenu() {
 // Sound, animation and views
 
 void TrainController::PlayHorn() {
-  if (SelectedEngine == kHandCar) return;
+  if (EngineTraits(SelectedEngine).HandCar) return;
   if (auto& horn = Sound().PlayHorn) horn(*this, SelectedEngine);
 }
 void TrainController::HoldHorn(bool held) {
-  if (SelectedEngine == kHandCar) return;
+  if (EngineTraits(SelectedEngine).HandCar) return;
   if (auto& horn = Sound().HoldHorn) horn(*this, SelectedEngine, held);
 }
 void TrainController::PlayBell() {
   if (auto& bell = Sound().PlayBell) bell(*this, SelectedEngine);
 }
-void TrainController::PlayEngineSound() {
-  if (auto& f = Sound().PlayEngineSound) f(*this);
-}
-void TrainController::AdjustAnimationSpeed() {
-  if (auto& f = Sound().AdjustAnimationSpeed) f(*this);
-}
-void TrainController::RegulateBottomSteam() {
-  if (auto& f = Sound().RegulateBottomSteam) f(*this);
-}
-void TrainController::StartTrainAnimations() {
-  if (auto& f = Sound().StartTrainAnimations) f(*this);
-}
-void TrainController::StopTrainAnimations() {
-  if (auto& f = Sound().StopTrainAnimations) f(*this);
-}
-void TrainController::StopWheelAnimations() {
-  if (auto& f = Sound().StopWheelAnimations) f(*this);
-}
+void TrainController::PlayEngineSound() { PlayEngineSoundOf(*this); }
+void TrainController::AdjustAnimationSpeed() { AdjustTrainAnimationSpeed(*this); }
+void TrainController::RegulateBottomSteam() { RegulateBottomSteamOf(*this); }
+void TrainController::StartTrainAnimations() { StartTrainAnimationsOf(*this); }
+void TrainController::StopTrainAnimations() { StopTrainAnimationsOf(*this); }
+void TrainController::StopWheelAnimations() { StopWheelAnimationsOf(*this); }
 void TrainController::HideCabs() {
-  if (auto& f = TrainSeams::Get().views.HideCabs) f(*this);
+  if (TrainViews* views = TrainViews::Of(*this)) views->HideCabs();
 }
 void TrainController::IncreaseViewDistance() {
-  if (auto& f = TrainSeams::Get().views.IncreaseViewDistance) f(*this);
+  if (TrainViews* views = TrainViews::Of(*this)) views->IncreaseViewDistance();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +508,7 @@ void TrainController::IncreaseViewDistance() {
 void TrainController::ChangeEngines() {
   for (auto& engine : Engines)
     if (ActiveInHierarchy(engine)) engine->SetActive(false);
-  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (!Subway || TraitsOfLine(CurrentLevelName).HidesCabsInTunnels) HideCabs();
   if (isPlayerTrain()) {
     SetActive(StationCamera1, false);
     SetActive(FrontCamera, false);
@@ -513,19 +516,20 @@ void TrainController::ChangeEngines() {
   for (auto& tender : Tenders) SetActive(tender, false);
 
   ++SelectedEngine;
-  if (CurrentLevelName == "KidsScene") {
-    if (SelectedEngine > kLastToy) SelectedEngine = kFirstToy;
-    else if (SelectedEngine >= 38 && SelectedEngine <= kLastToy) SelectedEngine = kLastToy;
+  if (TraitsOfLine(CurrentLevelName).Toy && FirstToy() >= 0) {
+    // Only toys run on the toy line: past the last one the step wraps to the first, and an
+    // engine among them that is not a toy gives way to the next toy.
+    if (SelectedEngine > LastToy()) SelectedEngine = FirstToy();
+    while (SelectedEngine > FirstToy() && !IsToy(SelectedEngine)) ++SelectedEngine;
   } else if (SelectedEngine > static_cast<int>(Engines.size()) - 1) {
     SelectedEngine = 0;
     if (!EngineScoreEarned) {
       EngineScoreEarned = true;
       Score += 1.0f;
     }
-  } else if (SelectedEngine >= kFirstToy && SelectedEngine <= 38) {
-    SelectedEngine = 38;
-  } else if (SelectedEngine == kLastToy) {
-    SelectedEngine = 41;
+  } else {
+    // Everywhere else the toys are stepped over.
+    while (IsToy(SelectedEngine)) ++SelectedEngine;
   }
 
   EngineInfo* entry = SelectedEntry();
@@ -538,17 +542,17 @@ void TrainController::ChangeEngines() {
     if (row.tender != train::kNone) {
       const Handle<GameObject>& tender = Tenders[static_cast<size_t>(row.tender)];
       SetActive(tender, true);
-      if (SelectedEngine != kTenderStaysOnItsSpline && TenderController && walker)
+      if (!EngineTraits(SelectedEngine).TenderKeepsItsSpline && TenderController && walker)
         TenderController->SetSpline(walker->spline());
     }
     // A preset of 99 runs past the last set, so the car step wraps to set 0.
     if (row.carPreset != train::kNone) CarIndex = row.carPreset;
-    if ((SelectedEngine == kRocket || SelectedEngine == kHandCar) && RealSpeed) {
-      if (walker) walker->SetSpeed(2.0f);
-      CurrentSpeed = 2.0f;
+    if (const float start = EngineTraits(SelectedEngine).RealSpeedStart; start > 0.0f && RealSpeed) {
+      if (walker) walker->SetSpeed(start);
+      CurrentSpeed = start;
     }
   }
-  if (CurrentLevelName == "ShuntingYard") CarIndex = 27;
+  if (const int preset = TraitsOfLine(CurrentLevelName).CarPreset; preset >= 0) CarIndex = preset;
 
   if (SelectedEngine >= 0 && static_cast<size_t>(SelectedEngine) < Engines.size() && Engines[static_cast<size_t>(SelectedEngine)])
     Engines[static_cast<size_t>(SelectedEngine)]->SetActive(true);
@@ -574,8 +578,8 @@ void TrainController::ChangeCars() {
   const int before = CarIndex;
   ++CarIndex;
   if (before == 25) {
-    // Only the RegioPanter takes its own set out of the toy crane.
-    CarIndex = SelectedEngine == 38 ? 26 : 27;
+    // Out of the toy crane the step goes to the engine's own set.
+    CarIndex = EngineTraits(SelectedEngine).DefaultCarSet;
   } else if (CarIndex > train::kCarSetCount - 1) {
     CarIndex = 0;
     if (!CarScoreEarned) {
@@ -583,14 +587,14 @@ void TrainController::ChangeCars() {
       Score += 1.0f;
     }
   }
-  if (CurrentLevelName == "KidsScene") {
+  if (TraitsOfLine(CurrentLevelName).Toy) {
     if (CarIndex != 24 && CarIndex != 25) CarIndex = 24;
   } else if (CarIndex == 24 || CarIndex == 25) {
     CarIndex = 26;
   }
 
   for (const auto& set : CarSets) HideCars(set);
-  if (!(Subway && CurrentLevelName != "City")) HideCabs();
+  if (!Subway || TraitsOfLine(CurrentLevelName).HidesCabsInTunnels) HideCabs();
   if (CarIndex >= 0 && CarIndex < train::kCarSetCount) ShowCars(CarSets[static_cast<size_t>(CarIndex)]);
 
   if (isPlayerTrain()) {

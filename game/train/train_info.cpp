@@ -11,12 +11,9 @@ namespace fp {
 
 namespace {
 
-void Earn(std::string_view title) {
-  if (auto& earn = TrainSeams::Get().achievements.EarnAchievements) earn(title);
+void Earn(AchievementId id) {
+  if (auto& earn = TrainSeams::Get().achievements.EarnAchievements) earn(id);
 }
-
-// The roster-wide achievement whose title the registry keeps for itself.
-constexpr int kAllEnginesCrashedRow = 30;
 
 }  // namespace
 
@@ -52,21 +49,17 @@ RosterCounts TrainInfo::CountRoster() const {
 
 void TrainInfo::EarnRosterAchievements(const RosterCounts& n) const {
   if (n.Inside >= 20) {
-    Earn("老乘客  ");
-    if (n.Inside > 48) Earn("老司机   ");
+    Earn(AchievementId::TwentyCabs);
+    if (n.Inside > 48) Earn(AchievementId::EveryCab);
   }
-  if (n.CrashedAll > 48)
-    if (auto& titleOf = TrainSeams::Get().achievements.TitleOfRow) {
-      const std::string title = titleOf(kAllEnginesCrashedRow);
-      if (!title.empty()) Earn(title);
-    }
-  if (n.CrashedSteam >= 20) Earn("蒸汽大师 ");
-  if (n.CrashedDiesel >= 20) Earn("柴油大师  ");
-  if (n.CrashedElectric >= 20) Earn("电动破碎机 ");
-  if (n.KidsDriven > 6) Earn("玩具达人    ");
-  if (n.DieselLeft == 0) Earn("柴油机     ");
-  if (n.SteamLeft == 0) Earn("蒸汽爱好者  ");
-  if (n.ElectricLeft == 0) Earn("电机          ");
+  if (n.CrashedAll > 48) Earn(AchievementId::AllCrashed);
+  if (n.CrashedSteam >= 20) Earn(AchievementId::SteamCrashes);
+  if (n.CrashedDiesel >= 20) Earn(AchievementId::DieselCrashes);
+  if (n.CrashedElectric >= 20) Earn(AchievementId::ElectricCrashes);
+  if (n.KidsDriven > 6) Earn(AchievementId::ToyDriver);
+  if (n.DieselLeft == 0) Earn(AchievementId::EveryDiesel);
+  if (n.SteamLeft == 0) Earn(AchievementId::EverySteam);
+  if (n.ElectricLeft == 0) Earn(AchievementId::EveryElectric);
 }
 
 void TrainInfo::Show(const Handle<Text>& label, const std::string& text) {

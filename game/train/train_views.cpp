@@ -221,12 +221,6 @@ void TrainViews::ShowSubwayInside(int rosterIndex) {
 
 void InstallViewSeams() {
   ViewsSeam& views = TrainSeams::Get().views;
-  views.HideCabs = [](TrainController& train) {
-    if (TrainViews* v = TrainViews::Of(train)) v->HideCabs();
-  };
-  views.IncreaseViewDistance = [](TrainController& train) {
-    if (TrainViews* v = TrainViews::Of(train)) v->IncreaseViewDistance();
-  };
   views.ShowSubwayInside = [](TrainController& train, int rosterIndex) {
     if (TrainViews* v = TrainViews::Of(train)) v->ShowSubwayInside(rosterIndex);
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
@@ -77,7 +78,7 @@ void ChangeCamera(GUIController& gui) {
   }
   int number = train->TrainCameraIndex;
   if (train->Subway) number = FirstAllowed(number, train->CarIndex, false);
-  if (number == kTop && gui.world().scenes().activeSceneName() == "City") number = kOutside;
+  if (number == kTop && TraitsOfLine(gui.world().scenes().activeSceneName()).NoTopCamera) number = kOutside;
 
   const int carSet = train->CarIndex;
   switch (number) {

@@ -46,7 +46,7 @@ bool AllowedUnderground(int number, int carSet, bool topAllowed = false);
 
 // --- operations ---
 
-// Shows the view numbered by the train's TrainCameraIndex (after the subway and "City"
+// Shows the view numbered by the train's TrainCameraIndex (after the subway and NoTopCamera
 // adjustments) and advances the number.
 void ChangeCamera(GUIController& gui);
 // Back to the outside view; the next press shows the cab.

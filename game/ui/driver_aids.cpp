@@ -8,6 +8,8 @@
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
 #include "game/train/speed_display.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/ui/gui_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
@@ -21,8 +23,6 @@
 #include "platform/ui/gui.h"
 
 namespace fp {
-
-std::function<float(std::string_view scene)> DriverAids::DerailThreshold;
 
 namespace {
 
@@ -91,7 +91,9 @@ void DriverAids::Start() {
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
   interface_ = world().FindObjectOfType<GUIController>(true);
   scene_ = world().scenes().activeSceneName();
-  Threshold = DerailThreshold ? DerailThreshold(scene_) : -1.0f;
+  // The curve warning predicts the crash handling's rule, with the line's own threshold.
+  const LineTraits& line = TraitsOfLine(scene_);
+  Threshold = line.Derails ? line.DerailThreshold : -1.0f;
   FindStations();
   PlaceStopBoards();
 }
@@ -257,7 +259,7 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
   };
   lastAngle_ = angleAt(position);
 
-  const bool canDerail = Threshold >= 0.0f && settings::CrashesEnabled() && train->SelectedEngine != kDerailFreeEngine;
+  const bool canDerail = Threshold >= 0.0f && settings::CrashesEnabled() && !EngineTraits(train->SelectedEngine).HandCar;
   if (!canDerail || speed < top - kDerailMargin) {
     warningActive_ = false;
     return;

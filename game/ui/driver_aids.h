@@ -47,11 +47,6 @@ class DriverAids : public Component {
   static constexpr float kSampleStep = 2.0f;         // spline sampling along the line ahead, units
   static constexpr float kHoldFraction = 0.8f;       // a given warning holds down to this share of the threshold
   static constexpr float kDefaultCarGap = 12.0f;     // engine to first vehicle when it cannot be measured
-  static constexpr int kDerailFreeEngine = 62;       // the roster entry that never derails
-
-  // The level's derailment threshold in degrees, or a negative number where nothing derails
-  // (filled by the crash handling at start; empty: no curve warnings).
-  static std::function<float(std::string_view scene)> DerailThreshold;
 
   // --- scene references ---
   Handle<TrainController> Train;  // the player's train, found by the tag "Player" when empty

@@ -47,7 +47,7 @@ void GraffitiController::ToggleGraffiti(bool GraffitiOn) {
     Prefs::SetInt("GraffitiOn", 1);
     AchievementStatus::EnsureInitiated();
     ++AchievementStatus::GraffitiCount;
-    if (AchievementStatus::GraffitiCount > 30) AchievementStatus::EarnAchievements(kGraffitiTitle);
+    if (AchievementStatus::GraffitiCount > 30) AchievementStatus::EarnAchievements(AchievementId::Graffiti);
     else AchievementStatus::SaveAchievements();
   } else {
     Prefs::SetInt("GraffitiOn", 0);

@@ -21,7 +21,6 @@ class GraffitiController : public Behaviour {
   // The tag of the decal objects.
   static constexpr std::string_view kDecalTag = "Graffiti";
   // The achievement of the 31st switching-on.
-  static constexpr std::string_view kGraffitiTitle = "涂鸦艺术   ";
 
   std::vector<Handle<GameObject>> MyDecals;           // the decal objects, found by their tag
   std::vector<std::shared_ptr<Material>> GraffitiMats;  // one material per design

@@ -5,6 +5,8 @@
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_seams.h"
@@ -22,9 +24,7 @@ namespace {
 
 // The rocket and the hand car have no brake button and no dead band: their slider stops
 // exactly where it is let go.
-constexpr int kRocket = 60;
-constexpr int kHandCar = 62;
-constexpr bool HasNoBrake(int rosterIndex) { return rosterIndex == kRocket || rosterIndex == kHandCar; }
+bool HasNoBrake(int rosterIndex) { return EngineTraits(rosterIndex).NoBrake; }
 
 // Slider values this close to zero count as "stop".
 constexpr float kDeadBand = 2.0f;
@@ -190,7 +190,7 @@ void GUIController::ChangeEngine() {
     train->HideCabs();
     SetActive(train->StationCamera1, false);
     SetActive(train->FrontCamera, false);
-    if (world().scenes().activeSceneName() == "Subway")
+    if (TraitsOfLine(world().scenes().activeSceneName()).Subway)
       train->ChangeEnginesSubway();
     else
       train->ChangeEngines();
@@ -205,7 +205,7 @@ void GUIController::ChangeEngine() {
 
 void GUIController::ChangeCars() {
   TrainController* train = TrainOrWarn();
-  if (train && train->SelectedEngine != kHandCar) train->ChangeCars();
+  if (train && !EngineTraits(train->SelectedEngine).HandCar) train->ChangeCars();
 }
 
 void GUIController::PlayHorn() {
@@ -348,7 +348,6 @@ void GUIController::TrackInputActivity() {
 // Hooks
 
 void GUIController::Start() {
-  if (!TrainSeams::Get().interface.ClearBrakeFlag) InstallInterfaceHooks();
   TrainController* train = TrainOrWarn();
 
   thisLanguageManager = [](std::string_view key) { return I18n::Text(key); };
@@ -401,7 +400,7 @@ void GUIController::Start() {
   AchievementStatus::Night = false;
   AchievementStatus::NightRain = false;
 
-  if (world().scenes().activeSceneName() == "City") Call(GuiSeams::Get().weather.SnowOn, *this);
+  if (TraitsOfLine(world().scenes().activeSceneName()).SnowAtStart) Call(GuiSeams::Get().weather.SnowOn, *this);
 
   performanceLevel = Prefs::GetString(settings::kPerformanceLevel);
 

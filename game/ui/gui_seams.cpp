@@ -9,4 +9,18 @@ GuiSeams& GuiSeams::Get() {
 
 void GuiSeams::Reset() { Get() = GuiSeams{}; }
 
+std::vector<std::pair<std::string_view, bool>> GuiSeams::Hooks() const {
+  return {
+      {"weather.ToggleWeather", static_cast<bool>(weather.ToggleWeather)},
+      {"weather.ToggleLights", static_cast<bool>(weather.ToggleLights)},
+      {"weather.TurnOnLights", static_cast<bool>(weather.TurnOnLights)},
+      {"weather.ToggleDayNight", static_cast<bool>(weather.ToggleDayNight)},
+      {"weather.SnowOn", static_cast<bool>(weather.SnowOn)},
+      {"weather.WeatherAchievements", static_cast<bool>(weather.WeatherAchievements)},
+      {"weather.FollowSubway", static_cast<bool>(weather.FollowSubway)},
+      {"camera.ChangeCamera", static_cast<bool>(camera.ChangeCamera)},
+      {"camera.TrackSubwayTunnel", static_cast<bool>(camera.TrackSubwayTunnel)},
+  };
+}
+
 }  // namespace fp

@@ -1,12 +1,17 @@
-// The places where the driving interface reaches into the weather, lights and camera work that
-// is built after it.
+// Where the driving interface reaches the weather, lights and camera work. These hooks do not
+// cross a layer: weather.cpp and camera_selection.cpp sit in game/ui with the interface. They
+// stay only because the interface's routing tests watch each key, button and controller row
+// reach its command through them; once those tests watch the commands' effects, GUIController
+// calls the operations directly and this file goes.
 //
-// GUIController carries those operations (its buttons, keys and controller rows call them),
-// but their rules live with the weather and camera components. Until those fill in their
-// hooks, a call does nothing, so the interface drives the train on its own from the first day.
+// content::InstallGame fills every hook, once, before the first scene (Hooks() names each with
+// whether it is filled). An empty hook does nothing.
 #pragma once
 
 #include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fp {
 
@@ -42,6 +47,9 @@ struct CameraSeam {
 struct GuiSeams {
   WeatherSeam weather;  // weather, day and night, lights
   CameraSeam camera;    // camera cycle
+
+  // Every hook by name ("weather.ToggleWeather") with whether it is filled.
+  std::vector<std::pair<std::string_view, bool>> Hooks() const;
 
   // The process-wide hooks.
   static GuiSeams& Get();

@@ -1,6 +1,7 @@
 #include "game/ui/trackside_cameras.h"
 
 #include "game/consist/cart_spacer.h"
+#include "game/train/line_traits.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "platform/core/world.h"
@@ -13,7 +14,7 @@ namespace fp {
 // Ground camera
 
 Vector3 GroundCamera::OffsetFor(std::string_view sceneName) {
-  if (sceneName == "Subway" || sceneName == "City") return {-3.0f, 3.0f, -3.0f};
+  if (TraitsOfLine(sceneName).CloseTracksideCameras) return {-3.0f, 3.0f, -3.0f};
   return {10.0f, 5.0f, 10.0f};
 }
 

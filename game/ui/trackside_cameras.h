@@ -37,7 +37,7 @@ class GroundCamera : public Component {
 
   // Places the camera near the relative position tf of the engine's spline, ahead of the train.
   void GroundCameraMove(float tf);
-  // The offset from the line in this scene ("Subway" and "City" stand close in).
+  // The offset from the line in this scene (lines with CloseTracksideCameras stand close in).
   static Vector3 OffsetFor(std::string_view sceneName);
   // The point at tf in the spline's own frame, moved off the line by as much as the offset
   // reaches sideways, on its side, and raised by its height.

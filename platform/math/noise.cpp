@@ -39,6 +39,8 @@ inline float Grad(int hash, float x, float y) {
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
+const std::array<unsigned char, 256>& NoisePermutation() { return kPerm; }
+
 float PerlinNoise(float x, float y) {
   const float fx = std::floor(x), fy = std::floor(y);
   const int xi = static_cast<int>(fx), yi = static_cast<int>(fy);

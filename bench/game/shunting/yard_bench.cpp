@@ -1,7 +1,7 @@
 // The shunting yard with 40 loose cars standing on its sidings: one headless frame.
 #include <benchmark/benchmark.h>
 
-#include "content/yard/yard_install.h"
+#include "content/consist/yard_install.h"
 #include "tests/support/headless_game.h"
 
 namespace fp {

@@ -14,7 +14,7 @@
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/props/props_feature.h"
-#include "content/trackside/trackside.h"
+#include "content/track/trackside.h"
 #include "platform/spline/spline.h"
 #include "tests/support/headless_world.h"
 

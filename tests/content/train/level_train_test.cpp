@@ -1,11 +1,13 @@
 // The player's train in a shipped level: every object the views and the consist look for is
-// there by name and tag, the train drives along MainSpline with its cars at their gaps, and an
-// engine change shows the new engine with its own car set.
+// there by name and tag, the train drives along MainSpline with its cars at their gaps, an
+// engine change shows the new engine with its own car set, and the game's install leaves no
+// hook between the layers empty.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "content/install.h"
+#include "content/levels/level_features.h"
 #include "content/levels/level_scenes.h"
 #include "content/props/props_feature.h"
 #include "content/train/level_train.h"
@@ -14,6 +16,13 @@
 #include "game/consist/consist_seams.h"
 #include "game/consist/couple_controller.h"
 #include "game/consist/reach_tables.h"
+#include "game/train/firebox.h"
+#include "game/train/seams.h"
+#include "game/train/sound_manager.h"
+#include "game/train/train_views.h"
+#include "game/ui/gui_controller.h"
+#include "game/ui/gui_seams.h"
+#include "game/weather/weather.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -47,8 +56,15 @@ class LevelTrainTest : public testing::GuiTest {
   // Every subsystem installed, as the program reads the shipped levels.
   LevelTrainTest() { InstallGame(); }
 
-  void LoadShippedLevel(const std::string& scene) {
-    const auto errors = RegisterLevelScenes(world, [this](World& w, GameObject& level) { placed = PlaceTrainInLevel(w, level); });
+  // `dressed`: with every subsystem's dressing, as the game builds it.
+  void LoadShippedLevel(const std::string& scene, bool dressed = false) {
+    const auto place = [this](World& w, GameObject& level) { placed = PlaceTrainInLevel(w, level); };
+    const auto errors = RegisterLevelScenes(world, [place, dressed](World& w, GameObject& level) {
+      if (dressed)
+        DressLevel(w, level, place);
+      else
+        place(w, level);
+    });
     ASSERT_TRUE(errors.empty()) << errors.front();
     world.scenes().LoadSceneNow(scene);
     Frames(1);
@@ -167,6 +183,56 @@ TEST_F(LevelTrainTest, ChangingTheEngineShowsTheNewEngineAndItsCarSet) {
   EXPECT_TRUE(subways->activeInHierarchy());
   for (const auto& car : subways->GetComponent<CartSpacer>()->Carts) EXPECT_TRUE(car->GetComponent<LazyModel>()->Built);
   EXPECT_FALSE(Player().CarSets[22].front()->activeInHierarchy());
+}
+
+TEST_F(LevelTrainTest, TheInstallFillsEveryHookOfEverySeam) {
+  TrainSeams::Reset();
+  GuiSeams::Reset();
+  SoundManager::InterstitialShowing = nullptr;
+  SoundManager::StandsUncoupled = nullptr;
+  TrainViews::OnEnteredCab = nullptr;
+  OpenSteamEngineFurnace::EarnAchievement = nullptr;
+  OpenSteamEngineFurnace::CountOpening = nullptr;
+  InstallGame();
+  for (const auto& [name, filled] : TrainSeams::Get().Hooks()) EXPECT_TRUE(filled) << "train seam " << name << " is empty";
+  for (const auto& [name, filled] : GuiSeams::Get().Hooks()) EXPECT_TRUE(filled) << "interface seam " << name << " is empty";
+  EXPECT_TRUE(SoundManager::InterstitialShowing) << "SoundManager::InterstitialShowing is empty";
+  EXPECT_TRUE(SoundManager::StandsUncoupled) << "SoundManager::StandsUncoupled is empty";
+  EXPECT_TRUE(TrainViews::OnEnteredCab) << "TrainViews::OnEnteredCab is empty";
+  EXPECT_TRUE(OpenSteamEngineFurnace::EarnAchievement) << "OpenSteamEngineFurnace::EarnAchievement is empty";
+  EXPECT_TRUE(OpenSteamEngineFurnace::CountOpening) << "OpenSteamEngineFurnace::CountOpening is empty";
+}
+
+// Filled is not enough: a hook filled with the wrong operation passes the check above. These are
+// driven through the control the player reaches them by (the car spacing and coupling hooks are
+// driven by the test of the train running with its cars).
+TEST_F(LevelTrainTest, TheInstalledHooksDoTheirWorkFromTheirRealCallers) {
+  LoadShippedLevel("EnglishCountry", true);
+  GUIController* gui = world.FindObjectOfType<GUIController>();
+  ASSERT_NE(gui, nullptr);
+
+  SoundManager* voice = Player().Engines[12]->GetComponent<SoundManager>();
+  ASSERT_NE(voice, nullptr);
+  ASSERT_TRUE(voice->HornSoundSource);
+  // The horn's source also carries the bell and the brake: with only the horn left to play, a
+  // hook that rings or brakes instead makes no sound.
+  voice->BellSound = nullptr;
+  voice->BreaksSound = nullptr;
+  const int before = voice->HornSoundSource->oneShotCount();
+  Tap("HornButton");
+  EXPECT_GT(voice->HornSoundSource->oneShotCount(), before) << "sound.PlayHorn does not sound the engine's horn";
+
+  ASSERT_EQ(weather::StateName(*gui), "day");
+  Tap("WeatherButton");
+  EXPECT_EQ(weather::StateName(*gui), "rain") << "weather.ToggleWeather does not step the weather";
+
+  const Camera* shown = Camera::main();
+  Tap("CameraButton");
+  EXPECT_NE(Camera::main(), shown) << "camera.ChangeCamera does not change the view";
+
+  gui->BreaksOn = true;
+  Player().GoFaster();
+  EXPECT_FALSE(gui->BreaksOn) << "interface.ClearBrakeFlag does not end the braking";
 }
 
 TEST_F(LevelTrainTest, TheSandboxGetsATrainOnItsMainLineToo) {

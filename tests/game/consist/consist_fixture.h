@@ -14,7 +14,6 @@
 #include "game/consist/consist_seams.h"
 #include "game/consist/couple_controller.h"
 #include "game/consist/double_engine_controller.h"
-#include "game/consist/shunting_seam.h"
 #include "game/progress/achievement_status.h"
 #include "game/track/connection_controller.h"
 #include "game/track/connection_handler.h"
@@ -136,7 +135,6 @@ class ConsistTest : public WorldTest {
     store_ = PrefStore::InMemory();
     Prefs::Use(store_.get());
     TrainSeams::Reset();
-    ShuntingSeam::Reset();
     InstallConsistSeams();
     AchievementStatus::ResetInMemoryState();
     TrainController::Crashed = false;
@@ -146,7 +144,6 @@ class ConsistTest : public WorldTest {
   ~ConsistTest() override {
     TrainController::Crashed = false;
     TrainSeams::Reset();
-    ShuntingSeam::Reset();
     AchievementStatus::ResetInMemoryState();
     Prefs::Use(nullptr);
   }

@@ -135,9 +135,9 @@ TEST_F(MenuRulesTest, VisitAchievementsAtFiveTenAndThirtyDays) {
     Prefs::SetInt("ConsecutiveLogins", r.before);
     StartOn(2026, 1, 2, us);
     EXPECT_EQ(Prefs::GetInt("ConsecutiveLogins"), r.before + 1);
-    EXPECT_EQ(AchievementStatus::isAchievementEarned(kFiveDays), r.five);
-    EXPECT_EQ(AchievementStatus::isAchievementEarned(kTenDays), r.ten);
-    EXPECT_EQ(AchievementStatus::isAchievementEarned(kThirtyDays), r.thirty);
+    EXPECT_EQ(AchievementStatus::isAchievementEarned(AchievementId::FiveDays), r.five);
+    EXPECT_EQ(AchievementStatus::isAchievementEarned(AchievementId::TenDays), r.ten);
+    EXPECT_EQ(AchievementStatus::isAchievementEarned(AchievementId::ThirtyDays), r.thirty);
   }
 }
 

@@ -51,6 +51,21 @@ TEST_F(AchievementStatusTest, EarningAgainKeepsReportedAndTotal) {
   EXPECT_EQ(A::TotalPoints, 5);
 }
 
+TEST_F(AchievementStatusTest, EachIdEarnsItsOwnRowUnderItsStoredTitle) {
+  A::InitiateAchievements();
+  for (const AchievementKey& key : kAchievementKeys) {
+    SCOPED_TRACE(std::string(key.name));
+    const size_t row = static_cast<size_t>(key.id);
+    A::EarnAchievements(key.id);
+    // A title that began another's would earn the wrong row through the title look-up.
+    for (size_t i = 0; i < A::AchievementList.size(); ++i) EXPECT_EQ(A::AchievementList[i].Earned, i <= row) << i;
+    EXPECT_EQ(Prefs::GetString(std::string(key.title)), "True");
+    EXPECT_TRUE(A::isAchievementEarned(key.id));
+  }
+  EXPECT_EQ(AchievementNamed("FirstLap"), AchievementId::FirstLap);
+  EXPECT_FALSE(AchievementNamed("First lap").has_value());
+}
+
 TEST_F(AchievementStatusTest, PrefixEarnsTheFirstMatchingRowInTableOrder) {
   A::EarnAchievements("耦合");
   EXPECT_TRUE(A::AchievementList[13].Earned) << "row 14 comes first";

@@ -23,7 +23,6 @@ class ShuntingTest : public ConsistTest {
  protected:
   ShuntingTest() {
     world.AddSubsystem<PhysicsWorld>(world);
-    InstallShuntingSeams();
   }
 
   // A loose car on the siding at a position, with couplers half a unit beyond its ends. (The

@@ -98,6 +98,10 @@ TEST(Roster, InvalidEntriesAreRejectedNamingTheEntry) {
       {"index out of range", Engines(-1, R"(,{"Index": 70, "Id": "Extra"})"), "(index 70) Extra has an Index outside 0..69"},
       {"wrong type", Engines(9, R"(,{"Index": 9, "Id": "Odd", "Steam": "yes"})"), "Odd Steam is not true or false"},
       {"no index", Engines(-1, R"(,{"Id": "Nameless"})"), "entry 70 Nameless has no whole-number Index"},
+      {"no such car set", Engines(3, R"(,{"Index": 3, "Id": "Lost", "DefaultCarSet": 55})"),
+       "Lost DefaultCarSet is 55, outside 0..54"},
+      {"doors squashed away", Engines(3, R"(,{"Index": 3, "Id": "Flat", "DoorScale": 0})"),
+       "Flat DoorScale is 0, outside (0)..10"},
       {"not json", "{", "not valid JSON"},
   };
   for (const auto& c : cases) {

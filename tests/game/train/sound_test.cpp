@@ -421,7 +421,7 @@ class FireboxTest : public testing::TrainTest {
   // it earns and counts recorded.
   template <class Furnace>
   Furnace* MakeFirebox() {
-    Firebox::EarnAchievement = [this](std::string_view title) { earned.emplace_back(title); };
+    Firebox::EarnAchievement = [this](AchievementId id) { earned.emplace_back(AchievementTitle(id)); };
     Firebox::CountOpening = [this] { return ++openings; };
     Load();
     GameObject* box = Make("Firebox");

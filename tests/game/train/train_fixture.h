@@ -65,10 +65,10 @@ struct AchievementLog {
 
   void Install() {
     auto& a = TrainSeams::Get().achievements;
-    a.EarnAchievements = [this](std::string_view t) { earned.emplace_back(t); };
-    a.isAchievementEarned = [this](std::string_view t) {
+    a.EarnAchievements = [this](AchievementId id) { earned.emplace_back(AchievementTitle(id)); };
+    a.isAchievementEarned = [this](AchievementId id) {
       for (const auto& p : preset)
-        if (p == t) return true;
+        if (p == AchievementTitle(id)) return true;
       return false;
     };
   }

@@ -156,14 +156,16 @@ TEST_F(TrainInfoTest, RosterPassEarnsItsAchievements) {
   }
 }
 
-TEST_F(TrainInfoTest, TheCrashRowTitleComesFromTheRegistry) {
+TEST_F(TrainInfoTest, CrashingMoreThanFortyEightEnginesEarnsTheRegistrysOwnTitle) {
   AchievementLog log;
   log.Install();
-  TrainSeams::Get().achievements.TitleOfRow = [](int row) { return row == 30 ? std::string("RowThirty") : ""; };
   Load();
-  for (int i = 0; i < 49; ++i) scene.info->TrainInformation[static_cast<size_t>(i)]->Crashed = true;
+  for (int i = 0; i < 48; ++i) scene.info->TrainInformation[static_cast<size_t>(i)]->Crashed = true;
   Frames(1);
-  EXPECT_TRUE(log.Has("RowThirty"));
+  EXPECT_FALSE(log.Has("毁灭者 "));
+  scene.info->TrainInformation[48]->Crashed = true;
+  Frames(1);
+  EXPECT_TRUE(log.Has("毁灭者 "));
 }
 
 TEST_F(TrainInfoTest, OppositeTrainOrNoTrainShowsNothing) {

@@ -63,11 +63,11 @@ TEST_F(GraffitiTest, TheThirtyFirstSwitchingOnEarnsTheAchievement) {
     g->ToggleGraffiti(true);
   }
   EXPECT_EQ(AchievementStatus::GraffitiCount, 30);
-  EXPECT_FALSE(AchievementStatus::isAchievementEarned(GraffitiController::kGraffitiTitle));
+  EXPECT_FALSE(AchievementStatus::isAchievementEarned(AchievementId::Graffiti));
   g->ToggleGraffiti(false);
   EXPECT_EQ(Prefs::GetInt("GraffitiOn"), 0);
   g->ToggleGraffiti();
-  EXPECT_TRUE(AchievementStatus::isAchievementEarned(GraffitiController::kGraffitiTitle));
+  EXPECT_TRUE(AchievementStatus::isAchievementEarned(AchievementId::Graffiti));
 }
 
 TEST_F(GraffitiTest, ATrainChangeFindsTheNewDecalsAndShowsTheDesign) {

@@ -30,6 +30,7 @@ class GuiTest : public TrainTest {
     ui = world.AddSubsystem<UiSystem>(world);
     ui->SetScreenSize({1280.0f, 720.0f});
     GuiSeams::Reset();
+    InstallInterfaceHooks();
     RenderSettings::Reset();
     I18n::Reset();
     I18n::SetTableDir(std::string(FOOTPLATE_SOURCE_DATA_DIR) + "/i18n");

@@ -1,7 +1,12 @@
 // Math helpers: random ranges, noise, colours and rectangles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/math/math.h"
 
@@ -53,6 +58,27 @@ TEST(NoiseTest, PerlinIsSmoothBoundedAndRepeatable) {
   }
   EXPECT_EQ(PerlinNoise(3.7f, 1.2f), PerlinNoise(3.7f, 1.2f));
   EXPECT_FLOAT_EQ(PerlinNoise(2.0f, 3.0f), 0.5f) << "zero at lattice points";
+}
+
+// The level generator places trees and fences on the ground this noise makes, from its own copy
+// of the permutation: a change to one alone would float them or bury them.
+TEST(NoiseTest, TheLevelGeneratorHasTheSamePermutation) {
+  const auto script = std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR).parent_path() / "tools" / "levelgen" / "levelgen.py";
+  std::ifstream in(script);
+  ASSERT_TRUE(in) << script;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string source = text.str();
+  const size_t start = source.find("_PERM = [");
+  ASSERT_NE(start, std::string::npos) << "no _PERM list in " << script;
+  const size_t end = source.find(']', start);
+  ASSERT_NE(end, std::string::npos);
+  std::stringstream list(source.substr(start + 9, end - start - 9));
+  std::vector<int> copy;
+  for (std::string item; std::getline(list, item, ',');) copy.push_back(std::stoi(item));
+  const auto& perm = NoisePermutation();
+  ASSERT_EQ(copy.size(), perm.size());
+  for (size_t i = 0; i < perm.size(); ++i) EXPECT_EQ(copy[i], perm[i]) << "entry " << i;
 }
 
 TEST(MathfTest, ClampLerpAndAngles) {
