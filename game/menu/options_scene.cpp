@@ -18,12 +18,11 @@ namespace fp {
 namespace {
 
 // Layout in canvas units. The canvas is 720 units tall at 16:9, about 645 on a 20:9 phone and
-// 830 at 4:3; it keeps its 1280 units of width on narrower screens. Two columns of five rows hold
-// the settings below a top bar, and a narrow third column the picture's resolution and the two
-// volumes, each under its caption; a row stays about a tenth of the screen's height, a fingertip
-// on a phone.
-constexpr float kColumnWidth = 480.0f;
-constexpr float kSideWidth = 240.0f;
+// 830 at 4:3, and about 1110 units wide at 4:3. Two columns of five rows hold the settings below a
+// top bar, and a narrow third column the picture's resolution and the two volumes, each under its
+// caption; a row stays about a tenth of the screen's height, a fingertip on a phone.
+constexpr float kColumnWidth = 420.0f;
+constexpr float kSideWidth = 210.0f;
 constexpr float kColumnGap = 20.0f;
 constexpr float kRowHeight = 84.0f;
 constexpr float kRowGap = 8.0f;
@@ -103,7 +102,6 @@ void MakeCamera(World& world) {
 
 Canvas* MakeCanvas(World& world, const std::string& name) {
   Canvas* canvas = world.CreateGameObject(name)->AddComponent<Canvas>();
-  canvas->fitReferenceWidth = true;  // the grid and its side column span the screen
   GameObject* title = world.CreateGameObject("Title", canvas->transform());
   PlaceCentred(title, {0.5f, 1.0f}, {0.0f, -56.0f}, {640.0f, 60.0f});
   Text* t = title->AddComponent<Text>();
@@ -245,7 +243,7 @@ void BuildOptionsDropdownScene(World& world) {
   MakeCamera(world);
   Canvas* canvas = MakeCanvas(world, "Options");
   OptionsController* controller = canvas->gameObject()->AddComponent<OptionsController>();
-  constexpr float kCaptionWidth = 210.0f;
+  constexpr float kCaptionWidth = 190.0f;
   for (size_t i = 0; i < kDropdowns.size(); ++i) {
     const DropdownRow& row = kDropdowns[i];
     const Vector2 centre = CellCentre(static_cast<int>(i));

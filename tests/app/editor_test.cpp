@@ -257,9 +257,9 @@ TEST(EditorProgram, TheChoosersStartGoesThroughTheLoaderAndItsPreloadedInterstit
   const auto dir = FreshDataDir("editor-chooser-loader");
   std::ofstream(dir / "start.txt") << "0.5 click StartButton\n1.0 click AdCloseButton\n";
   auto run = [&](double seconds) {
-    const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--network", "on", "--seconds", std::to_string(seconds),
-                                 "--data-dir", dir.string(), "--script", (dir / "start.txt").string(), "--dump-state",
-                                 (dir / "dump.json").string()});
+    const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--network", "on", "--set-pref", "ShowInterstitials",
+                                 "string", "True", "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--script",
+                                 (dir / "start.txt").string(), "--dump-state", (dir / "dump.json").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
   };
