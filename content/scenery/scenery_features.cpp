@@ -8,6 +8,7 @@
 #include "content/levels/level_features.h"
 #include "content/levels/scenery_meshes.h"
 #include "content/trackside/feature_check.h"
+#include "content/levels/state_tally.h"
 #include "content/trackside/trackside_models.h"
 #include "game/scenery/culling.h"
 #include "game/scenery/lineside_controllers.h"
@@ -681,10 +682,13 @@ json PantographState(PantographLift& p) {
   // The contact wire runs straight through the middle of its span; only the messenger sags.
   const Transform* span = p.SpanOver();
   const json wireY = span ? json(span->position().y) : json(nullptr);
+  const StateTally* tally = p.GetComponent<StateTally>();
   return {{"Name", t->gameObject()->name},
           {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
           {"Active", t->gameObject()->activeInHierarchy()},
           {"UnderWire", p.UnderWire},
+          {"FramesUnderWire", tally ? json(tally->FramesOn) : json(nullptr)},
+          {"FramesWithoutWire", tally ? json(tally->FramesOff) : json(nullptr)},
           {"Height", t->localPosition().y + p.Height},
           {"WireHeight", p.WireHeight},
           {"HeadY", head.y},

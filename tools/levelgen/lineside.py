@@ -380,7 +380,7 @@ def electrify(doc, lines, cuts=()):
         name = "Electrification" if line == "MainSpline" else "Up Electrification"
         for i, (a, b) in enumerate(zip(ends, ends[1:])):
             out.append({"name": "%s %d" % (name, i + 1), "spline": line, "from": round(a * span, 3),
-                        "to": round(b * span + 0.01, 3), "side": side, "offset": MAST_OFFSET,
+                        "to": round(b * span + span / 4, 3), "side": side, "offset": MAST_OFFSET,
                         "spacing": round(span, 4), "cullDistance": 200})
     f["overheadWires"] = out
 
