@@ -215,7 +215,9 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
     for (const json& c : state["crossings"]["Crossings"]) {
       if (c["Watches"] != "PlayerTrain") continue;
       EXPECT_GE(c["Closings"].get<int>(), 1) << c["Name"];
-      if (c["FrontDistance"].get<double>() > 200.0) EXPECT_FALSE(c["State"]) << c["Name"] << " stays down";
+      if (c["FrontDistance"].get<double>() > 200.0) {
+        EXPECT_FALSE(c["State"]) << c["Name"] << " stays down";
+      }
     }
     int waited = 0;
     for (const json& v : state["crossings"]["Vehicles"]) waited += v["Waits"].get<int>() > 0;

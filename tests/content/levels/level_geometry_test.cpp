@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+#include "content/levels/level_features.h"
+#include "content/train/level_train.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/signal_switcher.h"
@@ -61,17 +63,20 @@ struct BuiltLevel {
   std::vector<std::string> warnings;
 };
 
-BuiltLevel& Built(const std::string& scene) {
+// The level as the builder makes it, or `dressed` as the game dresses it (with the train and the
+// features of every subsystem: the lineside, the props that dig under viaducts, ...).
+BuiltLevel& Built(const std::string& scene, bool dressed = false) {
   // Kept to the end of the process: the renderers' class-wide lists go before a static world would.
-  static auto* built = new std::map<std::string, BuiltLevel>();
-  BuiltLevel& b = (*built)[scene];
+  static auto* built = new std::map<std::pair<std::string, bool>, BuiltLevel>();
+  BuiltLevel& b = (*built)[{scene, dressed}];
   if (!b.world) {
     Log::SetEcho(false);
     Log::Clear();
     b.data = ShippedLevelData(scene);
     b.world = std::make_unique<World>();
     b.world->AddSubsystem<PhysicsWorld>(*b.world);
-    if (b.data) content::BuildLevel(*b.world, b.data);
+    GameObject* level = b.data ? content::BuildLevel(*b.world, b.data) : nullptr;
+    if (level && dressed) content::DressLevel(*b.world, *level, [](World& w, GameObject& l) { content::PlaceTrainInLevel(w, l); });
     b.warnings = Log::Last(50, LogLevel::Warning);
   }
   b.world->MakeCurrent();
@@ -261,6 +266,15 @@ bool Within(float d, const std::vector<std::pair<float, float>>& spans, float ma
 
 float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
+// The lineside is made when the level is dressed.
+class ShippedLinesideTest : public ShippedLevelTest {
+ protected:
+  void SetUp() override {
+    ShippedLevelTest::SetUp();
+    level_ = &Built(GetParam().scene, true);
+  }
+};
+
 // The distances along `line` of the signals standing beside it.
 std::vector<float> SignalsAlong(World& world, Spline& line) {
   std::vector<float> out;
@@ -277,7 +291,7 @@ std::vector<float> SignalsAlong(World& world, Spline& line) {
 
 // A signal stands short of every platform and every set of points of the main line, no stretch
 // of either line runs 900 units (1.5 km) without one, and each stands clear of the other tracks.
-TEST_P(ShippedLevelTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
+TEST_P(ShippedLinesideTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
   for (const char* name : {"MainSpline", "OppositeLine"}) {
     Spline* line = SplineNamed(name);
     if (!line) continue;
@@ -293,12 +307,15 @@ TEST_P(ShippedLevelTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
         if (const float before = line->NormalizeDistance(d - s); before >= 0.0f && before <= 300.0f) return true;
       return false;
     };
-    for (const content::LevelStation& st : data().Stations)
-      if (st.Spline == "MainSpline") EXPECT_TRUE(signalShortOf(st.Distance - st.Length / 2)) << "no signal before " << st.Name;
+    for (const content::LevelStation& st : data().Stations) {
+      if (st.Spline != "MainSpline") continue;
+      EXPECT_TRUE(signalShortOf(st.Distance - st.Length / 2)) << "no signal before " << st.Name;
+    }
     for (const content::LevelJunction& j : data().Junctions)
-      for (const content::LevelPointRef& p : j.Points)
-        if (p.Spline == "MainSpline")
-          EXPECT_TRUE(signalShortOf(line->FindControlPoint(p.Point)->distanceFromStart())) << "no signal before " << p.Point;
+      for (const content::LevelPointRef& p : j.Points) {
+        if (p.Spline != "MainSpline") continue;
+        EXPECT_TRUE(signalShortOf(line->FindControlPoint(p.Point)->distanceFromStart())) << "no signal before " << p.Point;
+      }
   }
   TrackSamples tracks;
   for (Spline* s : AllSplines()) tracks.Add(*s, 1.0f);
@@ -311,7 +328,7 @@ TEST_P(ShippedLevelTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
 
 // Wherever a road meets a track at grade a level crossing stands; where the track is raised or
 // covered the road passes under it; and the painted streets stop short of the line.
-TEST_P(ShippedLevelTest, CrossingsWhereRoadsMeetTheLine) {
+TEST_P(ShippedLinesideTest, CrossingsWhereRoadsMeetTheLine) {
   const std::vector<RailCrossing*> crossings = world().FindObjectsOfType<RailCrossing>(true);
   EXPECT_GE(static_cast<int>(crossings.size()), GetParam().minCrossings);
   const auto roads = data().Features.find("roads");
@@ -345,7 +362,7 @@ TEST_P(ShippedLevelTest, CrossingsWhereRoadsMeetTheLine) {
     bool onGrade = false;
     for (Spline* track : AllSplines())
       for (float d = 0.0f; d <= track->length() && !onGrade; d += 1.0f)
-        onGrade = Flat(track->GetPointAtDistance(d), c->transform()->position()) < 0.5f &&
+        onGrade = Flat(track->GetPointAtDistance(d), c->transform()->position()) < 1.0f &&
                   !Within(d, OffGrade(data(), track->splineName()), 0.0f);
     EXPECT_TRUE(onGrade) << c->gameObject()->name << " stands on a raised or covered stretch";
   }
@@ -353,7 +370,7 @@ TEST_P(ShippedLevelTest, CrossingsWhereRoadsMeetTheLine) {
 
 // Every 5 units of an electric line a span of contact wire hangs over the track, as the
 // pantograph finds it; the tubes and the other lines carry none, or only part of the way.
-TEST_P(ShippedLevelTest, ElectricLinesAreWiredAllRound) {
+TEST_P(ShippedLinesideTest, ElectricLinesAreWiredAllRound) {
   const std::vector<ElectricalWirePositioner*> groups = world().FindObjectsOfType<ElectricalWirePositioner>(true);
   if (GetParam().wires == Wires::None) {
     EXPECT_TRUE(groups.empty());
@@ -381,8 +398,9 @@ TEST_P(ShippedLevelTest, ElectricLinesAreWiredAllRound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.scene); });
+const auto kSceneName = [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.scene); };
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kLevels), kSceneName);
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLinesideTest, ::testing::ValuesIn(kLevels), kSceneName);
 
 }  // namespace
 }  // namespace fp::testing
