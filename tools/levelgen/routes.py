@@ -223,7 +223,9 @@ def farm_land():
     lv.opposite_line("right")
     traffic = [("car", 100, 9, "forward", [0.7, 0.1, 0.1]), ("lorry", 700, 7, "backward", None),
                ("van", 1300, 8, "forward", None)]
-    equip(lv, roads=[road("County Road West", [(-470, -900), (-470, 850)], traffic),
+    # The west road comes up from the fields inside the loop: a closed crossing in view costs its
+    # flashing lamps' light over the whole picture, and the line sets out right by it.
+    equip(lv, roads=[road("County Road West", [(-470, -300), (-470, 850)], traffic[:2]),
                      road("County Road East", [(520, -900), (520, 850)], traffic),
                      road("Farm Track", [(700, 40), (1240, 20)], [("van", 60, 6, "forward", [0.3, 0.45, 0.25]),
                                                                   ("lorry", 420, 5, "backward", [0.7, 0.45, 0.15])],
@@ -616,7 +618,8 @@ def desert():
     lv.sun = {"rotation": [62, -20, 0], "color": [1.0, 0.94, 0.82], "intensity": 1.3}
     # The opposing line away from the freight siding.
     lv.opposite_line("left")
-    equip(lv, roads=[road("Ranch Road", [(-450, -900), (-450, 900)], [("lorry", 100, 7, "forward", [0.6, 0.2, 0.1]),
+    # The ranch road leaves the line alone by Tucson, where the trains set out.
+    equip(lv, roads=[road("Ranch Road", [(-450, -380), (-450, 900)], [("lorry", 100, 7, "forward", [0.6, 0.2, 0.1]),
                                                                      ("car", 800, 9, "backward", [0.85, 0.8, 0.7]),
                                                                      ("van", 1300, 8, "forward", None)]),
                      road("Mesa Road", [(760, 300), (1350, 320)], [("lorry", 60, 6, "forward", None),
