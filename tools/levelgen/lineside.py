@@ -377,7 +377,7 @@ def electrify(doc, lines, cuts=()):
                     break
         marks = sorted(marks) or [0]
         ends = marks + [marks[0] + n]
-        name = "Electrification" if line == "MainSpline" else "Up Electrification"
+        name = {"MainSpline": "Electrification", "OppositeLine": "Up Electrification"}.get(line, line + " Electrification")
         for i, (a, b) in enumerate(zip(ends, ends[1:])):
             out.append({"name": "%s %d" % (name, i + 1), "spline": line, "from": round(a * span, 3),
                         "to": round(b * span + span / 4, 3), "side": side, "offset": MAST_OFFSET,

@@ -65,12 +65,12 @@ def road(name, points, vehicles, width=6.5):
 
 
 def equip(lv, signals="twoLamp", hand="right", roads=(), electric=False, cuts=(), towns=(), groups=(), animated=(),
-          posts=()):
+          posts=(), wired_branches=None):
     """The lineside of a route, filled in when its file is written: signals on the driver's side
     of each line, which is outside the pair where the opposing line runs beside the main line
     (else the `hand` the line's traffic keeps to), level crossings where `roads` meet the lines,
     fences behind the platforms and along `towns`, overhead wires on an `electric` route parted
-    at `cuts`, mileposts (over the `posts` stretch when given) and the prop `groups`, and the
+    at `cuts` (and over the `wired_branches`: {branch: mast side}), mileposts (over the `posts` stretch when given) and the prop `groups`, and the
     `animated` small behaviours."""
     def dress(doc):
         up = lv.up_line
@@ -83,7 +83,7 @@ def equip(lv, signals="twoLamp", hand="right", roads=(), electric=False, cuts=()
         lineside.place_signals(doc, lines, signals)
         lineside.place_fences(doc, ("right" if up.side > 0 else "left") if up else None, towns)
         if electric:
-            lineside.electrify(doc, lines, cuts)
+            lineside.electrify(doc, dict(lines, **(wired_branches or {})), cuts)
         f = doc["features"]
         f["propGroups"] = [lineside.mileposts(doc, outside, *posts)] + list(groups)
         f["animated"] = list(animated)
@@ -452,10 +452,11 @@ def metro():
     lv.sky = sky([0.25, 0.45, 0.8], [0.8, 0.86, 0.92], [0.3, 0.35, 0.4], [0.44, 0.46, 0.52],
                  [0.75, 0.8, 0.86], 280, 1700)
     lv.sun = {"rotation": [42, -60, 0], "color": [1.0, 0.96, 0.88], "intensity": 1.1}
-    equip(lv, signals="multiAspect", hand="left", electric=True,
+    equip(lv, signals="multiAspect", hand="left", electric=True, wired_branches={"HarbourLoop": "right"},
           towns=[("Old Town Railings", (700, 450), (-800, 450), "left", 8)],
           animated=[{"kind": "flag", "position": beside(lv, 700, 18)}, {"kind": "flag", "position": beside(lv, 1500, 18)},
-                    {"kind": "weatherVane", "position": beside(lv, 1200, -30)}])
+                    {"kind": "weatherVane", "position": beside(lv, 1200, -30)},
+                    {"kind": "portCrane", "position": [-100, qz + 15]}, {"kind": "portCrane", "position": [800, qz + 15]}])
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -572,7 +573,7 @@ def airport_run():
           roads=[road("Airport Road East", [(650, 0), (1300, 0)], shuttle),
                  road("Airport Road West", [(-1300, 0), (-650, 0)], shuttle)],
           animated=[{"kind": "flag", "position": [-720, -200]}, {"kind": "flag", "position": [720, 170]},
-                    {"kind": "weatherVane", "position": [170, 50]}])
+                    {"kind": "weatherVane", "position": [170, 50]}, {"kind": "radar", "position": [260, 60]}])
     lv.camera = camera_at(lv, 60)
     return lv
 
