@@ -70,8 +70,8 @@ def equip(lv, signals="twoLamp", hand="right", roads=(), electric=False, cuts=()
     of each line, which is outside the pair where the opposing line runs beside the main line
     (else the `hand` the line's traffic keeps to), level crossings where `roads` meet the lines,
     fences behind the platforms and along `towns`, overhead wires on an `electric` route parted
-    at `cuts` (and over the `wired_branches`: {branch: mast side}), mileposts (over the `posts` stretch when given) and the prop `groups`, and the
-    `animated` small behaviours."""
+    at `cuts` (and over the `wired_branches`: {branch: mast side}), mileposts (over the `posts`
+    stretch when given) and the prop `groups`, and the `animated` small behaviours."""
     def dress(doc):
         up = lv.up_line
         outside = ("left" if up.side > 0 else "right") if up else hand
