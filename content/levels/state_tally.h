@@ -13,12 +13,12 @@ namespace fp::content {
 class StateTally : public Component {
  public:
   FP_COMPONENT(StateTally)
-  // After the rules of the frame and their timed routines (late update), before the cameras.
   std::function<bool()> On;  // the state watched; false while what it watches is gone
   int Turns = 0;             // times it has come on
   int FramesOn = 0;          // frames it was on
   int FramesOff = 0;         // frames it was off
 
+  // Late in the frame: after the rules and their timed routines have had their say.
   void LateUpdate() override {
     const bool on = On && On();
     if (on && !was_) ++Turns;

@@ -6,8 +6,8 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
-#include "content/trackside/feature_check.h"
 #include "content/levels/state_tally.h"
+#include "content/trackside/feature_check.h"
 #include "content/trackside/trackside_models.h"
 #include "game/hazards/opposite_train_controller.h"
 #include "game/scenery/culling.h"
