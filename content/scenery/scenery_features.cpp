@@ -7,6 +7,7 @@
 #include "content/levels/level_components.h"
 #include "content/levels/level_features.h"
 #include "content/levels/scenery_meshes.h"
+#include "content/levels/state_tally.h"
 #include "content/track/feature_check.h"
 #include "content/track/trackside_models.h"
 #include "game/scenery/culling.h"
@@ -52,6 +53,8 @@ struct Kit {
   std::shared_ptr<Material> cloth = Paint({0.8f, 0.1f, 0.12f, 1}, "FlagCloth");
   std::shared_ptr<Material> straw = Paint({0.75f, 0.62f, 0.3f, 1}, "Straw");
   std::shared_ptr<Material> coat = Paint({0.25f, 0.3f, 0.45f, 1}, "Coat");
+  std::shared_ptr<Material> radar = Paint({0.9f, 0.9f, 0.88f, 1}, "RadarDish");
+  std::shared_ptr<Material> craneBlue = Paint({0.15f, 0.35f, 0.65f, 1}, "HarbourCrane");
   std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
   std::shared_ptr<Mesh> cylinder = Primitives::Cylinder(0.5f, 1.0f, 12);
   std::shared_ptr<Mesh> ball = Primitives::Sphere(0.5f, 8, 12);
@@ -236,7 +239,8 @@ void CheckAnimated(const json& v, const LevelData&) {
     const json& a = v[i];
     const std::string p = Item(i);
     ExpectKeys(a, p, {"kind", "position", "yaw"});
-    OneOf(a, p, "kind", {"windmill", "millWheel", "weatherVane", "bonfire", "flag", "scarecrow", "picnic"}, nullptr);
+    OneOf(a, p, "kind",
+          {"windmill", "millWheel", "weatherVane", "bonfire", "flag", "scarecrow", "picnic", "radar", "portCrane"}, nullptr);
     const json& pt = a.value("position", json());
     if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number())
       Fail(Join(p, "position"), "expected [x, z]");
@@ -642,6 +646,27 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
                                                           SizedPiece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
       auto* look = figure->AddComponent<LookAt>();
       if (GameObject* player = world.FindWithTag("Player")) look->Target = player;
+    } else if (kind == "radar") {
+      // The airfield's surveillance radar: a lattice mast and its antenna sweeping round.
+      Drawn(world, "RadarMast", t, {SizedPiece(k.box, {0, 5.0f, 0}, {1.2f, 10.0f, 1.2f}, k.steel),
+                                    SizedPiece(k.box, {0, 10.2f, 0}, {2.4f, 0.4f, 2.4f}, k.steel)});
+      GameObject* antenna = Drawn(world, "Antenna", t, {SizedPiece(k.box, {0, 0.9f, 0.3f}, {6.0f, 1.6f, 0.2f}, k.radar),
+                                                         SizedPiece(k.box, {0, 0.3f, 0}, {0.5f, 0.6f, 0.5f}, k.steel)});
+      antenna->transform()->SetLocalPosition({0, 10.4f, 0});
+      antenna->AddComponent<SlowlyRotate>();
+    } else if (kind == "portCrane") {
+      // A harbour crane on its portal, its jib slewing slowly over the quay.
+      std::vector<CombineInstance> portal;
+      for (float x : {-3.5f, 3.5f})
+        for (float z : {-3.5f, 3.5f}) portal.push_back(SizedPiece(k.box, {x, 5.0f, z}, {0.6f, 10.0f, 0.6f}, k.craneBlue));
+      portal.push_back(SizedPiece(k.box, {0, 10.3f, 0}, {8.0f, 0.8f, 8.0f}, k.craneBlue));
+      Drawn(world, "Portal", t, portal);
+      GameObject* jib = Drawn(world, "Jib", t, {SizedPiece(k.box, {0, 2.0f, 0}, {3.0f, 4.0f, 3.0f}, k.craneBlue),
+                                                 SizedPiece(k.box, {0, 3.0f, 9.0f}, {0.8f, 0.8f, 20.0f}, k.craneBlue),
+                                                 SizedPiece(k.box, {0, 3.0f, -4.0f}, {1.6f, 1.6f, 3.0f}, k.steel),
+                                                 SizedPiece(k.box, {0, -1.5f, 18.0f}, {0.08f, 9.0f, 0.08f}, k.steel)});
+      jib->transform()->SetLocalPosition({0, 10.7f, 0});
+      jib->AddComponent<SlowlyRotate>();
     } else if (kind == "picnic") {
       auto* spawner = root->AddComponent<ObjectSpawner>();
       spawner->Prefab = [](World& w) {
@@ -681,10 +706,13 @@ json PantographState(PantographLift& p) {
   // The contact wire runs straight through the middle of its span; only the messenger sags.
   const Transform* span = p.SpanOver();
   const json wireY = span ? json(span->position().y) : json(nullptr);
+  const StateTally* tally = p.GetComponent<StateTally>();
   return {{"Name", t->gameObject()->name},
           {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
           {"Active", t->gameObject()->activeInHierarchy()},
           {"UnderWire", p.UnderWire},
+          {"FramesUnderWire", tally ? json(tally->FramesOn) : json(nullptr)},
+          {"FramesWithoutWire", tally ? json(tally->FramesOff) : json(nullptr)},
           {"Height", t->localPosition().y + p.Height},
           {"WireHeight", p.WireHeight},
           {"HeadY", head.y},

@@ -9,8 +9,8 @@
 //                      "rule": "distanceCull"|"distanceRenderer"|"disableWhenClose"|"qualityCull",
 //                      "cullDistance", "items": [[x, z], ...] or "spline"/"from"/"to"/"spacing"/"side"/"offset"}]
 //   "trackCull":     [{"spline", "margin"}]: a looped line drawn as four pieces, only those near the train
-//   "animated":      [{"kind": "windmill"|"millWheel"|"weatherVane"|"bonfire"|"flag"|"scarecrow"|"picnic",
-//                      "position": [x, z], "yaw"}]
+//   "animated":      [{"kind": "windmill"|"millWheel"|"weatherVane"|"bonfire"|"flag"|"scarecrow"|"picnic"|
+//                              "radar"|"portCrane", "position": [x, z], "yaw"}]
 // State dump section: "scenery".
 #pragma once
 

@@ -7,6 +7,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
+#include "content/levels/state_tally.h"
 #include "content/sounds/sound_bank.h"
 #include "content/track/feature_check.h"
 #include "content/track/trackside_models.h"
@@ -185,9 +186,12 @@ void BuildSignals(World& world, GameObject&, const json& v) {
     const Vector3 at = f.point + f.right * (side * s.value("offset", 3.2f));
     Handle<GameObject> second;
     if (s.value("secondTrain", false)) second = OppositeTrainObject(world);
-    DrawOnlyNear(BuildSignal(world, s["name"],
-                             s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
-                             at, -f.tangent, second));
+    GameObject* signal = BuildSignal(world, s["name"],
+                                     s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
+                                     at, -f.tangent, second);
+    DrawOnlyNear(signal);
+    if (SignalWatch* watch = signal->GetComponent<SignalWatch>())
+      Tally(*signal, [w = Handle<SignalWatch>(watch)] { return w && w->isRed(); });
   }
 }
 
@@ -232,7 +236,10 @@ void BuildCrossings(World& world, GameObject& levelObject, const json& v) {
     GameObject* rear = c.value("trainRear", true) ? RearMarkerFor(world, train) : nullptr;
     // The player's crossing finds the train by its tag when it starts, as the rules say.
     Handle<GameObject> watched = c.value("train", "player") == "opposite" ? Handle<GameObject>(train) : Handle<GameObject>();
-    DrawOnlyNear(BuildCrossing(world, c["name"], f.point, f.tangent, layout, watched, rear));
+    GameObject* crossing = BuildCrossing(world, c["name"], f.point, f.tangent, layout, watched, rear);
+    DrawOnlyNear(crossing);
+    if (RailCrossing* rule = crossing->GetComponent<RailCrossing>())
+      Tally(*crossing, [r = Handle<RailCrossing>(rule)] { return r && r->State; });
   }
 }
 
@@ -249,6 +256,15 @@ constexpr VehicleRow kVehicleRows[] = {
     {"bus", VehicleKind::Bus, {0.8f, 0.1f, 0.1f, 1}, 0.75f},
     {"lorry", VehicleKind::Lorry, {0.15f, 0.3f, 0.6f, 1}, 0.7f},
 };
+
+// Within the stopping distance of a lowered crossing.
+bool HeldByCrossing(const CarRailCrossingController& v) {
+  for (const auto& c : v.allCrossings)
+    if (c && c->State &&
+        Vector3::Distance(c->transform()->position(), v.transform()->position()) <= CarRailCrossingController::kStopDistance)
+      return true;
+  return false;
+}
 
 const VehicleRow& RowOf(const std::string& kind) {
   for (const VehicleRow& r : kVehicleRows)
@@ -339,6 +355,7 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
       engine->volume = 0.6f;
       engine->pitch = row.enginePitch;
       DrawOnlyNear(vehicle);
+      Tally(*vehicle, [v = Handle<CarRailCrossingController>(crossing)] { return v && HeldByCrossing(*v); });
       walker->PlaceObject();
     }
     for (RoadVehicleDriver* d : drivers)
@@ -368,6 +385,12 @@ void BuildStopBoards(World& world, GameObject&, const json& v) {
 
 json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
 
+// How often the object's tallied state has come on over the run, or null without a tally.
+json TurnsOf(const Component& c) {
+  const StateTally* t = c.GetComponent<StateTally>();
+  return t ? json(t->Turns) : json(nullptr);
+}
+
 json SignalsState(World& world) {
   const auto signals = world.FindObjectsOfType<SignalWatch>(true);
   if (signals.empty()) return nullptr;
@@ -378,7 +401,8 @@ json SignalsState(World& world) {
                    {"Position", Vec(s->transform()->position())},
                    {"Red", s->isRed()},
                    {"Aspect", s->isRed() ? "Red" : "Green"},
-                   {"WatchesSecondTrain", static_cast<bool>(s->SecondTrain)}});
+                   {"WatchesSecondTrain", static_cast<bool>(s->SecondTrain)},
+                   {"TimesRed", TurnsOf(*s)}});
   return out;
 }
 
@@ -405,7 +429,8 @@ json CrossingsState(World& world) {
                     {"Watches", c->Player ? json(c->Player->name) : json(nullptr)},
                     {"FrontDistance", c->frontDistance()},
                     {"RearDistance", c->rearDistance()},
-                    {"TrainRear", static_cast<bool>(c->TrainRear)}});
+                    {"TrainRear", static_cast<bool>(c->TrainRear)},
+                    {"Closings", TurnsOf(*c)}});
   }
   out["Crossings"] = list;
   json cars = json::array();
@@ -425,13 +450,8 @@ json CrossingsState(World& world) {
         if (nearest < 0.0 || d < nearest) nearest = d;
       }
     car["NearestCrossing"] = nearest < 0.0 ? json(nullptr) : json(nearest);
-    // Within the stopping distance of a lowered crossing.
-    bool held = false;
-    for (const auto& c : v->allCrossings)
-      held = held || (c && c->State &&
-                      Vector3::Distance(c->transform()->position(), v->transform()->position()) <=
-                          CarRailCrossingController::kStopDistance);
-    car["HeldByCrossing"] = held;
+    car["HeldByCrossing"] = HeldByCrossing(*v);
+    car["Waits"] = TurnsOf(*v);
     cars.push_back(car);
   }
   out["Vehicles"] = cars;

@@ -42,6 +42,20 @@ struct Kit {
   std::shared_ptr<Mesh> lens = Primitives::Sphere(0.5f, 8, 12);
   std::shared_ptr<Mesh> pole = Primitives::Cylinder(0.5f, 1.0f, 10);
   std::shared_ptr<Mesh> wheel = Primitives::Cylinder(0.5f, 1.0f, 14);
+  // A signal's frame is drawn at once in one white material, each part's colour riding on its
+  // vertices (which the material's colour multiplies): every line has dozens of signals.
+  std::shared_ptr<Material> frame = Paint({1, 1, 1, 1}, "SignalFrame");
+  std::shared_ptr<Mesh> postPole = Tinted(pole, post->color);
+  std::shared_ptr<Mesh> postBox = Tinted(box, post->color);
+  std::shared_ptr<Mesh> rimBox = Tinted(box, rim->color);
+  std::shared_ptr<Mesh> boardBox = Tinted(box, board->color);
+  std::shared_ptr<Mesh> deadLensBall = Tinted(lens, deadLens->color);
+
+  static std::shared_ptr<Mesh> Tinted(const std::shared_ptr<Mesh>& mesh, Color c) {
+    auto tinted = std::make_shared<Mesh>(*mesh);
+    tinted->colors.assign(tinted->vertices.size(), Color32(c));
+    return tinted;
+  }
 };
 
 Kit& Shared() {
@@ -130,18 +144,18 @@ GameObject* BuildSignal(World& world, const std::string& name, SignalKind kind, 
   const float headBase = 3.6f;
   const float top = headBase + headHeight;
   std::vector<CombineInstance> frame = {
-      SizedPiece(k.pole, {0, top * 0.5f, -0.25f}, {0.16f, top, 0.16f}, k.post),
-      SizedPiece(k.box, {0, 0.1f, -0.25f}, {0.6f, 0.2f, 0.6f}, k.post),
+      SizedPiece(k.postPole, {0, top * 0.5f, -0.25f}, {0.16f, top, 0.16f}, k.frame),
+      SizedPiece(k.postBox, {0, 0.1f, -0.25f}, {0.6f, 0.2f, 0.6f}, k.frame),
       // The white rim makes the head stand out against trees and sky.
-      SizedPiece(k.box, {0, headBase + headHeight * 0.5f, -0.02f}, {0.74f, headHeight + 0.14f, 0.06f}, k.rim),
-      SizedPiece(k.box, {0, headBase + headHeight * 0.5f, 0}, {0.6f, headHeight, 0.18f}, k.board),
+      SizedPiece(k.rimBox, {0, headBase + headHeight * 0.5f, -0.02f}, {0.74f, headHeight + 0.14f, 0.06f}, k.frame),
+      SizedPiece(k.boardBox, {0, headBase + headHeight * 0.5f, 0}, {0.6f, headHeight, 0.18f}, k.frame),
       // A ladder and a small platform behind the head for the lampman.
-      SizedPiece(k.box, {0, headBase - 0.1f, -0.45f}, {0.9f, 0.06f, 0.6f}, k.post),
+      SizedPiece(k.postBox, {0, headBase - 0.1f, -0.45f}, {0.9f, 0.06f, 0.6f}, k.frame),
   };
   for (int i = 0; i < lamps; ++i) {
     const float y = headBase + 0.1f + pitch * (i + 0.5f);
-    frame.push_back(SizedPiece(k.lens, {0, y, 0.09f}, {0.3f, 0.3f, 0.1f}, k.deadLens));
-    frame.push_back(SizedPiece(k.box, {0, y + 0.2f, 0.2f}, {0.38f, 0.04f, 0.26f}, k.board));  // hood
+    frame.push_back(SizedPiece(k.deadLensBall, {0, y, 0.09f}, {0.3f, 0.3f, 0.1f}, k.frame));
+    frame.push_back(SizedPiece(k.boardBox, {0, y + 0.2f, 0.2f}, {0.38f, 0.04f, 0.26f}, k.frame));  // hood
   }
   Merged(world, "Frame", root->transform(), frame);
   GameObject* head = world.CreateGameObject("Head", root->transform());

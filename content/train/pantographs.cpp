@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/levels/state_tally.h"
 #include "game/scenery/mesh_merging.h"
 #include "game/scenery/pantograph.h"
 #include "platform/core/game_object.h"
@@ -69,6 +70,9 @@ void AddPantographs(GameObject& body, const PantographGear& gear) {
     lift->UpperArm = upper;
     lift->Head = head;
     lift->Pose(lift->FoldedHeight);
+    // Counted frame by frame over the run: a gap in the wires shows there even when the train
+    // is under a wire again by the end.
+    Tally(*root, [l = Handle<PantographLift>(lift)] { return l && l->UnderWire; });
   }
 }
 

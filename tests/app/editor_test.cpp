@@ -1,6 +1,7 @@
 // The custom environment through the program: objects placed, turned and undone with the
 // pointer and the editor's buttons, the switch to play (the train drives the track) and back,
-// and a second visit that finds everything where it was left, under the stored keys.
+// and a second visit that finds everything where it was left, under the stored keys; the
+// premade tracks' signals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +123,20 @@ TEST(EditorProgram, EachTrackKeepsItsOwnEnvironment) {
   EXPECT_EQ(Visit(dir, "", 0.5, "0")["editor"]["placed"].size(), 0u);
   EXPECT_EQ(Visit(dir, "", 0.5, "1")["editor"]["placed"].size(), 1u);
   EXPECT_NE(StoredPrefs(dir).find("PlacedObjectsIndex0-1\tint\t0"), std::string::npos);
+}
+
+TEST(EditorProgram, EveryPremadeTrackHasSignalsThatTurnRedForTheTrainInPlay) {
+  for (const char* track : {"0", "1", "2"}) {
+    const auto dir = FreshDataDir(std::string("editor-signals-") + track);
+    const auto state = Visit(dir, "0.5 click EditButton\n1.0 set SpeedSlider 20\n", 40.0, track);
+    ASSERT_TRUE(state["signals"].is_array()) << track;
+    EXPECT_GE(state["signals"].size(), 4u) << track;
+    // Played and driven 700 along: the first signals have gone red at the train, the first
+    // green again 20 s after.
+    EXPECT_EQ(state["signals"][0]["TimesRed"], 1) << track;
+    EXPECT_EQ(state["signals"][0]["Aspect"], "Green") << track;
+    EXPECT_EQ(state["signals"][1]["TimesRed"], 1) << track;
+  }
 }
 
 TEST(EditorProgram, AStoredTrackThatDoesNotExistOpensTheFirstTrack) {

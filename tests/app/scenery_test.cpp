@@ -91,7 +91,7 @@ TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
     }
   }
   // A line without overhead wires: the pantograph stays down on the roof.
-  const json bare = RunLevel("pan-down", 4.0, "", {"--set-pref", "SelectedEngine", "int", "51"}, "AirportRun");
+  const json bare = RunLevel("pan-down", 4.0, "", {"--set-pref", "SelectedEngine", "int", "51"}, "Desert");
   const std::vector<json> down = PlayerPantographs(bare);
   ASSERT_FALSE(down.empty());
   for (const json& p : down) {

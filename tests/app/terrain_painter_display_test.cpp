@@ -62,8 +62,9 @@ TEST(TerrainPainterPictures, ARaisedHillHasEarthSidesAndTheRingFollowsThePointer
   }
   EXPECT_LT(earth[0], 0.02) << "grass before";
   EXPECT_GT(earth[1], 0.15) << "the hill's sides are earth";
-  EXPECT_EQ(ring[0], 0.0) << "no ring before terrain editing";
-  EXPECT_GT(ring[1], 0.001) << "the ring lies under the pointer";
+  // Before editing only a signal's green lamp along the line shows that green, a pixel or two.
+  EXPECT_LT(ring[0], 1e-4) << "no ring before terrain editing";
+  EXPECT_GT(ring[1], ring[0] + 0.001) << "the ring lies under the pointer";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The lineside and the road through the program: signals that turn red as the train passes and
 // green 20 s after it has left, level crossings that close for the whole train with their lamps
-// and bell, road vehicles waiting at a closed crossing, and the opposite train's station stop.
+// and bell, road vehicles waiting at a closed crossing, the opposite train's station stop, and one
+// lap of three routes with all of it and a pantograph engine under its wires.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "tests/app/run_program.h"
@@ -167,6 +169,80 @@ TEST(TracksideProgram, OppositeTrainSwitchedOffLeavesNone) {
       EXPECT_FALSE(c["State"]) << c["Name"];
     }
 }
+
+// One lap of a route at line speed with a pantograph engine (stored 51 shows the Acela).
+struct Lap {
+  const char* scene;
+  bool crossings;  // its roads meet the line at level crossings
+  bool wired;      // overhead wires all round
+};
+
+void PrintTo(const Lap& l, std::ostream* os) { *os << l.scene; }
+
+const Lap kLaps[] = {{"FarmLand", true, false}, {"AirportRun", true, true}, {"Japan", false, true}};
+
+class LapOfTheLineside : public ::testing::TestWithParam<Lap> {};
+
+TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
+  const Lap& lap = GetParam();
+  const auto dir = FreshDataDir(std::string("lap-") + lap.scene);
+  std::ofstream(dir / "script.txt") << "0.5 set SpeedSlider 36\n";
+  // Up to speed at 40 s and 939.6 along, then 36 a second: the lap is done by 175 s.
+  const auto r = RunFootplate({"--headless", "--scene", lap.scene, "--frame-time", "0.05", "--seconds", "175",
+                               "--script", (dir / "script.txt").string(), "--set-pref", "SelectedEngine", "int", "51",
+                               "--set-pref", "OppositeTrain", "string", "False", "--data-dir", dir.string(),
+                               "--dump-state", (dir / "state.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json state = ReadJson(dir / "state.json");
+  const double along = state["train"]["Position"];
+  ASSERT_GT(along, 100.0) << "round the line and on into the next lap";
+
+  // Every signal of the main line has turned red at the train; those it passed more than 20 s
+  // (at most 720 units) ago show green again.
+  int green = 0;
+  for (const json& s : state["signals"]) {
+    if (s["Name"].get<std::string>().rfind("Down", 0) != 0) continue;
+    EXPECT_GE(s["TimesRed"].get<int>(), 1) << s["Name"] << " never turned red";
+    green += s["Aspect"] == "Green";
+  }
+  EXPECT_GT(green, 2);
+  const json& firstSignal = Named(state["signals"], "Down Signal 2");
+  EXPECT_EQ(firstSignal["Aspect"], "Green");
+  EXPECT_EQ(firstSignal["TimesRed"], 1);
+
+  if (lap.crossings) {
+    // The player's crossings have all closed and opened again; the road traffic waited at them.
+    for (const json& c : state["crossings"]["Crossings"]) {
+      if (c["Watches"] != "PlayerTrain") continue;
+      EXPECT_GE(c["Closings"].get<int>(), 1) << c["Name"];
+      if (c["FrontDistance"].get<double>() > 200.0) {
+        EXPECT_FALSE(c["State"]) << c["Name"] << " stays down";
+      }
+    }
+    int waited = 0;
+    for (const json& v : state["crossings"]["Vehicles"]) waited += v["Waits"].get<int>() > 0;
+    EXPECT_GE(waited, 1) << "no vehicle was held at a closed crossing";
+  }
+
+  // The engine's pantograph: on a wired line under a wire on every frame of the lap, on the
+  // others folded all the way.
+  int pantographs = 0;
+  for (const json& p : state["scenery"]["Pantographs"]) {
+    if (p["Active"] != true) continue;  // the roster's other engines wait inactive
+    ++pantographs;
+    if (lap.wired) {
+      EXPECT_EQ(p["FramesWithoutWire"], 0) << p["Name"];
+      EXPECT_GT(p["FramesUnderWire"].get<int>(), 3000);
+      EXPECT_NEAR(p["HeadY"].get<double>(), p["ContactWireY"].get<double>(), 0.3) << "pressing the wire";
+    } else {
+      EXPECT_EQ(p["FramesUnderWire"], 0) << p["Name"];
+    }
+  }
+  EXPECT_GE(pantographs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LapOfTheLineside, ::testing::ValuesIn(kLaps),
+                         [](const ::testing::TestParamInfo<Lap>& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace fp

@@ -372,6 +372,7 @@ class Level:
         self.camera = None
         self.up_line = None      # the opposing traffic's own line, see opposite_line()
         self.subway = None
+        self.lineside = None     # fills in the lineside of the finished file (lineside.py)
         self.min_curve = None
 
     # --- track ---
@@ -556,6 +557,8 @@ class Level:
             features["subway"] = self.subway
         if features:
             out["features"] = features
+        if self.lineside:
+            self.lineside(out)
         return out
 
     def write(self, path):

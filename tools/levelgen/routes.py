@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from levelgen import (KEEP_OUT, Level, Loop, camera_at, r3, scatter, sky, straights, terrain_box)  # noqa: E402
+import lineside  # noqa: E402
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "levels")
 
@@ -54,6 +55,44 @@ def along(level, d0, d1, step, offset, jitter=0.0, seed=1, turn=0.0, **extra):
         out.append(dict({"position": r3((x, z)), "yaw": round(yaw, 1)}, **extra))
         d += step
     return out
+
+
+def road(name, points, vehicles, width=6.5):
+    """A road of the scenery; its level crossings are found where it meets the lines."""
+    return {"name": name, "width": width, "points": [list(p) for p in points],
+            "vehicles": [dict({"kind": k, "at": at, "speed": v, "direction": w}, **({"color": c} if c else {}))
+                         for k, at, v, w, c in vehicles]}
+
+
+def equip(lv, signals="twoLamp", hand="right", roads=(), electric=False, cuts=(), towns=(), groups=(), animated=(),
+          posts=(), wired_branches=None):
+    """The lineside of a route, filled in when its file is written: signals on the driver's side
+    of each line, which is outside the pair where the opposing line runs beside the main line
+    (else the `hand` the line's traffic keeps to), level crossings where `roads` meet the lines,
+    fences behind the platforms and along `towns`, overhead wires on an `electric` route parted
+    at `cuts` (and over the `wired_branches`: {branch: mast side}), mileposts (over the `posts`
+    stretch when given) and the prop `groups`, and the `animated` small behaviours."""
+    def dress(doc):
+        up = lv.up_line
+        outside = ("left" if up.side > 0 else "right") if up else hand
+        lines = {"MainSpline": outside}
+        if up:
+            lines["OppositeLine"] = outside
+        lineside.end_streets_at_the_line(doc)
+        lineside.place_crossings(doc, list(roads), lines if up else {})
+        lineside.place_signals(doc, lines, signals)
+        lineside.place_fences(doc, ("right" if up.side > 0 else "left") if up else None, towns)
+        if electric:
+            lineside.electrify(doc, dict(lines, **(wired_branches or {})), cuts)
+        f = doc["features"]
+        f["propGroups"] = [lineside.mileposts(doc, outside, *posts)] + list(groups)
+        f["animated"] = list(animated)
+    lv.lineside = dress
+
+
+def beside(lv, d, offset):
+    """[x, z] `offset` to the right of the main line at d (negative: left)."""
+    return list(r3(lv.beside(d, offset)))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -119,6 +158,10 @@ def mountain_trail():
     lv.sky = sky([0.2, 0.42, 0.82], [0.8, 0.87, 0.95], [0.35, 0.38, 0.35], [0.42, 0.45, 0.52],
                  [0.78, 0.84, 0.9], 300, 1800)
     lv.sun = {"rotation": [40, -50, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
+    equip(lv, towns=[("Banff Town Fence", (-800, -620), (-350, -640), "right", 12)],
+          animated=[{"kind": "flag", "position": beside(lv, 420, -30)},
+                    {"kind": "bonfire", "position": beside(lv, 900, -35)},
+                    {"kind": "weatherVane", "position": beside(lv, (s[4][0] + s[4][1]) / 2, 30)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -155,8 +198,6 @@ def farm_land():
     for i, (lo, hi, axis, strip) in enumerate(fields):
         lv.props.append({"name": "Fields %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
                          "layers": crops[i % 3:] + crops[:i % 3], "strip": strip, "axis": axis})
-    for x in (-420, 480):
-        lv.props.append({"name": "County Road", "kind": "ground", "min": [x, -1000], "max": [x + 9, 900], "layers": ["Road"]})
     lv.props.append({"name": "Grain Elevators", "kind": "grainElevator",
                      "items": [{"position": r3(lv.beside(470, -40)), "yaw": 0},
                                {"position": r3(lv.beside(s[3][0] + 200, 47)), "yaw": 180},
@@ -180,6 +221,25 @@ def farm_land():
     lv.sun = {"rotation": [50, -20, 0], "color": [1.0, 0.96, 0.86], "intensity": 1.15}
     # The opposing line on the passing loop's side: Denver's grain elevator and Topeka stand on the left.
     lv.opposite_line("right")
+    traffic = [("car", 100, 9, "forward", [0.7, 0.1, 0.1]), ("lorry", 700, 7, "backward", None),
+               ("van", 1300, 8, "forward", None)]
+    # The west road comes up from the fields inside the loop: a closed crossing in view costs its
+    # flashing lamps' light over the whole picture, and the line sets out right by it.
+    equip(lv, roads=[road("County Road West", [(-470, -300), (-470, 850)], traffic[:2]),
+                     road("County Road East", [(520, -900), (520, 850)], traffic),
+                     road("Farm Track", [(700, 40), (1240, 20)], [("van", 60, 6, "forward", [0.3, 0.45, 0.25]),
+                                                                  ("lorry", 420, 5, "backward", [0.7, 0.45, 0.15])],
+                          width=5)],
+          towns=[("Main Street Fence", (-850, -540), (-520, -525), "right", 12)],
+          groups=[{"name": "Hay Bales", "kind": "hayBales", "rule": "qualityCull",
+                   "items": [[-300, -200], [-330, -150], [-260, -230], [200, 100], [250, 60], [300, 120]]},
+                  {"name": "Windbreak", "kind": "poplars", "rule": "disableWhenClose", "cullDistance": 40,
+                   "spline": "MainSpline", "from": 1250, "to": 1550, "spacing": 25, "side": "left", "offset": 16}],
+          animated=[{"kind": "windmill", "position": beside(lv, 1500, -70), "yaw": 30},
+                    {"kind": "windmill", "position": beside(lv, 4000, -80), "yaw": 200},
+                    {"kind": "weatherVane", "position": [-485, 115]},
+                    {"kind": "scarecrow", "position": [-250, -100]},
+                    {"kind": "flag", "position": beside(lv, 450, -25)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -246,6 +306,16 @@ def indian_scene():
     lv.sky = sky([0.3, 0.5, 0.82], [0.92, 0.86, 0.72], [0.55, 0.45, 0.32], [0.5, 0.46, 0.42],
                  [0.9, 0.84, 0.72], 250, 1500)
     lv.sun = {"rotation": [58, -15, 0], "color": [1.0, 0.92, 0.78], "intensity": 1.2}
+    equip(lv, roads=[road("Village Road", [(-180, 250), (-180, 800)], [("bus", 50, 7, "forward", [0.85, 0.55, 0.1]),
+                                                                    ("lorry", 300, 6, "backward", [0.2, 0.5, 0.35]),
+                                                                    ("car", 480, 8, "forward", [0.95, 0.95, 0.9])]),
+                     road("Temple Road", [(650, -150), (1250, -150)], [("car", 80, 8, "forward", [0.1, 0.2, 0.5]),
+                                                                       ("van", 450, 7, "backward", None)])],
+          groups=[{"name": "Straw Stacks", "kind": "hayBales", "rule": "qualityCull",
+                   "items": [[-500, -100], [-460, -60], [-540, -20], [300, 100], [340, 140]]}],
+          animated=[{"kind": "millWheel", "position": r3((rx - 52, rz - 160)), "yaw": -90},
+                    {"kind": "flag", "position": [-285, 15]}, {"kind": "flag", "position": [465, 95]},
+                    {"kind": "bonfire", "position": beside(lv, 3700, 40)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -325,6 +395,9 @@ def subway():
     # near the bends; on the surface it keeps away from the street lamps.
     hall = KEEP_OUT["undergroundHall"]
     lv.opposite_line("left", extra=[(0.0, surface_from, hall), (surface_to, L, hall)], ease=170.0)
+    equip(lv, signals="multiAspect", posts=(1960, 4120),
+          animated=[{"kind": "flag", "position": beside(lv, 2600, 25)}, {"kind": "flag", "position": beside(lv, 3400, 25)},
+                    {"kind": "weatherVane", "position": beside(lv, 3042.5, 40)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -379,6 +452,11 @@ def metro():
     lv.sky = sky([0.25, 0.45, 0.8], [0.8, 0.86, 0.92], [0.3, 0.35, 0.4], [0.44, 0.46, 0.52],
                  [0.75, 0.8, 0.86], 280, 1700)
     lv.sun = {"rotation": [42, -60, 0], "color": [1.0, 0.96, 0.88], "intensity": 1.1}
+    equip(lv, signals="multiAspect", hand="left", electric=True, wired_branches={"HarbourLoop": "right"},
+          towns=[("Old Town Railings", (700, 450), (-800, 450), "left", 8)],
+          animated=[{"kind": "flag", "position": beside(lv, 700, 18)}, {"kind": "flag", "position": beside(lv, 1500, 18)},
+                    {"kind": "weatherVane", "position": beside(lv, 1200, -30)},
+                    {"kind": "portCrane", "position": [-100, qz + 15]}, {"kind": "portCrane", "position": [800, qz + 15]}])
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -432,6 +510,11 @@ def city():
     lv.sun = {"rotation": [35, -40, 0], "color": [0.95, 0.96, 1.0], "intensity": 0.95}
     # The opposing line on the loop and siding side: every platform and the street lamps are on the left.
     lv.opposite_line("right")
+    equip(lv, signals="multiAspect", electric=True, cuts=(el_from - 500, el_from, el_to, el_to + 500),
+          towns=[("East Side Railings", (1000, -300), (1000, 300), "left", 9),
+                 ("West Side Railings", (-1000, 300), (-1000, -300), "left", 9)],
+          animated=[{"kind": "flag", "position": beside(lv, 440, -25)},
+                    {"kind": "weatherVane", "position": beside(lv, 1100, -30)}])
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -484,6 +567,13 @@ def airport_run():
     lv.sun = {"rotation": [45, -35, 0], "color": [1.0, 0.97, 0.9], "intensity": 1.1}
     # The opposing line on the passing loop's side, outside: the terminals and their platforms are inside.
     lv.opposite_line("right")
+    shuttle = [("bus", 40, 7, "forward", [0.9, 0.9, 0.92]), ("car", 300, 9, "backward", None),
+               ("van", 520, 8, "forward", [0.95, 0.75, 0.1])]
+    equip(lv, signals="multiAspect", electric=True, cuts=(el_from - 450, el_from, el_to, el_to + 450),
+          roads=[road("Airport Road East", [(650, 0), (1300, 0)], shuttle),
+                 road("Airport Road West", [(-1300, 0), (-650, 0)], shuttle)],
+          animated=[{"kind": "flag", "position": [-720, -200]}, {"kind": "flag", "position": [720, 170]},
+                    {"kind": "weatherVane", "position": [170, 50]}, {"kind": "radar", "position": [260, 60]}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -529,6 +619,16 @@ def desert():
     lv.sun = {"rotation": [62, -20, 0], "color": [1.0, 0.94, 0.82], "intensity": 1.3}
     # The opposing line away from the freight siding.
     lv.opposite_line("left")
+    # The ranch road leaves the line alone by Tucson, where the trains set out.
+    equip(lv, roads=[road("Ranch Road", [(-450, -380), (-450, 900)], [("lorry", 100, 7, "forward", [0.6, 0.2, 0.1]),
+                                                                     ("car", 800, 9, "backward", [0.85, 0.8, 0.7]),
+                                                                     ("van", 1300, 8, "forward", None)]),
+                     road("Mesa Road", [(760, 300), (1350, 320)], [("lorry", 60, 6, "forward", None),
+                                                                  ("car", 400, 8, "backward", [0.3, 0.3, 0.6])], width=5)],
+          towns=[("Tucson Fence", (-668, -490), (-300, -482), "right", 9)],
+          animated=[{"kind": "windmill", "position": beside(lv, 1800, 60), "yaw": 120},
+                    {"kind": "bonfire", "position": beside(lv, 3000, 45)},
+                    {"kind": "flag", "position": beside(lv, 440, 25)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -576,6 +676,12 @@ def california_coast():
     lv.sky = sky([0.22, 0.48, 0.88], [0.8, 0.88, 0.95], [0.3, 0.4, 0.5], [0.45, 0.48, 0.54],
                  [0.78, 0.85, 0.92], 300, 1800)
     lv.sun = {"rotation": [40, 60, 0], "color": [1.0, 0.95, 0.85], "intensity": 1.15}
+    equip(lv, towns=[("Coastal Town Fence", (-900, -400), (300, -400), "left", 8)],
+          groups=[{"name": "Cypress Row", "kind": "poplars", "rule": "disableWhenClose", "cullDistance": 40,
+                   "spline": "MainSpline", "from": 2400, "to": 2700, "spacing": 25, "side": "left", "offset": 18}],
+          animated=[{"kind": "flag", "position": beside(lv, 440, -30)},
+                    {"kind": "bonfire", "position": beside(lv, 1200, 40)},
+                    {"kind": "flag", "position": beside(lv, (s[2][0] + s[2][1]) / 2, 30)}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -618,12 +724,17 @@ def japan():
     lv.scenery = [
         {"name": "Wooded Hills", "kind": "trees", "secondColor": [0.18, 0.38, 0.18],
          "scatter": scatter(31, 500, (-1450, -950), (1450, 950), 0.9, 1.4), "clearance": 12},
-        {"name": "Catenary", "kind": "wires", "spline": "MainSpline", "from": 20, "to": round(L - 40), "side": "right",
-         "offset": 5.5, "spacing": 50, "color": [0.55, 0.55, 0.58], "secondColor": [0.2, 0.2, 0.2]},
     ]
     lv.sky = sky([0.3, 0.5, 0.82], [0.85, 0.88, 0.92], [0.4, 0.45, 0.4], [0.46, 0.48, 0.52],
                  [0.82, 0.86, 0.9], 280, 1600)
     lv.sun = {"rotation": [45, -30, 0], "color": [1.0, 0.96, 0.9], "intensity": 1.1}
+    equip(lv, signals="multiAspect", hand="left", electric=True, cuts=(el_from - 450, el_from, el_to, el_to + 450),
+          towns=[("Ōmiya Town Fence", (-700, -450), (-200, -450), "right", 8)],
+          groups=[{"name": "Cedar Row", "kind": "poplars", "rule": "disableWhenClose", "cullDistance": 40,
+                   "spline": "MainSpline", "from": 2400, "to": 2700, "spacing": 25, "side": "right", "offset": 18}],
+          animated=[{"kind": "millWheel", "position": beside(lv, 900, -40), "yaw": 0},
+                    {"kind": "flag", "position": beside(lv, 400, -25)},
+                    {"kind": "flag", "position": [-640, 630]}])
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -660,6 +771,13 @@ def kids_scene():
     lv.sky = sky([0.55, 0.75, 0.98], [0.95, 0.93, 0.98], [0.9, 0.85, 0.9], [0.6, 0.6, 0.65],
                  [0.92, 0.92, 0.98], 300, 1600)
     lv.sun = {"rotation": [55, -30, 0], "color": [1.0, 0.98, 0.95], "intensity": 1.1}
+    equip(lv, roads=[road("Toy Road", [(-250, 200), (-250, 800)], [("car", 40, 8, "forward", [0.95, 0.2, 0.2]),
+                                                                   ("bus", 250, 6, "backward", [0.98, 0.85, 0.2]),
+                                                                   ("van", 450, 7, "forward", [0.3, 0.6, 0.95])])],
+          animated=[{"kind": "windmill", "position": beside(lv, 1800, -60), "yaw": 90},
+                    {"kind": "flag", "position": beside(lv, 400, -25)},
+                    {"kind": "weatherVane", "position": beside(lv, 2000, -50)},
+                    {"kind": "picnic", "position": beside(lv, 3000, -40), "yaw": 15}])
     lv.camera = camera_at(lv, 60)
     return lv
 

@@ -14,6 +14,7 @@
 #include "content/levels/level_builder.h"
 #include "content/levels/level_loader.h"
 #include "content/props/props_feature.h"
+#include "content/scenery/scenery_features.h"
 #include "content/track/trackside.h"
 #include "platform/spline/spline.h"
 #include "tests/support/headless_world.h"
@@ -29,11 +30,13 @@ inline std::filesystem::path ShippedLevel(const std::string& scene) {
   return std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR) / "levels" / (scene + ".json");
 }
 
-// The level features the shipped files use, registered as the game does at start: the props, and
-// the lineside's stop boards of the opposing lines.
+// The level features the shipped files use, registered as the game does at start: the props, the
+// lineside (signals, crossings and roads, stop boards) and the scenery with its own rules (fences,
+// wires, culled groups, small behaviours).
 inline void InstallShippedFeatures() {
   content::InstallProps();
   content::InstallTrackside();
+  content::InstallScenery();
 }
 
 // The shipped level, read once per test program (the files are large).

@@ -1,14 +1,22 @@
-// The shipped levels, built headless and measured: the track must be drivable as designed.
+// The shipped levels, built headless and measured: the track must be drivable as designed, and
+// its lineside as each line's character calls for it.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 
+#include "content/levels/level_features.h"
+#include "content/train/level_train.h"
+#include "game/scenery/lineside_controllers.h"
+#include "game/track/rail_crossing.h"
+#include "game/track/signal_switcher.h"
 #include "level_fixture.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/renderers.h"
 #include "platform/terrain/terrain.h"
 
 namespace fp::testing {
@@ -16,31 +24,36 @@ namespace {
 
 using content::LevelData;
 
+// How far a line is electrified.
+enum class Wires { None, Some, AllRound };
+
 // What each shipped level is meant to be.
 struct LevelCase {
   const char* scene;
   float minLength, maxLength;  // of MainSpline
   bool hasTightCurve;          // one stretch is tighter than the level's minimum
   float maxGrade;              // rise over run along MainSpline
+  int minCrossings;            // level crossings it has at least (one at every road over its lines)
+  Wires wires;                 // overhead wires over the main and the opposing line
 };
 
 // Names the case in test output.
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.scene; }
 
 const LevelCase kLevels[] = {
-    {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f},
-    {"BendySandBox", 800.0f, 3000.0f, false, 0.001f},
-    {"MountainTrail", 4800.0f, 6000.0f, false, 0.045f},
-    {"FarmLand", 4800.0f, 6000.0f, false, 0.01f},
-    {"IndianScene", 4800.0f, 6000.0f, false, 0.01f},
-    {"Subway", 4800.0f, 6000.0f, false, 0.035f},
-    {"Metro", 4800.0f, 6000.0f, false, 0.001f},
-    {"City", 4800.0f, 6000.0f, false, 0.035f},
-    {"AirportRun", 4800.0f, 6000.0f, false, 0.035f},
-    {"Desert", 4800.0f, 6000.0f, false, 0.01f},
-    {"CaliforniaCoast", 4800.0f, 6000.0f, false, 0.03f},
-    {"Japan", 4800.0f, 6000.0f, false, 0.035f},
-    {"KidsScene", 4800.0f, 6000.0f, false, 0.001f},
+    {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f, 4, Wires::Some},
+    {"BendySandBox", 800.0f, 3000.0f, false, 0.001f, 1, Wires::Some},
+    {"MountainTrail", 4800.0f, 6000.0f, false, 0.045f, 0, Wires::None},
+    {"FarmLand", 4800.0f, 6000.0f, false, 0.01f, 8, Wires::None},
+    {"IndianScene", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None},
+    {"Subway", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::None},
+    {"Metro", 4800.0f, 6000.0f, false, 0.001f, 0, Wires::AllRound},
+    {"City", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound},
+    {"AirportRun", 4800.0f, 6000.0f, false, 0.035f, 4, Wires::AllRound},
+    {"Desert", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None},
+    {"CaliforniaCoast", 4800.0f, 6000.0f, false, 0.03f, 0, Wires::None},
+    {"Japan", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound},
+    {"KidsScene", 4800.0f, 6000.0f, false, 0.001f, 1, Wires::None},
 };
 
 // One built world per level and test process; building the big level takes a moment.
@@ -50,17 +63,20 @@ struct BuiltLevel {
   std::vector<std::string> warnings;
 };
 
-BuiltLevel& Built(const std::string& scene) {
+// The level as the builder makes it, or `dressed` as the game dresses it (with the train and the
+// features of every subsystem: the lineside, the props that dig under viaducts, ...).
+BuiltLevel& Built(const std::string& scene, bool dressed = false) {
   // Kept to the end of the process: the renderers' class-wide lists go before a static world would.
-  static auto* built = new std::map<std::string, BuiltLevel>();
-  BuiltLevel& b = (*built)[scene];
+  static auto* built = new std::map<std::pair<std::string, bool>, BuiltLevel>();
+  BuiltLevel& b = (*built)[{scene, dressed}];
   if (!b.world) {
     Log::SetEcho(false);
     Log::Clear();
     b.data = ShippedLevelData(scene);
     b.world = std::make_unique<World>();
     b.world->AddSubsystem<PhysicsWorld>(*b.world);
-    if (b.data) content::BuildLevel(*b.world, b.data);
+    GameObject* level = b.data ? content::BuildLevel(*b.world, b.data) : nullptr;
+    if (level && dressed) content::DressLevel(*b.world, *level, [](World& w, GameObject& l) { content::PlaceTrainInLevel(w, l); });
     b.warnings = Log::Last(50, LogLevel::Warning);
   }
   b.world->MakeCurrent();
@@ -226,8 +242,165 @@ TEST_P(ShippedLevelTest, GroundMeetsTheRailsAlongEveryTrack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kLevels),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.scene); });
+// ---------------------------------------------------------------------------------------------
+// The lineside.
+
+// Stretches of a line that are raised (viaducts, trestles) or covered (tunnels, halls, streets
+// over it): nothing meets the line at grade there.
+std::vector<std::pair<float, float>> OffGrade(const LevelData& level, const std::string& spline) {
+  std::vector<std::pair<float, float>> out;
+  for (const content::LevelTunnel& t : level.Tunnels)
+    if (t.Spline == spline) out.emplace_back(t.From, t.To);
+  if (auto props = level.Features.find("props"); props != level.Features.end())
+    for (const auto& p : props->second)
+      if (p.value("spline", "") == spline && p.contains("from"))
+        out.emplace_back(p["from"].get<float>(), p["to"].get<float>());
+  return out;
+}
+
+bool Within(float d, const std::vector<std::pair<float, float>>& spans, float margin) {
+  for (const auto& [a, b] : spans)
+    if (d >= a - margin && d <= b + margin) return true;
+  return false;
+}
+
+float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The lineside is made when the level is dressed.
+class ShippedLinesideTest : public ShippedLevelTest {
+ protected:
+  void SetUp() override {
+    ShippedLevelTest::SetUp();
+    level_ = &Built(GetParam().scene, true);
+  }
+};
+
+// The distances along `line` of the signals standing beside it.
+std::vector<float> SignalsAlong(World& world, Spline& line) {
+  std::vector<float> out;
+  for (SignalWatch* s : world.FindObjectsOfType<SignalWatch>(true)) {
+    const Vector3 p = s->transform()->position();
+    float best = Mathf::Infinity, at = 0.0f;
+    for (float d = 0.0f; d < line.length(); d += 1.0f)
+      if (const float f = Flat(line.GetPointAtDistance(d), p); f < best) best = f, at = d;
+    if (best < 4.0f) out.push_back(at);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A signal stands short of every platform and every set of points of the main line, no stretch
+// of either line runs 900 units (1.5 km) without one, and each stands clear of the other tracks.
+TEST_P(ShippedLinesideTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
+  for (const char* name : {"MainSpline", "OppositeLine"}) {
+    Spline* line = SplineNamed(name);
+    if (!line) continue;
+    const std::vector<float> at = SignalsAlong(world(), *line);
+    ASSERT_FALSE(at.empty()) << name;
+    for (size_t i = 0; i < at.size(); ++i) {
+      const float next = i + 1 < at.size() ? at[i + 1] : at.front() + line->length();
+      EXPECT_LE(next - at[i], 900.0f) << name << " runs without a signal after " << at[i];
+    }
+    if (line->splineName() != "MainSpline") continue;
+    const auto signalShortOf = [&](float d) {
+      for (float s : at)
+        if (const float before = line->NormalizeDistance(d - s); before >= 0.0f && before <= 300.0f) return true;
+      return false;
+    };
+    for (const content::LevelStation& st : data().Stations) {
+      if (st.Spline != "MainSpline") continue;
+      EXPECT_TRUE(signalShortOf(st.Distance - st.Length / 2)) << "no signal before " << st.Name;
+    }
+    for (const content::LevelJunction& j : data().Junctions)
+      for (const content::LevelPointRef& p : j.Points) {
+        if (p.Spline != "MainSpline") continue;
+        EXPECT_TRUE(signalShortOf(line->FindControlPoint(p.Point)->distanceFromStart())) << "no signal before " << p.Point;
+      }
+  }
+  TrackSamples tracks;
+  for (Spline* s : AllSplines()) tracks.Add(*s, 1.0f);
+  for (SignalWatch* s : world().FindObjectsOfType<SignalWatch>(true)) {
+    const Vector3 p = s->transform()->position();
+    for (size_t i = 0; i < tracks.points.size(); ++i)
+      if (Flat(tracks.points[i], p) < 1.5f) ADD_FAILURE() << s->gameObject()->name << " stands on " << tracks.splines[i]->splineName();
+  }
+}
+
+// Wherever a road meets a track at grade a level crossing stands; where the track is raised or
+// covered the road passes under it; and the painted streets stop short of the line.
+TEST_P(ShippedLinesideTest, CrossingsWhereRoadsMeetTheLine) {
+  const std::vector<RailCrossing*> crossings = world().FindObjectsOfType<RailCrossing>(true);
+  EXPECT_GE(static_cast<int>(crossings.size()), GetParam().minCrossings);
+  const auto roads = data().Features.find("roads");
+  for (Spline* track : AllSplines()) {
+    const auto off = OffGrade(data(), track->splineName());
+    for (float d = 0.0f; d <= track->length(); d += 1.0f) {
+      const Vector3 p = track->GetPointAtDistance(d);
+      if (Within(d, off, 10.0f)) continue;
+      if (roads != data().Features.end())
+        for (const auto& r : roads->second) {
+          Spline* road = SplineNamed(r["name"].get<std::string>());
+          ASSERT_TRUE(road) << r["name"];
+          bool meets = false;
+          for (float e = 0.0f; e <= road->length() && !meets; e += 0.5f) meets = Flat(road->GetPointAtDistance(e), p) < 0.3f;
+          if (!meets) continue;
+          bool guarded = false;
+          for (RailCrossing* c : crossings) guarded = guarded || Flat(c->transform()->position(), p) < 3.0f;
+          EXPECT_TRUE(guarded) << r["name"] << " meets " << track->splineName() << " at " << d << " without a crossing";
+        }
+      if (auto props = data().Features.find("props"); props != data().Features.end())
+        for (const auto& g : props->second) {
+          const auto layers = g.value("layers", nlohmann::json::array());
+          if (g["kind"] != "ground" || layers.size() != 1 || (layers[0] != "Road" && layers[0] != "Asphalt")) continue;
+          const bool inside = p.x > g["min"][0].get<float>() && p.x < g["max"][0].get<float>() &&
+                              p.z > g["min"][1].get<float>() && p.z < g["max"][1].get<float>();
+          EXPECT_FALSE(inside) << g["name"] << " runs across " << track->splineName() << " at " << d;
+        }
+    }
+  }
+  for (RailCrossing* c : crossings) {
+    bool onGrade = false;
+    for (Spline* track : AllSplines())
+      for (float d = 0.0f; d <= track->length() && !onGrade; d += 1.0f)
+        onGrade = Flat(track->GetPointAtDistance(d), c->transform()->position()) < 1.0f &&
+                  !Within(d, OffGrade(data(), track->splineName()), 0.0f);
+    EXPECT_TRUE(onGrade) << c->gameObject()->name << " stands on a raised or covered stretch";
+  }
+}
+
+// Every 5 units of an electric line a span of contact wire hangs over the track, as the
+// pantograph finds it; the tubes and the other lines carry none, or only part of the way.
+TEST_P(ShippedLinesideTest, ElectricLinesAreWiredAllRound) {
+  const std::vector<ElectricalWirePositioner*> groups = world().FindObjectsOfType<ElectricalWirePositioner>(true);
+  if (GetParam().wires == Wires::None) {
+    EXPECT_TRUE(groups.empty());
+    return;
+  }
+  ASSERT_FALSE(groups.empty());
+  if (GetParam().wires != Wires::AllRound) return;
+  for (const char* name : {"MainSpline", "OppositeLine"}) {
+    Spline* line = SplineNamed(name);
+    if (!line) continue;
+    for (float d = 0.0f; d < line->length(); d += 5.0f) {
+      const Vector3 p = line->GetPointAtDistance(d);
+      bool under = false;
+      for (ElectricalWirePositioner* g : groups)
+        for (int i = 0; i < g->transform()->childCount() && !under; ++i) {
+          Transform* span = g->transform()->GetChild(i);
+          const MeshFilter* f = span->gameObject()->GetComponent<MeshFilter>();
+          if (!f || !f->mesh) continue;
+          const Vector3 c = span->TransformPoint(f->mesh->bounds.center);
+          const Vector3 e = f->mesh->bounds.extents;
+          under = std::fabs(p.x - c.x) <= e.x + 1.0f && std::fabs(p.z - c.z) <= e.z + 1.0f;
+        }
+      EXPECT_TRUE(under) << name << " has no wire over it at " << d;
+    }
+  }
+}
+
+const auto kSceneName = [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.scene); };
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kLevels), kSceneName);
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLinesideTest, ::testing::ValuesIn(kLevels), kSceneName);
 
 }  // namespace
 }  // namespace fp::testing

@@ -99,6 +99,9 @@ Route& Built(const std::string& scene) {
     content::ClearLevelExtensions();
     content::InstallProps();
     r.data = ShippedLevelData(scene);
+    // Read with every feature the file has; built with the props alone.
+    content::ClearLevelExtensions();
+    content::InstallProps();
     r.world = std::make_unique<World>();
     r.world->AddSubsystem<PhysicsWorld>(*r.world);
     if (r.data)
