@@ -213,14 +213,12 @@ TEST_F(LevelTrainTest, TheInstalledHooksDoTheirWorkFromTheirRealCallers) {
 
   SoundManager* voice = Player().Engines[12]->GetComponent<SoundManager>();
   ASSERT_NE(voice, nullptr);
-  ASSERT_TRUE(voice->HornSoundSource);
-  // The horn's source also carries the bell and the brake: with only the horn left to play, a
-  // hook that rings or brakes instead makes no sound.
-  voice->BellSound = nullptr;
-  voice->BreaksSound = nullptr;
-  const int before = voice->HornSoundSource->oneShotCount();
+  ASSERT_TRUE(voice->HornHoldSource);
+  // The horn button holds the horn for as long as it is pressed (a tap gives the short horn): its
+  // own source sounds, which neither the bell nor the brake plays through.
+  ASSERT_FALSE(voice->HornHoldSource->isPlaying());
   Tap("HornButton");
-  EXPECT_GT(voice->HornSoundSource->oneShotCount(), before) << "sound.PlayHorn does not sound the engine's horn";
+  EXPECT_TRUE(voice->HornHoldSource->isPlaying()) << "sound.HoldHorn does not sound the engine's horn";
 
   ASSERT_EQ(weather::StateName(*gui), "day");
   Tap("WeatherButton");
