@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/options.h"
 #include "game/menu/options_controller.h"
+#include "game/menu/render_scale_setting.h"
 #include "game/menu/settings.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
@@ -114,6 +115,42 @@ void MakeDriverAidsToggle(World& world, Canvas* canvas) {
   button->onClick.Add([handle] { handle->Toggle(); }, toggle);
 }
 
+// The "Resolution" row, centred below the grid in the room the grid leaves above the bottom edge.
+constexpr float kBottomRowHeight = 76.0f;
+const Vector2 kBottomRowCentre{0.0f, 8.0f + kBottomRowHeight * 0.5f};
+
+// The button screen's row: a press steps the scale.
+void MakeResolutionButton(World& world, Canvas* canvas) {
+  Text* label = nullptr;
+  Button* button = MakeButton(world, "ButtonResolution", canvas->transform(), {0.5f, 0.0f}, kBottomRowCentre,
+                              {kColumnWidth, kBottomRowHeight}, &label);
+  auto* chooser = button->gameObject()->AddComponent<RenderScaleChooser>();
+  chooser->Label = label;
+  const Handle<RenderScaleChooser> handle(chooser);
+  button->onClick.Add([handle] { handle->Step(); }, chooser);
+}
+
+// The dropdown screen's row: a caption and the list of scales, like the grid's rows.
+void MakeResolutionDropdown(World& world, Canvas* canvas, float captionWidth) {
+  GameObject* caption = world.CreateGameObject("ResolutionLabel", canvas->transform());
+  PlaceCentred(caption, {0.5f, 0.0f}, {kBottomRowCentre.x - (kColumnWidth - captionWidth) * 0.5f, kBottomRowCentre.y},
+               {captionWidth, kBottomRowHeight});
+  Text* label = caption->AddComponent<Text>();
+  label->text = I18n::Text("Options.Resolution");
+  label->fontSize = 26.0f;
+  label->alignment = TextAnchor::MiddleLeft;
+  label->color = kLabelColor;
+  GameObject* box = world.CreateGameObject("ResolutionDropdown", canvas->transform());
+  PlaceCentred(box, {0.5f, 0.0f}, {kBottomRowCentre.x + captionWidth * 0.5f, kBottomRowCentre.y},
+               {kColumnWidth - captionWidth, kBottomRowHeight});
+  Dropdown* dropdown = box->AddComponent<Dropdown>();
+  dropdown->fontSize = 26.0f;
+  auto* chooser = box->AddComponent<RenderScaleChooser>();
+  chooser->Choices = dropdown;
+  const Handle<RenderScaleChooser> handle(chooser);
+  dropdown->onValueChanged.Add([handle](int index) { handle->Choose(index); }, chooser);
+}
+
 // The button screen's buttons in navigation order, with the label each one shows and what a
 // press does.
 struct ButtonRow {
@@ -174,6 +211,7 @@ void BuildOptionsScene(World& world) {
   exit->onClick.Add([screen] { screen->BackToMenu(); }, options);
   options->OptionsButtons.push_back(exit);
   MakeDriverAidsToggle(world, canvas);
+  MakeResolutionButton(world, canvas);
   world.EndBatch();
 }
 
@@ -210,6 +248,7 @@ void BuildOptionsDropdownScene(World& world) {
   const Handle<OptionsController> screen(controller);
   exit->onClick.Add([screen] { screen->BackToMenu(); }, controller);
   MakeDriverAidsToggle(world, canvas);
+  MakeResolutionDropdown(world, canvas, kCaptionWidth);
   world.EndBatch();
 }
 
