@@ -83,9 +83,10 @@ TEST(FlowTest, FirstStartQualityFromTheDeviceFacts) {
     const char* level;
     const char* opposite;
   };
-  for (const Row& r : {Row{"PowerVR SGX540", "4096", "Low", "True"}, Row{"llvmpipe", "4048", "Very High", "True"},
-                       Row{"llvmpipe", "4047", "High", "True"}, Row{"llvmpipe", "1025", "Medium", "True"},
-                       Row{"llvmpipe", "1024", "Low", "True"}, Row{"llvmpipe", "512", "Very Low", "False"}}) {
+  for (const Row& r : {Row{"PowerVR SGX540", "4096", "Low", "True"}, Row{"Mali-G78", "4048", "Very High", "True"},
+                       Row{"Mali-G78", "4047", "High", "True"}, Row{"Mali-G78", "1025", "Medium", "True"},
+                       Row{"Mali-G78", "1024", "Low", "True"}, Row{"Mali-G78", "512", "Very Low", "False"},
+                       Row{"llvmpipe (LLVM 15.0.6, 256 bits)", "16000", "Medium", "True"}}) {
     SCOPED_TRACE(std::string(r.gpu) + " " + r.memory);
     const auto dir = FreshDataDir("flow-quality");
     Play(dir, 0.2, "", {"--device-gpu", r.gpu, "--device-memory", r.memory});
