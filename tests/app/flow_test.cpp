@@ -285,6 +285,18 @@ TEST(FlowTest, TheScreensAroundTheMenuAndBack) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Achievements", "Menu3d"}));
 }
 
+// The "Resolution" row of both settings screens, pressed and chosen as a player does; the scale
+// is stored for the next run and shown on the row.
+TEST(FlowTest, TheResolutionRowOfBothSettingsScreensStoresTheScale) {
+  const auto dir = FreshDataDir("flow-resolution");
+  auto dump = Play(dir, 1.5, "0.3 click ButtonResolution\n0.6 click ButtonResolution\n", {"--scene", "Options"});
+  EXPECT_EQ(Pref(StoredPrefs(dir), "RenderScale"), "85") << "Auto, then 100, then 85";
+  EXPECT_EQ(Element(dump, "ButtonResolutionText")["value"], "Resolution: 85 %");
+  dump = Play(dir, 1.5, "0.3 set ResolutionDropdown 3\n", {"--scene", "OptionsDropdown"});
+  EXPECT_EQ(Pref(StoredPrefs(dir), "RenderScale"), "75");
+  EXPECT_EQ(Element(dump, "ResolutionDropdown", "dropdown")["value"], 3);
+}
+
 TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
   const auto dir = FreshDataDir("flow-achievements");
   // The more-games screen earns "#1 粉" (row 46); the list shows it yellow on its page.
