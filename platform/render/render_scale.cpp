@@ -39,6 +39,12 @@ float RenderScaleGovernor::Update(float workMs, float budgetMs) {
   const float median = *middle;
   window_.clear();
   if (!(budgetMs > 0.0f) || !std::isfinite(median)) return scale_;
+  if (triedFrom_ > 0.0f) {
+    if (median > budgetMs) scale_ = triedFrom_;
+    triedFrom_ = 0.0f;
+    sinceFullTried_ = 0;
+    return scale_;
+  }
   if (median > budgetMs) {
     // Were all of the frame's time to shrink with the scene's area, this scale would just fit;
     // part of it does not shrink, so this is the least drop that might be enough.
@@ -47,14 +53,14 @@ float RenderScaleGovernor::Update(float workMs, float budgetMs) {
     scale_ = Snap(scale_ - static_cast<float>(steps) * kRenderScaleStep);
   } else if (const float up = Snap(scale_ + kRenderScaleStep); up > scale_) {
     const float growth = (up / scale_) * (up / scale_);
-    if (median * growth <= kHeadroom * budgetMs) scale_ = up;
+    if (median * growth <= kHeadroom * budgetMs) {
+      scale_ = up;
+    } else if (++sinceFullTried_ >= kTryFullEvery) {
+      triedFrom_ = scale_;
+      scale_ = kMaxRenderScale;
+    }
   }
   return scale_;
-}
-
-void RenderScaleGovernor::Reset() {
-  scale_ = kMaxRenderScale;
-  window_.clear();
 }
 
 }  // namespace fp

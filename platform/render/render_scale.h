@@ -55,23 +55,30 @@ class RenderScaleSettings {
 // dearest case of the larger scale (all of the frame's time growing with the scene's area)
 // would stay well inside it. The gap between the two rules is its hysteresis: a scale that
 // just fits is held rather than tried higher and dropped again.
+// Full scale is a case of its own: it needs no upscale, whose cost a software rasteriser pays
+// per window pixel whatever the scale, so a frame at full scale can cost less than one a step
+// or two below it. Every so often, while a reduced scale holds the budget, the governor tries
+// full scale for one run of frames and keeps it if it holds the budget too, else goes straight
+// back to where it was.
 class RenderScaleGovernor {
  public:
   // Frames judged together.
   static constexpr int kWindow = 12;
   // Stepping up needs the larger scale's dearest case within this share of the budget.
   static constexpr float kHeadroom = 0.9f;
+  // Runs of frames at a reduced scale between two tries of full scale.
+  static constexpr int kTryFullEvery = 20;
 
   // The scale now, a multiple of the step between the minimum and 1.
   float scale() const { return scale_; }
   // Takes one frame's work in milliseconds against the budget; returns the scale for the next.
   float Update(float workMs, float budgetMs);
-  // Starts again at full scale (a new scene, another quality level).
-  void Reset();
 
  private:
   float scale_ = kMaxRenderScale;
   std::vector<float> window_;
+  int sinceFullTried_ = 0;     // windows at a reduced scale since full scale was last tried
+  float triedFrom_ = 0.0f;     // the reduced scale a try of full scale goes back to; 0: no try
 };
 
 }  // namespace fp

@@ -48,11 +48,12 @@ TEST(RenderScaleSetting, AFixedScaleOutsideTheRangeIsClampedAndSaid) {
   RenderScaleSettings::Set(before);
 }
 
-// A frame of which `fixed` ms cost the same at any scale and `area` ms at full scale shrink with
-// the area drawn: the shape of a real frame, whose game update and geometry do not shrink.
+// A frame of which `fixed` ms cost the same at any scale, `area` ms at full scale shrink with the
+// area drawn, and `upscale` ms are paid below full scale only: the shape of a real frame, whose
+// game update and geometry do not shrink and whose upscale costs the same at any reduced scale.
 struct FrameCost {
-  float fixed, area;
-  float At(float scale) const { return fixed + area * scale * scale; }
+  float fixed, area, upscale = 0.0f;
+  float At(float scale) const { return fixed + area * scale * scale + (scale < 1.0f ? upscale : 0.0f); }
 };
 
 // Runs the governor for `windows` windows of frames costed by cost; returns the scale after each.
@@ -73,28 +74,50 @@ TEST(RenderScaleGovernor, SettlesOnTheLargestScaleThatHoldsTheBudgetAndStaysTher
     float settled;  // the scale it must end on
   } cases[] = {
       {"fits at full scale", {4, 10}, 16.7f, 1.0f},
-      // 4 + 20 s^2 <= 16.7 up to s = 0.797; stepping up from 0.75 needs 4 + 20 * 0.8^2 * ... within
-      // the headroom of the dearest case, which 0.75 -> 0.8 does not have.
+      // 4 + 20 s^2 <= 16.7 up to s = 0.797; the step from 0.75 to 0.8 has not the headroom of its
+      // dearest case, so 0.75 is held.
       {"a little over", {4, 20}, 16.7f, 0.75f},
       {"far over: the smallest scale", {6, 40}, 16.7f, 0.5f},
       {"nothing shrinks: the smallest scale", {30, 0}, 16.7f, 0.5f},
       {"a looser budget", {10, 30}, 25.0f, 0.70f},
+      {"an upscale that costs a lot", {5, 16, 4}, 16.7f, 0.65f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RenderScaleGovernor g;
-    const std::vector<float> scales = Govern(g, c.cost, c.budget, 40);
-    EXPECT_NEAR(scales.back(), c.settled, 1e-4f);
+    const std::vector<float> scales = Govern(g, c.cost, c.budget, 100);
     for (float s : scales) {
       EXPECT_GE(s, kMinRenderScale - 1e-6f);
       EXPECT_LE(s, kMaxRenderScale + 1e-6f);
     }
-    if (c.settled > kMinRenderScale + 1e-4f) {
-      EXPECT_LE(c.cost.At(scales.back()), c.budget) << "the settled scale holds the budget";
+    // Settled: every window of the second half at the settled scale but the tries of full scale,
+    // one window at most in every kTryFullEvery, each followed straight by the settled scale.
+    int tries = 0;
+    for (size_t i = 50; i < scales.size(); ++i) {
+      if (std::fabs(scales[i] - c.settled) < 1e-4f) continue;
+      EXPECT_FLOAT_EQ(scales[i], 1.0f) << "window " << i;
+      if (i + 1 < scales.size()) {
+        EXPECT_NEAR(scales[i + 1], c.settled, 1e-4f) << "back after the try";
+      }
+      ++tries;
     }
-    // Hysteresis: once settled it does not try the next step up and fall back.
-    for (size_t i = 20; i < scales.size(); ++i) EXPECT_FLOAT_EQ(scales[i], scales.back()) << "window " << i;
+    EXPECT_LE(tries, 50 / RenderScaleGovernor::kTryFullEvery + 1);
+    if (c.settled > kMinRenderScale + 1e-4f) {
+      EXPECT_LE(c.cost.At(c.settled), c.budget) << "the settled scale holds the budget";
+    }
   }
+}
+
+// A slow start (a scene still settling) takes the scale down; where full scale then holds the
+// budget but a reduced one, paying for its upscale, holds it no better, Auto goes back to full.
+TEST(RenderScaleGovernor, ComesBackToFullScaleWhenThatHoldsTheBudgetAfterASlowStart) {
+  RenderScaleGovernor g;
+  const FrameCost settled{9, 6, 3.5f};  // 15 ms at full scale, 15.4 at 0.7
+  Govern(g, {15, 9, 3.5f}, 16.7f, 3);
+  EXPECT_LT(g.scale(), 1.0f) << "the slow start took the scale down";
+  const std::vector<float> scales = Govern(g, settled, 16.7f, RenderScaleGovernor::kTryFullEvery + 10);
+  EXPECT_FLOAT_EQ(scales.back(), 1.0f);
+  EXPECT_FLOAT_EQ(scales[scales.size() - 5], 1.0f) << "and stays there";
 }
 
 TEST(RenderScaleGovernor, StepsDownAtOnceWhenFarOverAndUpOneStepAtATime) {
