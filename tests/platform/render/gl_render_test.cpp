@@ -624,6 +624,23 @@ TEST_F(RenderScaleTest, ThinLinesComeOutSharperThanABilinearStretch) {
   }
 }
 
+// A capture is a photograph: drawn at full scale unless a scale was chosen, whatever Auto or a
+// default would draw the frames around it at.
+TEST_F(RenderScaleTest, CapturesDrawAtFullScaleUnlessAScaleWasChosen) {
+  MakeCamera({0, 2, -6}, {0, 1, 8}, {0.3f, 0.5f, 0.8f});
+  Shape("Box", Primitives::Box(), {0, 0.5f, 3}, {0.8f, 0.15f, 0.1f});
+  RenderScaleSettings::Set({false, 0.5f, false});
+  Frames(1);
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f);
+  Capture();
+  EXPECT_FLOAT_EQ(render->renderScale(), 1.0f) << "the captured frame";
+  Frames(1);
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f) << "and the next one as before";
+  UseScale(0.5f);
+  Capture();
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f) << "a chosen scale holds for captures too";
+}
+
 // The interface is painted at the window's own size after the upscale: its pixels, down to
 // one-pixel stripes, are the same at any scale.
 TEST_F(RenderScaleTest, OverlayPixelsAreTheSameAtFullAndReducedScale) {
