@@ -40,7 +40,9 @@ float RenderScaleGovernor::Update(float workMs, float budgetMs) {
   window_.clear();
   if (!(budgetMs > 0.0f) || !std::isfinite(median)) return scale_;
   if (triedFrom_ > 0.0f) {
-    if (median > budgetMs) scale_ = triedFrom_;
+    const bool held = median <= budgetMs;
+    if (!held) scale_ = triedFrom_;
+    tryFullAfter_ = held ? kTryFullFirst : std::min(tryFullAfter_ * 2, kTryFullLongest);
     triedFrom_ = 0.0f;
     sinceFullTried_ = 0;
     return scale_;
@@ -55,7 +57,7 @@ float RenderScaleGovernor::Update(float workMs, float budgetMs) {
     const float growth = (up / scale_) * (up / scale_);
     if (median * growth <= kHeadroom * budgetMs) {
       scale_ = up;
-    } else if (++sinceFullTried_ >= kTryFullEvery) {
+    } else if (++sinceFullTried_ >= tryFullAfter_) {
       triedFrom_ = scale_;
       scale_ = kMaxRenderScale;
     }

@@ -57,17 +57,19 @@ class RenderScaleSettings {
 // just fits is held rather than tried higher and dropped again.
 // Full scale is a case of its own: it needs no upscale, whose cost a software rasteriser pays
 // per window pixel whatever the scale, so a frame at full scale can cost less than one a step
-// or two below it. Every so often, while a reduced scale holds the budget, the governor tries
-// full scale for one run of frames and keeps it if it holds the budget too, else goes straight
-// back to where it was.
+// or two below it. While a reduced scale holds the budget, the governor tries full scale for one
+// run of frames and keeps it if it holds the budget too, else goes straight back to where it was;
+// soon after a slow start, then less and less often while full scale keeps failing.
 class RenderScaleGovernor {
  public:
   // Frames judged together.
   static constexpr int kWindow = 12;
   // Stepping up needs the larger scale's dearest case within this share of the budget.
   static constexpr float kHeadroom = 0.9f;
-  // Runs of frames at a reduced scale between two tries of full scale.
-  static constexpr int kTryFullEvery = 20;
+  // Runs of frames at a reduced scale before the first try of full scale; each failed try
+  // doubles the wait, up to the longest.
+  static constexpr int kTryFullFirst = 4;
+  static constexpr int kTryFullLongest = 32;
 
   // The scale now, a multiple of the step between the minimum and 1.
   float scale() const { return scale_; }
@@ -77,8 +79,9 @@ class RenderScaleGovernor {
  private:
   float scale_ = kMaxRenderScale;
   std::vector<float> window_;
-  int sinceFullTried_ = 0;     // windows at a reduced scale since full scale was last tried
-  float triedFrom_ = 0.0f;     // the reduced scale a try of full scale goes back to; 0: no try
+  int sinceFullTried_ = 0;            // windows at a reduced scale since full scale was last tried
+  int tryFullAfter_ = kTryFullFirst;  // windows before the next try
+  float triedFrom_ = 0.0f;            // the reduced scale a try of full scale goes back to; 0: no try
 };
 
 }  // namespace fp

@@ -91,7 +91,7 @@ TEST(RenderScaleGovernor, SettlesOnTheLargestScaleThatHoldsTheBudgetAndStaysTher
       EXPECT_LE(s, kMaxRenderScale + 1e-6f);
     }
     // Settled: every window of the second half at the settled scale but the tries of full scale,
-    // one window at most in every kTryFullEvery, each followed straight by the settled scale.
+    // by then one window in the longest wait at most, each followed straight by the settled scale.
     int tries = 0;
     for (size_t i = 50; i < scales.size(); ++i) {
       if (std::fabs(scales[i] - c.settled) < 1e-4f) continue;
@@ -101,7 +101,7 @@ TEST(RenderScaleGovernor, SettlesOnTheLargestScaleThatHoldsTheBudgetAndStaysTher
       }
       ++tries;
     }
-    EXPECT_LE(tries, 50 / RenderScaleGovernor::kTryFullEvery + 1);
+    EXPECT_LE(tries, 50 / RenderScaleGovernor::kTryFullLongest + 1);
     if (c.settled > kMinRenderScale + 1e-4f) {
       EXPECT_LE(c.cost.At(c.settled), c.budget) << "the settled scale holds the budget";
     }
@@ -115,7 +115,7 @@ TEST(RenderScaleGovernor, ComesBackToFullScaleWhenThatHoldsTheBudgetAfterASlowSt
   const FrameCost settled{9, 6, 3.5f};  // 15 ms at full scale, 15.4 at 0.7
   Govern(g, {15, 9, 3.5f}, 16.7f, 3);
   EXPECT_LT(g.scale(), 1.0f) << "the slow start took the scale down";
-  const std::vector<float> scales = Govern(g, settled, 16.7f, RenderScaleGovernor::kTryFullEvery + 10);
+  const std::vector<float> scales = Govern(g, settled, 16.7f, RenderScaleGovernor::kTryFullFirst + 10);
   EXPECT_FLOAT_EQ(scales.back(), 1.0f);
   EXPECT_FLOAT_EQ(scales[scales.size() - 5], 1.0f) << "and stays there";
 }
