@@ -40,29 +40,54 @@ float RenderScaleGovernor::Update(float workMs, float budgetMs) {
   window_.clear();
   if (!(budgetMs > 0.0f) || !std::isfinite(median)) return scale_;
   if (triedFrom_ > 0.0f) {
-    const bool held = median <= budgetMs;
-    if (!held) scale_ = triedFrom_;
-    tryFullAfter_ = held ? kTryFullFirst : std::min(tryFullAfter_ * 2, kTryFullLongest);
-    triedFrom_ = 0.0f;
-    sinceFullTried_ = 0;
+    EndFullTry(median, budgetMs);
     return scale_;
   }
-  if (median > budgetMs) {
-    // Were all of the frame's time to shrink with the scene's area, this scale would just fit;
-    // part of it does not shrink, so this is the least drop that might be enough.
-    const float fits = scale_ * std::sqrt(budgetMs / median);
-    const int steps = std::clamp(static_cast<int>(std::ceil((scale_ - fits) / kRenderScaleStep - 1e-3f)), 1, 3);
-    scale_ = Snap(scale_ - static_cast<float>(steps) * kRenderScaleStep);
-  } else if (const float up = Snap(scale_ + kRenderScaleStep); up > scale_) {
-    const float growth = (up / scale_) * (up / scale_);
-    if (median * growth <= kHeadroom * budgetMs) {
-      scale_ = up;
-    } else if (++sinceFullTried_ >= tryFullAfter_) {
-      triedFrom_ = scale_;
-      scale_ = kMaxRenderScale;
-    }
+  if (scale_ >= kMaxRenderScale) {
+    if (holdFull_ > 0)
+      --holdFull_;
+    else if (median > budgetMs)
+      StepDown(median, budgetMs);
+    return scale_;
+  }
+  reducedMs_ = median;
+  if (median > budgetMs && scale_ > kMinRenderScale) {
+    StepDown(median, budgetMs);
+    return scale_;
+  }
+  const float up = Snap(scale_ + kRenderScaleStep);
+  const float growth = (up / scale_) * (up / scale_);
+  if (median <= budgetMs && median * growth <= kHeadroom * budgetMs) {
+    scale_ = up;
+  } else if (++sinceFullTried_ >= tryFullAfter_) {
+    triedFrom_ = scale_;
+    scale_ = kMaxRenderScale;
   }
   return scale_;
+}
+
+void RenderScaleGovernor::StepDown(float median, float budgetMs) {
+  // Were all of the frame's time to shrink with the scene's area, this scale would just fit;
+  // part of it does not shrink, so this is the least drop that might be enough.
+  const float fits = scale_ * std::sqrt(budgetMs / median);
+  const int steps = std::clamp(static_cast<int>(std::ceil((scale_ - fits) / kRenderScaleStep - 1e-3f)), 1, 3);
+  scale_ = Snap(scale_ - static_cast<float>(steps) * kRenderScaleStep);
+}
+
+void RenderScaleGovernor::EndFullTry(float median, float budgetMs) {
+  const bool fits = median <= budgetMs, noDearer = median <= reducedMs_;
+  if (fits || noDearer) {
+    tryFullAfter_ = kTryFullFirst;
+    if (!fits) {
+      holdFull_ = holdFullFor_;
+      holdFullFor_ = std::min(holdFullFor_ * 2, kHoldFullLongest);
+    }
+  } else {
+    scale_ = triedFrom_;
+    tryFullAfter_ = std::min(tryFullAfter_ * 2, kTryFullLongest);
+  }
+  triedFrom_ = 0.0f;
+  sinceFullTried_ = 0;
 }
 
 }  // namespace fp

@@ -57,9 +57,11 @@ class RenderScaleSettings {
 // just fits is held rather than tried higher and dropped again.
 // Full scale is a case of its own: it needs no upscale, whose cost a software rasteriser pays
 // per window pixel whatever the scale, so a frame at full scale can cost less than one a step
-// or two below it. While a reduced scale holds the budget, the governor tries full scale for one
-// run of frames and keeps it if it holds the budget too, else goes straight back to where it was;
-// soon after a slow start, then less and less often while full scale keeps failing.
+// or two below it. While a reduced scale holds the budget, or while even the smallest does not,
+// the governor tries full scale for one run of frames: it keeps it if it holds the budget, or if it
+// cost no more than the reduced scale did (then for a while even over the budget, and for longer
+// each time that is found again), else it goes straight back. It tries soon after a slow start,
+// then less and less often while full scale keeps failing.
 class RenderScaleGovernor {
  public:
   // Frames judged together.
@@ -70,6 +72,10 @@ class RenderScaleGovernor {
   // doubles the wait, up to the longest.
   static constexpr int kTryFullFirst = 4;
   static constexpr int kTryFullLongest = 32;
+  // Runs of frames full scale is held for, over the budget, once found no dearer than a reduced
+  // one; each time it is found so again, twice as long, up to the longest.
+  static constexpr int kHoldFullFirst = 32;
+  static constexpr int kHoldFullLongest = 256;
 
   // The scale now, a multiple of the step between the minimum and 1.
   float scale() const { return scale_; }
@@ -82,6 +88,12 @@ class RenderScaleGovernor {
   int sinceFullTried_ = 0;            // windows at a reduced scale since full scale was last tried
   int tryFullAfter_ = kTryFullFirst;  // windows before the next try
   float triedFrom_ = 0.0f;            // the reduced scale a try of full scale goes back to; 0: no try
+  float reducedMs_ = 0.0f;            // the median of the last run of frames at a reduced scale
+  int holdFull_ = 0;                  // runs of frames full scale is still held for
+  int holdFullFor_ = kHoldFullFirst;  // how long the next hold lasts
+
+  void StepDown(float median, float budgetMs);
+  void EndFullTry(float median, float budgetMs);
 };
 
 }  // namespace fp

@@ -81,6 +81,8 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
     ASSERT_TRUE(backend) << error;
     render = world.AddSubsystem<RenderSystem>(std::move(backend), window_.get());
     QualitySettings::SetQualityLevel(3);
+    // Full scale, as for every program run that makes pictures: Auto would follow the machine's speed.
+    RenderScaleSettings::Set({false, 1.0f, false});
     RenderSettings::Reset();
     BuildScene();
   }

@@ -2,6 +2,7 @@
 // cost follows the scale, and what the headless render system puts in its frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -78,7 +79,6 @@ TEST(RenderScaleGovernor, SettlesOnTheLargestScaleThatHoldsTheBudgetAndStaysTher
       // dearest case, so 0.75 is held.
       {"a little over", {4, 20}, 16.7f, 0.75f},
       {"far over: the smallest scale", {6, 40}, 16.7f, 0.5f},
-      {"nothing shrinks: the smallest scale", {30, 0}, 16.7f, 0.5f},
       {"a looser budget", {10, 30}, 25.0f, 0.70f},
       {"an upscale that costs a lot", {5, 16, 4}, 16.7f, 0.65f},
   };
@@ -118,6 +118,27 @@ TEST(RenderScaleGovernor, ComesBackToFullScaleWhenThatHoldsTheBudgetAfterASlowSt
   const std::vector<float> scales = Govern(g, settled, 16.7f, RenderScaleGovernor::kTryFullFirst + 10);
   EXPECT_FLOAT_EQ(scales.back(), 1.0f);
   EXPECT_FLOAT_EQ(scales[scales.size() - 5], 1.0f) << "and stays there";
+}
+
+// Where no scale holds the budget and a smaller one is no cheaper (the upscale costs what the
+// smaller scene saves, or more), full scale is the fastest there is: Auto spends nearly all its
+// time there, going down again only now and then to see whether that has changed.
+TEST(RenderScaleGovernor, StaysMostlyAtFullScaleWhenNothingFitsAndReducingGainsNothing) {
+  const struct {
+    const char* name;
+    FrameCost cost;
+    float budget;
+  } cases[] = {
+      {"nothing shrinks", {30, 0}, 16.7f},
+      {"the upscale costs more than it saves", {10, 4, 6}, 8.3f},  // 14 ms at full, 17 at half
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderScaleGovernor g;
+    const std::vector<float> scales = Govern(g, c.cost, c.budget, 400);
+    const auto atFull = std::count_if(scales.begin() + 100, scales.end(), [](float s) { return s == 1.0f; });
+    EXPECT_GT(atFull, 270) << "of 300 windows";
+  }
 }
 
 TEST(RenderScaleGovernor, StepsDownAtOnceWhenFarOverAndUpOneStepAtATime) {
