@@ -153,6 +153,8 @@ int RunGame(const Options& o) {
       return 2;
     }
   }
+  const bool replay = std::any_of(script.Events.begin(), script.Events.end(),
+                                  [](const ScriptEvent& e) { return e.Action == ScriptAction::Frame; });
 
   // A window is needed to play, and to draw frames for --screenshot; a headless run with
   // screenshots draws into a hidden window.
@@ -200,6 +202,7 @@ int RunGame(const Options& o) {
   // it per scene; a first start without one gets the middle level.
   if (const int level = HelperUtilities::QualityLevelOf(settings::PerformanceLevel("Medium")); level >= 0)
     QualitySettings::SetQualityLevel(level);
+  settings::ApplyRenderScale(o.headless || !o.screenshots.empty() || replay);
 
   // Declared before the world so that they outlive it: the world's renderer frees GL objects
   // and the painter draws into the window's context.

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/controller_focus.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_settings.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
 
@@ -51,7 +52,10 @@ struct QualityRule {
   bool (*Matches)(std::string_view device, int memory);
   FirstStartQuality Result;
 };
-constexpr std::array<QualityRule, 6> kQualityRules = {{
+// A software rasteriser comes first: the device's memory says nothing of its speed, and the
+// memory rules would give it the dearest level.
+constexpr std::array<QualityRule, 7> kQualityRules = {{
+    {[](std::string_view d, int) { return IsSoftwareRasteriser(d); }, {2, "Medium", false}},
     {[](std::string_view d, int) { return d == "Adreno (TM) 225" || d == "PowerVR SGX540"; }, {1, "Low", false}},
     {[](std::string_view, int m) { return m >= 4048; }, {4, "Very High", false}},
     {[](std::string_view, int m) { return m >= 2048; }, {3, "High", false}},

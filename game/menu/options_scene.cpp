@@ -7,6 +7,7 @@
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/options.h"
 #include "game/menu/options_controller.h"
+#include "game/menu/render_scale_setting.h"
 #include "game/menu/settings.h"
 #include "game/menu/volume_settings.h"
 #include "platform/i18n/i18n.h"
@@ -174,6 +175,32 @@ void MakeVolumeSliders(World& world, Canvas* canvas) {
   }
 }
 
+// The "Resolution" control in the side column's first slot, under its caption. The button
+// screen's button steps the scale; the dropdown screen lists the scales.
+void MakeResolutionButton(World& world, Canvas* canvas) {
+  MakeSideCaption(world, canvas, "ResolutionLabel", kResolutionSlot, I18n::Text("Options.Resolution"));
+  Text* label = nullptr;
+  Button* button = MakeButton(world, "ButtonResolution", canvas->transform(), {0.5f, 0.5f}, SideCentre(kResolutionSlot),
+                              {kSideWidth, kRowHeight}, &label);
+  label->fontSize = 22.0f;
+  auto* chooser = button->gameObject()->AddComponent<RenderScaleChooser>();
+  chooser->Label = label;
+  const Handle<RenderScaleChooser> handle(chooser);
+  button->onClick.Add([handle] { handle->Step(); }, chooser);
+}
+
+void MakeResolutionDropdown(World& world, Canvas* canvas) {
+  MakeSideCaption(world, canvas, "ResolutionLabel", kResolutionSlot, I18n::Text("Options.Resolution"));
+  GameObject* box = world.CreateGameObject("ResolutionDropdown", canvas->transform());
+  PlaceCentred(box, {0.5f, 0.5f}, SideCentre(kResolutionSlot), {kSideWidth, kRowHeight});
+  Dropdown* dropdown = box->AddComponent<Dropdown>();
+  dropdown->fontSize = 22.0f;
+  auto* chooser = box->AddComponent<RenderScaleChooser>();
+  chooser->Choices = dropdown;
+  const Handle<RenderScaleChooser> handle(chooser);
+  dropdown->onValueChanged.Add([handle](int index) { handle->Choose(index); }, chooser);
+}
+
 // The button screen's buttons in navigation order, with the label each one shows and what a
 // press does.
 struct ButtonRow {
@@ -235,6 +262,7 @@ void BuildOptionsScene(World& world) {
   options->OptionsButtons.push_back(exit);
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
+  MakeResolutionButton(world, canvas);
   world.EndBatch();
 }
 
@@ -272,6 +300,7 @@ void BuildOptionsDropdownScene(World& world) {
   exit->onClick.Add([screen] { screen->BackToMenu(); }, controller);
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
+  MakeResolutionDropdown(world, canvas);
   world.EndBatch();
 }
 

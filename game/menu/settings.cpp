@@ -1,6 +1,8 @@
 #include "game/menu/settings.h"
 
+#include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/render_settings.h"
 
 namespace fp::settings {
@@ -117,6 +119,23 @@ void WriteInt(std::string_view key, std::int32_t value) {
 
 void ApplyQualityLevel(int level, bool applyExpensiveChanges) { Applier()(level, applyExpensiveChanges); }
 void SetQualityApplier(QualityApplier applier) { Applier() = applier ? std::move(applier) : RendererApplier; }
+
+std::string RenderScale() {
+  const bool known = Prefs::HasKey(kRenderScale) && Prefs::Current().TypeOf(kRenderScale) == PrefType::String &&
+                     ParseRenderScale(Prefs::GetString(kRenderScale));
+  return known ? Prefs::GetString(kRenderScale) : std::string(kRenderScaleValues[0]);
+}
+
+void ApplyRenderScale(bool fullSizeByDefault) {
+  if (!Prefs::HasKey(kRenderScale)) {
+    RenderScaleSettings::Set(fullSizeByDefault ? RenderScaleSetting{false, kMaxRenderScale, false} : RenderScaleSetting{});
+    return;
+  }
+  const std::string value = RenderScale();
+  if (value != Prefs::GetString(kRenderScale) || Prefs::Current().TypeOf(kRenderScale) != PrefType::String)
+    Log::Warning("the stored RenderScale is not one of Auto, 100, 85, 75, 60, 50; drawing with Auto");
+  RenderScaleSettings::Set(*ParseRenderScale(value));
+}
 
 const std::array<LanguageNames, 9>& LanguageNameTable() { return kLanguageNames; }
 

@@ -34,6 +34,7 @@ inline constexpr std::string_view kNight = "Night";
 inline constexpr std::string_view kRain = "Rain";
 // "True" lets the advertising card show between scenes; a desktop player sees none unless asked.
 inline constexpr std::string_view kShowInterstitials = "ShowInterstitials";
+inline constexpr std::string_view kRenderScale = "RenderScale";
 
 // ---------------------------------------------------------------------------------------------
 // Reading.
@@ -85,6 +86,14 @@ using QualityApplier = std::function<void(int level, bool applyExpensiveChanges)
 void ApplyQualityLevel(int level, bool applyExpensiveChanges);
 // Replaces the applier; an empty one goes back to the renderer's.
 void SetQualityApplier(QualityApplier applier);
+
+// The stored "RenderScale" ("Auto", "100", "85", "75", "60", "50"), "Auto" when absent or not
+// one of them.
+std::string RenderScale();
+// Hands the stored scale to the renderer. Without one a player gets Auto, while runs that make
+// pictures or replay a recording (fullSizeByDefault) draw at full size, so that they come out the
+// same on every machine. A stored value that is none of the six is said once and read as Auto.
+void ApplyRenderScale(bool fullSizeByDefault);
 
 // ---------------------------------------------------------------------------------------------
 // Languages.

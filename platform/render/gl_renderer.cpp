@@ -11,13 +11,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/particles.h"
+#include "platform/render/render_scale.h"
+#include "platform/render/render_settings.h"
 
 namespace fp {
 
@@ -456,6 +460,65 @@ void main() {
 }
 )";
 
+// Bringing a scene drawn at a reduced scale up to the window, in one pass over the window's pixels
+// that reads the four scene texels around each pixel, each read as it is (the filtered read costs
+// a software rasteriser as much as several plain ones). From those four it finds the edge through
+// them: the step their brightness takes across the cell, or, where a line one texel wide runs
+// along a diagonal and makes no step, the ridge along it. Along that edge the four are blended as
+// a bilinear stretch would; across it the pixel's place in the cell is pulled toward the nearer
+// side, the more the stronger the edge, so that an edge stays a step and a thin line stays thin
+// instead of the ramp a stretch makes. Then the result is sharpened against the four's mean by
+// an amount that falls where the four's contrast already fills the range between black and white
+// (contrast-adaptive), and kept within their brightness range, so that nothing rings past an edge.
+constexpr float kUpscaleSharpness = 0.8f;
+// The longest a present waits for its frame to be finished before the swap waits instead.
+constexpr GLuint64 kFrameWaitNs = 1'000'000'000;
+constexpr const char* kUpscaleFs = R"(
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;   // nearest: every read falls on a texel centre
+uniform vec2 uScale;        // scene texels per window pixel
+uniform vec2 uTexel;        // one scene texel in texture coordinates
+uniform float uSharpness;   // 0 (none) to 1 (most)
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Steeper in the middle of 0..1 than a straight line, flat at the ends.
+float Steepen(float x) {
+  x = x * x * (3.0 - 2.0 * x);
+  return x * x * (3.0 - 2.0 * x);
+}
+void main() {
+  vec2 p = gl_FragCoord.xy * uScale - 0.5;
+  vec2 cell = floor(p);
+  vec2 t = p - cell;
+  vec2 uv = (cell + 0.5) * uTexel;
+  // a b the lower pair, c d the upper.
+  vec3 a = texture(uScene, uv).rgb;
+  vec3 b = texture(uScene, uv + vec2(uTexel.x, 0.0)).rgb;
+  vec3 c = texture(uScene, uv + vec2(0.0, uTexel.y)).rgb;
+  vec3 d = texture(uScene, uv + uTexel).rgb;
+  float la = Luma(a), lb = Luma(b), lc = Luma(c), ld = Luma(d);
+  vec2 slope = vec2((lb + ld) - (la + lc), (lc + ld) - (la + lb));
+  float ridge = (la + ld) - (lb + lc);
+  float slopeSize = length(slope);
+  vec2 across = abs(ridge) > slopeSize ? vec2(0.70710678, ridge > 0.0 ? -0.70710678 : 0.70710678)
+                                      : slope / max(slopeSize, 1e-6);
+  float strength = clamp(max(slopeSize, abs(ridge)) * 4.0, 0.0, 1.0);
+  // Across the edge the cell reaches half a texel each way, or half a diagonal.
+  float reach = 0.5 * (abs(across.x) + abs(across.y));
+  vec2 u = t - 0.5;
+  float k = dot(u, across);
+  float x = clamp(0.5 + 0.5 * k / reach, 0.0, 1.0);
+  float pulled = mix(k, (Steepen(x) - 0.5) * 2.0 * reach, strength);
+  t = clamp(u + (pulled - k) * across + 0.5, 0.0, 1.0);
+  vec3 rgb = mix(mix(a, b, t.x), mix(c, d, t.x), t.y);
+  // Sharpened in brightness alone, which is where the eye sees detail, at a third of the cost.
+  float lo = min(min(la, lb), min(lc, ld)), hi = max(max(la, lb), max(lc, ld));
+  float amount = sqrt(clamp(min(lo, 1.0 - hi) / max(hi, 1e-4), 0.0, 1.0)) * uSharpness;
+  float l = Luma(rgb);
+  rgb += clamp(l + amount * (l - 0.25 * (la + lb + lc + ld)), lo, hi) - l;
+  fragColor = vec4(rgb, 1.0);
+}
+)";
+
 // ---------------------------------------------------------------------------------------------
 // GPU resources.
 
@@ -573,6 +636,7 @@ class GlRenderer : public RenderBackend {
   void Submit() override;
   void Present() override;
   std::string deviceName() const override { return device_; }
+  double TakeDisplayWaitMs() override { return std::exchange(displayWaitMs_, 0.0); }
 
  private:
   bool Build(Program& p, const char* vs, const char* fs, const char* defines, std::string* error);
@@ -602,8 +666,14 @@ class GlRenderer : public RenderBackend {
   std::string buildError_;
   bool gles_ = false;
   void EnsureSmoothTarget(int w, int h);
-  void SmoothInto(GLuint destination);
-  Program depthProg_, outlineProg_, particleProg_, particleTexProg_, smoothProg_;
+  void SmoothInto(GLuint destination, int w, int h);
+  void EnsureScaledTarget(int w, int h);
+  // Brings the scene picture (one of scaledColor_) up to the frame's size in destination.
+  void UpscaleInto(GLuint destination, GLuint scene);
+  // A pass over a whole target with one triangle, nothing but the shader's own reads.
+  void BeginPass(GLuint destination, int w, int h);
+  void FullScreenPass();
+  Program depthProg_, outlineProg_, particleProg_, particleTexProg_, smoothProg_, upscaleProg_;
   // The sky by the details it draws (bits: stars 1, clouds 2, disc 4), built on first use.
   Program* SkyVariant(int key);
   void DrawSky(const CameraFrame& c);
@@ -613,6 +683,20 @@ class GlRenderer : public RenderBackend {
   bool smooth_ = false;    // this frame is drawn into smoothFbo_ and smoothed into target_
   GLuint smoothFbo_ = 0, smoothColor_ = 0, smoothDepth_ = 0, linearSampler_ = 0;
   int smoothW_ = 0, smoothH_ = 0;
+  // The scene at a reduced scale, which the upscale brings to the frame's size: two of them, so
+  // that one frame's scene is drawn while the last one's, long finished, is brought up. A software
+  // rasteriser waits for a picture to be finished before anything reading it can be queued; the
+  // upscale of the scene just drawn would hold up the interface and the next frame's update behind
+  // the scene's rasterising. The picture then shows the 3D scene a frame behind the interface,
+  // except in frames that are read back, which bring up their own scene.
+  GLuint scaledFbo_[2] = {}, scaledColor_[2] = {}, scaledDepth_ = 0;
+  int scaledW_ = 0, scaledH_ = 0;
+  int scaledDrawn_ = 0;         // the target this frame's scene is drawn into
+  bool scaledWaiting_ = false;  // the other target holds the last frame's finished scene
+  int sceneW_ = 0, sceneH_ = 0;  // what the cameras draw at this frame: the frame's size or the scaled one
+  float viewScale_ = 1.0f;       // cameras' rectangles to the scene's pixels
+  GLsync finished_ = nullptr;    // the submitted frame is done
+  double displayWaitMs_ = 0.0;   // presents waiting for the display since the last TakeDisplayWaitMs
   std::unordered_map<int, Program> surfaces_;  // by variant key
   uint64_t cameraStamp_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -646,17 +730,20 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
-  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &particleTexProg_, &smoothProg_})
+  for (Program* p : {&depthProg_, &outlineProg_, &particleProg_, &particleTexProg_, &smoothProg_, &upscaleProg_})
     if (p->id) glDeleteProgram(p->id);
   for (Program& p : skies_)
     if (p.id) glDeleteProgram(p.id);
   for (auto& [_, p] : surfaces_)
     if (p.id) glDeleteProgram(p.id);
-  const GLuint textures[] = {white_, shadowTex_, smoothColor_, cloudNoise_};
+  const GLuint textures[] = {white_, shadowTex_, smoothColor_, cloudNoise_, scaledColor_[0], scaledColor_[1]};
   glDeleteTextures(static_cast<GLsizei>(std::size(textures)), textures);
-  glDeleteFramebuffers(1, &smoothFbo_);
+  const GLuint passFbos[] = {smoothFbo_, scaledFbo_[0], scaledFbo_[1]};
+  glDeleteFramebuffers(3, passFbos);
   glDeleteSamplers(1, &linearSampler_);
-  glDeleteRenderbuffers(1, &smoothDepth_);
+  const GLuint passDepths[] = {smoothDepth_, scaledDepth_};
+  glDeleteRenderbuffers(2, passDepths);
+  if (finished_) glDeleteSync(finished_);
   const GLuint vaos[] = {emptyVao_, particleVao_};
   glDeleteVertexArrays(2, vaos);
   const GLuint buffers[] = {particleVbo_, particleIbo_};
@@ -720,8 +807,7 @@ bool GlRenderer::Init(std::string* error) {
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   device_ = renderer ? renderer : "unknown";
-  for (const char* name : {"llvmpipe", "softpipe", "swrast"})
-    if (device_.find(name) != std::string::npos) software_ = true;
+  software_ = IsSoftwareRasteriser(device_);
   // The commonest variants are built now so that a broken shader fails here, not mid-game.
   using namespace variant;
   for (int key : {kLit, kLit | kTextured, kLit | kHardShadows, kLit | kSoftShadows, 0, kLit | kDecal, kLit | kVertexLit,
@@ -739,8 +825,11 @@ bool GlRenderer::Init(std::string* error) {
       !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
       !Build(particleProg_, kParticleVs, kParticleFs, "#define TEXTURED 0\n", error) ||
       !Build(particleTexProg_, kParticleVs, kParticleFs, "#define TEXTURED 1\n", error) ||
-      !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error))
+      !Build(smoothProg_, kSmoothVs, kSmoothFs, "", error) || !Build(upscaleProg_, kSmoothVs, kUpscaleFs, "", error))
     return false;
+  glUseProgram(upscaleProg_.id);
+  glUniform1i(upscaleProg_.Loc("uScene"), 0);
+  glUniform1f(upscaleProg_.Loc("uSharpness"), kUpscaleSharpness);
   glUseProgram(smoothProg_.id);
   glUniform1i(smoothProg_.Loc("uFrame"), 0);
   glUniform1i(smoothProg_.Loc("uFrameLinear"), 2);
@@ -839,26 +928,73 @@ void GlRenderer::EnsureSmoothTarget(int w, int h) {
     Log::Error("GlRenderer: the frame for edge smoothing is incomplete");
 }
 
-void GlRenderer::SmoothInto(GLuint destination) {
+void GlRenderer::EnsureScaledTarget(int w, int h) {
+  if (scaledDepth_ && w == scaledW_ && h == scaledH_) return;
+  scaledW_ = w;
+  scaledH_ = h;
+  scaledWaiting_ = false;
+  if (!scaledDepth_) {
+    glGenFramebuffers(2, scaledFbo_);
+    glGenTextures(2, scaledColor_);
+    glGenRenderbuffers(1, &scaledDepth_);
+  }
+  // The two scenes are drawn one after the other, so they share a depth buffer.
+  glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, scaledColor_[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor_[i], 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("GlRenderer: the frame for the reduced scale is incomplete");
+  }
+}
+
+void GlRenderer::BeginPass(GLuint destination, int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, destination);
-  glViewport(0, 0, frameW_, frameH_);
+  glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+}
+
+void GlRenderer::FullScreenPass() {
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::SmoothInto(GLuint destination, int w, int h) {
+  BeginPass(destination, w, h);
   glUseProgram(smoothProg_.id);
-  glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(frameW_), 1.0f / static_cast<float>(frameH_));
+  glUniform2f(smoothProg_.Loc("uTexel"), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
   glBindSampler(2, linearSampler_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, smoothColor_);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  FullScreenPass();
   glBindSampler(2, 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::UpscaleInto(GLuint destination, GLuint scene) {
+  BeginPass(destination, frameW_, frameH_);
+  glUseProgram(upscaleProg_.id);
+  glUniform2f(upscaleProg_.Loc("uScale"), static_cast<float>(scaledW_) / static_cast<float>(frameW_),
+              static_cast<float>(scaledH_) / static_cast<float>(frameH_));
+  glUniform2f(upscaleProg_.Loc("uTexel"), 1.0f / static_cast<float>(scaledW_), 1.0f / static_cast<float>(scaledH_));
+  glBindTexture(GL_TEXTURE_2D, scene);
+  FullScreenPass();
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -1354,8 +1490,13 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
 
 void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
-  glViewport(c.x, c.y, c.width, c.height);
-  glScissor(c.x, c.y, c.width, c.height);
+  // At a reduced scale the camera's rectangle shrinks with the scene, edges rounded alike so
+  // that cameras side by side still meet.
+  const int x0 = static_cast<int>(std::lround(c.x * viewScale_)), y0 = static_cast<int>(std::lround(c.y * viewScale_));
+  const int x1 = static_cast<int>(std::lround((c.x + c.width) * viewScale_));
+  const int y1 = static_cast<int>(std::lround((c.y + c.height) * viewScale_));
+  glViewport(x0, y0, x1 - x0, y1 - y0);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   switch (c.clearFlags) {
@@ -1434,18 +1575,34 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameW_ = std::max(frame.width, 1);
   frameH_ = std::max(frame.height, 1);
   vertexLighting_ = frame.vertexLighting;
-  smooth_ = software_ && frame.samples >= 2;
+  const float scale = std::clamp(frame.renderScale, kMinRenderScale, kMaxRenderScale);
+  sceneW_ = std::max(static_cast<int>(std::lround(frameW_ * scale)), 1);
+  sceneH_ = std::max(static_cast<int>(std::lround(frameH_ * scale)), 1);
+  const bool scaled = sceneW_ < frameW_ || sceneH_ < frameH_;
+  viewScale_ = scaled ? static_cast<float>(sceneW_) / static_cast<float>(frameW_) : 1.0f;
+  // A reduced scene is smoothed before the upscale on every device: multisampling it would need
+  // a resolve of its own, and the upscale follows the smoothed edges.
+  smooth_ = (software_ || scaled) && frame.samples >= 2;
   const int samples = smooth_ || std::min(frame.samples, maxSamples_) < 2 ? 0 : frame.samples;
   // The window's buffer must match the frame's size too, or the frame would land cropped.
   direct_ = windowHasDepth_ && samples == 0 && !frame.readBack && frameW_ == surface_.drawableWidth() &&
             frameH_ == surface_.drawableHeight();
   if (!direct_) EnsureTargets(frameW_, frameH_, samples);
   target_ = direct_ ? 0 : sceneFbo_;
-  // Smoothed frames draw their cameras into a texture first; the smoothing pass then writes
-  // the picture where an ordinary frame would have been drawn, and the overlays go on top.
+  // Smoothed frames draw their cameras into a texture first, reduced ones into one at their own
+  // size; the passes then write the picture where an ordinary frame would have been drawn, and
+  // the overlays go on top at the frame's full size.
   const GLuint finalTarget = target_;
+  if (scaled) {
+    EnsureScaledTarget(sceneW_, sceneH_);
+    scaledDrawn_ = 1 - scaledDrawn_;
+    target_ = scaledFbo_[scaledDrawn_];
+  } else {
+    scaledWaiting_ = false;
+  }
+  const GLuint smoothTarget = target_;
   if (smooth_) {
-    EnsureSmoothTarget(frameW_, frameH_);
+    EnsureSmoothTarget(sceneW_, sceneH_);
     target_ = smoothFbo_;
   }
   resolved_ = false;
@@ -1460,16 +1617,19 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
     DrawShadowMap(frame.shadow);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
-  glViewport(0, 0, frameW_, frameH_);
+  glViewport(0, 0, sceneW_, sceneH_);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (const CameraFrame& c : frame.cameras) DrawCamera(c, frame.shadow);
-  if (smooth_) {
-    target_ = finalTarget;
-    SmoothInto(target_);
+  if (smooth_) SmoothInto(smoothTarget, sceneW_, sceneH_);
+  if (scaled) {
+    const bool behind = scaledWaiting_ && !frame.readBack;
+    UpscaleInto(finalTarget, scaledColor_[behind ? 1 - scaledDrawn_ : scaledDrawn_]);
+    scaledWaiting_ = true;
   }
+  target_ = finalTarget;
   glBindVertexArray(0);
   boundMesh_ = nullptr;
   if (++frames_ % 120 == 0) CollectGarbage();
@@ -1526,6 +1686,8 @@ void GlRenderer::Submit() {
     glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (finished_) glDeleteSync(finished_);
+  finished_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   // Queued work starts now; the swap waits for whatever is left of it.
   glFlush();
 }
@@ -1534,7 +1696,16 @@ void GlRenderer::Present() {
   if (!drawn_) return;
   Submit();
   submitted_ = false;
+  // The frame is waited for here, where the swap would wait for it anyway, so that what the
+  // swap takes after it is known to be the display's own wait.
+  if (finished_) {
+    glClientWaitSync(finished_, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNs);
+    glDeleteSync(finished_);
+    finished_ = nullptr;
+  }
+  const auto before = std::chrono::steady_clock::now();
   surface_.Present();
+  displayWaitMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
 }
 
 void GlRenderer::CollectGarbage() {

@@ -107,6 +107,9 @@ struct RenderFrame {
   int samples = 0;            // multisample count asked for by the quality level
   bool readBack = false;      // a capture or screenshot waits for this frame: keep it readable
   bool vertexLighting = false;  // sun, ambient and fog per vertex (the cheap quality levels)
+  // The share of the frame's width and height the cameras draw at (0.5 to 1); below 1 the
+  // backend brings the scene up to the frame's size before the overlays paint at full size.
+  float renderScale = 1.0f;
   ShadowPass shadow;
   std::vector<CameraFrame> cameras;  // in draw order
 };
@@ -154,6 +157,9 @@ class RenderBackend {
   virtual void Submit() {}
   // Puts the frame on the surface (after a Submit, or for the frame as it stands).
   virtual void Present() = 0;
+  // Milliseconds the presents since the last call spent waiting for the display once the frame
+  // was finished (a vertical sync), then starts counting again: that wait is not the frame's work.
+  virtual double TakeDisplayWaitMs() { return 0.0; }
   // The graphics device, for logs and the device facts ("llvmpipe (LLVM 15.0.6, 256 bits)").
   virtual std::string deviceName() const = 0;
 };

@@ -33,11 +33,11 @@ float RenderSettings::FogFactor(float distance) {
 
 const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::Levels() {
   static const std::array<QualityLevel, kLevelCount> table = {{
-      {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250, true},
-      {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500, true},
-      {"Medium", ShadowQuality::Hard, 512, 60.0f, 1.0f, 0, 1000, true},
-      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000, true},
-      {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000},
+      {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250, true, 8.3f},
+      {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500, true, 16.7f},
+      {"Medium", ShadowQuality::Hard, 512, 60.0f, 1.0f, 0, 1000, true, 16.7f},
+      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000, true, 25.0f},
+      {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000, false, 40.0f},
   }};
   return table;
 }
@@ -48,6 +48,12 @@ void QualitySettings::SetQualityLevel(int level) {
     Log::Warning("QualitySettings.SetQualityLevel got " + std::to_string(level) + ", using " +
                  std::to_string(clamped));
   level_ = clamped;
+}
+
+bool IsSoftwareRasteriser(std::string_view rendererName) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast"})
+    if (rendererName.find(name) != std::string_view::npos) return true;
+  return false;
 }
 
 std::array<std::string, QualitySettings::kLevelCount> QualitySettings::names() {

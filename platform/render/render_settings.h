@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/math/color.h"
 #include "platform/render/material.h"
@@ -64,6 +65,7 @@ struct QualityLevel {
   int antiAliasing;            // multisample count of the frame (0: off)
   int maxParticles;            // per emitter, so that low levels spend less on smoke
   bool vertexLighting = false; // sun, ambient and fog worked out per vertex, not per pixel
+  float frameBudgetMs = 16.7f; // the frame time an automatic render scale holds
 };
 
 // QualitySettings: levels 0 (fastest) to 4 (best looking).
@@ -76,6 +78,8 @@ struct QualityLevel {
 //                vertex (the soft shadow lookup and the fog stay per pixel)
 //   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles,
 //                lit per pixel
+// An automatic render scale holds 8.3 ms a frame at Very Low (120 fps), 16.7 ms at Low and Medium,
+// 25 ms at High and 40 ms at Very High.
 class QualitySettings {
  public:
   static constexpr int kLevelCount = 5;
@@ -93,6 +97,10 @@ class QualitySettings {
  private:
   static inline int level_ = 3;
 };
+
+// Whether a GL renderer's name is a software rasteriser's (llvmpipe, softpipe, swrast): its speed
+// follows the processor, not any graphics memory.
+bool IsSoftwareRasteriser(std::string_view rendererName);
 
 // Screen sleep time-outs (Screen::sleepTimeout).
 namespace SleepTimeout {

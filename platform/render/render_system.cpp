@@ -56,6 +56,12 @@ float DistanceToBox(Vector3 p, const Bounds& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The place of a scale on the step grid (0 for the smallest).
+size_t ScaleIndex(float scale) {
+  const long i = std::lround((scale - kMinRenderScale) / kRenderScaleStep);
+  return static_cast<size_t>(std::clamp(i, 0L, std::lround((kMaxRenderScale - kMinRenderScale) / kRenderScaleStep)));
+}
+
 // One renderer's state for this frame, shared by every camera and the shadow pass.
 struct Drawable {
   Renderer* renderer;
@@ -158,6 +164,7 @@ void RenderSystem::Render() {
   // The last frame is shown only now, once this frame's game update and draw list are done: a
   // software rasteriser draws it on its own threads meanwhile, instead of after them.
   ShowPending();
+  frame_.renderScale = ScaleForThisFrame();
   if (backend_ && (!surface_ || surface_->visible())) {
     backend_->DrawFrame(frame_);
     drewThisFrame_ = true;
@@ -176,12 +183,48 @@ void RenderSystem::EndFrame() {
     requests_.clear();
     return;
   }
-  if (!drewThisFrame_) return;  // minimised: requests wait for a frame that can be seen
+  if (!drewThisFrame_) {
+    timing_ = false;  // minimised: requests wait for a frame that can be seen
+    return;
+  }
   backend_->BeginOverlay();
   for (OverlayPainter* p : std::vector<OverlayPainter*>(overlays_)) p->Paint(frame_.width, frame_.height);
   ServeRequests();
   backend_->Submit();
   presentPending_ = true;
+  ++framesAtScale_[ScaleIndex(frame_.renderScale)];
+  TimeFrameWork();
+}
+
+float RenderSystem::ScaleForThisFrame() const {
+  const RenderScaleSetting setting = RenderScaleSettings::Get();
+  // A capture is a photograph: drawn at full size unless the scale was chosen on purpose.
+  const bool capture = std::any_of(requests_.begin(), requests_.end(), [](const Request& r) { return bool(r.capture); });
+  if (capture && !setting.chosen) return kMaxRenderScale;
+  return setting.automatic ? governor_.scale() : setting.fixed;
+}
+
+void RenderSystem::TimeFrameWork() {
+  const auto now = std::chrono::steady_clock::now();
+  // The time from one drawn frame's end to the next, less the display's wait, is what the frame
+  // cost: the game's update, the draw list, and the backend's drawing, wherever it was waited for.
+  const double displayWait = backend_->TakeDisplayWaitMs();
+  if (timing_ && RenderScaleSettings::Get().automatic) {
+    const double work = std::chrono::duration<double, std::milli>(now - lastFrameEnd_).count() - displayWait;
+    governor_.Update(static_cast<float>(std::max(work, 0.0)), QualitySettings::current().frameBudgetMs);
+  }
+  lastFrameEnd_ = now;
+  timing_ = true;
+}
+
+float RenderSystem::medianRenderScale() const {
+  uint64_t total = 0;
+  for (uint64_t n : framesAtScale_) total += n;
+  if (total == 0) return kMaxRenderScale;
+  uint64_t seen = 0;
+  for (size_t i = 0; i < framesAtScale_.size(); ++i)
+    if ((seen += framesAtScale_[i]) > total / 2) return kMinRenderScale + static_cast<float>(i) * kRenderScaleStep;
+  return kMaxRenderScale;
 }
 
 void RenderSystem::ServeRequests() {

@@ -6,6 +6,8 @@
 // built and counted, nothing is drawn.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/render_scale.h"
 
 namespace fp {
 
@@ -84,6 +87,10 @@ class RenderSystem : public Subsystem {
   // The frame built by the last Render.
   const RenderFrame& lastFrame() const { return frame_; }
   const RenderStats& stats() const { return stats_; }
+  // The scale the last frame's scene was drawn at (1 before any was drawn).
+  float renderScale() const { return frame_.renderScale; }
+  // The median of the scales of every frame drawn so far (1 before any).
+  float medianRenderScale() const;
 
  private:
   struct Request {
@@ -94,6 +101,8 @@ class RenderSystem : public Subsystem {
   void BuildFrame();
   void ServeRequests();
   void ShowPending();
+  float ScaleForThisFrame() const;
+  void TimeFrameWork();
 
   std::unique_ptr<RenderBackend> backend_;
   RenderSurface* surface_ = nullptr;
@@ -103,6 +112,11 @@ class RenderSystem : public Subsystem {
   RenderStats stats_;
   bool drewThisFrame_ = false;
   bool presentPending_ = false;  // a submitted frame waits to be shown
+  RenderScaleGovernor governor_;
+  // Frames drawn at each scale of the step grid, from the smallest up: a run's median needs no more.
+  std::array<uint64_t, 11> framesAtScale_{};
+  std::chrono::steady_clock::time_point lastFrameEnd_{};
+  bool timing_ = false;  // lastFrameEnd_ holds the end of a drawn frame
 };
 
 }  // namespace fp

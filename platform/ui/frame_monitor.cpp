@@ -78,8 +78,10 @@ void FrameMonitor::EndFrame() {
 }
 
 std::string FrameMonitor::counterText() const {
+  const RenderSystem* render = world_.GetSubsystem<RenderSystem>();
+  const float scale = render ? render->renderScale() : 1.0f;
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms", shownFps_, shownMs_);
+  std::snprintf(text, sizeof text, "%.0f fps  %.1f ms  3D %.0f %%", shownFps_, shownMs_, scale * 100.0f);
   return text;
 }
 
@@ -100,6 +102,8 @@ nlohmann::json FrameMonitor::State() const {
   j["qualityName"] = QualitySettings::current().name;
   j["triangles"] = stats.triangles;
   j["drawCalls"] = stats.drawCalls;
+  j["renderScale"] = round2(render ? render->renderScale() : 1.0);
+  j["medianRenderScale"] = round2(render ? render->medianRenderScale() : 1.0);
   j["showFps"] = showFps_;
   j["glVersion"] = contextVersion_.empty() ? nlohmann::json() : nlohmann::json(contextVersion_);
   return j;

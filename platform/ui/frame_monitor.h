@@ -60,7 +60,8 @@ class FrameMonitor : public Subsystem {
   bool showFps() const { return showFps_; }
   // Shows or hides the counter and stores the choice.
   void SetShowFps(bool on);
-  // What the counter shows: frames per second and milliseconds, averaged over the last half second.
+  // What the counter shows: frames per second and milliseconds, averaged over the last half
+  // second, and the scale the 3D scene is drawn at.
   std::string counterText() const;
 
   // Frames timed since the start (the first frame, which includes building the scene, is not).

@@ -85,9 +85,10 @@ TEST(FlowTest, FirstStartQualityFromTheDeviceFacts) {
     const char* level;
     const char* opposite;
   };
-  for (const Row& r : {Row{"PowerVR SGX540", "4096", "Low", "True"}, Row{"llvmpipe", "4048", "Very High", "True"},
-                       Row{"llvmpipe", "4047", "High", "True"}, Row{"llvmpipe", "1025", "Medium", "True"},
-                       Row{"llvmpipe", "1024", "Low", "True"}, Row{"llvmpipe", "512", "Very Low", "False"}}) {
+  for (const Row& r : {Row{"PowerVR SGX540", "4096", "Low", "True"}, Row{"Mali-G78", "4048", "Very High", "True"},
+                       Row{"Mali-G78", "4047", "High", "True"}, Row{"Mali-G78", "1025", "Medium", "True"},
+                       Row{"Mali-G78", "1024", "Low", "True"}, Row{"Mali-G78", "512", "Very Low", "False"},
+                       Row{"llvmpipe (LLVM 15.0.6, 256 bits)", "16000", "Medium", "True"}}) {
     SCOPED_TRACE(std::string(r.gpu) + " " + r.memory);
     const auto dir = FreshDataDir("flow-quality");
     Play(dir, 0.2, "", {"--device-gpu", r.gpu, "--device-memory", r.memory});
@@ -293,6 +294,18 @@ TEST(FlowTest, TheScreensAroundTheMenuAndBack) {
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Options", "Menu3d"}));
   dump = Play(dir, 2, "0.3 click AchievementsButton\n1 click BackButton\n");
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "Achievements", "Menu3d"}));
+}
+
+// The "Resolution" row of both settings screens, pressed and chosen as a player does; the scale
+// is stored for the next run and shown on the row.
+TEST(FlowTest, TheResolutionRowOfBothSettingsScreensStoresTheScale) {
+  const auto dir = FreshDataDir("flow-resolution");
+  auto dump = Play(dir, 1.5, "0.3 click ButtonResolution\n0.6 click ButtonResolution\n", {"--scene", "Options"});
+  EXPECT_EQ(Pref(StoredPrefs(dir), "RenderScale"), "85") << "Auto, then 100, then 85";
+  EXPECT_EQ(Element(dump, "ButtonResolutionText")["value"], "Resolution: 85 %");
+  dump = Play(dir, 1.5, "0.3 set ResolutionDropdown 3\n", {"--scene", "OptionsDropdown"});
+  EXPECT_EQ(Pref(StoredPrefs(dir), "RenderScale"), "75");
+  EXPECT_EQ(Element(dump, "ResolutionDropdown", "dropdown")["value"], 3);
 }
 
 TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {

@@ -4,7 +4,9 @@
 // editor's placed objects are drawn merged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
@@ -129,6 +131,87 @@ TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
   EXPECT_LT(extra, 40) << "draw calls with 300 placed objects over none";
   EXPECT_GT(many.at("performance").at("triangles").get<int>(), none.at("performance").at("triangles").get<int>() + 10000)
       << "the objects are drawn";
+// Pictures made for tests draw the scene at full scale unless a scale is stored, and at the
+// stored one when it is.
+TEST(RenderScaleInPictures, ScreenshotsDrawAtFullScaleUnlessAScaleIsStored) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const struct {
+    const char* stored;
+    double scale;
+  } cases[] = {{nullptr, 1.0}, {"75", 0.75}, {"50", 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "none");
+    const auto dir = FreshDataDir("scale-shot");
+    if (c.stored) {
+      ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "RenderScale", "string", c.stored}).exitCode, 0);
+    }
+    const auto dump = dir / "state.json";
+    const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
+                                 "--screenshot", "1.5:" + (dir / "frame.png").string(), "--dump-state", dump.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const nlohmann::json p = nlohmann::json::parse(in).at("performance");
+    EXPECT_EQ(p.at("framesDrawn"), 1);
+    EXPECT_DOUBLE_EQ(p.at("renderScale").get<double>(), c.scale);
+    EXPECT_DOUBLE_EQ(p.at("medianRenderScale").get<double>(), c.scale);
+  }
+}
+
+// A screenshot of a scene at a stored scale, as RGB rows.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+Picture Shoot(const std::string& scene, const char* scale, const std::string& name) {
+  const auto dir = FreshDataDir("scale-ui-" + name);
+  EXPECT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "RenderScale", "string", scale}).exitCode, 0);
+  const auto png = dir / "frame.png", dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--scene", scene, "--seconds", "2", "--data-dir", dir.string(),
+                               "--screenshot", "1.5:" + png.string(), "--dump-state", dump.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  EXPECT_DOUBLE_EQ(nlohmann::json::parse(in).at("performance").at("renderScale").get<double>(), std::stoi(scale) / 100.0);
+  Picture p;
+  int n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
+  if (!px) return p;
+  p.rgb.assign(px, px + static_cast<size_t>(p.w) * p.h * 3);
+  stbi_image_free(px);
+  return p;
+}
+
+// The interface is drawn at the window's own size whatever the scale: the achievements screen, its
+// text and markers over a camera's plain background (which goes through the upscale like any
+// scene), is the same to the pixel at 100 and 75 %.
+TEST(RenderScaleInPictures, TheInterfaceIsTheSameToThePixelAtFullAndReducedScale) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const Picture listFull = Shoot("Achievements", "100", "list-100"), listReduced = Shoot("Achievements", "75", "list-75");
+  ASSERT_FALSE(listFull.rgb.empty());
+  EXPECT_TRUE(listFull.rgb == listReduced.rgb) << "the achievements screen differs between 100 and 75 %";
+}
+
+// Auto in a window holds the level's frame budget (25 ms at High) or brings the scale down for it,
+// staying on its steps between 50 and 100 %.
+TEST(RenderScaleInPictures, AutoInAWindowHoldsTheBudgetOrLowersTheScale) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir("scale-auto");
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", "High"}).exitCode, 0);
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--scene", "EnglishCountry", "--frames", "150", "--frame-time", "0.016667", "--data-dir",
+                               dir.string(), "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const nlohmann::json p = nlohmann::json::parse(in).at("performance");
+  const double scale = p.at("renderScale").get<double>(), median = p.at("medianRenderScale").get<double>();
+  for (const double s : {scale, median}) {
+    EXPECT_GE(s, 0.5);
+    EXPECT_LE(s, 1.0);
+    EXPECT_NEAR(s * 20.0, std::round(s * 20.0), 1e-6) << s << " is on the 5 % steps";
+  }
+  if (median == 1.0) {
+    EXPECT_LE(p.at("medianFrameMs").get<double>(), 25.0 * 1.3) << "full scale held only while the frames fit";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, QualityScreenshotTest, ::testing::Values("Very Low", "Medium", "High", "Very High"),

@@ -36,6 +36,22 @@ TEST(PerformanceTest, TheDumpTellsFrameTimesQualityAndThatNothingWasDrawnHeadles
   EXPECT_EQ(p.at("triangles"), 0);
   EXPECT_EQ(p.at("drawCalls"), 0);
   EXPECT_EQ(p.at("showFps"), false);
+  EXPECT_EQ(p.at("renderScale"), 1.0) << "a headless run draws at full scale";
+  EXPECT_EQ(p.at("medianRenderScale"), 1.0);
+}
+
+TEST(PerformanceTest, AStoredScaleThatIsNoneOfTheSixIsSaidAndReadAsAuto) {
+  const auto dir = FreshDataDir("perf-odd-scale");
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "RenderScale", "string", "80"}).exitCode, 0);
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--frames", "5", "--data-dir", dir.string(),
+                               "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("the stored RenderScale is not one of Auto, 100, 85, 75, 60, 50; drawing with Auto"),
+            std::string::npos)
+      << r.err;
+  const auto prefs = RunFootplate({"--data-dir", dir.string(), "--print-prefs"});
+  EXPECT_NE(prefs.out.find("RenderScale\tstring\t80"), std::string::npos) << "the stored value is left as it was";
 }
 
 TEST(PerformanceTest, F3TogglesTheCounterAndTheNextRunRemembersIt) {

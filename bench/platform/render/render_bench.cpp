@@ -14,6 +14,7 @@
 
 #include "platform/core/core.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/render.h"
 #include "platform/render/sdl_window.h"
 
@@ -78,6 +79,8 @@ void BM_Frame500Objects(benchmark::State& state) {
     const std::string device = backend->deviceName();
     auto* render = world.AddSubsystem<RenderSystem>(std::move(backend), window.get());
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    // The frame at the window's full size, as every figure here was measured.
+    RenderScaleSettings::Set({false, 1.0f, false});
     BuildScene(world, static_cast<int>(state.range(1)));
     Transform* cam = Camera::main()->transform();
     float angle = 0;

@@ -43,15 +43,19 @@ TEST_F(MenuRulesTest, FirstStartQualityFollowsTheFirstMatchingRule) {
       {"PowerVR SGX540", 4096, "Low", 1, false},  // the name rule comes first
       {"Adreno (TM) 225", 8000, "Low", 1, false},
       {"Adreno (TM) 2250", 8000, "Very High", 4, false},  // names match exactly
-      {"llvmpipe", 4048, "Very High", 4, false},
-      {"llvmpipe", 4047, "High", 3, false},
-      {"llvmpipe", 2048, "High", 3, false},
-      {"llvmpipe", 2047, "Medium", 2, false},
-      {"llvmpipe", 1025, "Medium", 2, false},
-      {"llvmpipe", 1024, "Low", 1, false},
-      {"llvmpipe", 513, "Low", 1, false},
-      {"llvmpipe", 512, "Very Low", 0, true},
-      {"llvmpipe", 0, "Very Low", 0, true},  // memory that could not be read
+      {"Mali-G78", 4048, "Very High", 4, false},
+      {"Mali-G78", 4047, "High", 3, false},
+      {"Mali-G78", 2048, "High", 3, false},
+      {"Mali-G78", 2047, "Medium", 2, false},
+      {"Mali-G78", 1025, "Medium", 2, false},
+      {"Mali-G78", 1024, "Low", 1, false},
+      {"Mali-G78", 513, "Low", 1, false},
+      {"Mali-G78", 512, "Very Low", 0, true},
+      {"Mali-G78", 0, "Very Low", 0, true},  // memory that could not be read
+      // Software rasterisers run at what the processor allows, whatever the memory says.
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 16000, "Medium", 2, false},
+      {"softpipe", 4096, "Medium", 2, false},
+      {"Mesa swrast", 256, "Medium", 2, false},
   };
   for (const QualityCase& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.memory));
@@ -83,7 +87,7 @@ TEST_F(MenuRulesTest, LaterStartsKeepTheSettingsButAlwaysClearNightAndRain) {
   EXPECT_EQ(Prefs::GetString("Rain"), "False");
   // Only the string lost: detection runs again and keeps the stored string's copy rule.
   Prefs::DeleteKey("PerformanceLevelString");
-  PrepareSettings("llvmpipe", 3000);
+  PrepareSettings("Mali-G78", 3000);
   EXPECT_EQ(Prefs::GetString("PerformanceLevel"), "High");
   EXPECT_EQ(Prefs::GetString("PerformanceLevelString"), "High");
 }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include "platform/render/gl_renderer.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/render.h"
 #include "platform/render/sdl_window.h"
 #include "tests/support/headless_world.h"
@@ -79,6 +81,8 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
     ASSERT_TRUE(backend) << error;
     render = world.AddSubsystem<RenderSystem>(std::move(backend), window_.get());
     QualitySettings::SetQualityLevel(3);
+    // Full scale, as for every program run that makes pictures: Auto would follow the machine's speed.
+    RenderScaleSettings::Set({false, 1.0f, false});
     RenderSettings::Reset();
     BuildScene();
   }
@@ -470,6 +474,248 @@ TEST_F(GlRenderTest, SoftShadowsLookTheSameLitPerVertexOrPerPixel) {
   QualitySettings::SetQualityLevel(3);
   const FrameImage perVertex = Capture();
   EXPECT_LT(Difference(perPixel, perVertex), 3.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scene at a reduced scale, brought up to the window.
+
+// Brightness 0..255 of a pixel.
+double Luma(Color32 c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The part of img from column x0, row y0 (top row first), w by h.
+FrameImage Crop(const FrameImage& img, int x0, int y0, int w, int h) {
+  FrameImage out;
+  out.width = w;
+  out.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.pixels.push_back(img.At(x0 + x, y0 + y));
+  return out;
+}
+
+// A bilinear stretch of img to w by h, pixel centres mapped onto pixel centres.
+FrameImage Stretch(const FrameImage& img, int w, int h) {
+  FrameImage out;
+  out.width = w;
+  out.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double sx = std::clamp((x + 0.5) * img.width / w - 0.5, 0.0, img.width - 1.0);
+      const double sy = std::clamp((y + 0.5) * img.height / h - 0.5, 0.0, img.height - 1.0);
+      const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+      const int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
+      const double fx = sx - x0, fy = sy - y0;
+      auto mix = [&](auto channel) {
+        const double top = channel(img.At(x0, y0)) * (1 - fx) + channel(img.At(x1, y0)) * fx;
+        const double bottom = channel(img.At(x0, y1)) * (1 - fx) + channel(img.At(x1, y1)) * fx;
+        return static_cast<uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+      };
+      out.pixels.push_back(Color32(mix([](Color32 c) { return c.r; }), mix([](Color32 c) { return c.g; }),
+                                   mix([](Color32 c) { return c.b; }), 255));
+    }
+  return out;
+}
+
+// How wide a bright line on black is, in pixels, measured down the columns x0..x1: each column's
+// brightness summed over the column, over its peak (a line of full brightness one pixel wide
+// gives 1; spread over three pixels at a third of it, 3). Columns the line misses are left out.
+struct LineMeasure {
+  double width = 0, amount = 0;
+  int columns = 0;
+};
+LineMeasure MeasureLine(const FrameImage& img, int x0, int x1) {
+  LineMeasure m;
+  for (int x = x0; x <= x1; ++x) {
+    double sum = 0, peak = 0;
+    for (int y = 0; y < img.height; ++y) {
+      const double v = Luma(img.At(x, y));
+      sum += v;
+      peak = std::max(peak, v);
+    }
+    if (peak < 40) continue;
+    m.width += sum / peak;
+    m.amount += sum;
+    ++m.columns;
+  }
+  if (m.columns) m.width /= m.columns, m.amount /= m.columns;
+  return m;
+}
+
+class RenderScaleTest : public GlRenderTest {
+ protected:
+  void SetUp() override {
+    GlRenderTest::SetUp();
+    if (IsSkipped()) return;
+    saved_ = RenderScaleSettings::Get();
+    for (GameObject* g : world.AllObjects())
+      if (!g->transform()->parent()) world.DestroyImmediate(g);
+    RenderSettings::Reset();
+  }
+  void TearDown() override {
+    RenderScaleSettings::Set(saved_);
+    GlRenderTest::TearDown();
+  }
+  static void UseScale(float scale) { RenderScaleSettings::Set({false, scale, true}); }
+  Camera* MakeCamera(Vector3 position, Vector3 target, Color background) {
+    GameObject* o = Make("Main Camera");
+    o->SetTag("MainCamera");
+    o->transform()->SetPosition(position);
+    o->transform()->LookAt(target);
+    Camera* c = o->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = background;
+    return c;
+  }
+  MeshRenderer* Flat(const std::string& name, Vector3 position, Vector3 euler, Vector3 scale, Color color) {
+    MeshRenderer* r = Shape(name, Primitives::Box(), position, color, scale);
+    r->transform()->SetEulerAngles(euler);
+    r->SetSharedMaterial(std::make_shared<Material>(color, ShaderKind::Unlit));
+    return r;
+  }
+  // The frame at a reduced scale, and the same scene drawn at full scale into that reduced size
+  // (the camera's rectangle shrunk, its view unchanged) and stretched bilinearly to the window.
+  std::pair<FrameImage, FrameImage> ScaledAndStretched(Camera* camera, float scale, const char* name) {
+    UseScale(scale);
+    FrameImage scaled = Capture((std::string(name) + "-scaled.png").c_str());
+    UseScale(1.0f);
+    camera->rect = {0, 0, scale, scale};
+    const FrameImage small = Capture();
+    camera->rect = {0, 0, 1, 1};
+    const int w = static_cast<int>(std::lround(kWidth * scale)), h = static_cast<int>(std::lround(kHeight * scale));
+    FrameImage stretched = Stretch(Crop(small, 0, kHeight - h, w, h), kWidth, kHeight);
+    std::string error;
+    EXPECT_TRUE(WritePng(stretched, std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / (std::string(name) + "-bilinear.png"), &error));
+    return {std::move(scaled), std::move(stretched)};
+  }
+
+  RenderScaleSetting saved_;
+};
+
+// A line one pixel wide and a rail seen edge-on come out of the upscale narrower than a bilinear
+// stretch of the same reduced frame makes them, and no fainter in all.
+TEST_F(RenderScaleTest, ThinLinesComeOutSharperThanABilinearStretch) {
+  QualitySettings::SetQualityLevel(2);  // no edge smoothing: the stairs are the upscale's to mend
+  struct Case {
+    const char* name;
+    bool rail;
+  };
+  for (const Case c : {Case{"diagonal-line", false}, Case{"rail-edge-on", true}}) {
+    SCOPED_TRACE(c.name);
+    for (GameObject* g : world.AllObjects())
+      if (!g->transform()->parent()) world.DestroyImmediate(g);
+    Camera* camera = nullptr;
+    if (c.rail) {
+      // A rail seen from the side forty units away, slanting across the view: a pixel or two high.
+      camera = MakeCamera({0, 1.6f, 0}, {0, 0.1f, 40}, Color::black());
+      Flat("Rail", {0, 0.1f, 40}, {0, 70, 0}, {0.07f, 0.15f, 200}, {0.85f, 0.85f, 0.85f});
+    } else {
+      // Orthographic, 0.025 units a window pixel: the line is a pixel wide in the reduced frame,
+      // at 30 degrees.
+      camera = MakeCamera({0, 0, -10}, {0, 0, 0}, Color::black());
+      camera->orthographic = true;
+      camera->orthographicSize = 4.5f;
+      Flat("Line", {0, 0, 0}, {0, 0, 30}, {30, 0.025f / 0.75f, 0.01f}, Color::white());
+    }
+    const auto [scaled, stretched] = ScaledAndStretched(camera, 0.75f, c.name);
+    const LineMeasure sharp = MeasureLine(scaled, 40, kWidth - 40);
+    const LineMeasure soft = MeasureLine(stretched, 40, kWidth - 40);
+    ASSERT_GT(soft.columns, 100);
+    EXPECT_GE(sharp.columns, soft.columns * 9 / 10) << "the line is still there along its length";
+    // The stretch spreads the line over more rows; the upscale keeps it narrower by a clear margin.
+    EXPECT_LT(sharp.width, soft.width * 0.93) << "upscaled " << sharp.width << " px against bilinear " << soft.width;
+    EXPECT_GT(sharp.amount, soft.amount * 0.8) << "as bright in all";
+  }
+}
+
+// A capture is a photograph: drawn at full scale unless a scale was chosen, whatever Auto or a
+// default would draw the frames around it at.
+TEST_F(RenderScaleTest, CapturesDrawAtFullScaleUnlessAScaleWasChosen) {
+  MakeCamera({0, 2, -6}, {0, 1, 8}, {0.3f, 0.5f, 0.8f});
+  Shape("Box", Primitives::Box(), {0, 0.5f, 3}, {0.8f, 0.15f, 0.1f});
+  RenderScaleSettings::Set({false, 0.5f, false});
+  Frames(1);
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f);
+  Capture();
+  EXPECT_FLOAT_EQ(render->renderScale(), 1.0f) << "the captured frame";
+  Frames(1);
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f) << "and the next one as before";
+  UseScale(0.5f);
+  Capture();
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.5f) << "a chosen scale holds for captures too";
+}
+
+// The interface is painted at the window's own size after the upscale: its pixels, down to
+// one-pixel stripes, are the same at any scale.
+TEST_F(RenderScaleTest, OverlayPixelsAreTheSameAtFullAndReducedScale) {
+  MakeCamera({0, 2, -6}, {0, 1, 8}, {0.3f, 0.5f, 0.8f});
+  Shape("Ground", Primitives::Plane(200, 200, 4), {0, 0, 0}, {0.35f, 0.55f, 0.3f});
+  Shape("Box", Primitives::Box(), {0, 0.5f, 3}, {0.8f, 0.15f, 0.1f});
+  struct Stripes : OverlayPainter {
+    void Paint(int, int) override {
+      glEnable(GL_SCISSOR_TEST);
+      for (int x = 0; x < 60; ++x) {
+        glScissor(100 + x, 100, 1, 30);
+        glClearColor(x % 2 ? 1.0f : 0.0f, x % 3 ? 0.5f : 1.0f, 0.25f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+  } stripes;
+  render->AddOverlay(&stripes);
+  UseScale(1.0f);
+  const FrameImage full = Capture();
+  UseScale(0.75f);
+  const FrameImage reduced = Capture("overlay-75.png");
+  render->RemoveOverlay(&stripes);
+  EXPECT_GT(Difference(full, reduced), 0.0) << "the scene itself was drawn at another scale";
+  int differing = 0;
+  for (int y = kHeight - 130; y < kHeight - 100; ++y)
+    for (int x = 100; x < 160; ++x) differing += full.At(x, y) != reduced.At(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
+// Rails and wires running away from a camera that pans a little each frame: at a reduced scale,
+// with the edge smoothing of the upper levels drawn at that scale before the upscale, their pixels
+// change from frame to frame no more than at full scale.
+TEST_F(RenderScaleTest, RailsFlickerNoMoreAtAReducedScaleOverAPan) {
+  QualitySettings::SetQualityLevel(3);
+  Camera* camera = MakeCamera({0, 2.2f, 0}, {0, 1.0f, 30}, {0.55f, 0.7f, 0.9f});
+  Shape("Ground", Primitives::Plane(400, 400, 8), {0, 0, 100}, {0.25f, 0.22f, 0.2f});
+  for (const float x : {-0.7f, 0.7f, 1.2f, 2.6f})
+    Flat("Rail", {x, 0.08f, 100}, {0, 0, 0}, {0.07f, 0.15f, 200}, {0.9f, 0.9f, 0.88f});
+  Flat("Wire", {0, 5.5f, 100}, {0, 0, 0}, {0.02f, 0.02f, 200}, Color::black());
+  GameObject* sun = Make("Sun");
+  sun->transform()->SetEulerAngles({50, 20, 0});
+  sun->AddComponent<Light>()->type = LightType::Directional;
+  auto pan = [&](float scale) {
+    UseScale(scale);
+    std::vector<FrameImage> frames;
+    for (int i = 0; i < 10; ++i) {
+      camera->transform()->SetPosition({0.013f * static_cast<float>(i), 2.2f, 0});
+      camera->transform()->SetEulerAngles({4.0f, 0.11f * static_cast<float>(i), 0});
+      frames.push_back(Capture());
+    }
+    return frames;
+  };
+  const std::vector<FrameImage> full = pan(1.0f), reduced = pan(0.75f);
+  // Rail and wire pixels: far from the ground's and the sky's colours in any frame at either scale.
+  std::vector<bool> railish(static_cast<size_t>(kWidth) * kHeight, false);
+  for (const auto* run : {&full, &reduced})
+    for (const FrameImage& f : *run)
+      for (size_t i = 0; i < railish.size(); ++i) {
+        const double l = Luma(f.pixels[i]);
+        railish[i] = railish[i] || l > 150.0 || l < 20.0;
+      }
+  auto flicker = [&](const std::vector<FrameImage>& frames) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t k = 1; k < frames.size(); ++k)
+      for (size_t i = 0; i < railish.size(); ++i)
+        if (railish[i]) sum += std::abs(Luma(frames[k].pixels[i]) - Luma(frames[k - 1].pixels[i])), ++count;
+    return count ? sum / static_cast<double>(count) : 0.0;
+  };
+  const double atFull = flicker(full), atReduced = flicker(reduced);
+  EXPECT_GT(atFull, 0.0) << "the camera panned";
+  EXPECT_LE(atReduced, atFull) << "frame-to-frame change on rail pixels: " << atReduced << " at 75 %, " << atFull << " at 100 %";
 }
 
 }  // namespace

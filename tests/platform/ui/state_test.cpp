@@ -1,6 +1,8 @@
 // What the interface shows, as tests and the state dump read it; text decoding.
 #include <gtest/gtest.h>
 
+#include "platform/render/render_system.h"
+#include "platform/ui/frame_monitor.h"
 #include "platform/ui/text_chars.h"
 #include "platform/ui/ui_state_json.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -92,6 +94,20 @@ TEST(TextChars, CollectsEveryStringOfADocument) {
   EXPECT_EQ(chars, (std::set<char32_t>{U'О', U'к', U'火', U'ż'}));
   EXPECT_FALSE(CollectJsonCharacters("{not json", chars, error));
   EXPECT_FALSE(error.empty());
+}
+
+// The frame counter and the dump tell the scale the 3D scene is drawn at.
+TEST_F(UiTest, TheFrameCounterShowsTheSceneScale) {
+  auto* render = world.AddSubsystem<RenderSystem>();
+  auto* monitor = world.AddSubsystem<FrameMonitor>(world);
+  const RenderScaleSetting before = RenderScaleSettings::Get();
+  RenderScaleSettings::Set({false, 0.75f, true});
+  Frames(3);
+  EXPECT_NE(monitor->counterText().find("3D 75 %"), std::string::npos) << monitor->counterText();
+  EXPECT_DOUBLE_EQ(monitor->State().at("renderScale").get<double>(), 0.75);
+  EXPECT_DOUBLE_EQ(monitor->State().at("medianRenderScale").get<double>(), 1.0) << "nothing drawn headless";
+  EXPECT_FLOAT_EQ(render->renderScale(), 0.75f);
+  RenderScaleSettings::Set(before);
 }
 
 }  // namespace
