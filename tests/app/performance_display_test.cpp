@@ -131,6 +131,8 @@ TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
   EXPECT_LT(extra, 40) << "draw calls with 300 placed objects over none";
   EXPECT_GT(many.at("performance").at("triangles").get<int>(), none.at("performance").at("triangles").get<int>() + 10000)
       << "the objects are drawn";
+}
+
 // Pictures made for tests draw the scene at full scale unless a scale is stored, and at the
 // stored one when it is.
 TEST(RenderScaleInPictures, ScreenshotsDrawAtFullScaleUnlessAScaleIsStored) {
