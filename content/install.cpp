@@ -14,6 +14,7 @@
 #include "content/yard/yard_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/editor/custom_environment.h"
+#include "game/editor/track_selector.h"
 #include "game/progress/train_hooks.h"
 #include "content/train/train_sounds_install.h"
 #include "content/train/train_animation_install.h"
@@ -38,6 +39,7 @@ void InstallGame() {
   InstallYard();
   InstallScenery();
   InstallEditor();
+  InstallTrackSelector();
   InstallAssists();
 }
 
