@@ -128,7 +128,7 @@ void BuildTrackChooserScene(World& world) {
   ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);
   ChooserButton(world, "ExportButton", canvas, {0, 0}, {40, 130}, I18n::Text("TrackChooser.Export"), selector, &TrackSelector::ExportTrack);
   ChooserButton(world, "ImportButton", canvas, {1, 0}, {-40, 130}, I18n::Text("TrackChooser.Import"), selector, &TrackSelector::ImportTrack);
-  GameObject* message = Element(world, "SharedLineText", canvas, {0.5f, 0}, {0, 130}, {760, 110});
+  GameObject* message = Element(world, "SharedLineText", canvas, {0.5f, 0}, {0, 150}, {760, 70});
   selector->SharedLineMessage = Caption(world, message, "", 20.0f);
 
   GameObject* question = world.CreateGameObject("ClearQuestion");
