@@ -16,6 +16,7 @@
 #include "game/editor/custom_environment.h"
 #include "game/editor/track_selector.h"
 #include "game/progress/train_hooks.h"
+#include "game/train/rumble.h"
 #include "content/train/train_sounds_install.h"
 #include "content/train/train_animation_install.h"
 
@@ -40,6 +41,7 @@ void InstallGame() {
   InstallScenery();
   InstallEditor();
   InstallTrackSelector();
+  rumble::Install();
   InstallAssists();
 }
 

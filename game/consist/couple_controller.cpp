@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/progress/achievement_status.h"
+#include "game/train/rumble.h"
 #include "platform/core/world.h"
 
 namespace fp {
@@ -54,6 +55,7 @@ void CoupleController::BackCouple() {
   AchievementStatus::EarnAchievements(kBackCoupleTitle);
   if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(kBackCoupleMasterTitle);
   PlayCoupleSound();
+  rumble::Feel(Jolt::Coupling);
 }
 
 void CoupleController::PlayCoupleSound() {

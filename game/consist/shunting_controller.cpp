@@ -9,6 +9,7 @@
 #include "game/consist/flexible_car_spacer.h"
 #include "game/consist/shunting_seam.h"
 #include "game/train/engine_info.h"
+#include "game/train/rumble.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -177,6 +178,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
   const bool sameSpline = SameSpline(walker.spline(), engine->spline());
 
   // Coupling to the engine.
+  const bool wasOnTrain = FrontCoupledToTrain || BackCoupledToTrain;
   if (sameSpline) {
     const GameObject* engineObject = train.gameObject();
     if (spacer.trainInFront) {
@@ -194,6 +196,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
         BackCoupledToTrain = true;
     }
   }
+  if (!wasOnTrain && (FrontCoupledToTrain || BackCoupledToTrain)) rumble::Feel(Jolt::Coupling);
 
   // Linking to other cars.
   for (const auto& other : ShuntingCars) {
@@ -214,6 +217,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
       spacer.FrontCoupled = true;
       linked = true;
     }
+    if (linked) rumble::Feel(Jolt::Coupling);
     if (linked && o->isNewFlexibleCar && !spacer.isNewFlexibleCar) {
       CarSpacerEnabled = false;
       SetCarSpacerFlag(false);

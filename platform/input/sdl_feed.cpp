@@ -81,9 +81,17 @@ bool FromSdlControllerButton(Uint8 b, ControllerButton& out) {
 
 }  // namespace
 
-SdlInputFeed::SdlInputFeed(InputState& state) : state_(state) {}
+SdlInputFeed::SdlInputFeed(InputState& state) : state_(state) {
+  state_.SetRumbleOutput([this](float strength, float seconds) {
+    const auto motor = static_cast<Uint16>(strength * 0xFFFF);
+    const auto ms = static_cast<Uint32>(seconds * 1000.0f);
+    // A pad without motors answers -1; it simply does not shake.
+    for (auto& [_, controller] : controllers_) SDL_GameControllerRumble(controller, motor, motor, ms);
+  });
+}
 
 SdlInputFeed::~SdlInputFeed() {
+  state_.SetRumbleOutput(nullptr);
   for (auto& [_, controller] : controllers_) SDL_GameControllerClose(controller);
 }
 
