@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/menu/key_bindings.h"
 #include "platform/services/datetime.h"
 
 namespace fp::app {
@@ -280,6 +281,7 @@ std::string HelpText() {
     else left += "\n" + std::string(22, ' ');
     s += left + f.help + "\n";
   }
+  s += bindings::HelpText();
   s +=
       "\nEnvironment:\n"
       "  FOOTPLATE_DATA      folder of the game's shipped data (levels, roster, languages)\n"

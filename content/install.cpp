@@ -15,6 +15,7 @@
 #include "game/consist/consist_seams.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/track_selector.h"
+#include "game/menu/controls_screen.h"
 #include "game/progress/train_hooks.h"
 #include "game/train/rumble.h"
 #include "content/train/train_sounds_install.h"
@@ -42,6 +43,7 @@ void InstallGame() {
   InstallEditor();
   InstallTrackSelector();
   rumble::Install();
+  InstallControlsScreen();
   InstallAssists();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/menu/key_bindings.h"
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/engine_info.h"
@@ -14,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/gui.h"
 #include "platform/services/device.h"
 
 namespace fp {
@@ -306,7 +308,7 @@ Routine GUIController::SlowCaptureController() {
 void GUIController::CaptureKeyboard() {
   std::size_t line = 0;
   for (;;) {
-    const KeyLine& hit = KeyLineDown(line, line);
+    const KeyLine& hit = KeyLineDown(boundInputs_, line, line);
     if (hit.command == DriveCommand::None) return;
     Run(hit.command);
     if (hit.endsCheck) return;
@@ -315,8 +317,10 @@ void GUIController::CaptureKeyboard() {
 }
 
 void GUIController::CaptureController() {
-  for (const ControllerRow& row : kControllerRows)
-    if (row.command != DriveCommand::None && RowMatches(row)) Run(row.command);
+  for (std::size_t i = 0; i < kControllerRows.size(); ++i) {
+    const ControllerRow& row = kControllerRows[i];
+    if (row.command != DriveCommand::None && RowMatches(row, boundInputs_.inputs[i])) Run(row.command);
+  }
 }
 
 void GUIController::TrackInputActivity() {
@@ -340,7 +344,21 @@ void GUIController::TrackInputActivity() {
 // ---------------------------------------------------------------------------------------------
 // Hooks
 
+void GUIController::OnGUI() {
+  if (!ShowBindings) return;
+  constexpr float kWidth = 560.0f, kLine = 26.0f;
+  const Rect box{(static_cast<float>(Screen::width) - kWidth) / 2, 60.0f, kWidth, kLine * (bindings::kActions.size() + 2)};
+  GUI::Box(box, "F1");
+  GUIStyle style;
+  style.fontSize = 18;
+  for (std::size_t i = 0; i < bindings::kActions.size(); ++i) {
+    const bindings::Action& action = bindings::kActions[i];
+    GUI::Label({box.x + 16, box.y + kLine * (i + 1), kWidth - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
+  }
+}
+
 void GUIController::Start() {
+  boundInputs_ = BoundDriveInputs();
   if (!TrainSeams::Get().interface.ClearBrakeFlag) InstallInterfaceHooks();
   TrainController* train = TrainOrWarn();
 
@@ -465,6 +483,7 @@ void GUIController::Update() {
   Call(GuiSeams::Get().camera.TrackSubwayTunnel, *this);
   TrackInputActivity();
   if (Input::GetKeyDown(KeyCode::N)) Call(GuiSeams::Get().weather.ToggleDayNight, *this);
+  if (Input::GetKeyDown(KeyCode::F1)) ShowBindings = !ShowBindings;
 
   const bool subway = train && train->Subway;
   SetActive(WeatherButton, !subway);
