@@ -346,14 +346,20 @@ void GUIController::TrackInputActivity() {
 
 void GUIController::OnGUI() {
   if (!ShowBindings) return;
-  constexpr float kWidth = 560.0f, kLine = 26.0f;
-  const Rect box{(static_cast<float>(Screen::width) - kWidth) / 2, 60.0f, kWidth, kLine * (bindings::kActions.size() + 2)};
-  GUI::Box(box, "F1");
+  // Keyboard on the left, controller on the right, below the driver aids' line.
+  constexpr float kColumn = 380.0f, kLine = 28.0f, kTop = 140.0f;
+  constexpr std::size_t kRows = (bindings::kActions.size() + 1) / 2;
+  const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (kRows + 1.5f)};
+  // Twice, for a backing dark enough to read over snow.
+  GUI::Box(box, "");
+  GUI::Box(box, I18n::Text("Controls.Title"));
   GUIStyle style;
   style.fontSize = 18;
   for (std::size_t i = 0; i < bindings::kActions.size(); ++i) {
     const bindings::Action& action = bindings::kActions[i];
-    GUI::Label({box.x + 16, box.y + kLine * (i + 1), kWidth - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
+    const float x = box.x + 16 + (i < kRows ? 0.0f : kColumn);
+    const float y = box.y + kLine * (static_cast<float>(i % kRows) + 1.0f);
+    GUI::Label({x, y, kColumn - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
   }
 }
 
