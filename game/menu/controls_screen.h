@@ -1,7 +1,7 @@
 // ControlsScreen: the settings' panel of your own keys. A row per driving action shows what it is
 // bound to; pressing a row waits for the next key (or controller button, for the pad's actions)
 // and binds it, or says which action already has it. Reset gives every action the game's own
-// keys again.
+// keys again. The controller's rumble strength is chosen here too.
 #pragma once
 
 #include <vector>
@@ -19,6 +19,7 @@ class ControlsScreen : public Behaviour {
   std::vector<Handle<Text>> Rows;   // one label per action of bindings::kActions
   Handle<Text> Message;             // what the last press did
   int Waiting = -1;                 // the action waiting for its key, -1 for none
+  Handle<Text> RumbleLabel;         // the controller's rumble: "Rumble: Full"
 
   void Open();
   void Close();
@@ -26,6 +27,8 @@ class ControlsScreen : public Behaviour {
   void Listen(int index);
   // Every action back to the game's own keys.
   void ResetAll();
+  // The rumble setting's next value: Off, Low, Full.
+  void ChangeRumble();
   bool isOpen() const;
 
   void Start() override;

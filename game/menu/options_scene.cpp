@@ -190,7 +190,7 @@ void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
     bind->onClick.Add([handle, i] { handle->Listen(static_cast<int>(i)); }, screen);
   }
   GameObject* message = world.CreateGameObject("ControlsMessage", panel->transform());
-  PlaceCentred(message, {0.5f, 0.5f}, {0.0f, 250.0f - kPanelRow * 8.0f}, {kPanelWidth * 2, 50.0f});
+  PlaceCentred(message, {0.5f, 0.5f}, {0.0f, 250.0f - kPanelRow * 7.0f - 50.0f}, {kPanelWidth * 2, 30.0f});
   Text* said = message->AddComponent<Text>();
   said->fontSize = 24.0f;
   said->alignment = TextAnchor::MiddleCenter;
@@ -204,6 +204,11 @@ void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
                             {240.0f, kRowHeight}, &label);
   label->text = I18n::Text("Controls.Done");
   done->onClick.Add([handle] { handle->Close(); }, screen);
+  Button* rumble = MakeButton(world, "ControlsRumbleButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 16.0f + kRowHeight * 0.5f},
+                              {320.0f, kRowHeight}, &label);
+  label->fontSize = 26.0f;
+  screen->RumbleLabel = label;
+  rumble->onClick.Add([handle] { handle->ChangeRumble(); }, screen);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Your own keys through the program: the settings' Controls panel binds a driving action to the
 // next key or controller button, refuses one another action has by that action's name, and
-// resets; the driving interface then answers the new key and not the old; F1 shows the bindings.
+// resets, and steps the controller's rumble; the driving interface then answers the new key and not the old; F1 shows the bindings.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -51,6 +51,11 @@ TEST(BindingsProgram, TheControlsPanelBindsRefusesByNameAndResets) {
   const auto reset = Play(dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsResetButton\n1.0 click ControlsDoneButton\n", 1.3);
   EXPECT_FALSE(reset["controls"]["open"]);
   EXPECT_EQ(Bindings(dir), "");
+
+  // The panel's rumble button steps Full (never set), Off, Low, Full, stored at once.
+  const auto rumble = Play(dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsRumbleButton\n1.0 click ControlsRumbleButton\n", 1.3);
+  EXPECT_EQ(rumble["controls"]["rumble"], "Rumble: Low");
+  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Rumble\tstring\tLow\n"), std::string::npos);
 }
 
 TEST(BindingsProgram, ADrivingActionAnswersItsNewKeyOnlyAndF1ShowsTheBindings) {
