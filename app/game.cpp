@@ -15,6 +15,7 @@
 #include "app/pointer_bridge.h"
 #include "app/prefs_cli.h"
 #include "app/state_dump.h"
+#include "app/track_share_cli.h"
 #include "content/install.h"
 #include "content/levels/level_scenes.h"
 #include "content/scenes.h"
@@ -125,6 +126,15 @@ int RunGame(const Options& o) {
     }
   }
   if (o.printPrefs) return PrintPrefs(*store, stdout);
+  if (o.exportTrack || o.importTrack) {
+    if (Paths::AssetDir().empty()) {
+      std::fprintf(stderr, "footplate: %s\n", Paths::AssetDirProblem().c_str());
+      return 1;
+    }
+    content::InstallGame();  // the track files' features are read by the subsystems that draw them
+    if (o.exportTrack) return ExportTrack(*store, o.exportTrack->track, o.exportTrack->file);
+    return ImportTrack(*store, o.importTrack->track, o.importTrack->file, o.replace);
+  }
   // Only preferences were asked for: nothing else to run.
   if (!o.setPrefs.empty() && !o.headless && o.scene.empty() && !o.frames && !o.seconds && o.scriptFile.empty())
     return 0;

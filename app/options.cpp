@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/menu/key_bindings.h"
 #include "platform/services/datetime.h"
 
 namespace fp::app {
@@ -46,6 +47,15 @@ bool ParseDouble(const std::string& s, double& out) {
   if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;
+}
+
+// The track and file of --export-track or --import-track.
+std::string TrackFileFlag(std::optional<Options::TrackFile>& out, const std::vector<std::string>& v) {
+  long n = 0;
+  if (!ParseLong(v[0], n) || n < 0 || n > 1000) return "needs a track number, not '" + v[0] + "'";
+  if (v[1].empty()) return "needs a file";
+  out = Options::TrackFile{static_cast<int>(n), v[1]};
+  return "";
 }
 
 // The longest run the program will honour, in game seconds (about eleven and a half days), and
@@ -146,6 +156,16 @@ const std::vector<Flag>& Flags() {
          return "";
        },
        3},
+      {"--export-track", "N FILE",
+       "write custom track N's environment (placed objects, moved markers, painted ground; N as the stored "
+       "TrackRequested holds it, 0 to 2) to FILE as a shared line, and exit",
+       [](Options& o, const std::vector<std::string>& v) { return TrackFileFlag(o.exportTrack, v); }, 2},
+      {"--import-track", "N FILE",
+       "read the shared line FILE into custom track N, and exit; every bad entry is named and nothing is stored "
+       "then; a track that has entries is replaced only with --replace",
+       [](Options& o, const std::vector<std::string>& v) { return TrackFileFlag(o.importTrack, v); }, 2},
+      {"--replace", "", "lets --import-track replace a track's objects, markers and heights",
+       One([](Options& o, const std::string&) { o.replace = true; return ""; })},
       {"--seed", "N", "fix the random choices (the yard's layout, passengers) with N >= 0, for the same game again",
        One([](Options& o, const std::string& v) -> std::string {
          long n = 0;
@@ -253,6 +273,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (r.options.frames && r.options.seconds) r.error = "--frames and --seconds: give one, not both";
+  if (r.options.exportTrack && r.options.importTrack) r.error = "--export-track and --import-track: give one, not both";
+  if (r.options.replace && !r.options.importTrack) r.error = "--replace goes with --import-track";
   return r;
 }
 
@@ -267,6 +289,7 @@ std::string HelpText() {
     else left += "\n" + std::string(22, ' ');
     s += left + f.help + "\n";
   }
+  s += bindings::HelpText();
   s +=
       "\nEnvironment:\n"
       "  FOOTPLATE_DATA      folder of the game's shipped data (levels, roster, languages)\n"

@@ -44,6 +44,13 @@ struct Options {
   bool gles = false;                 // draw through OpenGL ES 3.0
   std::optional<std::pair<int, int>> screen;  // the screen's width and height in pixels
   std::optional<uint64_t> seed;      // fixes the random choices (the yard's layout, passengers)
+  // A custom track's environment written to or read from a shared-line file.
+  struct TrackFile {
+    int track;
+    std::string file;
+  };
+  std::optional<TrackFile> exportTrack, importTrack;
+  bool replace = false;              // --import-track may replace a track that has entries
   bool verbose = false;              // echo the progress lines, not only warnings and errors
 };
 

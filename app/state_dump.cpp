@@ -6,6 +6,7 @@
 
 #include "game/consist/couple_controller.h"
 #include "game/consist/double_engine_controller.h"
+#include "game/menu/key_bindings.h"
 #include "game/progress/achievement_status.h"
 #include "game/track/connection_controller.h"
 #include "game/train/engine_info.h"
@@ -119,6 +120,10 @@ json DrivingInterfaceState(World& world) {
   json g;
   g["GUIOn"] = gui->GUIOn;
   g["BreaksOn"] = gui->BreaksOn;
+  g["ShowBindings"] = gui->ShowBindings;
+  json bound = json::object();
+  for (const bindings::Action& action : bindings::kActions) bound[std::string(action.name)] = bindings::Describe(action);
+  g["Bindings"] = bound;
   g["SliderValue"] = gui->SpeedSlider ? json(gui->SpeedSlider->value) : json(nullptr);
   json labels = json::object();
   auto label = [&](const char* name, const Handle<Text>& text) {

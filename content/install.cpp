@@ -14,8 +14,11 @@
 #include "content/consist/yard_install.h"
 #include "game/consist/consist_seams.h"
 #include "game/editor/custom_environment.h"
+#include "game/editor/track_selector.h"
+#include "game/menu/controls_screen.h"
 #include "game/progress/train_hooks.h"
 #include "game/ui/gui_controller.h"
+#include "game/train/rumble.h"
 #include "content/train/train_sounds_install.h"
 
 namespace fp::content {
@@ -39,6 +42,9 @@ void InstallGame() {
   InstallYard();
   InstallScenery();
   InstallEditor();
+  InstallTrackSelector();
+  rumble::Install();
+  InstallControlsScreen();
   InstallAssists();
 }
 

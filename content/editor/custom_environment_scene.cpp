@@ -51,6 +51,11 @@ std::shared_ptr<Texture2D> GroundTexture(Color a, Color b, uint32_t seed) {
   return t;
 }
 
+constexpr int kGroundTextureCount = 4;  // the editor's GroundTextures
+constexpr float kMarkerMargin = 100.0f;  // world units beyond the ground's edge
+
+std::filesystem::path TrackFile(int track) { return Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json"); }
+
 int RequestedTrack() {
   const int t = Prefs::HasKey("TrackRequested") ? Prefs::GetInt("TrackRequested") : 0;
   if (t < 0 || t >= kCustomTrackCount) {
@@ -62,10 +67,34 @@ int RequestedTrack() {
 
 }  // namespace
 
+std::optional<SharedTrackLimits> SharedTrackLimitsOf(int track, std::string& problem) {
+  if (track < 0 || track >= kCustomTrackCount) {
+    problem = "track " + std::to_string(track) + " is not one of the custom tracks (0 to " + std::to_string(kCustomTrackCount - 1) + ")";
+    return std::nullopt;
+  }
+  LevelLoadResult result = LoadLevelFile(TrackFile(track));
+  if (!result.ok()) {
+    problem = result.Error;
+    return std::nullopt;
+  }
+  const LevelTerrain& terrain = result.Level->Terrain;
+  SharedTrackLimits limits;
+  limits.CatalogueSize = static_cast<int>(EditorCatalogue().size());
+  limits.GroundTextures = kGroundTextureCount;
+  limits.HeightmapSize = terrain.Resolution;
+  // Markers may be dragged a little past the ground's edge, and up or down by the ground's
+  // height; nothing the editor lets a player do goes further.
+  const Vector3 margin{kMarkerMargin, terrain.Size.y, kMarkerMargin};
+  limits.Low = terrain.Origin - margin;
+  limits.High = terrain.Origin + terrain.Size + margin;
+  for (const LevelSpline& spline : result.Level->Splines)
+    for (const LevelControlPoint& point : spline.Points) limits.Splines[spline.Name].insert(point.Name);
+  return limits;
+}
+
 void BuildCustomEnvironmentScene(World& world) {
   const int track = RequestedTrack();
-  const auto path = Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json");
-  LevelLoadResult result = LoadLevelFile(path);
+  LevelLoadResult result = LoadLevelFile(TrackFile(track));
   if (!result.ok()) {
     Log::Error(result.Error);
     GameObject* camera = world.CreateGameObject("Main Camera");

@@ -14,12 +14,21 @@
 //   EditorLoading         the overlay of a mode switch
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "game/editor/shared_track.h"
+
 #include "platform/core/world.h"
 
 namespace fp::content {
 
 // The premade tracks.
 inline constexpr int kCustomTrackCount = 3;
+
+// What a shared line for `track` may hold (its catalogue, ground looks, terrain and lines), or
+// nothing with the reason in `problem` when the track is not one or its file cannot be read.
+std::optional<SharedTrackLimits> SharedTrackLimitsOf(int track, std::string& problem);
 
 // Builds the scene into the world.
 void BuildCustomEnvironmentScene(World& world);

@@ -112,6 +112,10 @@ void BuildTrackChooserScene(World& world) {
     ui::Pictures::Register(picture);
     selector->TrackSprites.push_back(picture);
     selector->TrackNames.emplace_back(kNames[t]);
+    std::string problem;
+    std::optional<SharedTrackLimits> limits = SharedTrackLimitsOf(t, problem);
+    if (!limits) Log::Error(problem);
+    selector->TrackLimits.push_back(limits.value_or(SharedTrackLimits{}));
   }
 
   GameObject* canvas = world.CreateGameObject("TrackChooserCanvas");
@@ -125,6 +129,10 @@ void BuildTrackChooserScene(World& world) {
   ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector, &TrackSelector::StartCustomizationLevel);
   ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector, &TrackSelector::ShowClearQuestion);
   ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);
+  ChooserButton(world, "ExportButton", canvas, {0, 0}, {40, 130}, I18n::Text("TrackChooser.Export"), selector, &TrackSelector::ExportTrack);
+  ChooserButton(world, "ImportButton", canvas, {1, 0}, {-40, 130}, I18n::Text("TrackChooser.Import"), selector, &TrackSelector::ImportTrack);
+  GameObject* message = Element(world, "SharedLineText", canvas, {0.5f, 0}, {0, 150}, {760, 70});
+  selector->SharedLineMessage = Caption(world, message, "", 20.0f);
 
   GameObject* question = world.CreateGameObject("ClearQuestion");
   question->AddComponent<Canvas>()->sortingOrder = 20;
@@ -135,6 +143,16 @@ void BuildTrackChooserScene(World& world) {
   ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector, &TrackSelector::ClearAllEnvironments);
   ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector, &TrackSelector::HideClearQuestion);
   selector->ClearQuestion = question;
+
+  GameObject* importQuestion = world.CreateGameObject("ImportQuestion");
+  importQuestion->AddComponent<Canvas>()->sortingOrder = 20;
+  GameObject* importPanel = Element(world, "ImportPanel", importQuestion, {0.5f, 0.5f}, {0, 0}, {640, 260});
+  importPanel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.96f};
+  GameObject* importAsk = Element(world, "ImportText", importPanel, {0.5f, 1}, {0, -20}, {600, 90});
+  Caption(world, importAsk, I18n::Text("TrackChooser.ImportQuestion"), 30.0f);
+  ChooserButton(world, "ImportYesButton", importPanel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector, &TrackSelector::ConfirmImport);
+  ChooserButton(world, "ImportNoButton", importPanel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector, &TrackSelector::HideImportQuestion);
+  selector->ImportQuestion = importQuestion;
 }
 
 }  // namespace fp::content

@@ -6,6 +6,7 @@
 #include "game/consist/double_engine_controller.h"
 #include "game/consist/reach_tables.h"
 #include "game/train/engine_info.h"
+#include "game/train/rumble.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
 #include "platform/math/math.h"
@@ -175,7 +176,10 @@ void CartSpacer::CoupleLogic() {
       // it meets them, not for every frame it keeps pushing.
       const bool wasCoupled = couple->IsFrontCoupled;
       couple->IsFrontCoupled = true;
-      if (!wasCoupled) couple->PlayCoupleSound();
+      if (!wasCoupled) {
+        couple->PlayCoupleSound();
+        rumble::Feel(Jolt::Coupling);
+      }
       EnableAllCars();
     }
   } else if (speed > 0.0f) {

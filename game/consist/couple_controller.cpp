@@ -4,6 +4,7 @@
 
 #include "game/progress/achievement_status.h"
 #include "game/train/line_traits.h"
+#include "game/train/rumble.h"
 #include "platform/core/world.h"
 
 namespace fp {
@@ -50,6 +51,7 @@ void CoupleController::BackCouple() {
   AchievementStatus::EarnAchievements(AchievementId::BackCouple);
   if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(AchievementId::BackCoupleMaster);
   PlayCoupleSound();
+  rumble::Feel(Jolt::Coupling);
 }
 
 void CoupleController::PlayCoupleSound() {

@@ -8,6 +8,7 @@
 #include "game/consist/double_engine_controller.h"
 #include "game/consist/flexible_car_spacer.h"
 #include "game/train/engine_info.h"
+#include "game/train/rumble.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
 #include "platform/math/random.h"
@@ -176,6 +177,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
   const bool sameSpline = SameSpline(walker.spline(), engine->spline());
 
   // Coupling to the engine.
+  const bool wasOnTrain = FrontCoupledToTrain || BackCoupledToTrain;
   if (sameSpline) {
     const GameObject* engineObject = train.gameObject();
     if (spacer.trainInFront) {
@@ -193,6 +195,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
         BackCoupledToTrain = true;
     }
   }
+  if (!wasOnTrain && (FrontCoupledToTrain || BackCoupledToTrain)) rumble::Feel(Jolt::Coupling);
 
   // Linking to other cars.
   for (const auto& other : ShuntingCars) {
@@ -213,6 +216,7 @@ void ShuntingController::HandleCarsConnectedToTrain() {
       spacer.FrontCoupled = true;
       linked = true;
     }
+    if (linked) rumble::Feel(Jolt::Coupling);
     if (linked && o->isNewFlexibleCar && !spacer.isNewFlexibleCar) {
       CarSpacerEnabled = false;
       SetCarSpacerFlag(false);

@@ -10,6 +10,7 @@
 #include "game/progress/achievement_status.h"
 #include "game/train/consist_tables.h"
 #include "game/train/engine_info.h"
+#include "game/train/rumble.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"
 #include "platform/core/log.h"
@@ -107,8 +108,16 @@ void CrashHandler::Crash() {
   const EngineInfo* entry = Engine->SelectedEntry();
   const float top = entry ? entry->BendyTopSpeed : Engine->TopSpeedNow();
   if (hazards::ShouldDerail(CrashesEnabled, SplineBendy->speed(), top, Engine->SelectedEngine, LastRot,
-                            Engine->CurrentLevelName))
+                            Engine->CurrentLevelName)) {
     DoCrash(true);
+    return;
+  }
+  // Close to coming off, the bend shakes the train: a shiver now and then while it lasts.
+  if (hazards::OnRoughTrack(SplineBendy->speed(), top, LastRot, Engine->CurrentLevelName) &&
+      Time::timeSinceLevelLoad() - roughFeltAt_ >= hazards::kRoughTrackEvery) {
+    roughFeltAt_ = Time::timeSinceLevelLoad();
+    rumble::Feel(Jolt::RoughTrack);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,6 +154,7 @@ void CrashHandler::DoCrash(bool forwardCrash) {
   if (!wasCrashed) {
     ++TrainController::Crashes;
     crashStartedAt_ = Time::timeSinceLevelLoad();
+    rumble::Feel(TrackEndCrash ? Jolt::BufferStop : Jolt::Crash);
   }
   Crashed = true;
   TrainController::Crashed = true;

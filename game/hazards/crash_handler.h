@@ -116,6 +116,7 @@ class CrashHandler : public Component {
 
   std::vector<Wreck> wrecks_;
   float crashStartedAt_ = -1.0f;
+  float roughFeltAt_ = -1e9f;  // when rough track last shook the controller
   mutable Handle<Terrain> terrain_;  // the level's ground, found on first need
 };
 

@@ -1,6 +1,7 @@
 #include "game/hazards/crash_rules.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "game/train/line_traits.h"
@@ -22,6 +23,11 @@ bool ShouldDerail(bool crashesEnabled, float speed, float bendyTopSpeed, int ros
   const float threshold = DerailThresholdFor(level);
   // Only angles strictly inside the threshold stay on the rails.
   return !(lastRot > -threshold && lastRot < threshold);
+}
+
+bool OnRoughTrack(float speed, float bendyTopSpeed, float lastRot, std::string_view level) {
+  const float threshold = DerailThresholdFor(level);
+  return speed >= bendyTopSpeed - 2 * kTopSpeedMargin && std::abs(lastRot) >= threshold / 2;
 }
 
 float RecoveryPosition(float position, bool trackEndCrash) {

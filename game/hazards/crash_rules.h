@@ -34,6 +34,11 @@ float DerailThresholdFor(std::string_view level);
 bool ShouldDerail(bool crashesEnabled, float speed, float bendyTopSpeed, int rosterIndex, float lastRot,
                   std::string_view level);
 
+// Rough track: within twice the derailment margin of the top speed on a bend at least half as
+// sharp as derails, the train shakes; felt at most this often, in seconds.
+inline constexpr float kRoughTrackEvery = 0.5f;
+bool OnRoughTrack(float speed, float bendyTopSpeed, float lastRot, std::string_view level);
+
 // Where the engine is put back along its spline on recovery, when it is to move back at all.
 float RecoveryPosition(float position, bool trackEndCrash);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/menu/controls_screen.h"
 #include "game/menu/helper_utilities.h"
 #include "game/menu/settings.h"
 #include "platform/i18n/i18n.h"
@@ -87,6 +88,8 @@ void Options::Start() {
 }
 
 void Options::Update() {
+  // The controls panel over the screen takes every key while it is open.
+  if (ControlsScreen* controls = Controls.get(); controls && controls->isOpen()) return;
   if (Input::GetKeyDown(KeyCode::Escape)) BackToMenu();
 
   if (!ControllerWaiting) {

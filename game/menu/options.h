@@ -10,6 +10,8 @@
 
 namespace fp {
 
+class ControlsScreen;
+
 class Options : public Behaviour {
  public:
   FP_COMPONENT(Options)
@@ -32,6 +34,7 @@ class Options : public Behaviour {
   // The highest controlIndex; moving past it selects nothing again.
   static constexpr int kControlCount = 11;
 
+  Handle<ControlsScreen> Controls;       // the panel of your own keys, over this screen
   std::string PerformanceLevel = "Low";  // "Very Low" .. "Very High" as stored
   bool OppositeTrain = false;            // opposing trains run
   bool CrashesEnabled = true;            // derailments on

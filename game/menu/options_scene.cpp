@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/menu/controls_screen.h"
 #include "game/menu/driver_aids_setting.h"
+#include "game/menu/key_bindings.h"
 #include "game/menu/options.h"
 #include "game/menu/options_controller.h"
 #include "game/menu/render_scale_setting.h"
@@ -240,6 +242,62 @@ constexpr std::array<DropdownRow, 10> kDropdowns = {{
     {"LeaderboardsDropdown", &OptionsController::LeaderboardsDropdown, &OptionsController::LeaderboardsLabel},
 }};
 
+// The "Controls" button in the top bar, beside the back button, and the panel it opens over the
+// screen: a row per driving action in two columns (keyboard, controller), a line for what the
+// last press did, Reset and Done.
+void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
+  constexpr float kPanelRow = 62.0f, kPanelWidth = 460.0f;
+  Text* label = nullptr;
+  Button* open = MakeButton(world, "ButtonControls", canvas->transform(), {0.0f, 1.0f}, {24.0f + 160.0f + 16.0f + 110.0f, -16.0f - kRowHeight * 0.5f},
+                            {220.0f, kRowHeight}, &label);
+  label->text = I18n::Text("Controls.Title");
+  label->fontSize = 26.0f;
+
+  Canvas* panelCanvas = world.CreateGameObject("ControlsPanel")->AddComponent<Canvas>();
+  panelCanvas->sortingOrder = 30;
+  GameObject* panel = panelCanvas->gameObject();
+  GameObject* back = world.CreateGameObject("ControlsBackground", panel->transform());
+  back->AddComponent<RectTransform>()->Stretch();
+  back->AddComponent<ui::Image>()->color = kBackground;
+  auto* screen = panel->AddComponent<ControlsScreen>();
+  screen->Panel = panel;
+  options.Controls = screen;
+  const Handle<ControlsScreen> handle(screen);
+  open->onClick.Add([handle] { handle->Open(); }, screen);
+  const size_t keyboard = 8;
+  for (size_t i = 0; i < bindings::kActions.size(); ++i) {
+    const bool pad = i >= keyboard;
+    const size_t row = pad ? i - keyboard : i;
+    const Vector2 at{(pad ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f, 250.0f - kPanelRow * static_cast<float>(row)};
+    Text* text = nullptr;
+    Button* bind = MakeButton(world, "Bind" + std::string(bindings::kActions[i].name), panel->transform(), {0.5f, 0.5f}, at,
+                              {kPanelWidth, kPanelRow - 8.0f}, &text);
+    text->fontSize = 22.0f;
+    screen->Rows.push_back(text);
+    bind->onClick.Add([handle, i] { handle->Listen(static_cast<int>(i)); }, screen);
+  }
+  GameObject* message = world.CreateGameObject("ControlsMessage", panel->transform());
+  PlaceCentred(message, {0.5f, 0.5f}, {0.0f, 250.0f - kPanelRow * 7.0f - 50.0f}, {kPanelWidth * 2, 30.0f});
+  Text* said = message->AddComponent<Text>();
+  said->fontSize = 24.0f;
+  said->alignment = TextAnchor::MiddleCenter;
+  said->color = kLabelColor;
+  screen->Message = said;
+  Button* reset = MakeButton(world, "ControlsResetButton", panel->transform(), {0.0f, 0.0f}, {24.0f + 120.0f, 16.0f + kRowHeight * 0.5f},
+                             {240.0f, kRowHeight}, &label);
+  label->text = I18n::Text("Controls.ResetButton");
+  reset->onClick.Add([handle] { handle->ResetAll(); }, screen);
+  Button* done = MakeButton(world, "ControlsDoneButton", panel->transform(), {1.0f, 0.0f}, {-24.0f - 120.0f, 16.0f + kRowHeight * 0.5f},
+                            {240.0f, kRowHeight}, &label);
+  label->text = I18n::Text("Controls.Done");
+  done->onClick.Add([handle] { handle->Close(); }, screen);
+  Button* rumble = MakeButton(world, "ControlsRumbleButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 16.0f + kRowHeight * 0.5f},
+                              {320.0f, kRowHeight}, &label);
+  label->fontSize = 26.0f;
+  screen->RumbleLabel = label;
+  rumble->onClick.Add([handle] { handle->ChangeRumble(); }, screen);
+}
+
 }  // namespace
 
 void BuildOptionsScene(World& world) {
@@ -263,6 +321,7 @@ void BuildOptionsScene(World& world) {
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
   MakeResolutionButton(world, canvas);
+  MakeControlsPanel(world, canvas, *options);
   world.EndBatch();
 }
 

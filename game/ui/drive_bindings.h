@@ -88,10 +88,25 @@ inline constexpr std::array<ControllerRow, 12> kControllerRows{{
     {"Fire8", ControllerTest::Held, 0.0f, DriveCommand::None},
 }};
 
+// The player's bindings (game/menu/key_bindings.h) by line and row: a line's action, and a row's
+// action for the rows a player may bind (empty for the others).
+inline constexpr std::array<std::string_view, kKeyLines.size()> kKeyLineActions{
+    "Menu", "StopStart", "Menu", "Horn", "SlowerTwice", "FasterTwice", "NextEngine", "Bell", "NextCars"};
+inline constexpr std::array<std::string_view, kControllerRows.size()> kRowActions{
+    "PadNextEngine", "PadNextCars", "PadHorn", "PadBell", "PadSlower", "PadFaster", "PadMenu", "PadBrake"};
+
+// The keys of every line and the input of every row, as the player has bound them. An action
+// bound anew takes its keys to its first line; its other lines are left without keys.
+struct DriveInputs {
+  std::array<std::array<KeyCode, 4>, kKeyLines.size()> keys;
+  std::array<std::string_view, kControllerRows.size()> inputs;
+};
+DriveInputs BoundDriveInputs();
+
 // The first keyboard line, from line `from` on, one of whose keys went down this frame; the
 // no-key line when none did. `index` receives the line's position (kKeyLines.size() for none).
-const KeyLine& KeyLineDown(std::size_t from, std::size_t& index);
-// Whether a controller row's input reads as it asks this frame.
-bool RowMatches(const ControllerRow& row);
+const KeyLine& KeyLineDown(const DriveInputs& bound, std::size_t from, std::size_t& index);
+// Whether a controller row's input (as bound) reads as it asks this frame.
+bool RowMatches(const ControllerRow& row, std::string_view input);
 
 }  // namespace fp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/menu/key_bindings.h"
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/engine_info.h"
@@ -16,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/gui.h"
 #include "platform/services/device.h"
 
 namespace fp {
@@ -313,7 +315,7 @@ Routine GUIController::SlowCaptureController() {
 void GUIController::CaptureKeyboard() {
   std::size_t line = 0;
   for (;;) {
-    const KeyLine& hit = KeyLineDown(line, line);
+    const KeyLine& hit = KeyLineDown(boundInputs_, line, line);
     if (hit.command == DriveCommand::None) return;
     Run(hit.command);
     if (hit.endsCheck) return;
@@ -322,8 +324,10 @@ void GUIController::CaptureKeyboard() {
 }
 
 void GUIController::CaptureController() {
-  for (const ControllerRow& row : kControllerRows)
-    if (row.command != DriveCommand::None && RowMatches(row)) Run(row.command);
+  for (std::size_t i = 0; i < kControllerRows.size(); ++i) {
+    const ControllerRow& row = kControllerRows[i];
+    if (row.command != DriveCommand::None && RowMatches(row, boundInputs_.inputs[i])) Run(row.command);
+  }
 }
 
 void GUIController::TrackInputActivity() {
@@ -347,7 +351,27 @@ void GUIController::TrackInputActivity() {
 // ---------------------------------------------------------------------------------------------
 // Hooks
 
+void GUIController::OnGUI() {
+  if (!ShowBindings) return;
+  // Keyboard on the left, controller on the right, below the driver aids' line.
+  constexpr float kColumn = 380.0f, kLine = 28.0f, kTop = 140.0f;
+  constexpr std::size_t kRows = (bindings::kActions.size() + 1) / 2;
+  const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (kRows + 1.5f)};
+  // Twice, for a backing dark enough to read over snow.
+  GUI::Box(box, "");
+  GUI::Box(box, I18n::Text("Controls.Title"));
+  GUIStyle style;
+  style.fontSize = 18;
+  for (std::size_t i = 0; i < bindings::kActions.size(); ++i) {
+    const bindings::Action& action = bindings::kActions[i];
+    const float x = box.x + 16 + (i < kRows ? 0.0f : kColumn);
+    const float y = box.y + kLine * (static_cast<float>(i % kRows) + 1.0f);
+    GUI::Label({x, y, kColumn - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
+  }
+}
+
 void GUIController::Start() {
+  boundInputs_ = BoundDriveInputs();
   TrainController* train = TrainOrWarn();
 
   thisLanguageManager = [](std::string_view key) { return I18n::Text(key); };
@@ -472,6 +496,7 @@ void GUIController::Update() {
   Call(GuiSeams::Get().camera.TrackSubwayTunnel, *this);
   TrackInputActivity();
   if (Input::GetKeyDown(KeyCode::N)) Call(GuiSeams::Get().weather.ToggleDayNight, *this);
+  if (Input::GetKeyDown(KeyCode::F1)) ShowBindings = !ShowBindings;
 
   const bool subway = train && train->Subway;
   SetActive(WeatherButton, !subway);

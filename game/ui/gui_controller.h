@@ -146,11 +146,15 @@ class GUIController : public Component {
 
   // --- hooks ---
   void Start() override;
+  // The bindings help (F1): the driving keys and buttons as they are bound now.
+  void OnGUI() override;
+  bool ShowBindings = false;  // the help is on the screen
   void Update() override;
   // Routines end with the component; their pending flags must not outlive them.
   void OnDisable() override;
 
  private:
+  DriveInputs boundInputs_ = BoundDriveInputs();  // read again at Start, after the settings
   // The train, or nullptr after logging once that it is missing.
   TrainController* TrainOrWarn();
   void SetSliderValue(float value);

@@ -58,6 +58,9 @@ class Input {
   static float GetAxis(std::string_view name);
   // True when at least one game controller is connected.
   static bool anyControllerConnected();
+  // Shakes every connected game controller that can: `strength` 0 to 1 for `seconds`. A
+  // controller without a motor stays still and nothing is said about it.
+  static void Rumble(float strength, float seconds);
 };
 
 }  // namespace fp

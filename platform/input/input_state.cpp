@@ -412,5 +412,14 @@ bool Input::GetButton(std::string_view name) { return gCurrent && gCurrent->GetB
 bool Input::GetButtonUp(std::string_view name) { return gCurrent && gCurrent->GetButtonUp(name); }
 float Input::GetAxis(std::string_view name) { return gCurrent ? gCurrent->GetAxis(name) : 0.0f; }
 bool Input::anyControllerConnected() { return gCurrent && gCurrent->anyControllerConnected(); }
+void Input::Rumble(float strength, float seconds) {
+  if (gCurrent) gCurrent->Rumble(strength, seconds);
+}
+
+void InputState::Rumble(float strength, float seconds) {
+  if (!(strength > 0.0f) || !(seconds > 0.0f)) return;
+  lastRumble_ = {std::min(strength, 1.0f), seconds, lastRumble_.count + 1};
+  if (rumbleOutput_) rumbleOutput_(lastRumble_.strength, seconds);
+}
 
 }  // namespace fp

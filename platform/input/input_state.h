@@ -104,6 +104,18 @@ class InputState {
   bool anyControllerConnected() const { return !controllers_.empty(); }
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
+  // --- rumble (out to the controllers) ---
+  // The last rumble asked for, whether or not a controller could play it.
+  struct RumbleRequest {
+    float strength = 0.0f;  // 0 to 1
+    float seconds = 0.0f;
+    int count = 0;          // rumbles asked for since the state was made
+  };
+  void Rumble(float strength, float seconds);
+  const RumbleRequest& lastRumble() const { return lastRumble_; }
+  // Where rumbles go: the window backend's controllers; none in headless runs.
+  void SetRumbleOutput(std::function<void(float strength, float seconds)> output) { rumbleOutput_ = std::move(output); }
+
   const InputMap& map() const { return map_; }
   // Replaces the map; named states restart from "nothing held".
   void SetMap(InputMap map);
@@ -178,6 +190,8 @@ class InputState {
   std::map<std::string, Edge, std::less<>> named_;       // evaluated at BeginFrame
   mutable std::set<std::string, std::less<>> warned_;
   std::function<void(const Event&)> observer_;
+  RumbleRequest lastRumble_;
+  std::function<void(float, float)> rumbleOutput_;
 };
 
 // ---------------------------------------------------------------------------------------------

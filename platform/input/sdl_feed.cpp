@@ -81,7 +81,17 @@ bool FromSdlControllerButton(Uint8 b, ControllerButton& out) {
 
 }  // namespace
 
-SdlInputFeed::SdlInputFeed(InputState& state) : state_(state) {}
+SdlInputFeed::SdlInputFeed(InputState& state) : state_(state), alive_(std::make_shared<bool>(true)) {
+  // The feed outlives the world that owns the state (and so the state), but not always the
+  // other way round: the state reaches the controllers only while the feed is there.
+  state_.SetRumbleOutput([this, alive = std::weak_ptr<bool>(alive_)](float strength, float seconds) {
+    if (alive.expired()) return;
+    const auto motor = static_cast<Uint16>(strength * 0xFFFF);
+    const auto ms = static_cast<Uint32>(seconds * 1000.0f);
+    // A pad without motors answers -1; it simply does not shake.
+    for (auto& [_, controller] : controllers_) SDL_GameControllerRumble(controller, motor, motor, ms);
+  });
+}
 
 SdlInputFeed::~SdlInputFeed() {
   for (auto& [_, controller] : controllers_) SDL_GameControllerClose(controller);

@@ -74,5 +74,31 @@ TEST(DerailmentProgramTest, WithDerailmentsSwitchedOffTheTrainStaysOnAtTopSpeed)
   EXPECT_EQ(run["crash"]["Crashes"], 0);
 }
 
+TEST(RumbleProgramTest, ACrashShakesTheControllerAsHardAsTheSettingSays) {
+  const struct {
+    const char* setting;
+    double strength;
+  } cases[] = {{"Off", 0.0}, {"Low", 0.4}, {"Full", 1.0}};
+  for (const auto& c : cases) {
+    const auto run = RunBendy(std::string("rumble-") + c.setting, 23, "bendy_sandbox_top_speed.txt",
+                              {"RealSpeed", "string", "True", "Rumble", "string", c.setting});
+    ASSERT_EQ(run["crash"]["Crashed"], true);
+    const auto& r = run["rumble"];
+    EXPECT_EQ(r["setting"], c.setting);
+    EXPECT_NEAR(r["lastStrength"].get<double>(), c.strength, 1e-6) << c.setting;
+    if (c.strength > 0) {
+      EXPECT_NEAR(r["lastSeconds"].get<double>(), 0.6, 1e-6) << "the crash's, not the rough track's before it";
+      EXPECT_GE(r["count"].get<int>(), 2) << "the bend shook the train before it came off";
+    } else {
+      EXPECT_EQ(r["count"], 0) << "off asks the controller for nothing";
+    }
+  }
+  // Never set: full, and a run without a controller says nothing about rumble.
+  const auto plain = RunBendy("rumble-default", 23, "bendy_sandbox_top_speed.txt");
+  EXPECT_EQ(plain["rumble"]["setting"], "Full");
+  EXPECT_NEAR(plain["rumble"]["lastStrength"].get<double>(), 1.0, 1e-6);
+  for (const auto& line : plain["log"]) EXPECT_EQ(line.dump().find("umble"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace fp

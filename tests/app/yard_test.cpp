@@ -67,11 +67,13 @@ TEST(YardProgramTest, CouplingToLooseCarsAndPushingThemIntoTheBufferStopCrashes)
   EXPECT_GT(first["Position"].get<double>(), 230.5) << "moved on from where it stood";
   EXPECT_NEAR(Car(pushing, "YardCar2")["Speed"].get<double>(), 8.0, 0.01) << "the whole group moves";
   EXPECT_EQ(pushing["crash"]["Crashes"], 0);
+  EXPECT_NEAR(pushing["rumble"]["lastStrength"].get<double>(), 0.35, 1e-6) << "the couplings knocked";
 
   const auto crashed = RunYard("yard-crash", 70, 4, "shunting_yard_push.txt");
   EXPECT_EQ(crashed["crash"]["Crashes"], 1);
   EXPECT_EQ(crashed["crash"]["TrackEndCrash"], true) << "a pushed car hit the buffer stop";
   EXPECT_EQ(crashed["crash"]["Message"], "       Crashed!    ");
+  EXPECT_NEAR(crashed["rumble"]["lastStrength"].get<double>(), 0.8, 1e-6) << "the buffer stop's jolt";
 }
 
 TEST(YardProgramTest, TheLockKeepsCarsOnWhenPullingOutOpenItLeavesThem) {
