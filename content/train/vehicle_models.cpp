@@ -312,6 +312,15 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
     const float scale = (top - bottom) / std::max(0.01f, top - placed.back().z);
     for (Placed& p : placed) p.z = top - (top - p.z) * scale;
   }
+  // A short wheelbase under a long frame opens up between the trucks (the trailing truck goes
+  // back under the firebox) and then stands centred, so no end of the frame hangs unsupported.
+  const float spare = placed.empty() ? 0.0f : placed.back().z - (lowest + carryRadius + 0.6f);
+  if (spare > 0.0f) {
+    const int gaps = placed.back().group - placed.front().group;
+    const float opening = gaps > 0 ? std::min(2.5f, spare / static_cast<float>(gaps)) : 0.0f;
+    const float shift = (spare - opening * static_cast<float>(gaps)) * 0.5f;
+    for (Placed& p : placed) p.z -= opening * static_cast<float>(p.group - placed.front().group) + shift;
+  }
   RunningGear& gear = kit.Gear();
   if (toy) gear.Tyre = kit.Paint(trim);
   int firstDriver = -1, lastDriver = -1, truck = -1, lastGroup = -1;
@@ -338,7 +347,8 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
     }
   }
   // The driving wheels turn the rods: coupling rods between the crank pins, the connecting rod
-  // from the second driver from the front to the crosshead behind the cylinder, and the valve rod.
+  // from the main driver (the second of three, the third of four) to the crosshead behind the
+  // cylinder, and the valve rod.
   const int drivers = lastDriver - firstDriver + 1;
   gear.Rods.Present = true;
   gear.Rods.PinX = gauge * 0.5f + 0.2f;
