@@ -155,7 +155,7 @@ constexpr std::array<NamedLivery, 12> kNamedLiveries{{
 // Engines whose facts alone (style, size, wheels) would give them the shape of another: the
 // builders' house styles and the features a spotter knows them by.
 constexpr BodyShape kDefaultShape{};
-constexpr std::array<BodyShape, 17> kBodyShapes{{
+constexpr std::array<BodyShape, 18> kBodyShapes{{
     // GE's tall hoods with radiator wings at the rear; EMD's lower hoods and flat radiators.
     {.id = "C36", .nose = 0.55f, .hood = 0.86f, .wings = 0.3f, .tank = 0.34f},
     {.id = "SD40", .nose = 0.48f, .hood = 0.74f, .tank = 0.28f, .tankBottom = 0.6f},
@@ -170,6 +170,7 @@ constexpr std::array<BodyShape, 17> kBodyShapes{{
     {.id = "GP38", .nose = 0.5f, .hood = 0.76f, .tank = 0.36f, .tankBottom = 0.4f},
     {.id = "ALCOC420", .nose = 0.88f, .hood = 0.72f, .tank = 0.26f, .tankBottom = 0.55f},
     {.id = "ALCORSC3", .nose = 0.82f, .hood = 0.74f},
+    {.id = "GG1", .centreCab = true},
     // The Jinty's Belpaire firebox and tall bunker against the E2's long tanks and low bunker.
     {.id = "060", .sideTanks = 0.6f, .bunker = 0.72f, .belpaire = true},
     {.id = "E2Class", .sideTanks = 1.0f, .bunker = 0.42f},

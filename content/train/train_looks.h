@@ -94,6 +94,8 @@ struct BodyShape {
   float humpLength = 3.0f; // and its length
   float tank = 0.3f;       // fuel tank's share of the length
   float tankBottom = 0.45f;  // fuel tank's underside above the rail
+  // Box-cab electrics.
+  bool centreCab = false;  // a streamlined centre cab with stepped hoods to both ends
   // Tank engines.
   float sideTanks = 0.7f;  // side tanks' share of the boiler's length
   float bunker = 0.55f;    // coal bunker's top, as a share of the height from deck to roof

@@ -227,8 +227,11 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   // Boiler, smokebox, chimney and dome.
   const float boilerFront = front - 0.35f - smokebox;
   kit.AlongZ({0, boilerY, (cabFront + boilerFront) * 0.5f}, boilerRadius, boilerFront - cabFront, body);
-  for (float z = cabFront + 1.2f; z < boilerFront - 0.3f; z += 1.8f)
-    kit.AlongZ({0, boilerY, z}, boilerRadius * 1.03f, 0.12f, trim);
+  // Lined boiler bands, a few evenly spaced whatever the boiler's length.
+  const int bands = std::max(1, static_cast<int>(std::round((boilerFront - cabFront) / 3.0f)));
+  for (int b = 1; b <= bands; ++b)
+    kit.AlongZ({0, boilerY, cabFront + (boilerFront - cabFront) * static_cast<float>(b) / static_cast<float>(bands + 1)},
+               boilerRadius * 1.03f, 0.08f, trim);
   kit.AlongZ({0, boilerY, boilerFront + smokebox * 0.5f}, boilerRadius * 1.04f, smokebox, Darker(kIron, 1.4f));
   kit.AlongZ({0, boilerY, front - 0.3f}, boilerRadius * 0.75f, 0.1f, kIron);
   const float chimneyBase = boilerY + boilerRadius * 0.7f;
@@ -467,6 +470,33 @@ void CabUnitEngine(Kit& kit, const EngineParts& e) {
   EndGear(kit, rear, -1.0f, width, false);
 }
 
+// A streamlined centre cab with hoods that fall away in steps to both ends, the pantographs on
+// the hoods.
+void CentreCabBody(Kit& kit, const EngineParts& e, float floor, float roof, bool pantograph) {
+  const EngineLayout& at = e.at;
+  const float length = at.Length(), width = at.Width, mid = (at.Front - at.Rear) * 0.5f;
+  const Color body = e.paint.body;
+  const float cabHalf = length * 0.1f, hoodLength = length * 0.5f - cabHalf - 0.3f;
+  // The hood's top at a share t of the way from the cab to the end.
+  auto hoodTop = [&](float t) { return roof - (roof - floor) * (0.22f + 0.4f * t * t); };
+  kit.Span(mid - cabHalf, mid + cabHalf, floor, roof, width, body);
+  kit.Span(mid - cabHalf + 0.2f, mid + cabHalf - 0.2f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
+  for (float side : {-1.0f, 1.0f}) kit.Box({side * width * 0.5f, roof - 0.7f, mid}, {0.04f, 0.55f, cabHalf * 1.2f}, kGlass);
+  constexpr int kSteps = 6;
+  for (float sign : {1.0f, -1.0f}) {
+    for (int i = 0; i < kSteps; ++i) {
+      const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
+      const float z0 = mid + sign * (cabHalf + hoodLength * t0), z1 = mid + sign * (cabHalf + hoodLength * t1);
+      kit.Span(std::min(z0, z1), std::max(z0, z1), floor, hoodTop(t1), width * (0.97f - 0.12f * t1 * t1), body);
+    }
+    const float end = mid + sign * (cabHalf + hoodLength);
+    kit.Ball({0, (floor + hoodTop(1.0f)) * 0.5f, end}, {width * 0.85f, hoodTop(1.0f) - floor, 0.8f}, body);
+    kit.Box({0, roof - 0.55f, mid + sign * (cabHalf + 0.03f)}, {width * 0.7f, 0.55f, 0.06f}, kGlass);
+    kit.Box({0, hoodTop(1.0f) - 0.25f, end + sign * 0.35f}, {0.4f, 0.3f, 0.1f}, kPolished);  // headlamp
+    if (pantograph) Pantographs(kit, e.row, {mid + sign * length * 0.28f}, hoodTop((length * 0.28f - cabHalf) / hoodLength));
+  }
+}
+
 void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   const EngineLayout& at = e.at;
   const float front = at.Front, rear = -at.Rear, length = at.Length();
@@ -478,22 +508,26 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   const float mid = (front + rear) * 0.5f;
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.4f : 2.6f);
 
-  kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
-  kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
-  // Slightly raked cab ends with their windscreens.
-  for (float sign : {1.0f, -1.0f}) {
-    const float end = sign > 0 ? front : rear;
-    kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
-    kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
-    kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+  if (BodyShapeFor(e.row.Id).centreCab) {
+    CentreCabBody(kit, e, floor, roof, pantograph);
+  } else {
+    kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
+    kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
+    // Slightly raked cab ends with their windscreens.
+    for (float sign : {1.0f, -1.0f}) {
+      const float end = sign > 0 ? front : rear;
+      kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
+      kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
+      kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+    }
+    for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
+    if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
   }
   kit.Span(rear + 0.3f, front - 0.3f, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
-  for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
   kit.Span(rear, front, floor - 0.45f, floor, width * 0.96f, Darker(body, 0.5f));
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.55f, gauge);
   EndGear(kit, front, 1.0f, width, true);
   EndGear(kit, rear, -1.0f, width, true);
-  if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
 }
 
 // High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
