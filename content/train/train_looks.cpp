@@ -23,14 +23,14 @@ struct CarLengthRow {
   float length;
 };
 
-constexpr std::array<CarLengthRow, 19> kCarLengths{{
+constexpr std::array<CarLengthRow, 20> kCarLengths{{
     {CarKind::Coach, 24.0f},      {CarKind::SmallCoach, 10.0f}, {CarKind::HighSpeedCoach, 24.0f},
     {CarKind::SubwayCar, 18.0f},  {CarKind::Box, 16.0f},        {CarKind::Tank, 14.0f},
     {CarKind::Flat, 16.0f},       {CarKind::Hopper, 14.0f},     {CarKind::DoubleStack, 20.0f},
     {CarKind::AutoRack, 26.0f},   {CarKind::TreeRack, 20.0f},   {CarKind::Ore, 10.0f},
     {CarKind::Beam, 16.0f},       {CarKind::Grain, 18.0f},      {CarKind::Tractors, 16.0f},
     {CarKind::Crane, 14.0f},      {CarKind::ToyCoach, 7.0f},    {CarKind::ToyCrane, 7.0f},
-    {CarKind::CameraDolly, 4.0f},
+    {CarKind::CameraDolly, 4.0f}, {CarKind::Lumber, 16.0f},
 }};
 
 using K = CarKind;
@@ -60,7 +60,7 @@ const std::array<CarSetLook, train::kCarSetCount> kCarSetLooks{{
     /* 13 AutoRackCars */ One(K::AutoRack, 4, Rgb(0.75f, 0.74f, 0.7f), Rgb(0.7f, 0.12f, 0.1f)),
     /* 14 TreeRackCars */ One(K::TreeRack, 5, Rgb(0.2f, 0.2f, 0.2f), Rgb(0.5f, 0.35f, 0.2f)),
     /* 15 OilCars */ One(K::Tank, 6, kBlack, Rgb(0.8f, 0.8f, 0.8f)),
-    /* 16 FlatCars */ One(K::Flat, 5, Rgb(0.3f, 0.25f, 0.2f), kGrey),
+    /* 16 FlatCars */ One(K::Lumber, 5, Rgb(0.3f, 0.25f, 0.2f), Rgb(0.62f, 0.47f, 0.3f)),
     /* 17 OreCars */ One(K::Ore, 8, kRust, Rgb(0.35f, 0.2f, 0.15f)),
     /* 18 TGVCars */ One(K::HighSpeedCoach, 5, Rgb(0.85f, 0.5f, 0.2f), kSilver),
     /* 19 BoxCarsRed */ One(K::Box, 5, Rgb(0.62f, 0.16f, 0.12f), kWhite),

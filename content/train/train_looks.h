@@ -181,6 +181,7 @@ enum class CarKind {
   Box,         // box car
   Tank,        // tank car
   Flat,        // empty flat car
+  Lumber,      // flat car with bundles of sawn timber, low enough to see over
   Hopper,      // open hopper with coal
   DoubleStack, // well car with two containers
   AutoRack,    // tall enclosed car carrier

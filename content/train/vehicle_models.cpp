@@ -743,6 +743,7 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       break;
     }
     case CarKind::Flat:
+    case CarKind::Lumber:
     case CarKind::Beam:
     case CarKind::TreeRack:
     case CarKind::Tractors: {
@@ -750,6 +751,18 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       if (kind == CarKind::Flat)
         for (float z = -half + 1.0f; z < half; z += 2.0f)
           for (float side : {-1.0f, 1.0f}) kit.Span(z, z + 0.15f, 1.45f, 2.0f, 0.15f, accent, side * width * 0.45f);
+      if (kind == CarKind::Lumber) {
+        // Three strapped bundles between end bulkheads, under the engines' cab windows.
+        for (float sign : {1.0f, -1.0f}) kit.Span(sign * (half - 0.35f) - 0.12f, sign * (half - 0.35f) + 0.12f, 1.45f, 2.6f, width * 0.95f, kIron);
+        const float bundle = (length - 1.6f) / 3.0f;
+        for (int b = 0; b < 3; ++b) {
+          const float z0 = -half + 0.7f + bundle * static_cast<float>(b) + 0.1f, z1 = z0 + bundle - 0.2f;
+          kit.Span(z0, z1, 1.55f, 2.4f, width * 0.86f, accent);
+          kit.Span(z0, z1, 2.4f, 2.42f, width * 0.8f, Darker(accent, 0.8f));
+          for (float z : {z0 + 0.4f, z1 - 0.4f}) kit.Span(z - 0.04f, z + 0.04f, 1.5f, 2.45f, width * 0.88f, kSteel);
+          kit.Span(z0, z1, 1.45f, 1.55f, width * 0.6f, kWood);  // dunnage under the bundle
+        }
+      }
       if (kind == CarKind::Beam) {
         for (int layer = 0; layer < 3; ++layer)
           for (float x : {-0.9f, 0.0f, 0.9f}) {

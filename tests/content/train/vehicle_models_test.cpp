@@ -101,6 +101,10 @@ TEST(VehicleModels, EveryCarOfEverySetBuildsAtItsLengthOnTheStandardGauge) {
       EXPECT_GE(b.size().x, 2.3f);
       EXPECT_LE(b.size().x, 2.2f * kStandardGauge);
       EXPECT_NEAR(Lowest(model), 0.0f, 0.05f);
+      // An open car's load stays low enough for the chase camera to see the line over it.
+      if (kind == CarKind::Lumber || kind == CarKind::Beam || kind == CarKind::Flat) {
+        EXPECT_LE(b.max().y, 3.0f);
+      }
     }
   }
 }
