@@ -4,8 +4,10 @@
 #include "tests/support/headless_game.h"
 #include "content/install.h"
 #include "content/scenes.h"
+#include "content/train/vehicle_models.h"
 #include "game/consist/consist_seams.h"
 #include "game/progress/train_hooks.h"
+#include "game/train/roster.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/input/input_state.h"
@@ -57,6 +59,22 @@ BENCHMARK_CAPTURE(BM_LevelBuild, Desert, "Desert")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_LevelBuild, CaliforniaCoast, "CaliforniaCoast")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelBuild, Japan, "Japan")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LevelBuild, KidsScene, "KidsScene")->Unit(benchmark::kMillisecond);
+
+// The models of one whole train as a level makes them at load: the engine, its tender and every
+// car of the set it pulls, from nothing. Arg: the engine's roster index (the biggest trains).
+void BM_TrainModels(benchmark::State& state) {
+  static const std::vector<RosterRow> rows = LoadShippedRoster().rows;
+  const RosterRow& row = rows.at(static_cast<size_t>(state.range(0)));
+  const int preset = train::kEngineConsist[static_cast<size_t>(row.Index)].carPreset;
+  const int carSet = preset >= 0 && preset + 1 < train::kCarSetCount ? preset + 1 : 0;
+  for (auto _ : state) {
+    content::ModelLibrary library;
+    benchmark::DoNotOptimize(library.Engine(row));
+    if (content::EngineLayoutFor(row).HasTender) benchmark::DoNotOptimize(library.Tender(row));
+    for (int car = 0; car < content::CarSetLookAt(carSet).cars; ++car) benchmark::DoNotOptimize(library.Car(carSet, car));
+  }
+}
+BENCHMARK(BM_TrainModels)->Arg(28)->Arg(31)->Arg(53)->Arg(5)->Arg(50)->Arg(13)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp

@@ -159,13 +159,13 @@ struct CarPaintRow {
   float share;
 };
 constexpr CarPaintRow kDefaultCarPaint{CarKind::Coach, 2.6f, 2.2f, 0.6f};
-constexpr std::array<CarPaintRow, 11> kCarPaint{{
+constexpr std::array<CarPaintRow, 12> kCarPaint{{
     {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f},  {CarKind::Box, 2.7f, 2.4f, 0.6f},
     {CarKind::Flat, 1.3f, 0.5f, 0.6f},        {CarKind::Beam, 1.3f, 0.5f, 0.6f},
     {CarKind::TreeRack, 1.3f, 0.5f, 0.6f},    {CarKind::Tractors, 1.3f, 0.5f, 0.6f},
     {CarKind::Crane, 2.6f, 2.0f, 0.4f},       {CarKind::DoubleStack, 3.5f, 4.4f, 0.6f},
     {CarKind::AutoRack, 3.6f, 3.8f, 0.6f},    {CarKind::ToyCoach, 2.0f, 1.8f, 0.6f},
-    {CarKind::ToyCrane, 1.1f, 0.4f, 0.6f},
+    {CarKind::ToyCrane, 1.1f, 0.4f, 0.6f},    {CarKind::Lumber, 1.3f, 0.5f, 0.6f},
 }};
 
 const CarPaintRow& CarPaintFor(CarKind kind) {

@@ -23,14 +23,14 @@ struct CarLengthRow {
   float length;
 };
 
-constexpr std::array<CarLengthRow, 19> kCarLengths{{
+constexpr std::array<CarLengthRow, 20> kCarLengths{{
     {CarKind::Coach, 24.0f},      {CarKind::SmallCoach, 10.0f}, {CarKind::HighSpeedCoach, 24.0f},
     {CarKind::SubwayCar, 18.0f},  {CarKind::Box, 16.0f},        {CarKind::Tank, 14.0f},
     {CarKind::Flat, 16.0f},       {CarKind::Hopper, 14.0f},     {CarKind::DoubleStack, 20.0f},
     {CarKind::AutoRack, 26.0f},   {CarKind::TreeRack, 20.0f},   {CarKind::Ore, 10.0f},
     {CarKind::Beam, 16.0f},       {CarKind::Grain, 18.0f},      {CarKind::Tractors, 16.0f},
     {CarKind::Crane, 14.0f},      {CarKind::ToyCoach, 7.0f},    {CarKind::ToyCrane, 7.0f},
-    {CarKind::CameraDolly, 4.0f},
+    {CarKind::CameraDolly, 4.0f}, {CarKind::Lumber, 16.0f},
 }};
 
 using K = CarKind;
@@ -60,7 +60,7 @@ const std::array<CarSetLook, train::kCarSetCount> kCarSetLooks{{
     /* 13 AutoRackCars */ One(K::AutoRack, 4, Rgb(0.75f, 0.74f, 0.7f), Rgb(0.7f, 0.12f, 0.1f)),
     /* 14 TreeRackCars */ One(K::TreeRack, 5, Rgb(0.2f, 0.2f, 0.2f), Rgb(0.5f, 0.35f, 0.2f)),
     /* 15 OilCars */ One(K::Tank, 6, kBlack, Rgb(0.8f, 0.8f, 0.8f)),
-    /* 16 FlatCars */ One(K::Flat, 5, Rgb(0.3f, 0.25f, 0.2f), kGrey),
+    /* 16 FlatCars */ One(K::Lumber, 5, Rgb(0.3f, 0.25f, 0.2f), Rgb(0.62f, 0.47f, 0.3f)),
     /* 17 OreCars */ One(K::Ore, 8, kRust, Rgb(0.35f, 0.2f, 0.15f)),
     /* 18 TGVCars */ One(K::HighSpeedCoach, 5, Rgb(0.85f, 0.5f, 0.2f), kSilver),
     /* 19 BoxCarsRed */ One(K::Box, 5, Rgb(0.62f, 0.16f, 0.12f), kWhite),
@@ -152,6 +152,35 @@ constexpr std::array<NamedLivery, 12> kNamedLiveries{{
     {"Toy Saddle Tank Green", {Rgb(0.25f, 0.6f, 0.2f), Rgb(0.85f, 0.2f, 0.1f), kBlack}},
 }};
 
+// Engines whose facts alone (style, size, wheels) would give them the shape of another: the
+// builders' house styles and the features a spotter knows them by.
+constexpr BodyShape kDefaultShape{};
+constexpr std::array<BodyShape, 18> kBodyShapes{{
+    // GE's tall hoods with radiator wings at the rear; EMD's lower hoods and flat radiators.
+    {.id = "C36", .nose = 0.55f, .hood = 0.86f, .wings = 0.3f, .tank = 0.34f},
+    {.id = "SD40", .nose = 0.48f, .hood = 0.74f, .tank = 0.28f, .tankBottom = 0.6f},
+    {.id = "SD70", .nose = 0.74f, .hood = 0.76f, .tank = 0.4f, .tankBottom = 0.35f},
+    {.id = "Dash9", .nose = 0.7f, .hood = 0.86f, .wings = 0.35f, .tank = 0.28f, .tankBottom = 0.6f},
+    {.id = "ES44DC", .nose = 0.8f, .hood = 0.88f, .wings = 0.6f, .wingsShare = 0.34f, .tank = 0.44f, .tankBottom = 0.35f},
+    // The inverter cabinets stand behind the cab as tall as its roof.
+    {.id = "GEAC4400CW", .nose = 0.7f, .hood = 0.86f, .wings = 0.35f, .hump = 0.5f, .humpLength = 4.5f, .tank = 0.42f, .tankBottom = 0.35f},
+    {.id = "GP30", .nose = 0.5f, .hood = 0.76f, .hump = 0.55f},
+    // High short hoods, as the railroads of their day ordered them.
+    {.id = "GP9", .nose = 0.86f, .hood = 0.76f, .tank = 0.24f, .tankBottom = 0.6f},
+    {.id = "GP38", .nose = 0.5f, .hood = 0.76f, .tank = 0.36f, .tankBottom = 0.4f},
+    {.id = "ALCOC420", .nose = 0.88f, .hood = 0.72f, .tank = 0.26f, .tankBottom = 0.55f},
+    {.id = "ALCORSC3", .nose = 0.82f, .hood = 0.74f},
+    {.id = "GG1", .centreCab = true},
+    // The Jinty's Belpaire firebox and tall bunker against the E2's long tanks and low bunker.
+    {.id = "060", .sideTanks = 0.6f, .bunker = 0.72f, .belpaire = true},
+    {.id = "E2Class", .sideTanks = 1.0f, .bunker = 0.42f},
+    // Low-floor electrics against the high-floored French railcars.
+    {.id = "RegioPanter", .floor = 0.8f, .noseLength = 2.2f},
+    {.id = "BombardierTalent", .floor = 0.6f, .noseLength = 3.8f},
+    {.id = "X72500", .floor = 1.3f, .noseLength = 1.4f, .roofPack = 6.0f},
+    {.id = "X73500", .floor = 1.0f, .noseLength = 1.8f, .roofPack = 3.0f},
+}};
+
 // A colour from a hue, kept in the saturated mid range so that it reads as paint.
 Color HueColour(float hue) {
   const float h = hue * 6.0f;
@@ -174,6 +203,12 @@ float CarLength(CarKind kind) {
   for (const CarLengthRow& row : kCarLengths)
     if (row.kind == kind) return row.length;
   return 16.0f;
+}
+
+const BodyShape& BodyShapeFor(std::string_view id) {
+  for (const BodyShape& shape : kBodyShapes)
+    if (shape.id == id) return shape;
+  return kDefaultShape;
 }
 
 const CarSetLook& CarSetLookAt(int carSet) {

@@ -81,6 +81,34 @@ inline constexpr std::array<EngineLook, train::kRosterSize> kEngineLooks{{
     /* 68 LMSStainer */ {EngineStyle::SteamTender, false}, /* 69 Wdm3a */ {EngineStyle::DieselHood, false},
 }};
 
+// What sets an engine's body apart from the others of its style, by the roster's Id (one class
+// in another livery shares its row); engines not listed take the default row.
+struct BodyShape {
+  std::string_view id;
+  // Hood units.
+  float nose = 0.6f;       // short hood top, as a share of the height from deck to roof
+  float hood = 0.78f;      // long hood top, the same share
+  float wings = 0.0f;      // radiator flare over the rear of the long hood, rising this high
+  float wingsShare = 0.22f;  // of the long hood's length
+  float hump = 0.0f;       // a raised section of the long hood right behind the cab
+  float humpLength = 3.0f; // and its length
+  float tank = 0.3f;       // fuel tank's share of the length
+  float tankBottom = 0.45f;  // fuel tank's underside above the rail
+  // Box-cab electrics.
+  bool centreCab = false;  // a streamlined centre cab with stepped hoods to both ends
+  // Tank engines.
+  float sideTanks = 0.7f;  // side tanks' share of the boiler's length
+  float bunker = 0.55f;    // coal bunker's top, as a share of the height from deck to roof
+  bool belpaire = false;   // a square-topped firebox standing above the boiler ahead of the cab
+  // Carriage-bodied units.
+  float floor = 0.0f;      // floor height; 0 keeps the style's own
+  float noseLength = 0.0f; // driving end's length; 0 keeps the style's own
+  float roofPack = 0.0f;   // length of the engine and cooling pack on the roof of a diesel unit
+};
+
+// The body shape of an engine.
+const BodyShape& BodyShapeFor(std::string_view id);
+
 // ---------------------------------------------------------------------------------------------
 // Inside views
 
@@ -153,6 +181,7 @@ enum class CarKind {
   Box,         // box car
   Tank,        // tank car
   Flat,        // empty flat car
+  Lumber,      // flat car with bundles of sawn timber, low enough to see over
   Hopper,      // open hopper with coal
   DoubleStack, // well car with two containers
   AutoRack,    // tall enclosed car carrier

@@ -1,6 +1,7 @@
 #include "content/train/vehicle_models.h"
 
 #include "content/train/model_pieces.h"
+#include "content/train/wheel_arrangement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,11 @@ class Kit {
     Add(UnitCylinder(), centre, Quaternion::identity(), {radius * 2, height, radius * 2}, colour);
   }
   // A wheelset at z whose axle sits at its wheels' radius; it turns, so it stays out of the body.
-  void Axle(float z, float radius, float gauge, bool driver = false) { gear_.Axles.push_back({z, radius, gauge, driver}); }
+  void Axle(float z, float radius, float gauge, int truck, bool driver = false) {
+    gear_.Axles.push_back({z, radius, gauge, driver, truck});
+  }
+  // Starts a truck (bogie or rigid frame) of axles and returns its number.
+  int NewTruck() { return trucks_++; }
   // The running gear so far (rods, hand car parts, wheel colours).
   RunningGear& Gear() { return gear_; }
   // A lit material of one colour.
@@ -99,21 +104,38 @@ class Kit {
   ModelLibrary& library_;
   ModelPieces pieces_;
   RunningGear gear_;
+  int trucks_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Running gear
 
-// A bogie (or a single axle group) centred at z with its wheels on the gauge.
+// A bogie (or a single axle group) centred at z with its wheels on the gauge: side frames, an
+// axlebox and spring over every axle.
 void Bogie(Kit& kit, float z, int axles, float wheelRadius, float gauge, Color frame) {
   const float pitch = wheelRadius * 2.0f + 0.35f;
   const float span = pitch * static_cast<float>(axles - 1);
+  const int truck = kit.NewTruck();
   for (int a = 0; a < axles; ++a) {
     const float az = z - span * 0.5f + pitch * static_cast<float>(a);
-    kit.Axle(az, wheelRadius, gauge);
+    kit.Axle(az, wheelRadius, gauge, truck);
+    for (float side : {-1.0f, 1.0f}) {
+      kit.Box({side * (gauge * 0.5f + 0.24f), wheelRadius, az}, {0.1f, 0.34f, 0.4f}, kSteel);
+      kit.Upright({side * (gauge * 0.5f + 0.24f), wheelRadius + 0.32f, az}, 0.1f, 0.3f, Darker(frame, 1.6f));
+    }
   }
   for (float side : {-1.0f, 1.0f})
     kit.Box({side * (gauge * 0.5f + 0.16f), wheelRadius + 0.05f, z}, {0.12f, wheelRadius * 1.1f, span + wheelRadius * 2.2f}, frame);
+}
+
+// The trucks of a diesel or electric vehicle, spread evenly from `first` (the front one) back to
+// `last`, each with the axles its arrangement gives.
+void Trucks(Kit& kit, const WheelArrangement& wheels, float first, float last, float wheelRadius, float gauge) {
+  const size_t n = wheels.Groups.size();
+  for (size_t i = 0; i < n; ++i) {
+    const float t = n == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(n - 1);
+    Bogie(kit, first + (last - first) * t, wheels.Groups[i].Axles, wheelRadius, gauge, kIron);
+  }
 }
 
 // Buffers or a coupler head at one end (sign +1 front, -1 rear).
@@ -126,33 +148,19 @@ void EndGear(Kit& kit, float z, float sign, float width, bool buffers) {
   }
 }
 
-// Axles per bogie from a wheel arrangement: three for C, Co and A1A, two otherwise.
-int BogieAxles(const std::string& wheel) {
-  if (wheel.rfind("C", 0) == 0 || wheel.rfind("A1A", 0) == 0) return 3;
-  return 2;
+// Axles of the longest truck, which decides how far in from the ends the trucks sit.
+int LongestTruck(const WheelArrangement& wheels) {
+  int axles = 1;
+  for (const AxleGroup& g : wheels.Groups) axles = std::max(axles, g.Axles);
+  return axles;
 }
 
-// Driving axles from a steam wheel arrangement ("4-6-2" has three; "4-8-8-4" counts both groups).
-int DrivingAxles(const std::string& wheel) {
-  std::vector<int> parts;
-  int value = 0;
-  bool any = false;
-  for (char ch : wheel) {
-    if (ch >= '0' && ch <= '9') {
-      value = value * 10 + (ch - '0');
-      any = true;
-    } else if (ch == '-') {
-      parts.push_back(value);
-      value = 0;
-    } else {
-      break;
-    }
-  }
-  if (any) parts.push_back(value);
-  if (parts.size() < 3) return 3;
-  int drivers = 0;
-  for (size_t i = 1; i + 1 < parts.size(); ++i) drivers += parts[i] / 2;
-  return std::clamp(drivers, 1, 8);
+// The cars of a unit the roster gives as one length: one car per 26 units of a unit longer than
+// any single car (an engine with a tender counts as one).
+int CarsInUnit(const RosterRow& row, const EngineLayout& at) {
+  const float length = LeadingNumber(row.Length, 0.0f);
+  if (length > 30.0f && !at.HasTender) return std::max(1, static_cast<int>(std::round(length / 26.0f)));
+  return 1;
 }
 
 // Pantographs on the roof: the base stays in the body, the arms and head are described for the
@@ -191,6 +199,7 @@ struct EngineParts {
   const RosterRow& row;
   const EngineLayout& at;
   Livery paint;
+  WheelArrangement wheels;  // of the leading vehicle of the unit
 };
 
 void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
@@ -218,8 +227,11 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   // Boiler, smokebox, chimney and dome.
   const float boilerFront = front - 0.35f - smokebox;
   kit.AlongZ({0, boilerY, (cabFront + boilerFront) * 0.5f}, boilerRadius, boilerFront - cabFront, body);
-  for (float z = cabFront + 1.2f; z < boilerFront - 0.3f; z += 1.8f)
-    kit.AlongZ({0, boilerY, z}, boilerRadius * 1.03f, 0.12f, trim);
+  // Lined boiler bands, a few evenly spaced whatever the boiler's length.
+  const int bands = std::max(1, static_cast<int>(std::round((boilerFront - cabFront) / 3.0f)));
+  for (int b = 1; b <= bands; ++b)
+    kit.AlongZ({0, boilerY, cabFront + (boilerFront - cabFront) * static_cast<float>(b) / static_cast<float>(bands + 1)},
+               boilerRadius * 1.03f, 0.08f, trim);
   kit.AlongZ({0, boilerY, boilerFront + smokebox * 0.5f}, boilerRadius * 1.04f, smokebox, Darker(kIron, 1.4f));
   kit.AlongZ({0, boilerY, front - 0.3f}, boilerRadius * 0.75f, 0.1f, kIron);
   const float chimneyBase = boilerY + boilerRadius * 0.7f;
@@ -241,11 +253,16 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   // Side tanks of a tank engine, or the splashers of a tender engine.
   if (tank) {
     const float tankTop = boilerY + boilerRadius * 0.55f;
-    const float tankFront = cabFront + (boilerFront - cabFront) * 0.7f;
+    const BodyShape& shape = BodyShapeFor(e.row.Id);
+    const float tankFront = cabFront + (boilerFront - cabFront) * shape.sideTanks;
     for (float side : {-1.0f, 1.0f})
       kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
-    kit.Span(rear, cabRear, deck, deck + (height - deck) * 0.55f, width * 0.85f, body);
-    kit.Span(rear + 0.1f, cabRear - 0.1f, deck + (height - deck) * 0.55f, deck + (height - deck) * 0.62f, width * 0.7f, kCoal);
+    const float bunkerTop = deck + (height - deck) * shape.bunker;
+    kit.Span(rear, cabRear, deck, bunkerTop, width * 0.85f, body);
+    kit.Span(rear + 0.1f, cabRear - 0.1f, bunkerTop, bunkerTop + (height - deck) * 0.07f, width * 0.7f, kCoal);
+    if (shape.belpaire)
+      kit.Span(cabFront, cabFront + std::min(2.2f, (boilerFront - cabFront) * 0.45f), boilerY, boilerY + boilerRadius + 0.35f,
+               boilerRadius * 1.9f, body);
   }
 
   // Cab with its roof and windows.
@@ -257,37 +274,102 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
     kit.Box({side * width * 0.22f, cabTop - 0.7f, cabFront + 0.02f}, {0.55f, 0.55f, 0.06f}, kGlass);
   kit.Span(cabRear, cabFront, deck + 0.9f, deck + 1.0f, width * 0.9f, trim);
 
-  // Cylinders, driving wheels with their coupling rods, and the leading and trailing wheels.
-  for (float side : {-1.0f, 1.0f})
-    kit.AlongZ({side * (gauge * 0.5f + 0.38f), 0.95f, boilerFront - 0.2f}, 0.36f, 1.3f, Darker(body, 0.9f));
-  const int drivers = toy ? 3 : DrivingAxles(e.row.Wheel);
-  const float driverRadius = toy ? 0.5f : std::clamp((deck - 0.05f) * 0.72f, 0.6f, 1.0f);
-  const float pitch = driverRadius * 2.0f + 0.2f;
-  const float driversSpan = pitch * static_cast<float>(drivers - 1);
-  const float driversMid = std::clamp((cabFront + boilerFront) * 0.5f - 0.3f, rear + driversSpan * 0.5f + driverRadius,
-                                      front - driversSpan * 0.5f - driverRadius - 1.2f);
-  // The driving wheels turn the rods: coupling rods between the crank pins, the connecting rod
-  // from the second driver from the front to the crosshead behind the cylinder, and the valve rod.
+  // The wheels as the arrangement gives them, laid from the buffer beam back: the leading truck,
+  // the coupled drivers (of each engine unit of an articulated engine) and the trailing truck.
+  // Fast engines run on tall drivers, freight and shunting engines on small ones.
+  const float fastest = std::clamp(0.42f + LeadingNumber(e.row.TopSpeed, 100.0f) / 330.0f, 0.6f, 1.05f);
+  struct Placed {
+    float z;
+    bool driver;
+    int group;
+  };
+  // Lays the axles out from the front with drivers of radius r; false when they overrun the rear.
+  const float lowest = rear + 0.3f;
+  std::vector<Placed> placed;
+  auto layOut = [&](float r, float carry) {
+    placed.clear();
+    float cursor = front - 0.55f;
+    for (size_t g = 0; g < e.wheels.Groups.size(); ++g) {
+      const AxleGroup& group = e.wheels.Groups[g];
+      const bool driver = group.Powered > 0;
+      const float radius = driver ? r : carry;
+      if (driver && placed.empty()) cursor = std::min(cursor, boilerFront + 0.4f);
+      if (driver && !placed.empty() && placed.back().driver) cursor -= 1.1f;  // the rear unit's cylinders
+      for (int a = 0; a < group.Axles; ++a) {
+        placed.push_back({cursor - radius, driver, static_cast<int>(g)});
+        cursor -= 2.0f * radius + (driver ? 0.2f : 0.3f);
+      }
+      cursor -= driver ? 0.3f : 0.4f;
+    }
+    return placed.empty() || placed.back().z - (placed.back().driver ? r : carry) >= lowest;
+  };
+  // A long wheelbase on a short frame gets smaller wheels, then closes up towards the front.
+  float driverRadius = toy ? 0.5f : fastest;
+  float carryRadius = toy ? 0.35f : 0.42f;
+  while (!layOut(driverRadius, carryRadius) && driverRadius > 0.55f) {
+    driverRadius -= 0.05f;
+    carryRadius = std::max(0.32f, carryRadius - 0.02f);
+  }
+  if (!placed.empty() && placed.back().z - carryRadius < lowest) {
+    const float top = placed.front().z, bottom = lowest + carryRadius;
+    const float scale = (top - bottom) / std::max(0.01f, top - placed.back().z);
+    for (Placed& p : placed) p.z = top - (top - p.z) * scale;
+  }
+  // A short wheelbase under a long frame opens up between the trucks (the trailing truck goes
+  // back under the firebox) and then stands centred, so no end of the frame hangs unsupported.
+  const float spare = placed.empty() ? 0.0f : placed.back().z - (lowest + carryRadius + 0.6f);
+  if (spare > 0.0f) {
+    const int gaps = placed.back().group - placed.front().group;
+    const float opening = gaps > 0 ? std::min(2.5f, spare / static_cast<float>(gaps)) : 0.0f;
+    const float shift = (spare - opening * static_cast<float>(gaps)) * 0.5f;
+    for (Placed& p : placed) p.z -= opening * static_cast<float>(p.group - placed.front().group) + shift;
+  }
   RunningGear& gear = kit.Gear();
   if (toy) gear.Tyre = kit.Paint(trim);
-  const int firstDriver = static_cast<int>(gear.Axles.size());
-  for (int a = 0; a < drivers; ++a) kit.Axle(driversMid - driversSpan * 0.5f + pitch * static_cast<float>(a), driverRadius, gauge, true);
+  int firstDriver = -1, lastDriver = -1, truck = -1, lastGroup = -1;
+  for (const Placed& p : placed) {
+    if (p.group != lastGroup) truck = kit.NewTruck();
+    lastGroup = p.group;
+    if (p.driver && (firstDriver < 0 || (lastDriver >= 0 && placed[static_cast<size_t>(lastDriver)].group == p.group))) {
+      if (firstDriver < 0) firstDriver = static_cast<int>(gear.Axles.size());
+      lastDriver = static_cast<int>(gear.Axles.size());
+    }
+    kit.Axle(p.z, p.driver ? driverRadius : carryRadius, gauge, truck, p.driver);
+    if (!p.driver)
+      for (float side : {-1.0f, 1.0f})
+        kit.Box({side * (gauge * 0.5f + 0.2f), carryRadius, p.z}, {0.14f, 0.3f, 0.4f}, kSteel);
+  }
+  if (firstDriver < 0) return;
+  // Cylinders ahead of every group of drivers; the leading unit's drive the rods.
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i].driver || (i > 0 && placed[i - 1].driver && placed[i - 1].group == placed[i].group)) continue;
+    const float cylinderZ = std::min(front - 0.75f, placed[i].z + driverRadius + 1.45f);
+    for (float side : {-1.0f, 1.0f}) {
+      kit.AlongZ({side * (gauge * 0.5f + 0.38f), 0.95f, cylinderZ}, 0.36f, 1.3f, Darker(body, 0.9f));
+      kit.AlongZ({side * (gauge * 0.5f + 0.38f), 1.5f, cylinderZ}, 0.16f, 1.1f, Darker(body, 0.9f));
+    }
+  }
+  // The driving wheels turn the rods: coupling rods between the crank pins, the connecting rod
+  // from the main driver (the second of three, the third of four) to the crosshead behind the
+  // cylinder, and the valve rod.
+  const int drivers = lastDriver - firstDriver + 1;
   gear.Rods.Present = true;
   gear.Rods.PinX = gauge * 0.5f + 0.2f;
   gear.Rods.CrankRadius = driverRadius * 0.3f;
   gear.Rods.CylinderY = 0.95f;
-  gear.Rods.CylinderZ = boilerFront - 0.2f - 0.65f;
+  gear.Rods.CylinderZ = std::min(front - 0.75f, gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 1.45f) - 0.65f;
   gear.Rods.FirstDriver = firstDriver;
-  gear.Rods.LastDriver = firstDriver + drivers - 1;
+  gear.Rods.LastDriver = lastDriver;
   gear.Rods.MainAxle = firstDriver + std::max(0, drivers - 2);
   // The slide bars the crosshead runs along.
   for (float side : {-1.0f, 1.0f})
-    kit.Box({side * (gauge * 0.5f + 0.34f), 1.1f, gear.Rods.CylinderZ - 0.9f}, {0.06f, 0.05f, 1.8f}, kSteel);
-  const float leadZ = driversMid + driversSpan * 0.5f + driverRadius + 0.8f;
-  if (!toy && leadZ < front - 0.5f) Bogie(kit, std::min(leadZ + 0.3f, front - 0.9f), 2, 0.42f, gauge, kIron);
-  if (!toy && !tank && cabRear < driversMid - driversSpan * 0.5f - driverRadius - 0.6f)
-    Bogie(kit, cabRear + 0.8f, 1, 0.5f, gauge, kIron);
-  if (tank && !toy) Bogie(kit, rear + 0.9f, 1, 0.45f, gauge, kIron);
+    kit.Box({side * (gauge * 0.5f + 0.34f), 1.1f, gear.Rods.CylinderZ - 0.7f}, {0.06f, 0.05f, 1.4f}, kSteel);
+  // Splashers over drivers taller than the running board.
+  if (driverRadius * 2.0f > deck - 0.1f)
+    for (float side : {-1.0f, 1.0f})
+      kit.Span(gear.Axles[static_cast<size_t>(lastDriver)].Z - driverRadius - 0.05f,
+               gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 0.05f, deck, driverRadius * 2.0f + 0.12f,
+               0.14f, trim, side * (gauge * 0.5f + 0.1f));
 }
 
 void RocketEngine(Kit& kit, const EngineParts& e) {
@@ -303,8 +385,8 @@ void RocketEngine(Kit& kit, const EngineParts& e) {
     kit.Box({side * (gauge * 0.5f + 0.35f), 1.5f, rear + 1.9f}, {0.3f, 0.3f, 1.6f}, kSteel, {-35, 0, 0});
   }
   kit.Gear().Tyre = kit.Paint(e.paint.body);
-  kit.Axle(front - 1.4f, 0.72f, gauge, true);
-  kit.Axle(rear + 0.7f, 0.42f, gauge);
+  kit.Axle(front - 1.4f, 0.72f, gauge, kit.NewTruck(), true);
+  kit.Axle(rear + 0.7f, 0.42f, gauge, kit.NewTruck());
 }
 
 void HoodEngine(Kit& kit, const EngineParts& e) {
@@ -313,16 +395,21 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
   const Color body = e.paint.body, trim = e.paint.accent;
   const float deck = 1.4f;
-  const int axles = BogieAxles(e.row.Wheel);
+  const int axles = LongestTruck(e.wheels);
   const float wheel = 0.5f;
+
+  const BodyShape& shape = BodyShapeFor(e.row.Id);
 
   kit.Span(rear, front, deck - 0.3f, deck, width, Darker(body, 0.55f));
   kit.Span(rear, front, deck - 0.45f, deck - 0.3f, width * 0.98f, trim);
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.2f : 2.4f);
   const float mid = (front + rear) * 0.5f;
-  Bogie(kit, mid + bogieAt, axles, wheel, gauge, kIron);
-  Bogie(kit, mid - bogieAt, axles, wheel, gauge, kIron);
-  kit.Span(mid - length * 0.15f, mid + length * 0.15f, 0.45f, deck - 0.3f, width * 0.6f, kIron);
+  Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, wheel, gauge);
+  // The fuel tank between the trucks, rounded at its ends.
+  const float tankHalf = length * shape.tank * 0.5f, tankY = (shape.tankBottom + deck - 0.3f) * 0.5f;
+  kit.Span(mid - tankHalf, mid + tankHalf, shape.tankBottom, deck - 0.3f, width * 0.6f, kIron);
+  for (float sign : {-1.0f, 1.0f})
+    kit.AcrossX({0, tankY, mid + sign * tankHalf}, (deck - 0.3f - shape.tankBottom) * 0.5f, width * 0.6f, kIron);
   EndGear(kit, front, 1.0f, width, false);
   EndGear(kit, rear, -1.0f, width, false);
 
@@ -330,19 +417,33 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   const float cabLength = std::clamp(length * 0.16f, 2.2f, 3.4f);
   const float cabFront = front - std::clamp(length * 0.2f, 1.5f, 4.2f);
   const float cabRear = cabFront - cabLength;
+  const float rise = height - deck;
   kit.Span(cabRear, cabFront, deck, height - 0.1f, width * 0.94f, body);
   kit.Span(cabRear - 0.1f, cabFront + 0.1f, height - 0.1f, height, width * 0.97f, e.paint.roof);
   kit.Span(cabFront - 0.05f, cabFront + 0.03f, height - 1.1f, height - 0.35f, width * 0.8f, kGlass);
   kit.Span(cabRear + 0.3f, cabFront - 0.3f, height - 1.1f, height - 0.4f, width * 0.96f, kGlass);
-  kit.Span(cabFront, front - 0.4f, deck, deck + (height - deck) * 0.6f, width * 0.6f, body);
-  kit.Span(rear + 0.4f, cabRear, deck, deck + (height - deck) * 0.78f, width * 0.66f, body);
-  kit.Span(rear + 0.4f, cabRear, deck + (height - deck) * 0.32f, deck + (height - deck) * 0.4f, width * 0.67f, trim);
-  const float hoodTop = deck + (height - deck) * 0.78f;
+  // Window frames: a pillar between the side windows and a sill under them.
+  kit.Span((cabRear + cabFront) * 0.5f - 0.06f, (cabRear + cabFront) * 0.5f + 0.06f, height - 1.15f, height - 0.35f, width * 0.97f, body);
+  kit.Span(cabRear + 0.25f, cabFront - 0.25f, height - 1.18f, height - 1.1f, width * 0.98f, trim);
+  const float noseTop = deck + rise * shape.nose;
+  kit.Span(cabFront, front - 0.4f, deck, noseTop, width * (shape.nose > 0.68f ? 0.8f : 0.6f), body);
+  kit.Span(front - 0.55f, front - 0.4f, noseTop - 0.5f, noseTop - 0.2f, 0.5f, kPolished);  // headlamp
+  const float hoodTop = deck + rise * shape.hood;
+  kit.Span(rear + 0.4f, cabRear, deck, hoodTop, width * 0.66f, body);
+  kit.Span(rear + 0.4f, cabRear, deck + rise * 0.32f, deck + rise * 0.4f, width * 0.67f, trim);
+  if (shape.wings > 0.0f) {
+    const float wingsFront = rear + 0.4f + (cabRear - rear - 0.4f) * shape.wingsShare;
+    kit.Span(rear + 0.4f, wingsFront, hoodTop - 0.6f, hoodTop + shape.wings, width * 0.8f, body);
+    kit.Box({0, hoodTop + shape.wings * 0.5f - 0.2f, wingsFront + 0.2f}, {width * 0.78f, shape.wings + 0.5f, 0.5f}, body, {-35, 0, 0});
+  }
+  if (shape.hump > 0.0f) kit.Span(cabRear - shape.humpLength, cabRear, deck, hoodTop + shape.hump, width * 0.7f, body);
   for (float z = rear + 1.4f; z < rear + length * 0.3f; z += 1.5f) kit.Upright({0, hoodTop + 0.05f, z}, 0.55f, 0.1f, kIron);
-  kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f}, {0.4f, 0.5f, 0.9f}, kIron);
-  // Handrails along both walkways.
-  for (float side : {-1.0f, 1.0f})
+  kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f - (shape.hump > 0.0f ? shape.humpLength : 0.0f)}, {0.4f, 0.5f, 0.9f}, kIron);
+  // Handrails along both walkways, on stanchions.
+  for (float side : {-1.0f, 1.0f}) {
     kit.Span(rear + 0.3f, front - 0.3f, deck + 0.95f, deck + 1.0f, 0.05f, trim, side * width * 0.47f);
+    for (float z = rear + 0.4f; z < front - 0.2f; z += 2.0f) kit.Span(z, z + 0.05f, deck, deck + 0.95f, 0.05f, trim, side * width * 0.47f);
+  }
 }
 
 void CabUnitEngine(Kit& kit, const EngineParts& e) {
@@ -352,7 +453,7 @@ void CabUnitEngine(Kit& kit, const EngineParts& e) {
   const Color body = e.paint.body, trim = e.paint.accent;
   const float floor = 1.3f;
   const float nose = std::clamp(length * 0.16f, 2.0f, 3.2f);
-  const int axles = BogieAxles(e.row.Wheel);
+  const int axles = LongestTruck(e.wheels);
   const float mid = (front + rear) * 0.5f;
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.3f : 2.5f);
 
@@ -364,10 +465,36 @@ void CabUnitEngine(Kit& kit, const EngineParts& e) {
   kit.Ball({0, floor + 0.75f, front - nose}, {width + 0.04f, 0.4f, nose * 2.0f + 0.04f}, trim);
   for (float z = rear + 2.0f; z < front - nose - 3.0f; z += 2.2f) kit.Span(z, z + 1.1f, height - 1.4f, height - 0.9f, width + 0.04f, kGlass);
   kit.Span(rear, front - 0.6f, floor - 0.5f, floor, width * 0.96f, Darker(body, 0.5f));
-  Bogie(kit, mid + bogieAt, axles, 0.5f, gauge, kIron);
-  Bogie(kit, mid - bogieAt, axles, 0.5f, gauge, kIron);
+  Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.5f, gauge);
   EndGear(kit, front, 1.0f, width, false);
   EndGear(kit, rear, -1.0f, width, false);
+}
+
+// A streamlined centre cab with hoods that fall away in steps to both ends, the pantographs on
+// the hoods.
+void CentreCabBody(Kit& kit, const EngineParts& e, float floor, float roof, bool pantograph) {
+  const EngineLayout& at = e.at;
+  const float length = at.Length(), width = at.Width, mid = (at.Front - at.Rear) * 0.5f;
+  const Color body = e.paint.body;
+  const float cabHalf = length * 0.1f, hoodLength = length * 0.5f - cabHalf - 0.3f;
+  // The hood's top at a share t of the way from the cab to the end.
+  auto hoodTop = [&](float t) { return roof - (roof - floor) * (0.22f + 0.4f * t * t); };
+  kit.Span(mid - cabHalf, mid + cabHalf, floor, roof, width, body);
+  kit.Span(mid - cabHalf + 0.2f, mid + cabHalf - 0.2f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
+  for (float side : {-1.0f, 1.0f}) kit.Box({side * width * 0.5f, roof - 0.7f, mid}, {0.04f, 0.55f, cabHalf * 1.2f}, kGlass);
+  constexpr int kSteps = 6;
+  for (float sign : {1.0f, -1.0f}) {
+    for (int i = 0; i < kSteps; ++i) {
+      const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
+      const float z0 = mid + sign * (cabHalf + hoodLength * t0), z1 = mid + sign * (cabHalf + hoodLength * t1);
+      kit.Span(std::min(z0, z1), std::max(z0, z1), floor, hoodTop(t1), width * (0.97f - 0.12f * t1 * t1), body);
+    }
+    const float end = mid + sign * (cabHalf + hoodLength);
+    kit.Ball({0, (floor + hoodTop(1.0f)) * 0.5f, end}, {width * 0.85f, hoodTop(1.0f) - floor, 0.8f}, body);
+    kit.Box({0, roof - 0.55f, mid + sign * (cabHalf + 0.03f)}, {width * 0.7f, 0.55f, 0.06f}, kGlass);
+    kit.Box({0, hoodTop(1.0f) - 0.25f, end + sign * 0.35f}, {0.4f, 0.3f, 0.1f}, kPolished);  // headlamp
+    if (pantograph) Pantographs(kit, e.row, {mid + sign * length * 0.28f}, hoodTop((length * 0.28f - cabHalf) / hoodLength));
+  }
 }
 
 void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
@@ -377,27 +504,30 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   const Color body = e.paint.body, trim = e.paint.accent;
   const float floor = 1.3f;
   const float roof = pantograph ? height - 1.3f : height - 0.2f;
-  const int axles = BogieAxles(e.row.Wheel);
+  const int axles = LongestTruck(e.wheels);
   const float mid = (front + rear) * 0.5f;
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.4f : 2.6f);
 
-  kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
-  kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
-  // Slightly raked cab ends with their windscreens.
-  for (float sign : {1.0f, -1.0f}) {
-    const float end = sign > 0 ? front : rear;
-    kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
-    kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
-    kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+  if (BodyShapeFor(e.row.Id).centreCab) {
+    CentreCabBody(kit, e, floor, roof, pantograph);
+  } else {
+    kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
+    kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
+    // Slightly raked cab ends with their windscreens.
+    for (float sign : {1.0f, -1.0f}) {
+      const float end = sign > 0 ? front : rear;
+      kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
+      kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
+      kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+    }
+    for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
+    if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
   }
   kit.Span(rear + 0.3f, front - 0.3f, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
-  for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
   kit.Span(rear, front, floor - 0.45f, floor, width * 0.96f, Darker(body, 0.5f));
-  Bogie(kit, mid + bogieAt, axles, 0.55f, gauge, kIron);
-  Bogie(kit, mid - bogieAt, axles, 0.55f, gauge, kIron);
+  Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.55f, gauge);
   EndGear(kit, front, 1.0f, width, true);
   EndGear(kit, rear, -1.0f, width, true);
-  if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
 }
 
 // High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
@@ -407,12 +537,14 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   const float front = at.Front, rear = -at.Rear, length = at.Length();
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
   const Color body = e.paint.body, trim = e.paint.accent;
-  const float floor = style == EngineStyle::Subway ? 1.0f : 1.15f;
+  const BodyShape& shape = BodyShapeFor(e.row.Id);
+  const float floor = shape.floor > 0.0f ? shape.floor : (style == EngineStyle::Subway ? 1.0f : 1.15f);
   const float roof = pantograph ? height - 0.5f : height - 0.1f;
   const float mid = (front + rear) * 0.5f;
   float noseLength = 0.4f;
   if (style == EngineStyle::HighSpeed) noseLength = std::clamp(length * 0.3f, 4.0f, 10.0f);
   if (style == EngineStyle::MultipleUnit) noseLength = 2.4f;
+  if (shape.noseLength > 0.0f) noseLength = shape.noseLength;
   const float bodyFront = front - noseLength;
 
   kit.Span(rear, bodyFront, floor, roof, width, body);
@@ -447,17 +579,21 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
     kit.Span(z - 0.65f, z + 0.65f, floor + 0.1f, bandTop, width + 0.07f, Darker(trim, 0.7f));
   }
   const float bogieAt = length * 0.5f - 3.0f;
-  Bogie(kit, mid + bogieAt, 2, 0.45f, gauge, kIron);
-  Bogie(kit, mid - bogieAt, 2, 0.45f, gauge, kIron);
+  Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.45f, gauge);
   kit.Span(rear, front - noseLength * 0.5f, floor - 0.4f, floor, width * 0.9f, Darker(body, 0.4f));
   if (pantograph) Pantographs(kit, e.row, {mid - length * 0.25f}, roof + 0.1f);
+  if (shape.roofPack > 0.0f) {
+    // A diesel unit's engine and radiators ride on the roof, with their exhaust.
+    kit.Span(mid - shape.roofPack * 0.5f, mid + shape.roofPack * 0.5f, roof, roof + 0.45f, width * 0.7f, e.paint.roof);
+    kit.Upright({0.3f, roof + 0.6f, mid + shape.roofPack * 0.3f}, 0.12f, 0.4f, kIron);
+  }
 }
 
 void HandCarEngine(Kit& kit, const EngineParts& e) {
   const EngineLayout& at = e.at;
   const float gauge = at.Gauge;
   kit.Span(-at.Rear, at.Front, 0.55f, 0.7f, at.Width, kWood);
-  for (float z : {at.Front - 0.45f, -at.Rear + 0.45f}) kit.Axle(z, 0.3f, gauge);
+  for (float z : {at.Front - 0.45f, -at.Rear + 0.45f}) kit.Axle(z, 0.3f, gauge, kit.NewTruck());
   kit.Span(-0.15f, 0.15f, 0.7f, 1.45f, 0.25f, e.paint.body);
   // The pump handle and its crew rock and bob with the wheels.
   RunningGear& gear = kit.Gear();
@@ -469,7 +605,7 @@ void HandCarEngine(Kit& kit, const EngineParts& e) {
 VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
   Kit kit(library);
   const EngineLayout layout = EngineLayoutFor(row);
-  const EngineParts parts{row, layout, LiveryFor(row)};
+  const EngineParts parts{row, layout, LiveryFor(row), ParseWheelArrangement(row.Wheel, CarsInUnit(row, layout))};
   const int index = std::clamp(row.Index, 0, train::kRosterSize - 1);
   const EngineLook look = kEngineLooks[static_cast<size_t>(index)];
   switch (look.style) {
@@ -607,6 +743,7 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       break;
     }
     case CarKind::Flat:
+    case CarKind::Lumber:
     case CarKind::Beam:
     case CarKind::TreeRack:
     case CarKind::Tractors: {
@@ -614,6 +751,18 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       if (kind == CarKind::Flat)
         for (float z = -half + 1.0f; z < half; z += 2.0f)
           for (float side : {-1.0f, 1.0f}) kit.Span(z, z + 0.15f, 1.45f, 2.0f, 0.15f, accent, side * width * 0.45f);
+      if (kind == CarKind::Lumber) {
+        // Three strapped bundles between end bulkheads, under the engines' cab windows.
+        for (float sign : {1.0f, -1.0f}) kit.Span(sign * (half - 0.35f) - 0.12f, sign * (half - 0.35f) + 0.12f, 1.45f, 2.6f, width * 0.95f, kIron);
+        const float bundle = (length - 1.6f) / 3.0f;
+        for (int b = 0; b < 3; ++b) {
+          const float z0 = -half + 0.7f + bundle * static_cast<float>(b) + 0.1f, z1 = z0 + bundle - 0.2f;
+          kit.Span(z0, z1, 1.55f, 2.4f, width * 0.86f, accent);
+          kit.Span(z0, z1, 2.4f, 2.42f, width * 0.8f, Darker(accent, 0.8f));
+          for (float z : {z0 + 0.4f, z1 - 0.4f}) kit.Span(z - 0.04f, z + 0.04f, 1.5f, 2.45f, width * 0.88f, kSteel);
+          kit.Span(z0, z1, 1.45f, 1.55f, width * 0.6f, kWood);  // dunnage under the bundle
+        }
+      }
       if (kind == CarKind::Beam) {
         for (int layer = 0; layer < 3; ++layer)
           for (float x : {-0.9f, 0.0f, 0.9f}) {

@@ -25,6 +25,7 @@ struct AxleSpot {
   float Radius = 0.5f;  // wheel radius; the axle sits at this height
   float Gauge = 1.5f;   // between the wheels' centres
   bool Driver = false;  // a steam engine's driving wheel (spokes, crank boss, counterweight)
+  int Truck = 0;        // the truck, bogie or rigid frame it runs in (counted from the front)
 };
 
 // The rods of a steam engine's driving wheels.

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "content/train/vehicle_models.h"
+#include "content/train/wheel_arrangement.h"
 #include "game/train/roster.h"
 
 namespace fp::content {
@@ -97,6 +101,10 @@ TEST(VehicleModels, EveryCarOfEverySetBuildsAtItsLengthOnTheStandardGauge) {
       EXPECT_GE(b.size().x, 2.3f);
       EXPECT_LE(b.size().x, 2.2f * kStandardGauge);
       EXPECT_NEAR(Lowest(model), 0.0f, 0.05f);
+      // An open car's load stays low enough for the chase camera to see the line over it.
+      if (kind == CarKind::Lumber || kind == CarKind::Beam || kind == CarKind::Flat) {
+        EXPECT_LE(b.max().y, 3.0f);
+      }
     }
   }
 }
@@ -122,6 +130,177 @@ TEST(VehicleModels, LeadingNumberReadsDataSheetTexts) {
   };
   for (const Case& c : {Case{"21.3 m", 21.3f}, Case{"about 5 m", 5.0f}, Case{"toy gauge", -1.0f}, Case{"", -1.0f}})
     EXPECT_FLOAT_EQ(LeadingNumber(c.text, -1.0f), c.expected) << c.text;
+}
+
+TEST(WheelArrangements, ReadTheNotationsTheRosterUses) {
+  struct Case {
+    const char* wheel;
+    int cars;
+    bool rods;
+    std::vector<int> axles;  // per group, front to back
+    int powered;
+  };
+  const Case cases[] = {
+      {"4-6-2", 1, true, {2, 3, 1}, 3},       {"0-6-0T", 1, true, {3}, 3},
+      {"4-6-6-4", 1, true, {2, 3, 3, 2}, 6},  {"0-2-2", 1, true, {1, 1}, 1},
+      {"Co-Co", 1, false, {3, 3}, 6},         {"A1A-A1A", 1, false, {3, 3}, 4},
+      {"Bo1-1Bo", 1, false, {3, 3}, 4},       {"Bo-Bo-Bo", 1, false, {2, 2, 2}, 6},
+      {"2-C+C-2", 1, false, {2, 3, 3, 2}, 6}, {"B-2 + 2-B", 2, false, {2, 2}, 2},
+      {"Bo-Bo per powered car", 1, false, {2, 2}, 4},
+      {"Bo-2-2-Bo", 3, false, {2, 2}, 2},     {"1-1", 1, false, {1, 1}, 0},
+      // Not an arrangement: two plain bogies rather than a vehicle without wheels.
+      {"", 1, false, {2, 2}, 4},              {"unknown", 1, false, {2, 2}, 4},
+      {"4-5-2", 1, false, {2, 2}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wheel);
+    const WheelArrangement w = ParseWheelArrangement(c.wheel, c.cars);
+    EXPECT_EQ(w.Rods, c.rods);
+    std::vector<int> axles;
+    for (const AxleGroup& g : w.Groups) axles.push_back(g.Axles);
+    EXPECT_EQ(axles, c.axles);
+    EXPECT_EQ(w.PoweredAxles(), c.powered);
+  }
+}
+
+// The axles of a model's trucks, front to back, and how many of them are steam drivers.
+struct Trucks {
+  std::vector<int> axles;
+  int drivers = 0;
+};
+
+Trucks TrucksOf(const RunningGear& gear) {
+  std::map<int, std::pair<float, int>> byTruck;  // truck -> (front axle z, axles)
+  Trucks t;
+  for (const AxleSpot& a : gear.Axles) {
+    auto [it, fresh] = byTruck.try_emplace(a.Truck, a.Z, 0);
+    it->second.first = std::max(it->second.first, a.Z);
+    ++it->second.second;
+    if (a.Driver) ++t.drivers;
+  }
+  std::vector<std::pair<float, int>> ordered;
+  for (const auto& [truck, zAxles] : byTruck) ordered.push_back(zAxles);
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [z, n] : ordered) t.axles.push_back(n);
+  return t;
+}
+
+TEST(VehicleModels, EveryEngineRunsOnTheWheelsItsArrangementGives) {
+  // By roster index: the trucks front to back (a steam engine's leading truck, coupled driver
+  // groups and trailing truck), and the steam drivers among them.
+  const std::vector<Trucks> expected{
+      {{2, 2}, 0}, {{3, 3}, 0}, {{2, 2, 2}, 2}, {{3, 3}, 0}, {{2, 2}, 0},           // 0-4
+      {{3, 3}, 0}, {{2, 3, 2}, 3}, {{3, 3}, 0}, {{2, 2, 2}, 0}, {{3, 3}, 0},        // 5-9
+      {{3, 3}, 0}, {{3, 3}, 0}, {{2, 3, 1}, 3}, {{2, 2}, 0}, {{3, 3}, 0},           // 10-14
+      {{2, 2}, 0}, {{2, 2}, 0}, {{2, 3, 2}, 3}, {{2, 2}, 0}, {{2, 2}, 0},           // 15-19
+      {{2, 2}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{2, 2}, 0},              // 20-24
+      {{2, 3, 1}, 3}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 3, 3, 2}, 6}, {{3}, 3},        // 25-29
+      {{2, 3}, 3}, {{2, 4, 2}, 4}, {{2}, 2}, {{3}, 3}, {{3}, 3},                    // 30-34
+      {{3}, 3}, {{2}, 2}, {{2}, 2}, {{2, 2}, 0}, {{2, 3, 3, 2}, 0},                 // 35-39
+      {{2}, 2}, {{2, 4, 2}, 4}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 2}, 0},              // 40-44
+      {{2, 2}, 0}, {{1, 3}, 3}, {{2, 2}, 0}, {{2, 2}, 0}, {{3, 3}, 0},              // 45-49
+      {{2, 2}, 0}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 4, 2}, 4}, {{3, 3}, 0},           // 50-54
+      {{3, 3}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{3}, 3}, {{2, 2}, 0},                 // 55-59
+      {{1, 1}, 1}, {{3, 3}, 0}, {{1, 1}, 0}, {{2, 2}, 0}, {{2, 2}, 0},              // 60-64
+      {{2, 2}, 0}, {{2, 2}, 0}, {{3, 3}, 0}, {{2, 3}, 3}, {{3, 3}, 0},              // 65-69
+  };
+  ASSERT_EQ(Rows().size(), expected.size());
+  ModelLibrary library;
+  for (const RosterRow& row : Rows()) {
+    SCOPED_TRACE(row.Id + " (" + std::to_string(row.Index) + ") " + row.Wheel);
+    const Trucks got = TrucksOf(library.Engine(row).Gear);
+    const Trucks& want = expected[static_cast<size_t>(row.Index)];
+    EXPECT_EQ(got.axles, want.axles);
+    EXPECT_EQ(got.drivers, want.drivers);
+    // No two wheels of one model overlap along the track.
+    std::vector<AxleSpot> axles = library.Engine(row).Gear.Axles;
+    std::sort(axles.begin(), axles.end(), [](const AxleSpot& a, const AxleSpot& b) { return a.Z < b.Z; });
+    for (size_t i = 1; i < axles.size(); ++i) EXPECT_GE(axles[i].Z - axles[i - 1].Z, axles[i].Radius + axles[i - 1].Radius - 0.01f);
+  }
+}
+
+// The side view of an engine (with its tender at its place behind it) as a bitmap: every
+// triangle of the body seen across the track, and each wheel as a disc.
+class SideView {
+ public:
+  static constexpr float kPerUnit = 8.0f, kBack = 48.0f, kAhead = 24.0f, kTop = 7.0f;
+  static constexpr int kWide = static_cast<int>((kBack + kAhead) * kPerUnit), kHigh = static_cast<int>(kTop * kPerUnit);
+
+  SideView() : pixels_(static_cast<size_t>(kWide * kHigh), false) {}
+
+  void Draw(const VehicleModel& model, float zOffset) {
+    if (!model.Shape) return;
+    const Mesh& mesh = *model.Shape;
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+      Vector2 p[3];
+      for (int k = 0; k < 3; ++k) {
+        const Vector3 v = mesh.vertices[mesh.triangles[t + static_cast<size_t>(k)]];
+        p[k] = Pixel(v.z + zOffset, v.y);
+      }
+      Triangle(p[0], p[1], p[2]);
+    }
+    for (const AxleSpot& a : model.Gear.Axles) Disc(Pixel(a.Z + zOffset, a.Radius), a.Radius * kPerUnit);
+  }
+
+  // The share of the pixels either view covers that only one of them does.
+  float Differs(const SideView& other) const {
+    int either = 0, one = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+      either += pixels_[i] || other.pixels_[i];
+      one += pixels_[i] != other.pixels_[i];
+    }
+    return either == 0 ? 0.0f : static_cast<float>(one) / static_cast<float>(either);
+  }
+
+ private:
+  static Vector2 Pixel(float z, float y) { return {(z + kBack) * kPerUnit, y * kPerUnit}; }
+
+  void Set(int x, int y) {
+    if (x >= 0 && x < kWide && y >= 0 && y < kHigh) pixels_[static_cast<size_t>(y * kWide + x)] = true;
+  }
+
+  void Triangle(Vector2 a, Vector2 b, Vector2 c) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::fabs(area) < 1e-6f) return;
+    const int x0 = static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))), x1 = static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})));
+    const int y0 = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))), y1 = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})));
+    for (int y = std::max(0, y0); y <= std::min(kHigh - 1, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(kWide - 1, x1); ++x) {
+        const Vector2 q{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        const float w0 = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+        const float w1 = (c.x - b.x) * (q.y - b.y) - (c.y - b.y) * (q.x - b.x);
+        const float w2 = (a.x - c.x) * (q.y - c.y) - (a.y - c.y) * (q.x - c.x);
+        if ((w0 >= 0 && w1 >= 0 && w2 >= 0) || (w0 <= 0 && w1 <= 0 && w2 <= 0)) Set(x, y);
+      }
+  }
+
+  void Disc(Vector2 centre, float radius) {
+    for (int y = static_cast<int>(centre.y - radius); y <= static_cast<int>(centre.y + radius); ++y)
+      for (int x = static_cast<int>(centre.x - radius); x <= static_cast<int>(centre.x + radius); ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - centre.x, dy = static_cast<float>(y) + 0.5f - centre.y;
+        if (dx * dx + dy * dy <= radius * radius) Set(x, y);
+      }
+  }
+
+  std::vector<bool> pixels_;
+};
+
+TEST(VehicleModels, EveryPairOfEnginesDiffersInSideView) {
+  ModelLibrary library;
+  std::vector<SideView> views(Rows().size());
+  for (const RosterRow& row : Rows()) {
+    SideView& view = views[static_cast<size_t>(row.Index)];
+    view.Draw(library.Engine(row), 0.0f);
+    const EngineLayout at = EngineLayoutFor(row);
+    if (at.HasTender) view.Draw(library.Tender(row), -at.TenderCentre);
+  }
+  for (const RosterRow& a : Rows())
+    for (const RosterRow& b : Rows()) {
+      // One class in another livery shares its shape.
+      if (b.Index <= a.Index || a.Id == b.Id) continue;
+      const float differs = views[static_cast<size_t>(a.Index)].Differs(views[static_cast<size_t>(b.Index)]);
+      EXPECT_GE(differs, 0.05f) << a.Id << " (" << a.Index << ") and " << b.Id << " (" << b.Index << ")";
+    }
 }
 
 }  // namespace
