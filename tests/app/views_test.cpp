@@ -252,6 +252,8 @@ TEST(ViewsProgramTest, TheSubwayRunsASubwayUnitWhateverWasChosenBefore) {
     EXPECT_EQ(state["train"]["SelectedEngine"], c.shown) << c.chosen;
     EXPECT_EQ(Strings(state["views"]["ActiveCameras"]), std::vector<std::string>{c.camera}) << c.chosen;
   }
+}
+
 TEST(ViewsProgramTest, TwoFingersPinchTheOutsideViewInAndOut) {
   // Two fingers moving apart over some frames, then the same two coming together.
   auto pinch = [](double at, float from, float to) {
