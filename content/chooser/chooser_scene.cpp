@@ -277,8 +277,9 @@ void BuildTrainChooserScene(World& world) {
   cam->clearFlags = CameraClearFlags::Skybox;
   cam->backgroundColor = {0.55f, 0.70f, 0.88f, 1};
   cam->fieldOfView = 45.0f;
-  camera->transform()->SetPosition({19, 8, 21});
-  camera->transform()->LookAt(Vector3{1.5f, 1.6f, 0});
+  camera->transform()->SetPosition({21, 8.8f, 23.2f});
+  // Aimed left of the turntable, so that the engine turns clear of the sheet on the left.
+  camera->transform()->LookAt(Vector3{5.2f, 1.6f, -3.4f});
   GameObject* sun = world.CreateGameObject("Sun");
   auto* sunLight = sun->AddComponent<Light>();
   sunLight->type = LightType::Directional;
@@ -328,7 +329,7 @@ void BuildTrainChooserScene(World& world) {
   canvas->fitReferenceWidth = true;  // the browse buttons and the driver's stand share the width
   GameObject* panel = world.CreateGameObject("DescriptionPanel", canvas->transform());
   // Tall enough for the longest sheet, and left of the turntable so it never covers the engine.
-  Place(panel, {0.0f, 1.0f}, {260, -290}, {480, 420});
+  Place(panel, {0.0f, 1.0f}, {230, -290}, {420, 420});
   auto* panelImage = panel->AddComponent<ui::Image>();
   panelImage->color = {0.08f, 0.10f, 0.16f, 0.72f};
   panelImage->raycastTarget = false;
@@ -337,7 +338,7 @@ void BuildTrainChooserScene(World& world) {
   textRect->Stretch();
   textRect->sizeDelta = {-30, -30};
   Text* description = textBox->AddComponent<Text>();
-  description->fontSize = 18.0f;
+  description->fontSize = 17.0f;
   description->color = kLight;
   chooser->TrainDescriptionText = description;
 
@@ -496,11 +497,15 @@ void InstallChooser() {
       bool any = false;
       Vector3 lo, hi;
       for (Renderer* r : shown->GetComponentsInChildren<Renderer>()) {
-        const Bounds b = r->bounds();
+        // The corners of the mesh's own box as the turntable has turned it: the box on the screen
+        // stays close round the model whatever way it faces.
+        const std::shared_ptr<const Mesh> mesh = r->drawnMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        const Bounds& b = mesh->bounds;
         for (int corner = 0; corner < 8; ++corner) {
           const Vector3 p = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
                                                corner & 4 ? b.extents.z : -b.extents.z};
-          const Vector3 screen = camera->WorldToScreenPoint(p);
+          const Vector3 screen = camera->WorldToScreenPoint(r->transform()->TransformPoint(p));
           const Vector3 q{screen.x, screen.y, 0};
           lo = any ? Vector3::Min(lo, q) : q;
           hi = any ? Vector3::Max(hi, q) : q;

@@ -151,14 +151,16 @@ void PrintTo(const ChooserShot& c, std::ostream* os) { *os << c.kind << " " << c
 class ChooserScreenshotTest : public ::testing::TestWithParam<ChooserShot> {};
 
 // The model on the turntable reaches the screen in more than one colour, and the sheet's panel
-// lies beside it, never over it.
+// lies beside it, never over it, as the turntable brings it round (a quarter turn apart).
 TEST_P(ChooserScreenshotTest, TheModelShowsInColourBesideTheSheet) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const ChooserShot& c = GetParam();
+  for (const char* at : {"2", "9.5", "17", "24.5"}) {
+  SCOPED_TRACE(std::string("at ") + at + " s");
   const auto dir = FreshDataDir(std::string("shot-chooser-") + c.kind);
   const auto png = dir / "frame.png", dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "TrainChooser", "--seconds", "2.05", "--data-dir", dir.string(),
-                                   "--set-pref", "Lang", "string", c.lang, "--screenshot", "2:" + png.string(),
+  std::vector<std::string> args = {"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(),
+                                   "--set-pref", "Lang", "string", c.lang, "--screenshot", std::string(at) + ":" + png.string(),
                                    "--dump-state", dump.string()};
   if (*c.level) args.insert(args.end(), {"--set-pref", "LevelRequested", "string", c.level});
   const auto r = RunFootplate(args);
@@ -193,6 +195,7 @@ TEST_P(ChooserScreenshotTest, TheModelShowsInColourBesideTheSheet) {
   for (const auto& [colour, count] : colours)
     if (count * 20 >= pixels) ++shown;
   EXPECT_GE(shown, 2) << "the model is more than one flat colour";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChooserScreenshotTest,
