@@ -19,7 +19,7 @@ namespace {
 // What a table must name; the sheet's lines in the order they are shown.
 const std::vector<std::string> kLabels = {"Builder", "Built",  "Produced", "Wheel",  "Power", "TopSpeed", "Length",
                                           "Height",  "Width",  "Weight",   "Gauge",  "Operated", "Current", "Traction"};
-const std::vector<std::string> kKinds = {"Steam", "Diesel", "Electric", "Toy"};
+const std::vector<std::string> kKinds = {"Steam", "Diesel", "Electric", "ElectricUnit", "DieselUnit", "Toy"};
 const std::vector<std::string> kTractions = {"Steam", "Diesel", "Electric"};
 // The unit symbols the roster writes after a figure, longest first where one starts another.
 const std::vector<std::string> kRosterUnits = {"km/h", "mph", "kW", "hp", "PS", "mm", "m", "t", "V"};
@@ -330,9 +330,11 @@ std::string TrainDescriptions::KindLine(const EngineInfo& engine) const {
 }
 
 std::string TrainDescriptions::Sheet(const EngineInfo& engine, bool metric) const {
+  // A train of powered cars gives its wheels or its power per car or per train.
+  const bool unit = engine.Wheel.find(" per ") != std::string::npos || engine.Power.find(" per ") != std::string::npos;
   const char* kind = engine.Kids       ? "Toy"
-                     : engine.Electric ? "Electric"
-                     : engine.Diesel   ? "Diesel"
+                     : engine.Electric ? (unit ? "ElectricUnit" : "Electric")
+                     : engine.Diesel   ? (unit ? "DieselUnit" : "Diesel")
                      : engine.Steam    ? "Steam"
                                        : nullptr;
   std::string sheet = engine.EngineName;

@@ -103,12 +103,12 @@ TEST(LanguagesTest, TheDataSheetSpeaksTheChosenLanguageAndUnits) {
       {"en", true, "", {"EMD SD70 diesel locomotive", "Top speed: 113 km/h", "Length: 22.1 m", "Traction: diesel"}, "mph"},
       {"en", false, "EnglishCountry", {"Flying Scotsman steam locomotive", "Top speed: 100 mph", "Traction: steam"}, "km/h"},
       {"de", true, "EnglishCountry", {"Flying Scotsman Dampflokomotive", "Höchstgeschwindigkeit: 161 km/h", "Antrieb: Dampf"}, "mph"},
-      {"de", false, "Subway", {"CTA 5000-series Elektrolokomotive", "Höchstgeschwindigkeit: 55 mph", "Antrieb: elektrisch"}, "km/h"},
+      {"de", false, "Subway", {"CTA 5000-series Elektrotriebzug", "Höchstgeschwindigkeit: 55 mph", "Antrieb: elektrisch"}, "km/h"},
       {"fr", true, "", {"EMD SD70 locomotive diesel", "Vitesse maximale : 113 km/h", "Traction : diesel"}, "mph"},
-      {"ru", true, "Subway", {"CTA 5000-series электровоз", "Максимальная скорость: 89 км/ч", "Тяга: электрическая"}, "миль/ч"},
+      {"ru", true, "Subway", {"CTA 5000-series электропоезд", "Максимальная скорость: 89 км/ч", "Тяга: электрическая"}, "миль/ч"},
       {"ru", false, "", {"EMD SD70 тепловоз", "Максимальная скорость: 70 миль/ч", "Сейчас: в грузовой работе"}, "км/ч"},
       {"zh", true, "EnglishCountry", {"Flying Scotsman 蒸汽机车", "最高速度：161 公里/小时", "动力：蒸汽"}, "英里/小时"},
-      {"zh", false, "Subway", {"CTA 5000-series 电力机车", "最高速度：55 英里/小时", "动力：电力"}, "公里/小时"},
+      {"zh", false, "Subway", {"CTA 5000-series 电动车组", "最高速度：55 英里/小时", "动力：电力"}, "公里/小时"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + (c.metric ? " metric " : " imperial ") + c.level);

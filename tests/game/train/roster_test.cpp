@@ -209,6 +209,17 @@ TEST(Descriptions, TheKindLineNamesTheTractionInTheLanguage) {
   EXPECT_EQ(TrainDescriptions::ForLanguage("en").KindLine(*Engine(32)), "") << "a toy names no traction";
 }
 
+TEST(Descriptions, TheSheetOpensWithTheEnginesNameAndKind) {
+  struct Case {
+    int index;
+    const char* opening;
+  };
+  for (const Case& c : {Case{3, "ChS4 electric locomotive\n"}, Case{63, "Shinkansen N700 electric multiple unit\n"},
+                        Case{43, "SNCF X 72500 diesel multiple unit\n"}, Case{0, "GE 70-ton diesel locomotive\n"},
+                        Case{2, "CPR Jubilee 4-4-4 steam locomotive\n"}, Case{40, "Toy Saddle Tank Green toy engine\n"}})
+    EXPECT_EQ(TrainDescriptions::ForLanguage("en").Sheet(*Engine(c.index), true).rfind(c.opening, 0), 0u) << c.opening;
+}
+
 TEST(Descriptions, BadTablesAreReportedAndTheSheetShowsWhatItCan) {
   EXPECT_FALSE(TrainDescriptions::Parse("{", "t").problems().empty());
   auto partial = TrainDescriptions::Parse(
