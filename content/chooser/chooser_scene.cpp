@@ -329,7 +329,7 @@ void BuildTrainChooserScene(World& world) {
   canvas->fitReferenceWidth = true;  // the browse buttons and the driver's stand share the width
   GameObject* panel = world.CreateGameObject("DescriptionPanel", canvas->transform());
   // Tall enough for the longest sheet, and left of the turntable so it never covers the engine.
-  Place(panel, {0.0f, 1.0f}, {230, -290}, {420, 420});
+  Place(panel, {0.0f, 1.0f}, {230, -260}, {420, 360});
   auto* panelImage = panel->AddComponent<ui::Image>();
   panelImage->color = {0.08f, 0.10f, 0.16f, 0.72f};
   panelImage->raycastTarget = false;
