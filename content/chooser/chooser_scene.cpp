@@ -23,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
@@ -182,19 +183,22 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
   RenderSettings::skybox->discDirection = Vector3{0.45f, 0.65f, -0.6f}.normalized();
   RenderSettings::skybox->discColor = {1.0f, 0.96f, 0.85f, 1};
   RenderSettings::ambientLight = {0.42f, 0.43f, 0.47f, 1};
+  // Built from many small parts, drawn as one mesh a material.
+  GameObject* root = world.CreateGameObject("Roundhouse");
+  Transform* site = root->transform();
 
   const auto brick = paints.Paint({0.56f, 0.25f, 0.17f, 1}), pier = paints.Paint({0.46f, 0.20f, 0.14f, 1});
   const auto stone = paints.Paint({0.76f, 0.71f, 0.62f, 1}), slate = paints.Paint({0.24f, 0.26f, 0.30f, 1});
   const auto dark = paints.Paint({0.05f, 0.05f, 0.06f, 1}), steel = paints.Paint({0.62f, 0.62f, 0.65f, 1});
   const auto sleeper = paints.Paint({0.28f, 0.20f, 0.14f, 1}), glass = paints.Paint({0.55f, 0.68f, 0.78f, 1});
 
-  Part(world, "Yard", nullptr, Primitives::Cylinder(48, 0.1f, 64), paints.Paint({0.47f, 0.44f, 0.40f, 1}), {0, -0.40f, 0});
-  Part(world, "TurntablePit", nullptr, Primitives::Cylinder(15.8f, 0.3f, 64), paints.Paint({0.62f, 0.60f, 0.56f, 1}), {0, -0.33f, 0});
+  Part(world, "Yard", site, Primitives::Cylinder(48, 0.1f, 64), paints.Paint({0.47f, 0.44f, 0.40f, 1}), {0, -0.40f, 0});
+  Part(world, "TurntablePit", site, Primitives::Cylinder(15.8f, 0.3f, 64), paints.Paint({0.62f, 0.60f, 0.56f, 1}), {0, -0.33f, 0});
 
   // A track from the table's edge out to `outer`, its rails on sleepers.
   auto track = [&](const std::string& name, float degrees, float inner, float outer) {
     const float length = outer - inner;
-    GameObject* t = world.CreateGameObject(name);
+    GameObject* t = world.CreateGameObject(name, site);
     AroundTurntable(t, degrees, inner + length * 0.5f, -0.35f);
     for (float x : {-0.75f, 0.75f})
       Part(world, "Rail", t->transform(), Primitives::Box({0.12f, 0.15f, length}), steel, {x, 0.12f, 0});
@@ -209,7 +213,7 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
   const float backWidth = 2.0f * (kInner + kDepth) * std::tan(kStall * 0.5f * 3.14159265f / 180.0f);
   for (int i = 0; i < kStalls; ++i) {
     const float at = first + kStall * static_cast<float>(i);
-    GameObject* stall = world.CreateGameObject("Stall" + std::to_string(i));
+    GameObject* stall = world.CreateGameObject("Stall" + std::to_string(i), site);
     AroundTurntable(stall, at, kInner, -0.35f);
     Transform* s = stall->transform();
     // The local z axis points at the turntable: the doorway at z 0, the stall behind it.
@@ -224,7 +228,7 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
   }
   for (int i = 0; i <= kStalls; ++i) {
     const float at = first + kStall * (static_cast<float>(i) - 0.5f);
-    GameObject* wall = world.CreateGameObject("StallWall" + std::to_string(i));
+    GameObject* wall = world.CreateGameObject("StallWall" + std::to_string(i), site);
     AroundTurntable(wall, at, kInner + kDepth * 0.5f, -0.35f);
     Part(world, "Wall", wall->transform(), Primitives::Box({0.5f, kWall, kDepth}), brick, {0, kWall * 0.5f, 0});
     Part(world, "Pier", wall->transform(), Primitives::Box({0.8f, kWall + 0.3f, 0.9f}), pier, {0, (kWall + 0.3f) * 0.5f, kDepth * 0.5f});
@@ -234,7 +238,7 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
 
   // Lamps round the pit, lit.
   for (float at : {0.0f, 100.0f, 140.0f, 320.0f}) {
-    GameObject* lamp = world.CreateGameObject("Lamp");
+    GameObject* lamp = world.CreateGameObject("Lamp", site);
     AroundTurntable(lamp, at, 17.5f, -0.35f);
     Part(world, "Post", lamp->transform(), Primitives::Cylinder(0.1f, 5.5f, 10), slate, {0, 2.75f, 0});
     Part(world, "Head", lamp->transform(), Primitives::Box({0.5f, 0.3f, 0.5f}), paints.Paint({1.0f, 0.92f, 0.70f, 1}), {0, 5.6f, 0});
@@ -249,12 +253,13 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
   for (int i = 0; i < 28; ++i) {
     const float at = static_cast<float>(i) * 360.0f / 28.0f + 5.0f * std::sin(static_cast<float>(i) * 1.7f);
     const float size = 1.0f + 0.3f * std::sin(static_cast<float>(i) * 2.3f);
-    GameObject* tree = world.CreateGameObject("Tree");
+    GameObject* tree = world.CreateGameObject("Tree", site);
     AroundTurntable(tree, at, 62.0f + 6.0f * std::cos(static_cast<float>(i) * 1.3f), -0.45f);
     tree->transform()->SetLocalScale({size, size, size});
     Part(world, "Trunk", tree->transform(), Primitives::Cylinder(0.4f, 3.0f, 8), trunk, {0, 1.5f, 0});
     Part(world, "Crown", tree->transform(), Primitives::Sphere(3.2f, 8, 12), leaves, {0, 5.0f, 0});
   }
+  CombineChildren(root);
 }
 
 }  // namespace
