@@ -23,7 +23,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/effects.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/ui.h"
 
@@ -165,6 +167,101 @@ Text* Fill(World& world, const std::string& name, Transform* parent, float fontS
   return t;
 }
 
+// A point at `radius` from the turntable's centre in the direction `degrees` round it, turned
+// to face the centre.
+void AroundTurntable(GameObject* o, float degrees, float radius, float height) {
+  const float a = degrees * 3.14159265f / 180.0f;
+  o->transform()->SetPosition({std::cos(a) * radius, height, std::sin(a) * radius});
+  o->transform()->SetRotation(Quaternion::Euler({0, 90.0f - degrees, 0}));
+}
+
+// The engine shed the turntable serves: a half ring of brick stalls with dark doorways behind it,
+// a track from the table into each, a yard of ballast, lamps and a line of trees under a sky.
+void BuildRoundhouse(World& world, ModelLibrary& paints) {
+  RenderSettings::skybox = SkyMaterial::MakeGradient({0.30f, 0.50f, 0.85f, 1}, {0.80f, 0.86f, 0.92f, 1}, {0.40f, 0.38f, 0.34f, 1}, 0.8f);
+  RenderSettings::skybox->clouds = 0.35f;
+  RenderSettings::skybox->discDirection = Vector3{0.45f, 0.65f, -0.6f}.normalized();
+  RenderSettings::skybox->discColor = {1.0f, 0.96f, 0.85f, 1};
+  RenderSettings::ambientLight = {0.42f, 0.43f, 0.47f, 1};
+  // Built from many small parts, drawn as one mesh a material.
+  GameObject* root = world.CreateGameObject("Roundhouse");
+  Transform* site = root->transform();
+
+  const auto brick = paints.Paint({0.56f, 0.25f, 0.17f, 1}), pier = paints.Paint({0.46f, 0.20f, 0.14f, 1});
+  const auto stone = paints.Paint({0.76f, 0.71f, 0.62f, 1}), slate = paints.Paint({0.24f, 0.26f, 0.30f, 1});
+  const auto dark = paints.Paint({0.05f, 0.05f, 0.06f, 1}), steel = paints.Paint({0.62f, 0.62f, 0.65f, 1});
+  const auto sleeper = paints.Paint({0.28f, 0.20f, 0.14f, 1}), glass = paints.Paint({0.55f, 0.68f, 0.78f, 1});
+
+  Part(world, "Yard", site, Primitives::Cylinder(48, 0.1f, 64), paints.Paint({0.47f, 0.44f, 0.40f, 1}), {0, -0.40f, 0});
+  Part(world, "TurntablePit", site, Primitives::Cylinder(15.8f, 0.3f, 64), paints.Paint({0.62f, 0.60f, 0.56f, 1}), {0, -0.33f, 0});
+
+  // A track from the table's edge out to `outer`, its rails on sleepers.
+  auto track = [&](const std::string& name, float degrees, float inner, float outer) {
+    const float length = outer - inner;
+    GameObject* t = world.CreateGameObject(name, site);
+    AroundTurntable(t, degrees, inner + length * 0.5f, -0.35f);
+    for (float x : {-0.75f, 0.75f})
+      Part(world, "Rail", t->transform(), Primitives::Box({0.12f, 0.15f, length}), steel, {x, 0.12f, 0});
+    for (float z = -length * 0.5f + 0.4f; z < length * 0.5f; z += 0.9f)
+      Part(world, "Sleeper", t->transform(), Primitives::Box({2.4f, 0.1f, 0.25f}), sleeper, {0, 0.02f, z});
+  };
+
+  constexpr float kInner = 21.0f, kDepth = 13.0f, kStall = 12.0f, kWall = 7.0f;
+  constexpr int kStalls = 11;
+  const float first = 230.0f - kStall * (kStalls - 1) * 0.5f;
+  const float doorWidth = 2.0f * kInner * std::tan(kStall * 0.5f * 3.14159265f / 180.0f);
+  const float backWidth = 2.0f * (kInner + kDepth) * std::tan(kStall * 0.5f * 3.14159265f / 180.0f);
+  for (int i = 0; i < kStalls; ++i) {
+    const float at = first + kStall * static_cast<float>(i);
+    GameObject* stall = world.CreateGameObject("Stall" + std::to_string(i), site);
+    AroundTurntable(stall, at, kInner, -0.35f);
+    Transform* s = stall->transform();
+    // The local z axis points at the turntable: the doorway at z 0, the stall behind it.
+    Part(world, "Doorway", s, Primitives::Box({doorWidth - 0.8f, 5.6f, 0.2f}), dark, {0, 2.8f, -1.2f});
+    Part(world, "Lintel", s, Primitives::Box({doorWidth, 1.4f, 0.7f}), stone, {0, 6.3f, 0});
+    Part(world, "Window", s, Primitives::Box({doorWidth - 1.6f, 0.5f, 0.72f}), glass, {0, 6.3f, 0.01f});
+    Part(world, "BackWall", s, Primitives::Box({backWidth, kWall, 0.6f}), brick, {0, kWall * 0.5f, -kDepth});
+    Part(world, "Roof", s, Primitives::Box({(doorWidth + backWidth) * 0.5f + 0.4f, 0.35f, kDepth + 1.2f}), slate,
+         {0, kWall + 0.15f, -kDepth * 0.5f});
+    Part(world, "SmokeJack", s, Primitives::Cylinder(0.35f, 1.8f, 12), dark, {0, kWall + 1.0f, -4.0f});
+    track("StallTrack" + std::to_string(i), at, 15.3f, kInner + kDepth - 1.0f);
+  }
+  for (int i = 0; i <= kStalls; ++i) {
+    const float at = first + kStall * (static_cast<float>(i) - 0.5f);
+    GameObject* wall = world.CreateGameObject("StallWall" + std::to_string(i), site);
+    AroundTurntable(wall, at, kInner + kDepth * 0.5f, -0.35f);
+    Part(world, "Wall", wall->transform(), Primitives::Box({0.5f, kWall, kDepth}), brick, {0, kWall * 0.5f, 0});
+    Part(world, "Pier", wall->transform(), Primitives::Box({0.8f, kWall + 0.3f, 0.9f}), pier, {0, (kWall + 0.3f) * 0.5f, kDepth * 0.5f});
+  }
+  // The lines into the yard on the open side.
+  for (float at : {20.0f, 75.0f, 115.0f}) track("YardTrack", at, 15.3f, 60.0f);
+
+  // Lamps round the pit, lit.
+  for (float at : {0.0f, 100.0f, 140.0f, 320.0f}) {
+    GameObject* lamp = world.CreateGameObject("Lamp", site);
+    AroundTurntable(lamp, at, 17.5f, -0.35f);
+    Part(world, "Post", lamp->transform(), Primitives::Cylinder(0.1f, 5.5f, 10), slate, {0, 2.75f, 0});
+    Part(world, "Head", lamp->transform(), Primitives::Box({0.5f, 0.3f, 0.5f}), paints.Paint({1.0f, 0.92f, 0.70f, 1}), {0, 5.6f, 0});
+    auto* light = lamp->AddComponent<Light>();
+    light->color = {1.0f, 0.88f, 0.65f, 1};
+    light->intensity = 0.6f;
+    light->range = 14.0f;
+  }
+
+  // Trees round the yard close the view.
+  const auto leaves = paints.Paint({0.22f, 0.38f, 0.20f, 1}), trunk = paints.Paint({0.35f, 0.25f, 0.17f, 1});
+  for (int i = 0; i < 28; ++i) {
+    const float at = static_cast<float>(i) * 360.0f / 28.0f + 5.0f * std::sin(static_cast<float>(i) * 1.7f);
+    const float size = 1.0f + 0.3f * std::sin(static_cast<float>(i) * 2.3f);
+    GameObject* tree = world.CreateGameObject("Tree", site);
+    AroundTurntable(tree, at, 62.0f + 6.0f * std::cos(static_cast<float>(i) * 1.3f), -0.45f);
+    tree->transform()->SetLocalScale({size, size, size});
+    Part(world, "Trunk", tree->transform(), Primitives::Cylinder(0.4f, 3.0f, 8), trunk, {0, 1.5f, 0});
+    Part(world, "Crown", tree->transform(), Primitives::Sphere(3.2f, 8, 12), leaves, {0, 5.0f, 0});
+  }
+  CombineChildren(root);
+}
+
 }  // namespace
 
 void BuildTrainChooserScene(World& world) {
@@ -182,17 +279,21 @@ void BuildTrainChooserScene(World& world) {
   GameObject* camera = world.CreateGameObject("Main Camera");
   camera->SetTag("MainCamera");
   auto* cam = camera->AddComponent<Camera>();
-  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->clearFlags = CameraClearFlags::Skybox;
   cam->backgroundColor = {0.55f, 0.70f, 0.88f, 1};
   cam->fieldOfView = 45.0f;
-  camera->transform()->SetPosition({19, 8, 21});
-  camera->transform()->LookAt(Vector3{1.5f, 1.6f, 0});
+  camera->transform()->SetPosition({21, 8.8f, 23.2f});
+  // Aimed left of the turntable, so that the engine turns clear of the sheet on the left.
+  camera->transform()->LookAt(Vector3{5.2f, 1.6f, -3.4f});
   GameObject* sun = world.CreateGameObject("Sun");
-  sun->AddComponent<Light>()->type = LightType::Directional;
+  auto* sunLight = sun->AddComponent<Light>();
+  sunLight->type = LightType::Directional;
+  sunLight->shadows = LightShadows::Soft;
   sun->transform()->SetRotation(Quaternion::Euler({50, -30, 0}));
 
   auto models = std::make_shared<ModelLibrary>();
   Part(world, "Ground", nullptr, Primitives::Plane(200, 200, 1), models->Paint({0.42f, 0.55f, 0.35f, 1}), {0, -0.45f, 0});
+  BuildRoundhouse(world, *models);
   GameObject* turntable = Part(world, "Turntable", nullptr, Primitives::Cylinder(15, 0.4f, 48), models->Paint({0.45f, 0.44f, 0.42f, 1}),
                                {0, -0.2f, 0});
   turntable->AddComponent<ChooserTurntable>();
@@ -232,7 +333,8 @@ void BuildTrainChooserScene(World& world) {
   Canvas* canvas = world.CreateGameObject("ChooserCanvas")->AddComponent<Canvas>();
   canvas->fitReferenceWidth = true;  // the browse buttons and the driver's stand share the width
   GameObject* panel = world.CreateGameObject("DescriptionPanel", canvas->transform());
-  Place(panel, {0.0f, 1.0f}, {260, -230}, {480, 300});
+  // Tall enough for the longest sheet, and left of the turntable so it never covers the engine.
+  Place(panel, {0.0f, 1.0f}, {230, -260}, {420, 360});
   auto* panelImage = panel->AddComponent<ui::Image>();
   panelImage->color = {0.08f, 0.10f, 0.16f, 0.72f};
   panelImage->raycastTarget = false;
@@ -241,7 +343,7 @@ void BuildTrainChooserScene(World& world) {
   textRect->Stretch();
   textRect->sizeDelta = {-30, -30};
   Text* description = textBox->AddComponent<Text>();
-  description->fontSize = 19.0f;
+  description->fontSize = 17.0f;
   description->color = kLight;
   chooser->TrainDescriptionText = description;
 
@@ -394,6 +496,34 @@ void InstallChooser() {
     out["EngineModel"] = shown ? shown->name : std::string();
     const Text* description = chooser->TrainDescriptionText.get();
     out["Description"] = description ? description->text : std::string();
+    // Where the shown model and the sheet's panel lie on the screen, in pixels from the bottom
+    // left, so that a picture of the chooser can be read against them.
+    if (const Camera* camera = Camera::main(); camera && shown) {
+      bool any = false;
+      Vector3 lo, hi;
+      for (Renderer* r : shown->GetComponentsInChildren<Renderer>()) {
+        // The corners of the mesh's own box as the turntable has turned it: the box on the screen
+        // stays close round the model whatever way it faces.
+        const std::shared_ptr<const Mesh> mesh = r->drawnMesh();
+        if (!mesh || mesh->vertices.empty()) continue;
+        const Bounds& b = mesh->bounds;
+        for (int corner = 0; corner < 8; ++corner) {
+          const Vector3 p = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                                               corner & 4 ? b.extents.z : -b.extents.z};
+          const Vector3 screen = camera->WorldToScreenPoint(r->transform()->TransformPoint(p));
+          const Vector3 q{screen.x, screen.y, 0};
+          lo = any ? Vector3::Min(lo, q) : q;
+          hi = any ? Vector3::Max(hi, q) : q;
+          any = true;
+        }
+      }
+      if (any) out["ModelRect"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    if (description)
+      if (const Transform* panel = description->transform()->parent()) {
+        const Rect r = ScreenRectOf(panel->gameObject());
+        out["SheetRect"] = {r.x, r.y, r.width, r.height};
+      }
     Animator* animator = chooser->TrainDriverAnimator.get();
     out["Driver"] = animator ? animator->gameObject()->name : std::string();
     out["Dance"] = animator && animator->GetBool("Dance");

@@ -62,13 +62,6 @@ int StoredChooserEngine(int index, int count) {
   return index - 1;
 }
 
-std::string_view KindLine(bool electric, bool diesel, bool steam) {
-  if (electric) return "动力:电力         ";
-  if (diesel) return "动力:柴油       ";
-  if (steam) return "动力:蒸汽      ";
-  return "";
-}
-
 // =============================================================================================
 // TrainChooser
 
@@ -146,9 +139,7 @@ void TrainChooser::DisplayCurrentTrain() {
     if (GameObject* model = Engines[i].get()) model->SetActive(static_cast<int>(i) == EngineIndex);
   if (TrainInfo* info = TrainInformation.get()) {
     std::string text = info->TrainDescription(EngineIndex).value_or("");
-    if (EngineIndex >= 0 && EngineIndex < static_cast<int>(info->TrainInformation.size()))
-      if (const EngineInfo* engine = info->TrainInformation[static_cast<size_t>(EngineIndex)].get())
-        text += KindLine(engine->Electric, engine->Diesel, engine->Steam);
+    if (const std::string kind = info->KindLine(EngineIndex); !kind.empty()) text += "\n" + kind;
     if (Text* t = TrainDescriptionText.get()) t->text = text;
   }
   SelectedDriverIndex = 1;

@@ -33,8 +33,6 @@ int PrevSubwayEngine(int index);
 // The value stored under "SelectedEngine" for a chosen index (the level's train steps it
 // forward by one when it starts).
 int StoredChooserEngine(int index, int count);
-// The kind line after an engine's description.
-std::string_view KindLine(bool electric, bool diesel, bool steam);
 
 // ---------------------------------------------------------------------------------------------
 class TrainChooser : public Behaviour {

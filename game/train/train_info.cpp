@@ -20,7 +20,7 @@ void Earn(AchievementId id) {
 void TrainInfo::Start() {
   thisLanguageManager = I18n::CurrentLanguage();
   speedWord_ = I18n::Text("MobileGUI.Speed");
-  if (Prefs::HasKey("Metric")) Metric = Prefs::GetString("Metric") == "True";
+  Metric = MetricChosen();
   for (auto& entry : TrainInformation)
     if (entry) entry->LoadEngineInfo();
 }
@@ -93,9 +93,28 @@ void TrainInfo::ToggleEngineInfo() {
   Show(TrainInfoText, TrainDescription(index).value_or(""));
 }
 
+bool TrainInfo::MetricChosen() const { return Prefs::HasKey("Metric") ? Prefs::GetString("Metric") == "True" : Metric; }
+
+const TrainDescriptions& TrainInfo::Sheets() const {
+  if (Descriptions) return *Descriptions;
+  // The chooser asks before this component has started.
+  return TrainDescriptions::ForLanguage(thisLanguageManager.empty() ? I18n::CurrentLanguage() : thisLanguageManager);
+}
+
+const EngineInfo* TrainInfo::Entry(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= TrainInformation.size()) return nullptr;
+  return TrainInformation[static_cast<size_t>(index)].get();
+}
+
 std::optional<std::string> TrainInfo::TrainDescription(int index) const {
-  const TrainDescriptions& table = Descriptions ? *Descriptions : TrainDescriptions::Shipped();
-  return table.Find(index);
+  const EngineInfo* engine = Entry(index);
+  if (!engine) return std::nullopt;
+  return Sheets().Sheet(*engine, MetricChosen());
+}
+
+std::string TrainInfo::KindLine(int index) const {
+  const EngineInfo* engine = Entry(index);
+  return engine ? Sheets().KindLine(*engine) : std::string();
 }
 
 }  // namespace fp

@@ -48,8 +48,11 @@ class TrainInfo : public Component {
 
   // Shows or hides the information panel with the shown engine's sheet.
   void ToggleEngineInfo();
-  // The sheet of a roster index; none for an index without one.
+  // The data sheet of a roster index in the language and units chosen; none for an index
+  // outside the roster.
   std::optional<std::string> TrainDescription(int index) const;
+  // The line naming the traction of a roster index; empty where it has none.
+  std::string KindLine(int index) const;
   // One pass over the roster.
   RosterCounts CountRoster() const;
 
@@ -59,6 +62,9 @@ class TrainInfo : public Component {
  private:
   void EarnRosterAchievements(const RosterCounts& counts) const;
   static void Show(const Handle<Text>& label, const std::string& text);
+  bool MetricChosen() const;
+  const TrainDescriptions& Sheets() const;
+  const EngineInfo* Entry(int index) const;
 
   std::string speedWord_;  // "Speed" in the current language, looked up once per level
 };

@@ -183,7 +183,7 @@ TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
   EXPECT_EQ(dump["chooser"]["SelectedDriverIndex"], 2);
   EXPECT_EQ(dump["chooser"]["Bboy"], true) << "two presses: dance, then breakdance";
   EXPECT_EQ(dump["chooser"]["Dance"], false);
-  EXPECT_NE(dump["chooser"]["Description"].get<std::string>().find("动力:"), std::string::npos);
+  EXPECT_NE(dump["chooser"]["Description"].get<std::string>().find("\nTraction: electric"), std::string::npos);
 
   dump = Play(dir, 4, "0.5 click StartButton\n1.2 click NextButton\n1.5 click StartButton\n");
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "EnglishCountry"}));

@@ -1,5 +1,6 @@
-// Each level renders as a scene: sky above, ground below, not a blank frame; and every view of
-// every kind of engine shows a picture.
+// Each level renders as a scene: sky above, ground below, not a blank frame; every view of every
+// kind of engine shows a picture; and the chooser shows each kind's model in colour beside its
+// data sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include "tests/app/run_program.h"
@@ -135,6 +138,72 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewCycleScreenshotTest,
                                            EngineKind{"handCar", "FarmLand", 61}, EngineKind{"subway", "Subway", -1},
                                            EngineKind{"metroInTheCity", "City", 18}, EngineKind{"toy", "KidsScene", -1}),
                          [](const ::testing::TestParamInfo<EngineKind>& info) { return std::string(info.param.kind); });
+
+struct ChooserShot {
+  const char* kind;
+  const char* level;  // picks the engine shown first; empty: the chooser's own
+  const char* lang;
+  const char* sheetWord;  // a word of the sheet in that language
+};
+
+void PrintTo(const ChooserShot& c, std::ostream* os) { *os << c.kind << " " << c.lang; }
+
+class ChooserScreenshotTest : public ::testing::TestWithParam<ChooserShot> {};
+
+// The model on the turntable reaches the screen in more than one colour, and the sheet's panel
+// lies beside it, never over it, as the turntable brings it round (a quarter turn apart).
+TEST_P(ChooserScreenshotTest, TheModelShowsInColourBesideTheSheet) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const ChooserShot& c = GetParam();
+  for (const char* at : {"2", "9.5", "17", "24.5"}) {
+  SCOPED_TRACE(std::string("at ") + at + " s");
+  const auto dir = FreshDataDir(std::string("shot-chooser-") + c.kind);
+  const auto png = dir / "frame.png", dump = dir / "state.json";
+  std::vector<std::string> args = {"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(),
+                                   "--set-pref", "Lang", "string", c.lang, "--screenshot", std::string(at) + ":" + png.string(),
+                                   "--dump-state", dump.string()};
+  if (*c.level) args.insert(args.end(), {"--set-pref", "LevelRequested", "string", c.level});
+  const auto r = RunFootplate(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const auto chooser = nlohmann::json::parse(in)["chooser"];
+  EXPECT_NE(chooser["Description"].get<std::string>().find(c.sheetWord), std::string::npos) << chooser["Description"];
+  ASSERT_TRUE(chooser["ModelRect"].is_array() && chooser["SheetRect"].is_array()) << chooser;
+  const auto model = chooser["ModelRect"].get<std::vector<double>>(), sheet = chooser["SheetRect"].get<std::vector<double>>();
+  const bool apart = model[0] >= sheet[0] + sheet[2] || sheet[0] >= model[0] + model[2] || model[1] >= sheet[1] + sheet[3] ||
+                     sheet[1] >= model[1] + model[3];
+  EXPECT_TRUE(apart) << "model " << chooser["ModelRect"] << " and sheet " << chooser["SheetRect"] << " overlap";
+
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  // The middle half of the model's box, in the picture's rows from the top: mostly the model.
+  const int x0 = std::clamp(static_cast<int>(model[0] + model[2] * 0.25), 0, w - 1);
+  const int x1 = std::clamp(static_cast<int>(model[0] + model[2] * 0.75), x0 + 1, w);
+  const int y0 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.75)), 0, h - 1);
+  const int y1 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.25)), y0 + 1, h);
+  std::map<int, int> colours;  // colour, a level in eight a channel, to how many pixels show it
+  int pixels = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      ++colours[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
+      ++pixels;
+    }
+  stbi_image_free(px);
+  int shown = 0;  // colours that cover a twentieth of it or more
+  for (const auto& [colour, count] : colours)
+    if (count * 20 >= pixels) ++shown;
+  EXPECT_GE(shown, 2) << "the model is more than one flat colour";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChooserScreenshotTest,
+                         ::testing::Values(ChooserShot{"diesel", "", "en", "Top speed"},
+                                           ChooserShot{"steam", "EnglishCountry", "de", "Höchstgeschwindigkeit"},
+                                           ChooserShot{"electric", "Subway", "ru", "Максимальная скорость"},
+                                           ChooserShot{"steamChinese", "EnglishCountry", "zh", "最高速度"}),
+                         [](const ::testing::TestParamInfo<ChooserShot>& info) { return std::string(info.param.kind); });
 
 }  // namespace
 }  // namespace fp

@@ -41,13 +41,6 @@ TEST(ChooserBrowsing, TheStoredValueIsOneBehindTheChoice) {
     EXPECT_EQ(StoredChooserEngine(r.index, kCount), r.stored) << r.index;
 }
 
-TEST(ChooserBrowsing, KindLine) {
-  EXPECT_EQ(KindLine(true, true, true), "动力:电力         ");
-  EXPECT_EQ(KindLine(false, true, true), "动力:柴油       ");
-  EXPECT_EQ(KindLine(false, false, true), "动力:蒸汽      ");
-  EXPECT_EQ(KindLine(false, false, false), "");
-}
-
 class ChooserTest : public testing::WorldTest {
  protected:
   // Two figures per family, each with an animator declaring the two flags.

@@ -2,6 +2,9 @@
 // and refusing entries the driving rules cannot use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <set>
 
 #include "game/train/descriptions.h"
@@ -123,28 +126,135 @@ TEST(Roster, DefaultsRowFillsWhatAnEntryLeavesOut) {
   EXPECT_FLOAT_EQ(load.rows[4].BendyTopSpeed, 40.0f);
 }
 
-TEST(Descriptions, SheetsFollowTheirSharedAndMissingEntries) {
-  const TrainDescriptions& d = TrainDescriptions::Shipped();
-  EXPECT_TRUE(d.problems().empty());
-  EXPECT_EQ(d.Find(24), d.Find(42));
-  EXPECT_EQ(d.Find(23), d.Find(61));
-  for (int i = 32; i <= 37; ++i) EXPECT_EQ(d.Find(i), std::optional<std::string>("训练      ")) << i;
-  for (int i : {40, -1, 70}) EXPECT_FALSE(d.Find(i).has_value()) << i;
-  for (int i = 0; i < 70; ++i) {
-    if ((i >= 32 && i <= 37) || i == 40) continue;
-    const auto text = d.Find(i);
-    ASSERT_TRUE(text.has_value()) << i;
-    EXPECT_NE(text->find("：", 0), std::string::npos) << i;
-    EXPECT_NE(text->find("  \n"), std::string::npos) << i << ": lines are padded with blanks";
-    EXPECT_EQ(text->substr(text->size() - 2), "  ") << i;
+// The languages the game offers: one table of texts each.
+std::vector<std::string> OfferedLanguages() {
+  std::vector<std::string> codes;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(FOOTPLATE_SOURCE_DATA_DIR) + "/i18n"))
+    codes.push_back(entry.path().stem().string());
+  return codes;
+}
+
+std::unique_ptr<EngineInfo> Engine(int index) {
+  auto info = std::make_unique<EngineInfo>();
+  ApplyRosterRow(ShippedRosterRows()[static_cast<size_t>(index)], *info);
+  return info;
+}
+
+TEST(Descriptions, EveryRosterTextIsSaidInEveryLanguageAndBothUnits) {
+  const auto codes = OfferedLanguages();
+  ASSERT_GE(codes.size(), 9u);
+  for (const std::string& code : codes) {
+    const TrainDescriptions& table = TrainDescriptions::ForLanguage(code);
+    EXPECT_TRUE(table.problems().empty()) << code << ": " << (table.problems().empty() ? "" : table.problems().front());
+    for (const RosterRow& row : ShippedRosterRows()) {
+      EngineInfo e;
+      ApplyRosterRow(row, e);
+      for (const bool metric : {true, false})
+        for (const std::string* text : {&e.Builder, &e.BuildDate, &e.Produced, &e.Power, &e.TopSpeed, &e.Length, &e.Height,
+                                        &e.Width, &e.Weight, &e.Guage, &e.Operated, &e.Current})
+          EXPECT_TRUE(table.Say(*text, metric).has_value()) << code << " " << row.Id << ": \"" << *text << "\"";
+      const std::string sheet = table.Sheet(e, true);
+      EXPECT_EQ(sheet.find("{n}"), std::string::npos) << code << " " << row.Id;
+      EXPECT_EQ(sheet.rfind(e.EngineName, 0), 0u) << code << " " << row.Id << ": the sheet opens with the engine's name";
+    }
   }
 }
 
-TEST(Descriptions, SharingAMissingSheetIsReported) {
-  auto d = TrainDescriptions::Parse(R"({"texts": {"1": "a", "2": {"SameAs": 1}, "3": {"SameAs": 9}, "x": "b"}})", "t");
-  EXPECT_EQ(d.Find(2), std::optional<std::string>("a"));
-  EXPECT_FALSE(d.Find(3).has_value());
-  EXPECT_EQ(d.problems().size(), 2u);
+TEST(Descriptions, ValuesTakeTheLanguagesWordsAndTheChosenUnits) {
+  struct Case {
+    const char* language;
+    const char* text;
+    bool metric;
+    const char* said;
+  };
+  for (const Case& c : {
+           Case{"en", "97 km/h (60 mph)", true, "97 km/h"},
+           Case{"en", "97 km/h (60 mph)", false, "60 mph"},
+           Case{"en", "1,140 PS (840 kW)", true, "840 kW"},
+           Case{"en", "1,140 PS (840 kW)", false, "1,130 hp"},
+           Case{"en", "5,100 kW", false, "6,840 hp"},
+           Case{"en", "3,600 hp (2,680 kW)", false, "3,600 hp"},
+           Case{"en", "10.2 m", false, "33 ft 6 in"},
+           Case{"en", "1435 mm", false, "4 ft 8½ in"},
+           Case{"en", "64 t", false, "141,100 lb"},
+           Case{"en", "1946-1958", false, "1946-1958"},
+           Case{"de", "19.98 m", true, "19,98 m"},
+           Case{"de", "about 1,600", true, "etwa 1.600"},
+           Case{"de", "2 x 2,000 hp (1,470 kW)", true, "2 × 1.470 kW"},
+           Case{"de", "4 x 114 kW per car", false, "4 × 153 hp je Wagen"},
+           Case{"de", "10.2 m", false, "33 Fuß 6 Zoll"},
+           Case{"de", "retired in 2020; power car 16 preserved", true, "2020 ausgemustert; Triebkopf 16 erhalten"},
+           Case{"fr", "1 (of 35 A4)", true, "1 (sur 35 A4)"},
+           Case{"ru", "97 km/h (60 mph)", true, "97 км/ч"},
+           Case{"ru", "Soviet Railways, Russian Railways", true, "Железные дороги СССР, Российские железные дороги"},
+           Case{"ru", "2000-present", true, "с 2000 по сей день"},
+           Case{"zh", "Soviet Railways, industrial railways", true, "苏联铁路、工业铁路"},
+           Case{"zh", "Atchison, Topeka and Santa Fe Railway", true, "Atchison, Topeka and Santa Fe Railway"},
+           Case{"zh", "Union Pacific, CSX, Canadian Pacific, Southern Pacific", true,
+                "Union Pacific、CSX、Canadian Pacific、Southern Pacific"},
+           Case{"zh", "about 160", true, "约160"},
+       }) {
+    EXPECT_EQ(TrainDescriptions::ForLanguage(c.language).Say(c.text, c.metric), std::optional<std::string>(c.said))
+        << c.language << " " << c.text << (c.metric ? " metric" : " imperial");
+  }
+}
+
+TEST(Descriptions, TheChineseSheetKeepsItsLinesAndTheToysHaveRealOnes) {
+  const TrainDescriptions& zh = TrainDescriptions::ForLanguage("zh");
+  const std::string jubilee = zh.Sheet(*Engine(2), true);
+  for (const char* line : {"CPR Jubilee 4-4-4 蒸汽机车\n", "\n制造年份：1936-1938\n", "\n制造数量：25\n", "\n最高速度：180 公里/小时\n",
+                           "\n长度：13.6 米\n", "\n重量：209 吨\n", "\n轨距：1435 毫米\n", "\n现状：2929号保存于加拿大铁路博物馆"})
+    EXPECT_NE(jubilee.find(line), std::string::npos) << line << " in\n" << jubilee;
+  EXPECT_NE(zh.Sheet(*Engine(2), false).find("\n最高速度：112 英里/小时\n"), std::string::npos);
+  for (int toy : {32, 35, 37, 40}) {
+    const std::string sheet = zh.Sheet(*Engine(toy), true);
+    EXPECT_NE(sheet.find("玩具火车"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("\n长度："), std::string::npos) << sheet;
+  }
+  const std::string f9 = zh.Sheet(*Engine(24), true), unionPacific = zh.Sheet(*Engine(42), true);
+  EXPECT_EQ(f9.substr(f9.find('\n'), f9.find("运营者") - f9.find('\n')),
+            unionPacific.substr(unionPacific.find('\n'), unionPacific.find("运营者") - unionPacific.find('\n')))
+      << "one class in two liveries shares its facts";
+}
+
+TEST(Descriptions, TheKindLineNamesTheTractionInTheLanguage) {
+  EXPECT_EQ(TrainDescriptions::ForLanguage("zh").KindLine(*Engine(38)), "动力：电力");
+  EXPECT_EQ(TrainDescriptions::ForLanguage("en").KindLine(*Engine(2)), "Traction: steam");
+  EXPECT_EQ(TrainDescriptions::ForLanguage("de").KindLine(*Engine(0)), "Antrieb: Diesel");
+  EXPECT_EQ(TrainDescriptions::ForLanguage("en").KindLine(*Engine(32)), "") << "a toy names no traction";
+}
+
+TEST(Descriptions, TheSheetOpensWithTheEnginesNameAndKind) {
+  struct Case {
+    int index;
+    const char* opening;
+  };
+  for (const Case& c : {Case{3, "ChS4 electric locomotive\n"}, Case{63, "Shinkansen N700 electric multiple unit\n"},
+                        Case{43, "SNCF X 72500 diesel multiple unit\n"}, Case{0, "GE 70-ton diesel locomotive\n"},
+                        Case{2, "CPR Jubilee 4-4-4 steam locomotive\n"}, Case{40, "Toy Saddle Tank Green toy engine\n"}})
+    EXPECT_EQ(TrainDescriptions::ForLanguage("en").Sheet(*Engine(c.index), true).rfind(c.opening, 0), 0u) << c.opening;
+}
+
+TEST(Descriptions, BadTablesAreReportedAndTheSheetShowsWhatItCan) {
+  EXPECT_FALSE(TrainDescriptions::Parse("{", "t").problems().empty());
+  auto partial = TrainDescriptions::Parse(
+      R"({"language": "xx", "labels": {"Built": "Gebaut", "Length": 3}, "phrases": {"about {n}": "ca. {n}"}, "names": "x"})", "t");
+  const auto& p = partial.problems();
+  auto reported = [&](const std::string& what) {
+    return std::any_of(p.begin(), p.end(), [&](const std::string& s) { return s.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(reported("labels \"Length\" is not a text"));
+  EXPECT_TRUE(reported("labels lacks \"Builder\""));
+  EXPECT_TRUE(reported("no \"kinds\" object"));
+  EXPECT_TRUE(reported("\"names\" is not a list"));
+  EXPECT_EQ(partial.Say("about 160", true), std::optional<std::string>("ca. 160"));
+  EXPECT_FALSE(partial.Say("several preserved", true).has_value()) << "no translation is no text";
+  const std::string sheet = partial.Sheet(*Engine(0), true);
+  EXPECT_NE(sheet.find("Gebaut: 1946-1958"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("several preserved in museums"), std::string::npos) << "an untranslated text is shown as it stands";
+  const TrainDescriptions& unknown = TrainDescriptions::ForLanguage("xx");
+  EXPECT_FALSE(unknown.problems().empty()) << "a language without a table is reported";
+  EXPECT_EQ(unknown.Sheet(*Engine(0), true), TrainDescriptions::ForLanguage("en").Sheet(*Engine(0), true));
 }
 
 }  // namespace

@@ -76,14 +76,15 @@ TEST_F(TrainInfoTest, KeyIShowsAndHidesTheSheetOfTheEngineShown) {
   };
   press();
   EXPECT_TRUE(info.TrainInfoPanel->activeSelf());
-  EXPECT_EQ(info.TrainInfoText->text, *TrainDescriptions::Shipped().Find(12));
+  EXPECT_EQ(info.TrainInfoText->text, *info.TrainDescription(12));
+  EXPECT_EQ(info.TrainInfoText->text.rfind(ShippedRosterRows()[12].EngineName, 0), 0u) << info.TrainInfoText->text;
   Train().ChangeEngines();  // 13
   press();
   EXPECT_FALSE(info.TrainInfoPanel->activeSelf());
-  EXPECT_EQ(info.TrainInfoText->text, *TrainDescriptions::Shipped().Find(13));
-  Train().SelectedEngine = 40;
+  EXPECT_EQ(info.TrainInfoText->text, *info.TrainDescription(13));
+  Train().SelectedEngine = 70;
   info.ToggleEngineInfo();
-  EXPECT_EQ(info.TrainInfoText->text, "") << "no sheet: an empty panel";
+  EXPECT_EQ(info.TrainInfoText->text, "") << "outside the roster: an empty panel";
 }
 
 struct RosterAchievementCase {
