@@ -8,7 +8,6 @@
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
 #include "game/ui/gui_controller.h"
-#include "game/ui/gui_seams.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -172,12 +171,6 @@ void TrackSubwayTunnel(GUIController& gui) {
   } else if (train->Subway) {
     train->TrainCameraIndex = FirstAllowed(train->TrainCameraIndex, train->CarIndex, true);
   }
-}
-
-void InstallCameraSelection() {
-  CameraSeam& camera = GuiSeams::Get().camera;
-  camera.ChangeCamera = [](GUIController& gui) { ChangeCamera(gui); };
-  camera.TrackSubwayTunnel = [](GUIController& gui) { TrackSubwayTunnel(gui); };
 }
 
 }  // namespace fp
