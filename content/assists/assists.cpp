@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_features.h"
+#include "game/speech/speech_cues.h"
 #include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/free_cameras.h"
 #include "game/ui/orbit_memory.h"
-#include "game/ui/speech_cues.h"
 #include "platform/audio/audio_source.h"
 #include "platform/speech/speech.h"
 #include "platform/core/core.h"

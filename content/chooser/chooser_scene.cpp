@@ -13,7 +13,7 @@
 #include "content/train/vehicle_models.h"
 #include "game/train/roster.h"
 #include "game/train/seams.h"
-#include "game/ui/graffiti_controller.h"
+#include "game/graffiti/graffiti_controller.h"
 #include "game/train/train_chooser.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"

@@ -121,7 +121,9 @@ void DressCrane(World& world, GameObject& /*level*/) {
   GameObject* player = world.FindWithTag("Player");
   auto* train = player ? player->GetComponent<TrainController>() : nullptr;
   if (!train) return;
-  const auto& entries = train->CarSets[static_cast<size_t>(RailwayCrane::kCraneCarSet)];
+  const int craneSet = train::FirstCarSet(&train::CarSetTraits::crane);
+  if (craneSet < 0) return;
+  const auto& entries = train->CarSets[static_cast<size_t>(craneSet)];
   if (entries.empty() || !entries.front()) return;
   std::vector<GameObject*> cars;
   for (Transform* child : entries.front()->transform()->children())

@@ -732,7 +732,7 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
   for (std::string_view name : train::kCoachCameras) {
     GameObject* camera = views.Find(name);
     if (!camera || name == train::kGenericCoachCamera) continue;
-    int carSet = train::kTwoCameraCarSet;
+    int carSet = train::FirstCarSet(&train::CarSetTraits::twoCoachCameras);
     for (const train::CoachView& view : train::kCoachViews)
       if (view.camera == name) carSet = view.carSet;
     const CoachFrame c = CoachOf(carSet);
@@ -743,7 +743,7 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
     Transform* car = camera->transform()->parent();
     GameObject* inside = world.CreateGameObject("Inside" + std::string(name.substr(6)), car);
     inside->SetActive(false);
-    PutModel(inside, Coach(*models, c, carSet != 22 && carSet != 23 && carSet != 29, std::string(name) + "Inside"));
+    PutModel(inside, Coach(*models, c, !train::TraitsOfCarSet(carSet).oldCoach, std::string(name) + "Inside"));
     auto* show = camera->AddComponent<ShowWithCamera>();
     show->Interior = inside;
     // The car's own shell would close the windows from inside.

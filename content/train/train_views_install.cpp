@@ -13,7 +13,6 @@
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
-#include "game/ui/camera_selection.h"
 #include "game/ui/free_cameras.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/trackside_cameras.h"
@@ -259,7 +258,6 @@ void InstallTrainViews() {
     AchievementStatus::SaveAchievements();
     return static_cast<int>(AchievementStatus::FireBoxCount);
   };
-  InstallCameraSelection();
   InstallPacerSeam();
   TrainViews::OnEnteredCab = CountCabVisit;
   AddLevelDressing({"TrainViews", DressViews, 5});

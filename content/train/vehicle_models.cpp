@@ -817,8 +817,9 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
     case CarKind::DoubleStack: {
       kit.Span(-half, half, 0.8f, 1.4f, width, body);
       kit.Span(-half, half, 0.5f, 0.8f, width * 0.8f, body);
-      const Color lower = look.randomColours || carSet == 41 ? MixedColour(carSet, position) : accent;
-      const Color upper = carSet == 41 ? MixedColour(carSet, position + 3) : Darker(accent, 0.6f);
+      const bool mixed = train::TraitsOfCarSet(carSet).mixedContainers;
+      const Color lower = look.randomColours || mixed ? MixedColour(carSet, position) : accent;
+      const Color upper = mixed ? MixedColour(carSet, position + 3) : Darker(accent, 0.6f);
       kit.Span(-half + 1.0f, half - 1.0f, 0.9f, 3.5f, 2.5f, lower);
       kit.Span(-half + 0.6f, half - 0.6f, 3.5f, 6.1f, 2.5f, upper);
       for (float z = -half + 1.5f; z < half - 1.0f; z += 0.9f) {
@@ -960,7 +961,8 @@ const VehicleModel& ModelLibrary::Tender(const RosterRow& engineRow) {
 const VehicleModel& ModelLibrary::Car(int carSet, int position) {
   const CarSetLook& look = CarSetLookAt(carSet);
   // Cars that look alike share one model; a mixed set's cars each have their own.
-  const int key = look.randomColours || carSet == 41 ? position : position % std::max(1, look.kindCount);
+  const bool ownModel = look.randomColours || train::TraitsOfCarSet(carSet).mixedContainers;
+  const int key = ownModel ? position : position % std::max(1, look.kindCount);
   auto& model = models_[{2, carSet, key}];
   if (!model.Shape) model = MakeCar(*this, carSet, position);
   return model;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/train/consist_tables.h"
 #include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "platform/core/log.h"
@@ -165,7 +166,7 @@ void RailwayCrane::Update() {
 }
 
 void RailwayCrane::OnGUI() {
-  const bool cranePossible = Engine && Engine->GetSpeed() == 0 && Engine->CarIndex == kCraneCarSet;
+  const bool cranePossible = Engine && Engine->GetSpeed() == 0 && train::TraitsOfCarSet(Engine->CarIndex).crane;
   if (!cranePossible) {
     SetActive(CraneButton, false);
     if (TraitsOfLine(world().scenes().activeSceneName()).JunctionButtonAfterCrane) {

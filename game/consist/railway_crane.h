@@ -21,9 +21,6 @@ class TrainController;
 class RailwayCrane : public Component {
  public:
   FP_COMPONENT(RailwayCrane)
-  // The car set that is the crane car.
-  static constexpr int kCraneCarSet = 30;
-
   bool craneRotateOut = false;      // the jib swings out (true) or in
   bool craneAction = false;         // a press waits for a crate to be picked up
   float rot = 0.0f;                 // swing from the inner end, degrees

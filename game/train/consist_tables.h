@@ -17,34 +17,97 @@ inline constexpr int kCarSetCount = 55;
 // Number of tender (and B unit) objects.
 inline constexpr int kTenderCount = 15;
 
-// One car set: its scene name and whether it makes a freight train.
+// What sets a car set apart from the others; the rules ask for these, never for an index.
+struct CarSetTraits {
+  bool toy = false;              // belongs to the toy line; elsewhere the car step passes it by
+  bool toyCrane = false;         // the car step out of it goes to the engine's own set
+  bool crane = false;            // the railway crane rides in it
+  bool coachCamera = false;      // has a passenger-car camera
+  bool oldCoach = false;         // its coach view is the old coach's
+  bool undergroundView = false;  // its coach view is allowed underground (metro cars)
+  bool twoCoachCameras = false;  // its coach view steps on to a second camera
+  bool mixedContainers = false;  // both layers of containers take mixed colours, car by car
+};
+
+// One car set: its scene name, whether it makes a freight train, and its traits.
 struct CarSetRow {
   std::string_view name;  // the scene object list's name
   bool freight;           // freight cars: no passenger doors
+  CarSetTraits traits = {};
 };
 
 // The car sets by car-set index.
 inline constexpr std::array<CarSetRow, kCarSetCount> kCarSets{{
-    {"RussianCoachesBlue", false},   {"FreightCars", true},          {"Subways", false},
-    {"RussianCoachesRed", false},    {"RussianCoachesGreen", false}, {"AmtrakCoaches", false},
-    {"RussianCoachesYellow", false}, {"PendolinoCoaches", false},    {"TubeStock1973", false},
-    {"UnionPacificBoxCars", true},   {"CPRailBoxCars", true},        {"PathPA5", false},
-    {"FreightCarsBNSF", true},       {"AutoRackCars", true},         {"TreeRackCars", true},
-    {"OilCars", true},               {"FlatCars", true},             {"OreCars", true},
-    {"TGVCars", false},              {"BoxCarsRed", true},           {"WhiteTankCars", true},
-    {"FlatBedTractors", true},       {"WagonGreen", false},          {"WagonYellow", false},
-    {"ThomasCoaches", false},        {"KidsCrane", false},           {"RegioPanther", false},
-    {"X72500", false},               {"EmptyCars", false},           {"WagonBlue", false},
-    {"Crane", true},                 {"Metrovagonmash", false},      {"CTA5000", false},
-    {"RussianCoachesIndian", false}, {"BombardierTalent", false},    {"ICC225", false},
-    {"AcelaExpress", false},         {"SP4449Cars", false},          {"CSXCars", true},
-    {"SantaFeCars", false},          {"DoubleStackCars", true},      {"DoubleStackCarsRandom", true},
-    {"FreightMix2", true},           {"GrainCarMix1", true},         {"BeamFlatCars", false},
-    {"SmallCars", false},            {"WagonBlueStripe", false},     {"FlatCarsWithBeams", false},
-    {"ShinkansenCars", false},       {"PacificSurflinerCars", false}, {"PacificSurflinerCarsAlt", false},
-    {"FreightMix3", true},           {"WagonRedStripe", false},      {"IndianCoaches1", false},
-    {"IndianFreightMix1", false},
+    /* 0 */ {"RussianCoachesBlue", false, {.coachCamera = true, .oldCoach = true}},
+    /* 1 */ {"FreightCars", true},
+    /* 2 */ {"Subways", false, {.coachCamera = true, .undergroundView = true}},
+    /* 3 */ {"RussianCoachesRed", false, {.coachCamera = true, .oldCoach = true}},
+    /* 4 */ {"RussianCoachesGreen", false, {.coachCamera = true, .oldCoach = true}},
+    /* 5 */ {"AmtrakCoaches", false, {.coachCamera = true}},
+    /* 6 */ {"RussianCoachesYellow", false, {.coachCamera = true, .oldCoach = true}},
+    /* 7 */ {"PendolinoCoaches", false, {.coachCamera = true}},
+    /* 8 */ {"TubeStock1973", false},
+    /* 9 */ {"UnionPacificBoxCars", true},
+    /* 10 */ {"CPRailBoxCars", true},
+    /* 11 */ {"PathPA5", false},
+    /* 12 */ {"FreightCarsBNSF", true},
+    /* 13 */ {"AutoRackCars", true},
+    /* 14 */ {"TreeRackCars", true},
+    /* 15 */ {"OilCars", true},
+    /* 16 */ {"FlatCars", true},
+    /* 17 */ {"OreCars", true},
+    /* 18 */ {"TGVCars", false, {.coachCamera = true}},
+    /* 19 */ {"BoxCarsRed", true},
+    /* 20 */ {"WhiteTankCars", true},
+    /* 21 */ {"FlatBedTractors", true},
+    /* 22 */ {"WagonGreen", false, {.coachCamera = true, .oldCoach = true}},
+    /* 23 */ {"WagonYellow", false, {.coachCamera = true, .oldCoach = true}},
+    /* 24 */ {"ThomasCoaches", false, {.toy = true}},
+    /* 25 */ {"KidsCrane", false, {.toy = true, .toyCrane = true}},
+    /* 26 */ {"RegioPanther", false},
+    /* 27 */ {"X72500", false},
+    /* 28 */ {"EmptyCars", false},
+    /* 29 */ {"WagonBlue", false, {.coachCamera = true, .oldCoach = true}},
+    /* 30 */ {"Crane", true, {.crane = true}},
+    /* 31 */ {"Metrovagonmash", false, {.coachCamera = true, .undergroundView = true}},
+    /* 32 */ {"CTA5000", false, {.coachCamera = true, .undergroundView = true}},
+    /* 33 */ {"RussianCoachesIndian", false},
+    /* 34 */ {"BombardierTalent", false, {.coachCamera = true}},
+    /* 35 */ {"ICC225", false, {.coachCamera = true}},
+    /* 36 */ {"AcelaExpress", false, {.coachCamera = true}},
+    /* 37 */ {"SP4449Cars", false, {.coachCamera = true}},
+    /* 38 */ {"CSXCars", true},
+    /* 39 */ {"SantaFeCars", false, {.coachCamera = true, .twoCoachCameras = true}},
+    /* 40 */ {"DoubleStackCars", true},
+    /* 41 */ {"DoubleStackCarsRandom", true, {.mixedContainers = true}},
+    /* 42 */ {"FreightMix2", true},
+    /* 43 */ {"GrainCarMix1", true},
+    /* 44 */ {"BeamFlatCars", false},
+    /* 45 */ {"SmallCars", false, {.coachCamera = true}},
+    /* 46 */ {"WagonBlueStripe", false, {.coachCamera = true}},
+    /* 47 */ {"FlatCarsWithBeams", false},
+    /* 48 */ {"ShinkansenCars", false, {.coachCamera = true}},
+    /* 49 */ {"PacificSurflinerCars", false, {.coachCamera = true}},
+    /* 50 */ {"PacificSurflinerCarsAlt", false, {.coachCamera = true}},
+    /* 51 */ {"FreightMix3", true},
+    /* 52 */ {"WagonRedStripe", false, {.coachCamera = true}},
+    /* 53 */ {"IndianCoaches1", false, {.coachCamera = true}},
+    /* 54 */ {"IndianFreightMix1", false},
 }};
+
+// The traits of a car set; an index outside the table has none.
+constexpr CarSetTraits TraitsOfCarSet(int carSet) {
+  return carSet >= 0 && carSet < kCarSetCount ? kCarSets[static_cast<size_t>(carSet)].traits : CarSetTraits{};
+}
+
+// The first car set at or after `from` whose trait is `want`, wrapping past the last; -1 if none.
+constexpr int FirstCarSet(bool CarSetTraits::*trait, bool want = true, int from = 0) {
+  for (int step = 0; step < kCarSetCount; ++step) {
+    const int set = (from + step) % kCarSetCount;
+    if (kCarSets[static_cast<size_t>(set)].traits.*trait == want) return set;
+  }
+  return -1;
+}
 
 // The freight sets in the order the passenger test looks at them; the first one shown decides.
 inline constexpr std::array<int, 19> kFreightTestOrder{1,  9,  14, 16, 13, 19, 20, 15, 21, 30,

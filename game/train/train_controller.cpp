@@ -577,8 +577,7 @@ void TrainController::ChangeEngines() {
 void TrainController::ChangeCars() {
   const int before = CarIndex;
   ++CarIndex;
-  if (before == 25) {
-    // Out of the toy crane the step goes to the engine's own set.
+  if (train::TraitsOfCarSet(before).toyCrane) {
     CarIndex = EngineTraits(SelectedEngine).DefaultCarSet;
   } else if (CarIndex > train::kCarSetCount - 1) {
     CarIndex = 0;
@@ -588,9 +587,9 @@ void TrainController::ChangeCars() {
     }
   }
   if (TraitsOfLine(CurrentLevelName).Toy) {
-    if (CarIndex != 24 && CarIndex != 25) CarIndex = 24;
-  } else if (CarIndex == 24 || CarIndex == 25) {
-    CarIndex = 26;
+    if (!train::TraitsOfCarSet(CarIndex).toy) CarIndex = train::FirstCarSet(&train::CarSetTraits::toy);
+  } else if (train::TraitsOfCarSet(CarIndex).toy) {
+    CarIndex = train::FirstCarSet(&train::CarSetTraits::toy, false, CarIndex);
   }
 
   for (const auto& set : CarSets) HideCars(set);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "game/train/consist_tables.h"
 #include "game/train/engine_info.h"
 #include "game/train/seams.h"
 #include "game/train/sound_manager.h"
@@ -163,7 +164,7 @@ void TrainViews::ToggleCoachCabView2() {
   TrainController* train = Train();
   if (!train) return;
   HideCabs();
-  if (train->CarIndex == train::kTwoCameraCarSet) {
+  if (train::TraitsOfCarSet(train->CarIndex).twoCoachCameras) {
     SetActive("CameraWagonSantaFe", false);
     SetActive(train::kSecondSantaFeCamera, true);
   }

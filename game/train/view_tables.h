@@ -130,9 +130,8 @@ inline constexpr std::array<CoachView, 18> kCoachViews{{
 inline constexpr std::string_view kGenericCoachCamera = "CameraCoachPoland";
 inline constexpr std::string_view kOldCoachInterior = "CabCoachPoland";
 inline constexpr std::string_view kModernCoachInterior = "CabCoachModern";
-// Car set 39's second coach camera.
+// The second coach camera of the set with two.
 inline constexpr std::string_view kSecondSantaFeCamera = "CameraWagonSantaFe2";
-inline constexpr int kTwoCameraCarSet = 39;
 
 // ---------------------------------------------------------------------------------------------
 // Reset lists

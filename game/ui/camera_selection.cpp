@@ -1,14 +1,13 @@
 #include "game/ui/camera_selection.h"
 
-#include <algorithm>
 #include <limits>
 
+#include "game/train/consist_tables.h"
 #include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/view_tables.h"
 #include "game/ui/gui_controller.h"
-#include "game/ui/gui_seams.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -16,20 +15,8 @@ namespace fp {
 
 namespace {
 
-// Car sets that have a passenger-car camera, and those of them whose generic coach is the old one.
-constexpr std::array<int, 25> kCoachCameraSets{0,  2,  3,  4,  5,  6,  7,  18, 22, 23, 29, 31, 32,
-                                               34, 35, 36, 37, 39, 45, 46, 48, 49, 50, 52, 53};
-constexpr std::array<int, 7> kOldCoachSets{0, 3, 4, 6, 22, 23, 29};
-// Car sets whose coach view is allowed underground: the metro cars.
-constexpr std::array<int, 3> kUndergroundCoachSets{2, 31, 32};
-
 constexpr int kSlotCount = static_cast<int>(kCameraSlots.size());
 constexpr int kCab = 0, kCoach = 1, kRear = 2, kGround = 3, kFront = 4, kTop = 5, kOutside = 6;
-
-template <size_t N>
-bool Contains(const std::array<int, N>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 void SetCameraLabel(GUIController& gui, std::string_view key) {
   if (!gui.CameraText) return;
@@ -59,13 +46,13 @@ TrainController* TrainOf(GUIController& gui) {
 
 }  // namespace
 
-bool HasCoachCamera(int carSet) { return Contains(kCoachCameraSets, carSet); }
-bool UsesOldCoach(int carSet) { return Contains(kOldCoachSets, carSet); }
+bool HasCoachCamera(int carSet) { return train::TraitsOfCarSet(carSet).coachCamera; }
+bool UsesOldCoach(int carSet) { return train::TraitsOfCarSet(carSet).oldCoach; }
 
 bool AllowedUnderground(int number, int carSet, bool topAllowed) {
   if (number == kCab || number == kFront) return true;
   if (number == (topAllowed ? kTop : kOutside)) return true;
-  return number == kCoach && Contains(kUndergroundCoachSets, carSet);
+  return number == kCoach && train::TraitsOfCarSet(carSet).undergroundView;
 }
 
 void ChangeCamera(GUIController& gui) {
@@ -95,7 +82,7 @@ void ChangeCamera(GUIController& gui) {
         break;
       }
       SetCameraLabel(gui, kCameraSlots[kCoach].label);
-      if (carSet == train::kTwoCameraCarSet) {
+      if (train::TraitsOfCarSet(carSet).twoCoachCameras) {
         if (!views->IsActive("CameraWagonSantaFe")) {
           views->ToggleCoachCabView(true);
         } else {
@@ -184,12 +171,6 @@ void TrackSubwayTunnel(GUIController& gui) {
   } else if (train->Subway) {
     train->TrainCameraIndex = FirstAllowed(train->TrainCameraIndex, train->CarIndex, true);
   }
-}
-
-void InstallCameraSelection() {
-  CameraSeam& camera = GuiSeams::Get().camera;
-  camera.ChangeCamera = [](GUIController& gui) { ChangeCamera(gui); };
-  camera.TrackSubwayTunnel = [](GUIController& gui) { TrackSubwayTunnel(gui); };
 }
 
 }  // namespace fp

@@ -4,7 +4,7 @@
 // LastTrainCameraIndex keeps the view shown before the train went underground, so that it
 // returns at the far portal.
 //
-// Sections: the views by number · operations · hooks
+// Sections: the views by number · operations
 #pragma once
 
 #include <array>
@@ -53,10 +53,5 @@ void ChangeCamera(GUIController& gui);
 void ResetCamera(GUIController& gui);
 // Every frame: entering and leaving the tunnel between the train's subway markers.
 void TrackSubwayTunnel(GUIController& gui);
-
-// --- hooks ---
-
-// Fills the interface's camera hooks with the operations above.
-void InstallCameraSelection();
 
 }  // namespace fp

@@ -10,6 +10,7 @@
 #include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
+#include "game/ui/camera_selection.h"
 #include "game/ui/gui_seams.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -230,7 +231,7 @@ void GUIController::BackToMenu() {
   if (TrainController* train = TrainOrWarn()) train->BackToMenu();
 }
 
-void GUIController::ChangeCamera() { Call(GuiSeams::Get().camera.ChangeCamera, *this); }
+void GUIController::ChangeCamera() { fp::ChangeCamera(*this); }
 void GUIController::ToggleWeather() { Call(GuiSeams::Get().weather.ToggleWeather, *this); }
 void GUIController::ToggleLights() { Call(GuiSeams::Get().weather.ToggleLights, *this); }
 
@@ -493,7 +494,7 @@ void GUIController::Update() {
   UpdateHandleColour();
   FollowSlider();
   if (train) train->HoldHorn(HornHeld());
-  Call(GuiSeams::Get().camera.TrackSubwayTunnel, *this);
+  TrackSubwayTunnel(*this);
   TrackInputActivity();
   if (Input::GetKeyDown(KeyCode::N)) Call(GuiSeams::Get().weather.ToggleDayNight, *this);
   if (Input::GetKeyDown(KeyCode::F1)) ShowBindings = !ShowBindings;

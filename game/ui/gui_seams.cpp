@@ -18,8 +18,6 @@ std::vector<std::pair<std::string_view, bool>> GuiSeams::Hooks() const {
       {"weather.SnowOn", static_cast<bool>(weather.SnowOn)},
       {"weather.WeatherAchievements", static_cast<bool>(weather.WeatherAchievements)},
       {"weather.FollowSubway", static_cast<bool>(weather.FollowSubway)},
-      {"camera.ChangeCamera", static_cast<bool>(camera.ChangeCamera)},
-      {"camera.TrackSubwayTunnel", static_cast<bool>(camera.TrackSubwayTunnel)},
   };
 }
 

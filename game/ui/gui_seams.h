@@ -1,8 +1,7 @@
-// Where the driving interface reaches the weather, lights and camera work. These hooks do not
-// cross a layer: weather.cpp and camera_selection.cpp sit in game/ui with the interface. They
-// stay only because the interface's routing tests watch each key, button and controller row
-// reach its command through them; once those tests watch the commands' effects, GUIController
-// calls the operations directly and this file goes.
+// Where the driving interface reaches the weather, day and night and the train's lamps. This
+// seam crosses up a layer, from game/ui to game/weather, which is built on the interface (the
+// weather drives the interface's buttons); the camera work beside the interface is called
+// directly.
 //
 // content::InstallGame fills every hook, once, before the first scene (Hooks() names each with
 // whether it is filled). An empty hook does nothing.
@@ -35,18 +34,9 @@ struct WeatherSeam {
   std::function<void(GUIController&)> FollowSubway;
 };
 
-// Camera selection.
-struct CameraSeam {
-  // Shows the view of the train's current camera slot and steps the slot.
-  std::function<void(GUIController&)> ChangeCamera;
-  // Notices entering and leaving the tunnel between the subway markers and corrects the view.
-  std::function<void(GUIController&)> TrackSubwayTunnel;
-};
-
 // Every hook of the interface into later work; one process-wide set.
 struct GuiSeams {
   WeatherSeam weather;  // weather, day and night, lights
-  CameraSeam camera;    // camera cycle
 
   // Every hook by name ("weather.ToggleWeather") with whether it is filled.
   std::vector<std::pair<std::string_view, bool>> Hooks() const;

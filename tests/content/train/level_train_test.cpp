@@ -226,7 +226,7 @@ TEST_F(LevelTrainTest, TheInstalledHooksDoTheirWorkFromTheirRealCallers) {
 
   const Camera* shown = Camera::main();
   Tap("CameraButton");
-  EXPECT_NE(Camera::main(), shown) << "camera.ChangeCamera does not change the view";
+  EXPECT_NE(Camera::main(), shown) << "the camera button does not change the view";
 
   gui->BreaksOn = true;
   Player().GoFaster();

@@ -133,6 +133,20 @@ TEST_F(ConsistTest, CarStepSkipsTheToySets) {
   EXPECT_EQ(Train().CarIndex, 27);
 }
 
+TEST_F(ConsistTest, CarStepOnTheToyLineKeepsToTheToySets) {
+  TrainSceneOptions kids;
+  kids.level = "KidsScene";
+  Load(kids);
+  Train().SelectedEngine = 33;
+  const std::pair<int, int> steps[] = {{24, 25}, {25, 24}, {0, 24}, {23, 24}, {54, 24}};
+  for (auto [from, to] : steps) {
+    Train().CarIndex = from;
+    Train().ChangeCars();
+    EXPECT_EQ(Train().CarIndex, to) << from;
+    EXPECT_EQ(ActiveSets(), 1);
+  }
+}
+
 TEST_F(ConsistTest, ShuntingYardAlwaysShowsTheEmptySet) {
   TrainSceneOptions options;
   options.level = "ShuntingYard";

@@ -8,7 +8,6 @@
 #include "game/train/train_views.h"
 #include "game/ui/camera_selection.h"
 #include "platform/render/camera.h"
-#include "tests/game/train/views_fixture.h"
 #include "tests/game/ui/gui_fixture.h"
 
 namespace fp {
@@ -29,9 +28,7 @@ class CameraCycleTest : public testing::GuiTest {
     options.level = level;
     DrivingInterfaceOptions ui;
     ui.initialSliderValue = 0.0f;
-    LoadLevel(options, ui, [this](World& w) { views_ = testing::AddViewObjects(w, *scene.train); });
-    InstallViewSeams();
-    InstallCameraSelection();
+    LoadLevelWithViews(options, ui);
     if (carSet >= 0) {
       Train().CarIndex = carSet - 1;
       Train().ChangeCars();
@@ -39,7 +36,7 @@ class CameraCycleTest : public testing::GuiTest {
     Views().ToggleInsiteCabView(false);
     Frames(1);
   }
-  TrainViews& Views() { return *views_; }
+  TrainViews& Views() { return *views; }
   std::string CameraOn() {
     const auto cameras = Camera::allCameras();
     if (cameras.empty()) return "";
@@ -64,8 +61,6 @@ class CameraCycleTest : public testing::GuiTest {
     const Vector3 at = Train().transform()->position();
     marker->transform()->SetPosition(at + Vector3{near ? 4.0f : 400.0f, 0, 0});
   }
-
-  TrainViews* views_ = nullptr;
 };
 
 bool operator==(const Shown& a, const Shown& b) { return a.label == b.label && a.camera == b.camera; }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "game/graffiti/graffiti_controller.h"
 #include "game/progress/achievement_status.h"
-#include "game/ui/graffiti_controller.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/effects.h"
 #include "tests/support/headless_world.h"

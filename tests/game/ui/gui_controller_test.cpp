@@ -286,7 +286,7 @@ TEST_F(GuiTest, EachKeyLineReachesItsCommand) {
     EXPECT_FLOAT_EQ(Train().CurrentSpeed - before, c.speedChange) << KeyName(c.key);
     int total = 0;
     for (const auto& [name, n] : calls)
-      if (name != "camera" && !(name == "cars" && std::string(c.hook) == "engine")) total += n;  // a new engine shows its view and its cars
+      if (!(name == "cars" && std::string(c.hook) == "engine")) total += n;  // a new engine shows its cars
     EXPECT_EQ(total, *c.hook ? 1 : 0) << KeyName(c.key);
     if (*c.hook) {
       EXPECT_EQ(Calls(c.hook), 1) << KeyName(c.key);
@@ -335,7 +335,7 @@ struct ControllerCase {
 };
 
 TEST_F(GuiTest, ControllerButtonsReachTheirCommands) {
-  LoadLevel();
+  LoadLevelWithViews();
   ASSERT_TRUE(RunUntilSpeed(10.0f, 12.0));  // moving, so the brake row brakes
   const ControllerCase cases[] = {
       {ControllerButton::A, "engine"},        {ControllerButton::B, "cars"},
@@ -348,19 +348,25 @@ TEST_F(GuiTest, ControllerButtonsReachTheirCommands) {
   Frames(1);
   for (const auto& c : cases) {
     calls.clear();
+    const auto camera = CameraState();
     input().ControllerButtonDown(0, c.button);
     RunFor(0.15);  // held through at least one poll
     input().ControllerButtonUp(0, c.button);
     RunFor(0.15);
+    const std::string hook = c.hook;
     for (const auto& [name, n] : calls) {
-      const bool expected =
-          name == c.hook || (std::string(c.hook) == "engine" && (name == "camera" || name == "cars"));
+      const bool expected = name == hook || (hook == "engine" && name == "cars");
       if (!expected) {
         EXPECT_EQ(n, 0) << ControllerButtonName(c.button) << " reached " << name;
       }
     }
-    if (*c.hook) {
-      EXPECT_GE(Calls(c.hook), 1) << ControllerButtonName(c.button);
+    if (hook == "camera") {
+      EXPECT_NE(CameraState(), camera) << "DPadDown showed no other view";
+    } else if (hook != "engine") {  // a new engine shows its view as well
+      EXPECT_EQ(CameraState(), camera) << ControllerButtonName(c.button) << " changed the view";
+    }
+    if (!hook.empty() && hook != "camera") {
+      EXPECT_GE(Calls(hook), 1) << ControllerButtonName(c.button);
     }
   }
 }
@@ -532,17 +538,15 @@ TEST_F(GuiTest, TheClockShowsTheLocalLongTime) {
 }
 
 TEST_F(GuiTest, InTheSubwayTheWeatherAndCarsButtonsHideAndEngineChangesStayInside) {
-  LoadLevel();
+  LoadLevelWithViews();
   Press(KeyCode::W);
-  EXPECT_EQ(Train().TrainCameraIndex, 6);
-  EXPECT_EQ(Calls("camera"), 1);
+  EXPECT_EQ(Gui().CameraText->text, I18n::Text("MobileGUI.Outside")) << "a new engine is shown from outside";
   Train().Subway = true;
   Frames(1);
   EXPECT_FALSE(Gui().WeatherButton->activeSelf());
   EXPECT_FALSE(Gui().CarsButton->activeSelf());
   Press(KeyCode::W);
-  EXPECT_EQ(Train().TrainCameraIndex, 0);
-  EXPECT_EQ(Calls("camera"), 2);
+  EXPECT_EQ(Gui().CameraText->text, I18n::Text("MobileGUI.Inside")) << "underground a new engine is shown from its cab";
   Train().Subway = false;
   Frames(1);
   EXPECT_TRUE(Gui().WeatherButton->activeSelf());
@@ -559,11 +563,13 @@ TEST_F(GuiTest, AnEngineChangeAtNightTurnsTheLampsOn) {
 }
 
 TEST_F(GuiTest, TheButtonsOnScreenReachTheirCommands) {
-  LoadLevel();
+  LoadLevelWithViews();
+  const auto camera = CameraState();
+  Tap("CameraButton");
+  EXPECT_NE(CameraState(), camera) << "the camera button showed no other view";
   const std::pair<const char*, const char*> cases[] = {
-      {"HornButton", "horn"},     {"BellButton", "bell"},       {"EngineButton", "engine"},
-      {"CarsButton", "cars"},     {"CameraButton", "camera"},   {"WeatherButton", "weather"},
-      {"LightsButton", "lights"}, {"MenuButton", "leave"},
+      {"HornButton", "horn"},       {"BellButton", "bell"},     {"EngineButton", "engine"}, {"CarsButton", "cars"},
+      {"WeatherButton", "weather"}, {"LightsButton", "lights"}, {"MenuButton", "leave"},
   };
   for (auto [button, hook] : cases) {
     calls.clear();

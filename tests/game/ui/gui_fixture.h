@@ -1,6 +1,6 @@
-// The driving-interface fixture: the small train level with the interface built into it, an
-// input state and the interface toolkit in the world, and recorders on the hooks the interface
-// reaches through (sounds, leaving, weather and camera).
+// The driving-interface fixture: the small train level with the interface built into it (and,
+// for the camera work, the train's views), an input state and the interface toolkit in the
+// world, and recorders on the hooks the interface reaches through (sounds, leaving, weather).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/train/engine_info.h"
+#include "game/train/train_views.h"
 #include "game/ui/driving_interface.h"
 #include "game/ui/gui_seams.h"
 #include "platform/i18n/i18n.h"
@@ -19,6 +21,7 @@
 #include "platform/services/device.h"
 #include "platform/ui/ui_system.h"
 #include "tests/game/train/train_fixture.h"
+#include "tests/game/train/views_fixture.h"
 
 namespace fp::testing {
 
@@ -57,6 +60,15 @@ class GuiTest : public TrainTest {
     Frames(1);
     calls.clear();
   }
+
+  // The level as LoadLevel builds it, with the train's views, so that the camera button shows
+  // them.
+  void LoadLevelWithViews(TrainSceneOptions options = {}, DrivingInterfaceOptions ui = {}) {
+    LoadLevel(options, ui, [this](World& w) { views = AddViewObjects(w, *scene.train); });
+    InstallViewSeams();
+  }
+  // What the camera button changes: the shown view's label and the number of the next view.
+  std::pair<std::string, int> CameraState() { return {Gui().CameraText->text, Train().TrainCameraIndex}; }
 
   InputState& input() { return input_->state(); }
   GUIController& Gui() { return *iface.gui; }
@@ -124,6 +136,7 @@ class GuiTest : public TrainTest {
 
   UiSystem* ui = nullptr;
   DrivingInterface iface;
+  TrainViews* views = nullptr;  // with LoadLevelWithViews
 
  private:
   void Record() {
@@ -147,7 +160,6 @@ class GuiTest : public TrainTest {
     weather.TurnOnLights = count("lampsOn");
     weather.ToggleDayNight = count("dayNight");
     weather.SnowOn = count("snow");
-    GuiSeams::Get().camera.ChangeCamera = count("camera");
     TrainController::OnChangedEngine.Add(count("engine"));
     TrainController::OnChangedCars.Add(count("cars"));
   }

@@ -1,4 +1,4 @@
-#include "game/ui/speech_cues.h"
+#include "game/speech/speech_cues.h"
 
 #include "game/progress/achievement_status.h"
 #include "game/ui/driver_aids.h"

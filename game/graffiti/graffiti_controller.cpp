@@ -1,4 +1,4 @@
-#include "game/ui/graffiti_controller.h"
+#include "game/graffiti/graffiti_controller.h"
 
 #include "game/progress/achievement_status.h"
 #include "platform/prefs/prefs.h"
