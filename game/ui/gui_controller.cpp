@@ -8,6 +8,7 @@
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_seams.h"
+#include "game/ui/photo_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/i18n/i18n.h"
@@ -426,6 +427,8 @@ void GUIController::FollowSlider() {
 }
 
 void GUIController::Update() {
+  // A held photo owns the keys and the pointer; the ride goes on from here when it is done.
+  if (PhotoMode::Engaged) return;
   TrainController* train = TrainOrWarn();
   const int engine = train ? train->SelectedEngine : -1;
 

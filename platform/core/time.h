@@ -16,6 +16,10 @@ struct Clock {
   double fixedTime = 0.0;          // game time of the last fixed step
   double sceneStartTime = 0.0;     // game time when the active scene was loaded
   double realtime = 0.0;           // unscaled time since the world started
+  // The run's own time: game time, and wall time (capped like a frame) while the game is paused,
+  // so that input scripts, recordings and screenshots carry on through a pause. Equal to
+  // `time` in a run that never pauses.
+  double runTime = 0.0;
   double fixedAccumulator = 0.0;   // game time not yet consumed by fixed steps
   uint64_t frameCount = 0;         // frames begun so far
   bool inFixedStep = false;        // true while FixedUpdate and the physics step run
