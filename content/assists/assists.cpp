@@ -18,6 +18,7 @@
 #include "platform/speech/speech.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp::content {
 
@@ -74,16 +75,22 @@ nlohmann::json TimetableState(World& world) {
 }
 
 nlohmann::json PhotoState(World& world) {
-  const PhotoMode* photo = world.FindObjectOfType<PhotoMode>();
+  PhotoMode* photo = world.FindObjectOfType<PhotoMode>();
   if (!photo) return nullptr;
+  // A headless run's game time outruns the wall clock the encoder works in.
+  photo->FinishWrites();
+  const UiSystem* ui = UiSystem::Of(world);
   return {{"On", photo->On},
+          {"InterfaceHidden", ui && ui->hidden},
           {"LastPicture", photo->LastPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(photo->LastPicture)},
           {"Pictures", photo->Pictures},
           {"Problem", photo->Problem},
+          {"LastWriteSeconds", photo->LastWriteSeconds},
           {"FieldOfView", photo->FieldOfView},
           {"Yaw", photo->Yaw},
           {"Pitch", photo->Pitch},
-          {"Distance", photo->Distance}};
+          {"Distance", photo->Distance},
+          {"Pivot", {photo->Pivot.x, photo->Pivot.y, photo->Pivot.z}}};
 }
 
 nlohmann::json SpeechState(World& world) {

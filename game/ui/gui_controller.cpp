@@ -8,7 +8,6 @@
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
 #include "game/ui/gui_seams.h"
-#include "game/ui/photo_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/i18n/i18n.h"
@@ -16,6 +15,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -427,8 +427,9 @@ void GUIController::FollowSlider() {
 }
 
 void GUIController::Update() {
-  // A held photo owns the keys and the pointer; the ride goes on from here when it is done.
-  if (PhotoMode::Engaged) return;
+  // With the interface put away (a photo being taken) the keys and the pointer are not the
+  // driving interface's; the ride goes on from here afterwards.
+  if (const UiSystem* ui = UiSystem::Of(world()); ui && ui->hidden) return;
   TrainController* train = TrainOrWarn();
   const int engine = train ? train->SelectedEngine : -1;
 

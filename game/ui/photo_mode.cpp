@@ -1,6 +1,7 @@
 #include "game/ui/photo_mode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -19,8 +20,6 @@
 #include "platform/ui/ui_system.h"
 
 namespace fp {
-
-bool PhotoMode::Engaged = false;
 
 namespace {
 
@@ -52,15 +51,20 @@ void PhotoMode::Start() {
 
 void PhotoMode::OnDestroy() {
   if (On) Leave();
+  FinishWrites();
+}
+
+void PhotoMode::FinishWrites() {
   // A picture being written is finished, not cut off.
   for (Write& w : writes_) w.error.wait();
+  CollectWrites();
 }
 
 void PhotoMode::Enter() {
   if (On) return;
   const std::vector<Camera*> cameras = Camera::allCameras();
   const Camera* view = cameras.empty() ? nullptr : cameras.back();  // the one drawn on top
-  On = Engaged = true;
+  On = true;
   Problem.clear();
   timeScale_ = world().clock().timeScale;
   world().clock().timeScale = 0.0f;
@@ -94,11 +98,12 @@ void PhotoMode::Enter() {
 
 void PhotoMode::Leave() {
   if (!On) return;
-  On = Engaged = false;
+  On = false;
   tile_ = requested_ = -1;
   picture_.reset();
   world().clock().timeScale = timeScale_;
-  if (UiSystem* ui = UiSystem::Of(world())) ui->hidden = false;
+  // The interface comes back at the end of the frame, so that the Escape that ended the photo
+  // does not also leave the line through it.
   for (const Handle<Camera>& c : hidden_)
     if (Camera* camera = c.get()) camera->SetEnabled(true);
   hidden_.clear();
@@ -139,7 +144,9 @@ void PhotoMode::Steer() {
   }
   Pitch = std::clamp(Pitch, -89.0f, 89.0f);
   // Field of view with the wheel, the orbit's reach with Z and X.
-  FieldOfView = std::clamp(FieldOfView - Input::GetAxis("Mouse ScrollWheel") * kFieldOfViewStep, kMinFieldOfView, kMaxFieldOfView);
+  // "Mouse ScrollWheel" reads a tenth of a notch.
+  FieldOfView = std::clamp(FieldOfView - Input::GetAxis("Mouse ScrollWheel") * 10.0f * kFieldOfViewStep, kMinFieldOfView,
+                           kMaxFieldOfView);
   const float reach = (Input::GetKey(KeyCode::X) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::Z) ? 1.0f : 0.0f);
   Distance = std::clamp(Distance * std::pow(2.0f, reach * dt), kMinDistance, kMaxDistance);
   // Fly: the pivot moves with the view, level with the ground; Q and E go down and up.
@@ -230,6 +237,8 @@ void PhotoMode::CaptureNextTile() {
 }
 
 void PhotoMode::LateUpdate() {
+  if (!On)
+    if (UiSystem* ui = UiSystem::Of(world()); ui && ui->hidden) ui->hidden = false;
   // A tile captured at the end of the last frame: ask for the next, or hand the whole picture
   // to the encoder.
   if (tile_ < 0 || !picture_) return;
@@ -249,6 +258,7 @@ void PhotoMode::LateUpdate() {
 void PhotoMode::Encode(std::shared_ptr<FrameImage> image, std::filesystem::path path) {
   Write w;
   w.path = path;
+  w.started = std::chrono::steady_clock::now();
   w.error = std::async(std::launch::async, [image = std::move(image), path] {
     std::string error;
     return WritePng(*image, path, &error) ? std::string() : (error.empty() ? path.string() + ": not written" : error);
@@ -263,6 +273,7 @@ void PhotoMode::CollectWrites() {
       continue;
     }
     const std::string error = it->error.get();
+    LastWriteSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - it->started).count();
     if (error.empty()) {
       LastPicture = it->path.string();
       ++Pictures;

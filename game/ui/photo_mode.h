@@ -11,6 +11,7 @@
 // Sections: tuning · what the mode holds · operations
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -37,14 +38,12 @@ class PhotoMode : public Component {
   static constexpr float kOrbitSpeed = 0.3f;       // degrees per pixel dragged
   static constexpr float kMinDistance = 2.0f, kMaxDistance = 400.0f;
 
-  // True while any photo mode holds its world still (the driving interface then ignores keys).
-  static bool Engaged;
-
   // --- what the mode holds ---
   bool On = false;
   std::string LastPicture;   // the last picture written ("" before the first)
   int Pictures = 0;          // pictures written this run
   std::string Problem;       // why the last picture could not be made ("" when it was)
+  float LastWriteSeconds = 0.0f;  // how long the last picture took to encode and write (seen a frame late at most)
   float FieldOfView = 60.0f;
   float Yaw = 0.0f, Pitch = 0.0f, Distance = 20.0f;  // the orbit round the pivot, degrees and units
   Vector3 Pivot;             // what the camera turns round (the engine when the mode starts)
@@ -55,6 +54,8 @@ class PhotoMode : public Component {
   void Leave();
   // A picture at the window's size (scale 1) or twice it (scale 2).
   void TakePicture(int scale);
+  // Waits for the pictures being written (the exit does, and a run's last state counts them).
+  void FinishWrites();
   // The file a picture taken now goes to: <photo folder>/<line>-YYYYMMDD-HHMMSS[-N].png.
   std::filesystem::path NextPicturePath() const;
 
@@ -81,6 +82,7 @@ class PhotoMode : public Component {
   std::filesystem::path picturePath_;
   struct Write {
     std::filesystem::path path;
+    std::chrono::steady_clock::time_point started;
     std::future<std::string> error;  // "" when written
   };
   std::vector<Write> writes_;

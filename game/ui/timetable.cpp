@@ -88,8 +88,11 @@ TimetableRun::Leg Drive(float length, const TimetableRun::Driving& driving, cons
     // What the slider asks for: the cap, or the curve's speed where one is near.
     float target = cap;
     if (const float curve = nextLimit(d); curve >= 0.0f && target > driving.CurveSpeed) {
-      const float slowing = DriverAids::DistanceToSlowBelow(v, driving.CurveSpeed + 0.01f, slowStep);
-      if (curve - d <= slowing + v * slowStep + DriverAids::kSampleStep) target = driving.CurveSpeed;
+      // A step up under way still lands before the slowing can start.
+      const float pending = stepping > 0 ? stepLeft : 0.0f;
+      const float from = stepping > 0 ? v + DriverAids::kSpeedStep : v;
+      const float slowing = v * pending + DriverAids::DistanceToSlowBelow(from, driving.CurveSpeed + 0.01f, slowStep);
+      if (curve - d <= slowing + v * frame + DriverAids::kSampleStep) target = driving.CurveSpeed;
     }
     if (stepping == 0) {
       if (braking) {
@@ -386,7 +389,10 @@ void TimetableRun::OnGUI() {
   if (NewBest) total += "  " + I18n::Text("Timetable.NewBest");
   else if (Best >= 0) total += "  " + I18n::Fill(I18n::Text("Timetable.Best"), "stars", std::to_string(Best));
   GUI::Label(Rect(x, ty, cardW, line), total, style);
-  if (GUI::Button(Rect(x + cardW * 0.5f - line * 2.0f, ty + line * 1.2f, line * 4.0f, line * 1.1f), I18n::Text("Timetable.Close")))
+  GUIStyle button = GUIStyle::Button();
+  button.fontSize = style.fontSize;
+  if (GUI::Button(Rect(x + cardW * 0.5f - line * 2.0f, ty + line * 1.2f, line * 4.0f, line * 1.1f), I18n::Text("Timetable.Close"),
+                  button))
     CloseCard();
 }
 

@@ -131,7 +131,7 @@ TEST(TimetableInPlay, AStationRunThroughScoresNothingAndEndsTheRun) {
   EXPECT_TRUE(t["Stops"][0]["Arrived"].is_null());
   EXPECT_EQ(t["Stars"], 0);
   EXPECT_EQ(t["Finished"], true);
-  // Nothing better than no result at all is stored.
+  // A run with no stars is still a result: the first one is kept.
   EXPECT_EQ(StoredPrefs(dir / "data")["TimetableBestBendySandBox-" + std::to_string(t["Engine"].get<int>())], "0");
 }
 

@@ -50,7 +50,9 @@ TEST(TimetableBooking, ALimitedCurveIsTakenAtItsSpeedAndCostsTime) {
   const TimetableRun::Leg limited = TimetableRun::BookLeg(3000.0f, Sandbox(), curve);
   EXPECT_GT(limited.Seconds, open.Seconds);
   for (const auto& [d, v] : Speeds(limited))
-    if (curve(d)) EXPECT_LE(v, 37.5f + 1e-3f) << "at " << d;
+    if (curve(d)) {
+      EXPECT_LE(v, 37.5f + 1e-3f) << "at " << d;
+    }
 }
 
 TEST(TimetableScoring, StarsFollowTheThresholds) {
