@@ -68,6 +68,7 @@ void PhotoMode::Enter() {
   Problem.clear();
   timeScale_ = world().clock().timeScale;
   world().clock().timeScale = 0.0f;
+  world().clock().playerPause = true;
   if (UiSystem* ui = UiSystem::Of(world())) ui->hidden = true;
 
   // Orbit round the engine from where the view was.
@@ -102,6 +103,7 @@ void PhotoMode::Leave() {
   tile_ = requested_ = -1;
   picture_.reset();
   world().clock().timeScale = timeScale_;
+  world().clock().playerPause = false;
   // The interface comes back at the end of the frame, so that the Escape that ended the photo
   // does not also leave the line through it.
   for (const Handle<Camera>& c : hidden_)

@@ -201,7 +201,6 @@ void TimetableRun::Start() {
     return;
   }
   train_ = train;
-  aids_ = aids;
   spline_ = engine->spline();
   forward_ = engine->direction() == SplineDirection::Forward;
   Route = world().scenes().activeSceneName();

@@ -129,7 +129,6 @@ class TimetableRun : public Component {
   float BookedAt(float runDistance) const;
 
   Handle<TrainController> train_;
-  Handle<DriverAids> aids_;
   Handle<Spline> spline_;
   bool forward_ = true;
   float departure_ = 0.0f;   // level time of the departure

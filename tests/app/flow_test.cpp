@@ -370,8 +370,9 @@ TEST(FlowTest, TheScoreScreenShowsTheStoredTotalsAndItsShareButtonOnlyLogs) {
   // A press in the middle of the button (a quarter across, 0.62 to 0.77 of the height down).
   std::ofstream(dir / "share.txt") << "0.5 pointer move 320 220\n0.55 pointer down 320 220\n0.65 pointer up 320 220\n";
   auto press = [&] {
-    const auto r = RunFootplate({"--headless", "--scene", "Leaderboards", "--seconds", "1", "--data-dir", dir.string(), "--script",
-                                 (dir / "share.txt").string(), "--dump-state", (dir / "state.json").string()});
+    // The log line is a progress line: the terminal shows it with --verbose.
+    const auto r = RunFootplate({"--headless", "--verbose", "--scene", "Leaderboards", "--seconds", "1", "--data-dir", dir.string(),
+                                 "--script", (dir / "share.txt").string(), "--dump-state", (dir / "state.json").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dir / "state.json");
     return std::make_pair(nlohmann::json::parse(in)["leaderboards"], r.err);
