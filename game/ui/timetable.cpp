@@ -201,6 +201,7 @@ void TimetableRun::Start() {
     return;
   }
   train_ = train;
+  interface_ = world().FindObjectOfType<GUIController>(true);
   spline_ = engine->spline();
   forward_ = engine->direction() == SplineDirection::Forward;
   Route = world().scenes().activeSceneName();
@@ -335,8 +336,8 @@ void TimetableRun::CloseCard() { CardShown = false; }
 
 void TimetableRun::OnGUI() {
   if (!Active) return;
-  if (const GUIController* gui = world().FindObjectOfType<GUIController>(); gui && !gui->gameObject()->activeInHierarchy())
-    return;
+  // Only over the driving interface: the editor switches it off while the player edits.
+  if (const GUIController* gui = interface_.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
   const float w = static_cast<float>(Screen::width);
   const float h = static_cast<float>(Screen::height);
   GUIStyle style;

@@ -28,6 +28,7 @@
 namespace fp {
 
 class DriverAids;
+class GUIController;
 class Spline;
 class TrainController;
 
@@ -129,6 +130,7 @@ class TimetableRun : public Component {
   float BookedAt(float runDistance) const;
 
   Handle<TrainController> train_;
+  Handle<GUIController> interface_;
   Handle<Spline> spline_;
   bool forward_ = true;
   float departure_ = 0.0f;   // level time of the departure
