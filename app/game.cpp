@@ -301,7 +301,7 @@ int RunGame(const Options& o) {
     ~StopClock() { Device::SetRunningClock({}, {}); }
   } stopClock;
   if (LocalDateTime start; !o.clock.empty() && ParseDateTime(o.clock, start))
-    Device::SetRunningClock(start, [&world] { return world.clock().time; });
+    Device::SetRunningClock(start, [&world] { return world.clock().runTime; });
 
   content::RegisterScenes(world);
   const std::string first = o.scene.empty() ? world.scenes().NameAt(0) : o.scene;
@@ -381,14 +381,14 @@ int RunGame(const Options& o) {
       std::fprintf(stderr, "footplate: --record: %s\n", recorder->problem().c_str());
       return 2;
     }
-    recorder->Attach(input->state(), world.clock().time);
+    recorder->Attach(input->state(), world.clock().runTime);
     if (auto* player = world.GetSubsystem<InputScriptPlayer>())
       player->SetUiObserver([&recorder](const ScriptEvent& e) { recorder->WriteUiAction(e); });
   }
   auto step = [&](float dt) {
     world.Step(dt);
     // The world takes at most its longest step; a replay given the same length does the same.
-    if (recorder) recorder->EndFrame(world.clock().time, std::min(dt, world.clock().maximumDeltaTime));
+    if (recorder) recorder->EndFrame(world.clock().runTime, std::min(dt, world.clock().maximumDeltaTime));
     programKeys();
     store->CommitPending(SteadySeconds());
   };
@@ -399,7 +399,7 @@ int RunGame(const Options& o) {
     for (long i = 0; i < frames && !Device::QuitRequested(); ++i) {
       const float dt = static_cast<size_t>(i) < recordedFrames.size() ? recordedFrames[static_cast<size_t>(i)]
                                                                       : static_cast<float>(o.frameTime);
-      requestShots(world.clock().time + dt);
+      requestShots(world.clock().runTime + dt);
       step(dt);
     }
   } else {
@@ -409,13 +409,13 @@ int RunGame(const Options& o) {
     const bool limited = o.frames || o.seconds || scriptDuration > 0;
     const double endTime = o.seconds ? *o.seconds : scriptDuration + 1.0;
     for (long i = 0; !window->quitRequested() && !Device::QuitRequested(); ++i) {
-      if (limited && (o.frames ? i >= *o.frames : world.clock().time >= endTime - 1e-9)) break;
+      if (limited && (o.frames ? i >= *o.frames : world.clock().runTime >= endTime - 1e-9)) break;
       window->PumpEvents();
       const auto now = Clock::now();
       // A benchmark steps every frame alike, so that each run draws the same pictures.
       const float dt = o.frameTimeGiven ? static_cast<float>(o.frameTime) : std::chrono::duration<float>(now - last).count();
       last = now;
-      requestShots(world.clock().time + std::min(dt, world.clock().maximumDeltaTime));
+      requestShots(world.clock().runTime + std::min(dt, world.clock().maximumDeltaTime));
       step(dt);
       // A minimised window draws nothing; don't spin the processor meanwhile.
       if (window->minimized()) SDL_Delay(50);
@@ -423,7 +423,7 @@ int RunGame(const Options& o) {
   }
   if (nextShot < shots.size()) {
     std::fprintf(stderr, "footplate: --screenshot at %.3f s: the run ended at %.3f s\n", shots[nextShot].time,
-                 world.clock().time);
+                 world.clock().runTime);
     status = 1;
   }
 

@@ -30,6 +30,16 @@ void BM_LevelFrame(benchmark::State& state, const char* scene) {
   for (auto _ : state) game.world.Step(1.0f / 60.0f);
 }
 BENCHMARK_CAPTURE(BM_LevelFrame, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMicrosecond);
+
+// The same frame on a timetable run: the booked times followed and the lateness worked out.
+void BM_TimetableFrame(benchmark::State& state, const char* scene) {
+  HeadlessGame game;
+  Prefs::SetBool("Timetable", true);
+  game.world.scenes().LoadSceneNow(scene);
+  for (int i = 0; i < 120; ++i) game.world.Step(1.0f / 60.0f);
+  for (auto _ : state) game.world.Step(1.0f / 60.0f);
+}
+BENCHMARK_CAPTURE(BM_TimetableFrame, EnglishCountry, "EnglishCountry")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, BendySandBox, "BendySandBox")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, MountainTrail, "MountainTrail")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, FarmLand, "FarmLand")->Unit(benchmark::kMicrosecond);

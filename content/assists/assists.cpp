@@ -8,10 +8,14 @@
 #include "game/ui/driver_aids.h"
 #include "game/ui/free_cameras.h"
 #include "game/ui/orbit_memory.h"
+#include "content/menu/icons.h"
+#include "game/ui/photo_mode.h"
+#include "game/ui/timetable.h"
 #include "platform/audio/audio_source.h"
 #include "platform/speech/speech.h"
 #include "platform/core/core.h"
 #include "platform/core/state_sections.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp::content {
 
@@ -41,6 +45,51 @@ nlohmann::json AidsState(World& world) {
   return j;
 }
 
+nlohmann::json TimetableState(World& world) {
+  const TimetableRun* run = world.FindObjectOfType<TimetableRun>();
+  if (!run || !run->Active) return nullptr;
+  auto time = [](float t) { return t < 0.0f ? nlohmann::json(nullptr) : nlohmann::json(t); };
+  nlohmann::json stops = nlohmann::json::array();
+  for (const TimetableRun::Stop& s : run->Stops)
+    stops.push_back({{"Station", s.Station},
+                     {"Booked", s.Booked},
+                     {"BookedDeparture", s.Booked + TimetableRun::kDwellSeconds},
+                     {"Arrived", time(s.Arrived)},
+                     {"Departed", time(s.Departed)},
+                     {"Lateness", s.Arrived < 0.0f ? nlohmann::json(nullptr) : nlohmann::json(s.Lateness())},
+                     {"OffsetMetres", s.OffsetMetres},
+                     {"Missed", s.Missed},
+                     {"TimeStars", s.TimeStars},
+                     {"PlaceStars", s.PlaceStars},
+                     {"PlanArrival", s.PlanArrival},
+                     {"PlanBrakeAt", s.PlanBrakeAt},
+                     {"PlanSpeed", s.PlanSpeed}});
+  return {{"Route", run->Route},         {"Engine", run->Engine},   {"Departure", 0.0},
+          {"Time", run->Now()},          {"Lateness", run->Lateness}, {"NextStop", run->Finished ? nlohmann::json(nullptr) : nlohmann::json(run->Stops[run->NextStop].Station)},
+          {"Stops", stops},              {"Stars", run->Stars},     {"MostStars", TimetableRun::kStarsPerStop * static_cast<int>(run->Stops.size())},
+          {"Finished", run->Finished},   {"Card", run->CardShown},  {"Best", run->Best},
+          {"NewBest", run->NewBest}};
+}
+
+nlohmann::json PhotoState(World& world) {
+  PhotoMode* photo = world.FindObjectOfType<PhotoMode>();
+  if (!photo) return nullptr;
+  // A headless run's game time outruns the wall clock the encoder works in.
+  photo->FinishWrites();
+  const UiSystem* ui = UiSystem::Of(world);
+  return {{"On", photo->On},
+          {"InterfaceHidden", ui && ui->hidden},
+          {"LastPicture", photo->LastPicture.empty() ? nlohmann::json(nullptr) : nlohmann::json(photo->LastPicture)},
+          {"Pictures", photo->Pictures},
+          {"Problem", photo->Problem},
+          {"LastWriteSeconds", photo->LastWriteSeconds},
+          {"FieldOfView", photo->FieldOfView},
+          {"Yaw", photo->Yaw},
+          {"Pitch", photo->Pitch},
+          {"Distance", photo->Distance},
+          {"Pivot", {photo->Pivot.x, photo->Pivot.y, photo->Pivot.z}}};
+}
+
 nlohmann::json SpeechState(World& world) {
   SpeechCues* cues = world.FindObjectOfType<SpeechCues>();
   if (!cues) return nullptr;
@@ -62,6 +111,9 @@ void InstallAssists() {
                       GameObject* aids = world.CreateGameObject("DriverAids");
                       aids->AddComponent<DriverAids>();
                       aids->AddComponent<AnalogThrottle>();
+                      // After the aids, whose stations and curve limits it books from.
+                      aids->AddComponent<TimetableRun>();
+                      aids->AddComponent<PhotoMode>();
                     },
                     20});
   AddLevelDressing({"SpeechCues",
@@ -80,6 +132,9 @@ void InstallAssists() {
                     22});
   RegisterStateSection("aids", AidsState);
   RegisterStateSection("speech", SpeechState);
+  RegisterStateSection("timetable", TimetableState);
+  RegisterStateSection("photo", PhotoState);
+  TimetableRun::StarPicture = StarIcon(64);
 }
 
 }  // namespace fp::content

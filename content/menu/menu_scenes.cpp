@@ -21,8 +21,10 @@
 #include "game/progress/achievement_screens.h"
 #include "game/progress/achievement_status.h"
 #include "game/progress/leaderboards.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/ui/button_pictures.h"
+#include "game/ui/timetable.h"
 #include "platform/audio/audio.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -216,6 +218,8 @@ void BuildMenuScene(World& world) {
   menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
                                       &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
   menu->StartName = startLabel;
+  bind(MakeButton(world, "TimetableButton", canvas->transform(), {0.5f, 0.0f}, {0, 166}, {300, 72},
+                  I18n::Text("Menu.Timetable"), nullptr, 30.0f), &Menu3D::StartTimetableRun);
   Text* optionLabel = nullptr;
   menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62}, {220, kButtonHeight},
                                        "", &optionLabel), &Menu3D::LoadOptionsScene);
@@ -401,6 +405,26 @@ void AddAchievementPopup(World& world) {
                                         TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
 }
 
+// The best timetable runs kept in the store, most stars first: "EnglishCountry, LNER A4: 10 stars".
+std::string TimetableBestsText() {
+  std::vector<TimetableRun::BestResult> bests = TimetableRun::StoredBests();
+  if (bests.empty()) return I18n::Text("Timetable.NoBest");
+  std::stable_sort(bests.begin(), bests.end(), [](const auto& a, const auto& b) { return a.Stars > b.Stars; });
+  const RosterLoad roster = LoadShippedRoster();
+  std::string text = I18n::Text("Timetable.BestTitle");
+  constexpr size_t kShown = 4;
+  for (size_t i = 0; i < bests.size() && i < kShown; ++i) {
+    const TimetableRun::BestResult& b = bests[i];
+    std::string route = b.Route;
+    for (const MenuLevel& level : MenuLevels())
+      if (level.Scene == b.Route) route = I18n::Text(level.NameKey);
+    const bool named = b.Engine >= 0 && static_cast<size_t>(b.Engine) < roster.rows.size();
+    const std::string engine = named ? roster.rows[static_cast<size_t>(b.Engine)].EngineName : std::to_string(b.Engine);
+    text += "\n" + route + ", " + engine + ": " + I18n::Fill(I18n::Text("Timetable.Stars"), "stars", std::to_string(b.Stars));
+  }
+  return text;
+}
+
 void BuildLeaderboardsScene(World& world) {
   world.BeginBatch();
   MenuSceneBase(world, kScreenBackground);
@@ -418,6 +442,9 @@ void BuildLeaderboardsScene(World& world) {
                            TextAnchor::MiddleLeft);
   share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {kRight, 60}, {560, 60}, 36.0f);
   share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {kRight, -30}, {560, 60}, 36.0f);
+  // Under them: the best timetable runs, by line and engine.
+  Label(world, "TimetableBestText", canvas->transform(), {0.5f, 0.5f}, {kRight, -190}, {640, 220}, 26.0f)->text =
+      TimetableBestsText();
   // Left: the score screen, the totals as the store keeps them, and its share button (drawn by
   // the GUI pass under these lines).
   auto* scores = canvas->gameObject()->AddComponent<GoogleLeaderBoards>();

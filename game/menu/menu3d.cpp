@@ -262,6 +262,12 @@ void Menu3D::StartSelectedLevel() {
   if (AdControllerScene* loader = AdControllerScene::Instance()) loader->ShowAd();
 }
 
+void Menu3D::StartTimetableRun() {
+  // Read and cleared by the line when it starts.
+  Prefs::SetBool("Timetable", true);
+  StartSelectedLevel();
+}
+
 void Menu3D::LoadScreen(std::string_view scene) {
   if (!world().scenes().Has(scene)) {
     Log::Warning("Menu3D found no scene \"" + std::string(scene) + "\" in this build");

@@ -76,6 +76,8 @@ class Menu3D : public Behaviour {
   void PrevLevel();
   void NextLevel();
   void StartSelectedLevel();
+  // The "Timetable" choice beside Start: the level on show starts as a timetable run.
+  void StartTimetableRun();
   void LoadOptionsScene();
   void LoadAchievementScene();
   void LoadInformationScene();

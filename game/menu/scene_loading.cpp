@@ -11,6 +11,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/services/device.h"
 #include "platform/terrain/terrain.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -62,7 +63,9 @@ void AdControllerScene::Awake() {
 
 void AdControllerScene::Update() {
   if (duplicate_) return;
-  if (Input::GetKeyDown(KeyCode::Escape)) {
+  // With the interface put away (a photo being taken) Escape belongs to what put it away.
+  const UiSystem* ui = UiSystem::Of(world());
+  if (Input::GetKeyDown(KeyCode::Escape) && !(ui && ui->hidden)) {
     // Back closes a shown advertisement first, as on a phone; the load it held up goes on.
     if (interstitialShowing())
       CloseInterstitial();

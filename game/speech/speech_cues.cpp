@@ -14,12 +14,6 @@ namespace fp {
 
 namespace {
 
-std::string Fill(std::string text, std::string_view name, const std::string& value) {
-  const std::string token = "{" + std::string(name) + "}";
-  if (const size_t at = text.find(token); at != std::string::npos) text.replace(at, token.size(), value);
-  return text;
-}
-
 size_t EarnedCount() {
   size_t n = 0;
   for (const Achievement& a : AchievementStatus::AchievementList) n += a.Earned ? 1 : 0;
@@ -69,7 +63,7 @@ void SpeechCues::Update() {
   const TrainController* train = Train.get();
   if (train) {
     if (Input::GetKeyDown(KeyCode::V))
-      Say(Fill(I18n::Text("Speech.Speed"), "speed", DriverAids::SpeedText(train->CurrentSpeed, settings::Metric())));
+      Say(I18n::Fill(I18n::Text("Speech.Speed"), "speed", DriverAids::SpeedText(train->CurrentSpeed, settings::Metric())));
     if (train->DoorOpen != doorsWereOpen_) Say(I18n::Text(train->DoorOpen ? "Speech.DoorsOpen" : "Speech.DoorsClosed"));
     doorsWereOpen_ = train->DoorOpen;
   }
@@ -81,7 +75,7 @@ void SpeechCues::Update() {
         aids->NextStationDistance < kStationCallDistance && aids->NextStation != calledStation_ && train &&
         std::abs(train->CurrentSpeed) > 0.5f) {
       calledStation_ = aids->NextStation;
-      Say(Fill(I18n::Text("Speech.NextStation"), "station", aids->NextStation));
+      Say(I18n::Fill(I18n::Text("Speech.NextStation"), "station", aids->NextStation));
     }
   }
   // Achievements earned before this level (loaded with the list) are old news.

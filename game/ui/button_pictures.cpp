@@ -216,11 +216,20 @@ void Share(Sketch& s) {
   s.Disc(down, 0.08f, kInk);
 }
 
+// A camera body with its lens: photo mode.
+void Photo(Sketch& s) {
+  Plate(s);
+  s.RoundRect({0.2f, 0.22f}, {0.8f, 0.58f}, 0.04f, kInk);
+  s.RoundRect({0.36f, 0.14f}, {0.56f, 0.24f}, 0.02f, kInk);
+  s.Ring({0.5f, 0.4f}, 0.12f, 0.04f, kChosen);
+  s.Disc({0.7f, 0.29f}, 0.03f, kChosen);
+}
+
 struct PictureRow {
   const char* name;
   void (*draw)(Sketch&);
 };
-constexpr std::array<PictureRow, 11> kPictures{{
+constexpr std::array<PictureRow, 12> kPictures{{
     {"TrackStraight", [](Sketch& s) { Junction(s, true); }},
     {"TrackCurved", [](Sketch& s) { Junction(s, false); }},
     {"TrackBack", [](Sketch& s) { Plate(s); }},
@@ -232,6 +241,7 @@ constexpr std::array<PictureRow, 11> kPictures{{
     {"DoubleEngineSprite", DoubleEngine},
     {"TrainInfoSprite", Information},
     {"ShareSprite", Share},
+    {"PhotoSprite", Photo},
 }};
 
 }  // namespace

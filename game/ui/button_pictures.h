@@ -10,6 +10,7 @@
 //   DoubleEngineSprite           two engines nose to tail
 //   TrainInfoSprite              the engine data sheet
 //   ShareSprite                  the score screen's share button
+//   PhotoSprite                  photo mode's camera
 #pragma once
 
 #include <memory>

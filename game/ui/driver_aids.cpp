@@ -26,22 +26,6 @@ namespace fp {
 
 namespace {
 
-// Replaces every "{name}" in text with value.
-std::string Fill(std::string text, std::string_view name, const std::string& value) {
-  const std::string token = "{" + std::string(name) + "}";
-  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-    text.replace(at, token.size(), value);
-  return text;
-}
-
-// Forward distance from `from` to `to` along a spline travelled in one direction; on an open
-// spline a point behind is not ahead at all (negative).
-float AheadDistance(const Spline& spline, float from, float to, bool forward) {
-  float d = forward ? to - from : from - to;
-  if (spline.closed() && d < 0.0f) d += spline.length();
-  return d;
-}
-
 std::shared_ptr<Material> BoardMaterial(Color c) {
   auto m = std::make_shared<Material>(c);
   m->name = "StopBoard";
@@ -52,6 +36,12 @@ std::shared_ptr<Material> BoardMaterial(Color c) {
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+float DriverAids::AheadDistance(const Spline& spline, float from, float to, bool forward) {
+  float d = forward ? to - from : from - to;
+  if (spline.closed() && d < 0.0f) d += spline.length();
+  return d;
+}
 
 float DriverAids::BrakingDistanceFor(float speed, float wait) { return DistanceToSlowBelow(speed, kSpeedStep * 0.5f, wait); }
 
@@ -68,8 +58,8 @@ float DriverAids::DistanceToSlowBelow(float speed, float target, float wait) {
 
 std::string DriverAids::NextStationText(bool metric) const {
   if (NextStation.empty()) return {};
-  const std::string text = Fill(I18n::Text("Aids.NextStation"), "station", NextStation);
-  return Fill(text, "distance", DistanceText(NextStationDistance, metric));
+  const std::string text = I18n::Fill(I18n::Text("Aids.NextStation"), "station", NextStation);
+  return I18n::Fill(text, "distance", DistanceText(NextStationDistance, metric));
 }
 
 std::string DriverAids::SpeedText(float speedUnits, bool metric) {
@@ -98,9 +88,31 @@ void DriverAids::Start() {
   PlaceStopBoards();
 }
 
-float DriverAids::BrakeWait() const {
+float DriverAids::BrakeWait() const { return BrakeStep(Time::deltaTime()); }
+
+float DriverAids::BrakeStep(float frame) const {
   const EngineInfo* entry = Train ? Train->SelectedEntry() : nullptr;
-  return StepInterval(entry && entry->FastBreaking ? kFastBrakeWait : kBrakeWait, Time::deltaTime());
+  return StepInterval(entry && entry->FastBreaking ? kFastBrakeWait : kBrakeWait, frame);
+}
+
+bool DriverAids::CanDerail() const {
+  return Threshold >= 0.0f && settings::CrashesEnabled() && Train && !EngineTraits(Train->SelectedEngine).HandCar;
+}
+
+float DriverAids::CurveSpeed() const {
+  return Train ? std::max(0.0f, Train->TopSpeedNow() - kDerailMargin - kSpeedStep) : 0.0f;
+}
+
+float DriverAids::AngleAt(const Spline& spline, float d, bool forward, float gap) const {
+  // The angle between the engine at d and the vehicle `gap` behind it.
+  const float behind = d - (forward ? 1.0f : -1.0f) * gap;
+  if (!spline.closed() && (behind < 0.0f || behind > spline.length() || d < 0.0f || d > spline.length())) return 0.0f;
+  return Vector3::Angle(spline.GetTangentAtDistance(spline.NormalizeDistance(d)),
+                        spline.GetTangentAtDistance(spline.NormalizeDistance(behind)));
+}
+
+bool DriverAids::CurveLimits(const Spline& spline, float along, bool forward) const {
+  return CanDerail() && AngleAt(spline, along, forward, CarGap()) >= Threshold;
 }
 
 float DriverAids::StepInterval(float wait, float frame) {
@@ -208,8 +220,8 @@ void DriverAids::Update() {
       const bool metric = settings::Metric();
       const float holds = std::max(0.0f, train->TopSpeedNow() - kDerailMargin - kSpeedStep);
       std::string text = I18n::Text("Aids.CurveCrash");
-      text = Fill(text, "speed", SpeedText(lastSpeed_, metric));
-      CrashReason = Fill(text, "limit", SpeedText(holds, metric));
+      text = I18n::Fill(text, "speed", SpeedText(lastSpeed_, metric));
+      CrashReason = I18n::Fill(text, "limit", SpeedText(holds, metric));
     }
   }
   wasCrashed_ = TrainController::Crashed;
@@ -245,22 +257,15 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
   CurveWarning = false;
   CurveDistance = -1.0f;
   CurveAngle = 0.0f;
-  TrainController* train = Train.get();
-  const float top = train->TopSpeedNow();
-  AllowedSpeed = std::max(0.0f, top - kDerailMargin - kSpeedStep);
+  const float top = Train->TopSpeedNow();
+  AllowedSpeed = CurveSpeed();
   // The angle here and now, for the crash line.
   const float gap = CarGap();
   const float sign = forward ? 1.0f : -1.0f;
-  auto angleAt = [&](float d) {
-    const float behind = d - sign * gap;
-    if (!spline.closed() && (behind < 0.0f || behind > spline.length() || d < 0.0f || d > spline.length())) return 0.0f;
-    return Vector3::Angle(spline.GetTangentAtDistance(spline.NormalizeDistance(d)),
-                          spline.GetTangentAtDistance(spline.NormalizeDistance(behind)));
-  };
+  auto angleAt = [&](float d) { return AngleAt(spline, d, forward, gap); };
   lastAngle_ = angleAt(position);
 
-  const bool canDerail = Threshold >= 0.0f && settings::CrashesEnabled() && !EngineTraits(train->SelectedEngine).HandCar;
-  if (!canDerail || speed < top - kDerailMargin) {
+  if (!CanDerail() || speed < top - kDerailMargin) {
     warningActive_ = false;
     return;
   }
@@ -328,7 +333,7 @@ void DriverAids::OnGUI() {
     warn.alignment = TextAnchor::MiddleCenter;
     warn.textColor = Color(1.0f, 0.35f, 0.2f, 1);
     warn.fontSize = style.fontSize + 4;
-    std::string text = Fill(I18n::Text("Aids.CurveAhead"), "limit", SpeedText(AllowedSpeed, metric));
+    std::string text = I18n::Fill(I18n::Text("Aids.CurveAhead"), "limit", SpeedText(AllowedSpeed, metric));
     GUI::Label(Rect(0, y + line * 2.2f, w, line * 1.3f), text, warn);
   }
   if (TrainController::Crashed && !CrashReason.empty()) {

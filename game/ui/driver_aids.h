@@ -82,14 +82,27 @@ class DriverAids : public Component {
   static std::string SpeedText(float speedUnits, bool metric);
   // The next station as shown ("Next: Ashby, 0.66 km"); "" when none is ahead.
   std::string NextStationText(bool metric) const;
+  // Forward distance from `from` to `to` along a spline travelled one way; on an open spline a
+  // point behind is not ahead at all (negative).
+  static float AheadDistance(const Spline& spline, float from, float to, bool forward);
 
- private:
+  // A station as the aids see it: its stop board stands at `along` on `spline`.
   struct StationMark {
     std::string name;
     Handle<GameObject> trigger;
     Handle<Spline> spline;   // the spline the distance is measured on
     float along = 0.0f;      // distance of the station along that spline
   };
+  const std::vector<StationMark>& Stations() const { return stations_; }
+  // Whether a train running this way would derail on the curve at `along` at full speed (the
+  // curve warning's rule); false where nothing derails.
+  bool CurveLimits(const Spline& spline, float along, bool forward) const;
+  // The highest speed step a limited curve holds, speed units.
+  float CurveSpeed() const;
+  // Seconds between brake steps for the engine shown, counted in whole frames of `frame`.
+  float BrakeStep(float frame) const;
+
+ private:
 
   void FindStations();
   void UpdateNextStation(const Spline& spline, float position, bool forward);
@@ -97,6 +110,8 @@ class DriverAids : public Component {
   void PlaceStopBoards();
   float CarGap() const;
   float BrakeWait() const;
+  bool CanDerail() const;
+  float AngleAt(const Spline& spline, float d, bool forward, float gap) const;
 
   std::vector<StationMark> stations_;
   std::vector<Handle<GameObject>> boards_;

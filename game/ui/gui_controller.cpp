@@ -20,6 +20,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/ui/gui.h"
 #include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -457,6 +458,9 @@ void GUIController::FollowSlider() {
 }
 
 void GUIController::Update() {
+  // With the interface put away (a photo being taken) the keys and the pointer are not the
+  // driving interface's; the ride goes on from here afterwards.
+  if (const UiSystem* ui = UiSystem::Of(world()); ui && ui->hidden) return;
   TrainController* train = TrainOrWarn();
   const int engine = train ? train->SelectedEngine : -1;
 

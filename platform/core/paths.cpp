@@ -1,6 +1,8 @@
 #include "platform/core/paths.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 namespace fp {
@@ -72,5 +74,30 @@ std::filesystem::path Paths::UserDataDir() {
 }
 
 void Paths::SetUserDataDir(std::filesystem::path dir) { gUserOverride = std::move(dir); }
+
+namespace {
+// The pictures folder the desktop names: XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs.
+std::filesystem::path PicturesDir(const std::filesystem::path& home) {
+  if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env) return env;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path dirs =
+      (config && *config ? std::filesystem::path(config) : home / ".config") / "user-dirs.dirs";
+  std::ifstream in(dirs);
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.size() <= key.size() || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) return home / std::filesystem::path(value.substr(5)).relative_path();
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return home / "Pictures";
+}
+}  // namespace
+
+std::filesystem::path Paths::PhotoDir() {
+  if (!gUserOverride.empty()) return gUserOverride / "photos";
+  const char* home = std::getenv("HOME");
+  return PicturesDir(home && *home ? std::filesystem::path(home) : std::filesystem::path(".")) / "Footplate";
+}
 
 }  // namespace fp

@@ -40,6 +40,11 @@ class Paths {
   // else $XDG_DATA_HOME/footplate, else ~/.local/share/footplate. Not created here.
   static std::filesystem::path UserDataDir();
   static void SetUserDataDir(std::filesystem::path dir);
+
+  // Where photos go: the data folder's photos/ when a data folder was given (SetUserDataDir),
+  // else Footplate/ in the user's pictures folder ($XDG_PICTURES_DIR, else the entry in
+  // $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Pictures). Not created here.
+  static std::filesystem::path PhotoDir();
 };
 
 }  // namespace fp

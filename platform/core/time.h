@@ -16,6 +16,13 @@ struct Clock {
   double fixedTime = 0.0;          // game time of the last fixed step
   double sceneStartTime = 0.0;     // game time when the active scene was loaded
   double realtime = 0.0;           // unscaled time since the world started
+  // A pause the player goes on working in (photo mode), not one that stops everything: while it
+  // holds (with timeScale 0), runTime goes on in wall time.
+  bool playerPause = false;
+  // The run's own time, which input scripts, recordings and screenshots follow: game time, and
+  // wall time (capped like a frame) through a player's pause. Equal to `time` in a run without
+  // one.
+  double runTime = 0.0;
   double fixedAccumulator = 0.0;   // game time not yet consumed by fixed steps
   uint64_t frameCount = 0;         // frames begun so far
   bool inFixedStep = false;        // true while FixedUpdate and the physics step run

@@ -362,6 +362,7 @@ void World::Step(float realDelta) {
   t.realtime += realDelta;
   t.deltaTime = std::min(realDelta, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
+  t.runTime += t.playerPause && t.timeScale == 0.0f ? std::min(realDelta, t.maximumDeltaTime) : t.deltaTime;
   gRoutineNow = t.time;
   gRoutineFrame = t.frameCount;
 

@@ -135,6 +135,13 @@ bool I18n::SetLanguage(std::string_view code) {
   return true;
 }
 
+std::string I18n::Fill(std::string text, std::string_view name, const std::string& value) {
+  const std::string token = "{" + std::string(name) + "}";
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+    text.replace(at, token.size(), value);
+  return text;
+}
+
 std::string I18n::Text(std::string_view key) {
   EnsureLoaded();
   State& s = S();

@@ -40,6 +40,8 @@ class I18n {
   static std::string Text(std::string_view key);
   // True when the current table has the key.
   static bool HasText(std::string_view key);
+  // text with every "{name}" in it replaced by value ("Next: {station}").
+  static std::string Fill(std::string text, std::string_view name, const std::string& value);
 
   // The device's language from the locale environment (LC_ALL, else LC_MESSAGES, else LANG;
   // the first one set decides), when supported; "en" otherwise.

@@ -367,7 +367,7 @@ InputScriptPlayer::InputScriptPlayer(World& world, InputScript script, InputStat
 
 void InputScriptPlayer::BeginFrame() {
   // The world has already added this frame's time; the slack absorbs float steps (60 × 1/60).
-  const double now = world_.clock().time + 1e-6;
+  const double now = world_.clock().runTime + 1e-6;
   // A second press of one key, button, pointer or finger in a frame waits for the next frame,
   // and so does everything after it, in order. The input state would hold it back anyway; held
   // here, a script of a million presses at one moment costs a frame each, not a rescan of

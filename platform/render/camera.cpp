@@ -68,8 +68,10 @@ Matrix4x4 Camera::projectionMatrix() const {
     // Camera space looks along +Z and so does OpenGL's clip space once w = z: with x right and
     // y up both frames agree on handedness after the divide, so only depth needs remapping.
     const float t = 1.0f / std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
-    p.m[0][0] = t / a;
-    p.m[1][1] = t;
+    p.m[0][0] = t / a * lensZoom;
+    p.m[1][1] = t * lensZoom;
+    p.m[2][0] = lensShift.x;
+    p.m[2][1] = lensShift.y;
     p.m[2][2] = (f + n) / (f - n);
     p.m[3][2] = -2.0f * f * n / (f - n);
     p.m[2][3] = 1.0f;

@@ -42,6 +42,11 @@ class Camera : public Component {
   float depth = 0.0f;
   // Bit i set: objects on layer i are drawn.
   uint32_t cullingMask = 0xffffffffu;
+  // A part of the view blown up to the whole screen (perspective only): zoom 2 with a shift
+  // of (+-1, +-1) draws one quarter, so that pictures larger than the screen can be made in
+  // tiles. Zoom 1 and no shift is the ordinary view.
+  float lensZoom = 1.0f;
+  Vector2 lensShift{0.0f, 0.0f};
 
   // The first enabled camera on an active object tagged "MainCamera", or nullptr.
   static Camera* main();

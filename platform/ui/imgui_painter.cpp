@@ -397,7 +397,7 @@ void ImGuiPainter::Shutdown() {
 
 void ImGuiPainter::Paint(int widthPx, int heightPx) {
   Impl& m = *impl_;
-  if (!m.context || widthPx <= 0 || heightPx <= 0) return;
+  if (!m.context || widthPx <= 0 || heightPx <= 0 || m.ui.hidden) return;
   ImGui::SetCurrentContext(m.context);
   // A text no table held: bake its characters in (once each) rather than show boxes.
   auto bakeMissing = [&m] {

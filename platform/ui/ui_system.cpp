@@ -354,14 +354,17 @@ void UiSystem::BeforeUpdate() {
   // ten thousand fingers cost ten thousand look-ups, not ten thousand walks of the canvases.
   inInputPass_ = true;
   hitNodesValid_ = false;
-  ReadInput();
-  UpdateOverUi();
+  if (!hidden) {
+    ReadInput();
+    UpdateOverUi();
+  }
   inInputPass_ = false;
   hitNodesValid_ = false;
 }
 
 void UiSystem::SceneUnloading() {
   guiSortingOrder = kGuiOverEverything;
+  hidden = false;
   hitNodesValid_ = false;
   for (auto& [id, p] : pointers_) {
     if (Selectable* s = p.pressed.get()) --s->pressCount_;

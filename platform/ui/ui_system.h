@@ -88,6 +88,9 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   // Reads the Input facade (pointer, or touches when there are any) unless disabled; tests that
   // feed PointerEvent directly may turn it off.
   bool readInput = true;
+  // The whole interface is put away (photo mode): nothing of it is drawn and no pointer reaches
+  // it. Back to false when the scene unloads.
+  bool hidden = false;
   // One pointer event, delivered at once. Position in pixels, origin bottom left.
   void PointerEvent(Vector2 position, PointerPhase phase, int pointerId = kMousePointer);
   // The interface took a pointer this frame: pressed on it, dragging from it, or over it.
