@@ -105,6 +105,16 @@ void Options::Update() {
   if (controlIndex >= 1 && controlIndex <= static_cast<int>(OptionsButtons.size()))
     if (Button* selected = OptionsButtons[static_cast<size_t>(controlIndex - 1)].get())
       if (Graphic* g = selected->target()) g->color = Color::grey();
+
+  int hovered = -1;
+  for (size_t i = 0; i < OptionsButtons.size() && i < settings::kRowCount; ++i)
+    if (const Button* button = OptionsButtons[i].get(); button && button->isHovered()) hovered = static_cast<int>(i);
+  explained_.Follow(hovered, controlIndex - 1);
+  ShowExplanation();
+}
+
+void Options::ShowExplanation() {
+  Show(TextExplanation, I18n::Text(settings::ExplanationKey(explained_.row(), *this, PerformanceLevel)));
 }
 
 Routine Options::ControllerPollWait() {
@@ -198,6 +208,9 @@ void Options::UpdateText() {
   Show(TextQulity, I18n::Text(QualityTextKey(PerformanceLevel)));
   for (const BoolText& b : kBoolTexts) Show(this->*b.label, I18n::Text(this->*b.field ? b.onKey : b.offKey));
   Show(TextLanguage, settings::ButtonScreenLanguageName(thisLanguageManager));
+  for (size_t i = 0; i < RowCaptions.size() && i < settings::kRowCount; ++i)
+    Show(RowCaptions[i], I18n::Text(settings::RowCaptionKey(static_cast<settings::Row>(i))));
+  ShowExplanation();
 }
 
 void Options::BackToMenu() { world().scenes().LoadScene("Menu3d"); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menu/settings.h"
 #include "platform/core/core.h"
 #include "platform/ui/controls.h"
 
@@ -58,6 +59,8 @@ class Options : public Behaviour {
   Handle<Text> TextInterface;      // value label of the interface button
   Handle<Text> TextLeaderboards;   // value label of the leaderboards button
   Handle<Text> TextLanguage;       // value label of the language button
+  std::vector<Handle<Text>> RowCaptions;  // each button's caption, in the buttons' order
+  Handle<Text> TextExplanation;           // the line under the grid saying what a value does
 
   std::vector<Handle<Button>> OptionsButtons;  // the buttons in navigation order
   Handle<GameObject> CameraTarget;             // the screen turns to face it; empty: it stays put
@@ -91,8 +94,10 @@ class Options : public Behaviour {
   void ChangeSelectedLanguage();
   // Writes every setting, applies the quality level, saves the store and relabels.
   void ChangeSettings();
-  // Puts the current values into the value labels.
+  // Puts the current values into the value labels and the captions.
   void UpdateText();
+  // The button of this row (its position in OptionsButtons) was pressed: explain its value.
+  void Explain(int row) { explained_.Pressed(row); }
   // Leaves for the main menu.
   void BackToMenu();
 
@@ -107,6 +112,9 @@ class Options : public Behaviour {
   Routine ControllerPollWait();
   void ReadController();
   void Invert(bool& field);
+  void ShowExplanation();
+
+  settings::ExplainedRow explained_;
 };
 
 }  // namespace fp

@@ -52,6 +52,12 @@ constexpr std::array<std::string_view, 4> kQualityEntryKeys = {"Options.QualityL
                                                                "Options.QualityHigh", "Options.QualityVeryHigh"};
 constexpr std::string_view kLanguageCaptionKey = "Options.Language";
 
+// The dropdowns in the order of the rows they stand in.
+constexpr std::array<Handle<Dropdown> OptionsController::*, settings::kRowCount> kRowDropdowns = {
+    &C::PeformaceLevelDropDown, &C::UnitsDropDown,         &C::SpeedDropdown,    &C::StartDropdown,
+    &C::DerailmentsDropdown,    &C::OppositeTrainDropdown, &C::TopSpeedDropdown, &C::GameInterfaceDropdown,
+    &C::LanguageDropDown,       &C::LeaderboardsDropdown};
+
 const BoolRow* RowOf(bool OptionsController::*field) {
   for (const BoolRow& r : kBoolRows)
     if (r.field == field) return &r;
@@ -94,6 +100,16 @@ void OptionsController::Start() {
 void OptionsController::Update() {
   SelectEntries();
   SaveSettings();
+  int hovered = -1;
+  for (size_t i = 0; i < kRowDropdowns.size(); ++i)
+    if (const Dropdown* d = (this->*kRowDropdowns[i]).get(); d && (d->isHovered() || d->isPressed())) hovered = static_cast<int>(i);
+  explained_.Follow(hovered, -1);  // the pad does not walk this screen
+  ShowExplanation();
+}
+
+void OptionsController::ShowExplanation() {
+  if (Text* t = ExplanationLabel.get())
+    t->text = I18n::Text(settings::ExplanationKey(explained_.row(), *this, PerformanceLevelNormalized));
 }
 
 void OptionsController::SelectEntries() {
@@ -165,7 +181,15 @@ void OptionsController::BindDropdowns() {
   const auto bind = [this](const Handle<Dropdown>& handle, Handler handler) {
     Dropdown* d = handle.get();
     if (!d) return;
-    d->onValueChanged.Add([this, handle, handler](int) { (this->*handler)(handle.get()); }, this);
+    const auto at = std::find_if(kRowDropdowns.begin(), kRowDropdowns.end(),
+                                 [this, &handle](auto member) { return &(this->*member) == &handle; });
+    const int row = static_cast<int>(at - kRowDropdowns.begin());
+    d->onValueChanged.Add(
+        [this, handle, handler, row](int) {
+          (this->*handler)(handle.get());
+          explained_.Pressed(row);
+        },
+        this);
   };
   for (const BoolRow& r : kBoolRows) bind(this->*r.dropdown, r.handler);
   bind(PeformaceLevelDropDown, &C::PerformaceDropdownValueChanged);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/menu/settings.h"
 #include "platform/core/core.h"
 #include "platform/ui/controls.h"
 
@@ -48,6 +49,7 @@ class OptionsController : public Behaviour {
   Handle<Text> TopSpeedLabel;        // caption of the top speed dropdown
   Handle<Text> GameInterfaceLabel;   // caption of the interface dropdown
   Handle<Text> LeaderboardsLabel;    // caption of the leaderboards dropdown
+  Handle<Text> ExplanationLabel;     // the line under the grid saying what a value does
 
   std::string thisLanguageManager;  // the language in use, as of the last relabelling
 
@@ -91,6 +93,9 @@ class OptionsController : public Behaviour {
  private:
   void SetFromDropdown(bool OptionsController::*field, Dropdown* change, const char* handler);
   void SelectEntries();
+  void ShowExplanation();
+
+  settings::ExplainedRow explained_;
 
   int appliedQuality_ = -1;  // the level this screen last handed to the renderer
 };

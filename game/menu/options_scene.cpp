@@ -38,6 +38,12 @@ constexpr int kEffectsVolumeSlot = 2;
 // The grid sits a little below the middle to leave the top bar (back button and title) clear.
 constexpr float kGridDrop = 40.0f;
 constexpr float kFontSize = 26.0f;
+// Inside a button of the button screen its row's caption stands small above the value.
+constexpr float kCaptionFontSize = 18.0f;
+constexpr float kButtonCaptionHeight = 30.0f;
+// The line explaining a value runs under the grid, in the band a 20:9 phone leaves below it.
+constexpr float kExplanationHeight = 48.0f;
+constexpr float kExplanationFontSize = 20.0f;
 const Color kBackground{0.12f, 0.16f, 0.22f, 1.0f};
 const Color kLabelColor{0.96f, 0.96f, 0.96f, 1.0f};
 const Color kButtonTextColor{0.10f, 0.12f, 0.16f, 1.0f};
@@ -92,6 +98,34 @@ Button* MakeButton(World& world, const std::string& name, Transform* parent, Vec
   button->targetGraphic = image;
   *label = MakeLabel(world, name + "Text", o->transform(), TextAnchor::MiddleCenter, kButtonTextColor);
   return button;
+}
+
+// Splits a button of the button screen into its caption band at the top and its value below.
+void MakeCaptionedButton(World& world, Text* value, const std::string& name, Transform* button, Options& options) {
+  auto* valueRect = value->gameObject()->GetComponent<RectTransform>();
+  valueRect->sizeDelta = {0.0f, -kButtonCaptionHeight};
+  valueRect->anchoredPosition = {0.0f, -kButtonCaptionHeight * 0.5f};
+  Text* caption = MakeLabel(world, name + "Caption", button, TextAnchor::MiddleCenter, kButtonTextColor);
+  auto* rect = caption->gameObject()->GetComponent<RectTransform>();
+  rect->anchorMin = {0.0f, 1.0f};
+  rect->sizeDelta = {0.0f, kButtonCaptionHeight};
+  rect->anchoredPosition = {0.0f, -kButtonCaptionHeight * 0.5f};
+  caption->fontSize = kCaptionFontSize;
+  caption->color.a = 0.7f;
+  options.RowCaptions.push_back(caption);
+}
+
+// The line under the grid that says what the value of the row last pointed at does.
+Text* MakeExplanation(World& world, Canvas* canvas) {
+  GameObject* line = world.CreateGameObject("OptionsExplanation", canvas->transform());
+  const float width = 2.0f * kColumnWidth + kSideWidth + 2.0f * kColumnGap;
+  const float y = CellCentre(kRows - 1).y - kRowHeight * 0.5f - kRowGap - kExplanationHeight * 0.5f;
+  PlaceCentred(line, {0.5f, 0.5f}, {0.0f, y}, {width, kExplanationHeight});
+  Text* text = line->AddComponent<Text>();
+  text->fontSize = kExplanationFontSize;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = kLabelColor;
+  return text;
 }
 
 // The camera that clears behind the interface.
@@ -312,7 +346,14 @@ void BuildOptionsScene(World& world) {
     Button* button = MakeButton(world, std::string(row.name), canvas->transform(), {0.5f, 0.5f},
                                 CellCentre(static_cast<int>(i)), {kColumnWidth, kRowHeight}, &label);
     options->*row.label = label;
-    button->onClick.Add([screen, press = row.press] { (screen.get()->*press)(); }, options);
+    MakeCaptionedButton(world, label, std::string(row.name), button->transform(), *options);
+    const int index = static_cast<int>(i);
+    button->onClick.Add(
+        [screen, press = row.press, index] {
+          screen->Explain(index);
+          (screen.get()->*press)();
+        },
+        options);
     options->OptionsButtons.push_back(button);
   }
   Button* exit = MakeExit(world, canvas);
@@ -322,6 +363,7 @@ void BuildOptionsScene(World& world) {
   MakeVolumeSliders(world, canvas);
   MakeResolutionButton(world, canvas);
   MakeControlsPanel(world, canvas, *options);
+  options->TextExplanation = MakeExplanation(world, canvas);
   world.EndBatch();
 }
 
@@ -360,6 +402,7 @@ void BuildOptionsDropdownScene(World& world) {
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
   MakeResolutionDropdown(world, canvas);
+  controller->ExplanationLabel = MakeExplanation(world, canvas);
   world.EndBatch();
 }
 

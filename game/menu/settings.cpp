@@ -163,4 +163,35 @@ std::vector<std::string> LanguagesChosenBy(std::string_view entryText, const std
   return chosen;
 }
 
+std::string_view RowCaptionKey(Row row) {
+  static constexpr std::array<std::string_view, kRowCount> keys = {
+      "Options.GraphicsQuality", "Options.Units",         "Options.SpeedControl", "Options.TrainStartOptions",
+      "Options.TrainDerailments", "Options.OppositeTrains", "Options.TrainTopSpeed", "Options.GameInterface",
+      "Options.Language",        "Options.Leaderboards"};
+  return keys[static_cast<size_t>(row)];
+}
+
+std::string_view QualityExplanationKey(std::string_view level) {
+  struct Level {
+    std::string_view name;
+    std::string_view key;
+  };
+  static constexpr std::array<Level, 4> levels = {{
+      {"Low", "Options.AboutQualityLow"},
+      {"Medium", "Options.AboutQualityMedium"},
+      {"High", "Options.AboutQualityHigh"},
+      {"Very High", "Options.AboutQualityVeryHigh"},
+  }};
+  for (const Level& l : levels)
+    if (l.name == level) return l.key;
+  return "Options.AboutQualityVeryLow";
+}
+
+void ExplainedRow::Follow(int hovered, int focused) {
+  if (hovered != hovered_ && hovered >= 0 && hovered < kRowCount) row_ = hovered;
+  if (focused != focused_ && focused >= 0 && focused < kRowCount) row_ = focused;
+  hovered_ = hovered;
+  focused_ = focused;
+}
+
 }  // namespace fp::settings

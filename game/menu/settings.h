@@ -3,7 +3,7 @@
 // The settings screens also find here how they write, how they reach the renderer's quality
 // level and how they name languages.
 //
-// Sections: keys · reading · writing · quality · languages
+// Sections: keys · reading · writing · quality · languages · rows and their explanations
 #pragma once
 
 #include <array>
@@ -150,5 +150,54 @@ void WriteSettingsAfterQuality(const Screen& screen, const std::string& language
   WriteString(kLang, language);
   WriteInt(kNewInterface, screen.NewInterface ? 1 : 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Rows. Both settings screens stand their settings in this order; each row has a caption saying
+// what it sets and, under the grid, a line saying what its chosen value does in a drive.
+enum class Row { Quality, Units, SpeedControl, Start, Derailments, OppositeTrains, TopSpeed, Interface, Language, Leaderboards };
+inline constexpr int kRowCount = 10;
+
+// The text key of a row's caption.
+std::string_view RowCaptionKey(Row row);
+// The text key of the line explaining a quality level; a level not known reads as very low, as
+// the button screen shows it.
+std::string_view QualityExplanationKey(std::string_view level);
+
+// The text key of the line explaining the value a screen holds for a row, with the quality level
+// the screen shows (the screens keep it in fields of different names).
+template <class Screen>
+std::string_view ExplanationKey(Row row, const Screen& screen, std::string_view level) {
+  const auto pick = [](bool on, std::string_view onKey, std::string_view offKey) { return on ? onKey : offKey; };
+  switch (row) {
+    case Row::Quality: return QualityExplanationKey(level);
+    case Row::Units: return pick(screen.Metric, "Options.AboutMetric", "Options.AboutImperial");
+    case Row::SpeedControl: return pick(screen.SliderEnabled, "Options.AboutSlider", "Options.AboutButtons");
+    case Row::Start: return pick(screen.StartStopped, "Options.AboutStartStopped", "Options.AboutStartMoving");
+    case Row::Derailments: return pick(screen.CrashesEnabled, "Options.AboutDerailmentsOn", "Options.AboutDerailmentsOff");
+    case Row::OppositeTrains: return pick(screen.OppositeTrain, "Options.AboutOppositeOn", "Options.AboutOppositeOff");
+    case Row::TopSpeed: return pick(screen.RealSpeed, "Options.AboutRealSpeed", "Options.AboutFixedSpeed");
+    case Row::Interface: return pick(screen.NewInterface, "Options.AboutNewInterface", "Options.AboutOldInterface");
+    case Row::Language: return "Options.AboutLanguage";
+    case Row::Leaderboards: return pick(screen.Leaderboards, "Options.AboutLeaderboardsOn", "Options.AboutLeaderboardsOff");
+  }
+  return {};
+}
+
+// Which row the line under the grid explains: the one last pressed, or the one the pointer or
+// the pad's selection has newly come to. A pointer resting on a button does not take the line
+// back from the pad, nor the pad from a press.
+class ExplainedRow {
+ public:
+  // A row's control was pressed or its value changed.
+  void Pressed(int row) { row_ = row; }
+  // Once a frame: the row under the pointer and the row the pad has selected, -1 for none.
+  void Follow(int hovered, int focused);
+  Row row() const { return static_cast<Row>(row_); }
+
+ private:
+  int row_ = 0;  // the first row until the player points at another
+  int hovered_ = -1;
+  int focused_ = -1;
+};
 
 }  // namespace fp::settings

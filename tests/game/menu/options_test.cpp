@@ -239,6 +239,24 @@ TEST_F(OptionsControllerPadTest, Fire1ActsOnTheSelectionWhileHeld) {
   EXPECT_EQ(ActiveScene(), "Menu3d");
 }
 
+// The pad's selection moves the explaining line; a press with Fire1 then explains the new value,
+// and the back button, which has no value, leaves the line where it was.
+TEST_F(OptionsControllerPadTest, TheSelectionIsExplained) {
+  Open();
+  Options* screen = Screen();
+  screen->controlIndex = Options::kInterface;
+  OnePoll();
+  EXPECT_EQ(Shown("OptionsExplanation"), I18n::Text("Options.AboutNewInterface"));
+  input->NamedButtonDown("Fire1");
+  OnePoll();
+  input->NamedButtonUp("Fire1");
+  OnePoll();
+  EXPECT_EQ(Shown("OptionsExplanation"), I18n::Text("Options.AboutOldInterface"));
+  screen->controlIndex = Options::kBackToMenu;
+  OnePoll();
+  EXPECT_EQ(Shown("OptionsExplanation"), I18n::Text("Options.AboutOldInterface"));
+}
+
 TEST_F(OptionsControllerPadTest, Fire7LeavesForTheMenu) {
   Open();
   input->NamedButtonDown("Fire7");

@@ -104,5 +104,53 @@ TEST(HelperUtilitiesTest, QualityNamesAndDropdownEntries) {
   EXPECT_EQ(HelperUtilities::QualityLevelOf("Ultra"), -1);
 }
 
+// Each step: the row pressed (-1: none), then the rows under the pointer and selected by the pad
+// that frame, and the row explained after it.
+TEST(ExplainedRowTest, TheLineFollowsTheLatestPressPointerOrPadMove) {
+  struct Step {
+    int pressed, hovered, focused;
+    settings::Row explained;
+  };
+  using R = settings::Row;
+  const Step steps[] = {
+      {-1, -1, -1, R::Quality},      // nothing yet: the first row
+      {-1, 3, -1, R::Start},         // the pointer comes to a row
+      {-1, 3, 5, R::OppositeTrains}, // the pad moves while the pointer rests: the pad wins
+      {-1, 3, 5, R::OppositeTrains}, // nothing moves: the line stays
+      {7, 3, 5, R::Interface},       // a press (a touch, with no pointer over it) takes the line
+      {-1, 3, 5, R::Interface},
+      {-1, -1, 5, R::Interface},     // the pointer leaves
+      {-1, 8, 5, R::Language},       // and comes back to another row
+      {-1, 8, 10, R::Language},      // the pad goes to the back button, which has no value
+      {-1, 8, -1, R::Language},
+  };
+  settings::ExplainedRow explained;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    if (s.pressed >= 0) explained.Pressed(s.pressed);
+    explained.Follow(s.hovered, s.focused);
+    EXPECT_EQ(explained.row(), s.explained) << "step " << i;
+  }
+}
+
+TEST(ExplainedRowTest, EveryRowHasACaptionAndEachValueItsOwnLine) {
+  struct Values {
+    std::string PerformanceLevel;
+    bool Metric, SliderEnabled, StartStopped, CrashesEnabled, OppositeTrain, RealSpeed, NewInterface, Leaderboards;
+  };
+  const Values on{"High", true, true, true, true, true, true, true, true};
+  const Values off{"Odd", false, false, false, false, false, false, false, false};
+  for (int i = 0; i < settings::kRowCount; ++i) {
+    const auto row = static_cast<settings::Row>(i);
+    EXPECT_FALSE(settings::RowCaptionKey(row).empty()) << i;
+    const bool oneLine = row == settings::Row::Language;
+    EXPECT_EQ(settings::ExplanationKey(row, on, on.PerformanceLevel) == settings::ExplanationKey(row, off, off.PerformanceLevel),
+              oneLine)
+        << i;
+  }
+  EXPECT_EQ(settings::QualityExplanationKey("Odd"), settings::QualityExplanationKey("Very Low"));
+  EXPECT_NE(settings::QualityExplanationKey("Low"), settings::QualityExplanationKey("Very Low"));
+}
+
 }  // namespace
 }  // namespace fp
