@@ -251,7 +251,8 @@ def indian_scene():
     loop.profile = [(0, 0), (1200, 2), (2600, 1), (3800, -1), (4600, 0)]
     lv = Level("IndianScene", loop)
     lv.terrain = terrain_box(loop, 360, 4.5, height=80, base=20, seed=61,
-                             octaves=[{"scale": 700, "amplitude": 4}, {"scale": 180, "amplitude": 1.2}],
+                             octaves=[{"scale": 700, "amplitude": 4}, {"scale": 260, "amplitude": 11},
+                                      {"scale": 180, "amplitude": 1.2}],
                              corridor={"halfWidth": 9, "blend": 50, "depth": 0},
                              layers=[{"name": "Dust", "color": [0.72, 0.6, 0.42]},
                                      {"name": "Paddy", "color": [0.42, 0.62, 0.26]},
@@ -409,7 +410,7 @@ def metro():
     loop.profile = [(0, 0), (L / 2, 0)]
     lv = Level("Metro", loop)
     lv.terrain = terrain_box(loop, 380, 4.5, height=60, base=14, seed=81,
-                             octaves=[{"scale": 500, "amplitude": 1.2}],
+                             octaves=[{"scale": 500, "amplitude": 1.2}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 40, "depth": 0},
                              layers=[{"name": "Concrete", "color": [0.6, 0.6, 0.58]},
                                      {"name": "Yard", "color": [0.45, 0.44, 0.42]},
@@ -471,7 +472,7 @@ def city():
     loop.profile = [(0, 0), (el_from - 500, 0), (el_from, 9), (el_to, 9), (el_to + 500, 0)]
     lv = Level("City", loop)
     lv.terrain = terrain_box(loop, 320, 4.5, height=60, base=14, seed=91,
-                             octaves=[{"scale": 600, "amplitude": 1.0}],
+                             octaves=[{"scale": 600, "amplitude": 1.0}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 25, "depth": 0},
                              layers=[{"name": "Snowy", "color": [0.86, 0.88, 0.9]},
                                      {"name": "Asphalt", "color": [0.28, 0.28, 0.3]},
@@ -527,7 +528,8 @@ def airport_run():
     el_from, el_to = s[2][0] + 100, s[2][1] - 100
     loop.profile = [(0, 0), (el_from - 450, 0), (el_from, 8), (el_to, 8), (el_to + 450, 0)]
     lv = Level("AirportRun", loop)
-    lv.terrain = terrain_box(loop, 340, 4.5, height=60, base=14, seed=101, octaves=[{"scale": 700, "amplitude": 1.0}],
+    lv.terrain = terrain_box(loop, 340, 4.5, height=60, base=14, seed=101,
+                             octaves=[{"scale": 700, "amplitude": 1.0}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 25, "depth": 0},
                              layers=[{"name": "Grass", "color": [0.45, 0.58, 0.32]},
                                      {"name": "Runway", "color": [0.26, 0.26, 0.28]},
@@ -745,7 +747,8 @@ def kids_scene():
     L = loop.length
     loop.profile = [(0, 0), (L / 2, 0)]
     lv = Level("KidsScene", loop)
-    lv.terrain = terrain_box(loop, 300, 4.5, height=40, base=10, seed=141, octaves=[{"scale": 400, "amplitude": 0.5}],
+    lv.terrain = terrain_box(loop, 300, 4.5, height=40, base=10, seed=141,
+                             octaves=[{"scale": 400, "amplitude": 0.5}, {"scale": 150, "amplitude": 10}],
                              corridor={"halfWidth": 9, "blend": 20, "depth": 0},
                              layers=[{"name": "Carpet", "color": [0.35, 0.6, 0.85]},
                                      {"name": "RugRed", "color": [0.9, 0.35, 0.35]},
