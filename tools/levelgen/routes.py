@@ -717,9 +717,12 @@ def japan():
     lv.props.append({"name": "Town", "kind": "japaneseHouse", "scatter": scatter(3, 60, (-1000, 520), (600, 800)), "clearance": 18})
     lv.props.append({"name": "Ōmiya Town", "kind": "japaneseHouse", "scatter": scatter(4, 30, (-1000, -900), (-200, -560)),
                      "clearance": 18})
-    lv.props.append({"name": "Shrine Gates", "kind": "torii", "items": [{"position": [-650, 650], "yaw": 0},
-                                                                         {"position": [-650, 680], "yaw": 0},
-                                                                         {"position": [700, -650], "yaw": 90}], "clearance": 10})
+    # The approach to a shrine beside the line just out of the start, seen from the first seconds.
+    approach = [{"position": [-530, z], "yaw": 0, "scale": k} for z, k in ((-482, 1.3), (-502, 1.15), (-522, 1.0))]
+    lv.props.append({"name": "Shrine Gates", "kind": "torii", "items": approach + [{"position": [-650, 650], "yaw": 0},
+                                                                                   {"position": [-650, 680], "yaw": 0},
+                                                                                   {"position": [700, -650], "yaw": 90}],
+                     "clearance": 10})
     lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 350, 450, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 360, 440, 20, -4.4, seed=6, turn=90),
                      "clearance": 1})
