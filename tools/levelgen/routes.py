@@ -251,7 +251,8 @@ def indian_scene():
     loop.profile = [(0, 0), (1200, 2), (2600, 1), (3800, -1), (4600, 0)]
     lv = Level("IndianScene", loop)
     lv.terrain = terrain_box(loop, 360, 4.5, height=80, base=20, seed=61,
-                             octaves=[{"scale": 700, "amplitude": 4}, {"scale": 180, "amplitude": 1.2}],
+                             octaves=[{"scale": 700, "amplitude": 4}, {"scale": 260, "amplitude": 11},
+                                      {"scale": 180, "amplitude": 1.2}],
                              corridor={"halfWidth": 9, "blend": 50, "depth": 0},
                              layers=[{"name": "Dust", "color": [0.72, 0.6, 0.42]},
                                      {"name": "Paddy", "color": [0.42, 0.62, 0.26]},
@@ -409,7 +410,7 @@ def metro():
     loop.profile = [(0, 0), (L / 2, 0)]
     lv = Level("Metro", loop)
     lv.terrain = terrain_box(loop, 380, 4.5, height=60, base=14, seed=81,
-                             octaves=[{"scale": 500, "amplitude": 1.2}],
+                             octaves=[{"scale": 500, "amplitude": 1.2}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 40, "depth": 0},
                              layers=[{"name": "Concrete", "color": [0.6, 0.6, 0.58]},
                                      {"name": "Yard", "color": [0.45, 0.44, 0.42]},
@@ -471,7 +472,7 @@ def city():
     loop.profile = [(0, 0), (el_from - 500, 0), (el_from, 9), (el_to, 9), (el_to + 500, 0)]
     lv = Level("City", loop)
     lv.terrain = terrain_box(loop, 320, 4.5, height=60, base=14, seed=91,
-                             octaves=[{"scale": 600, "amplitude": 1.0}],
+                             octaves=[{"scale": 600, "amplitude": 1.0}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 25, "depth": 0},
                              layers=[{"name": "Snowy", "color": [0.86, 0.88, 0.9]},
                                      {"name": "Asphalt", "color": [0.28, 0.28, 0.3]},
@@ -527,7 +528,8 @@ def airport_run():
     el_from, el_to = s[2][0] + 100, s[2][1] - 100
     loop.profile = [(0, 0), (el_from - 450, 0), (el_from, 8), (el_to, 8), (el_to + 450, 0)]
     lv = Level("AirportRun", loop)
-    lv.terrain = terrain_box(loop, 340, 4.5, height=60, base=14, seed=101, octaves=[{"scale": 700, "amplitude": 1.0}],
+    lv.terrain = terrain_box(loop, 340, 4.5, height=60, base=14, seed=101,
+                             octaves=[{"scale": 700, "amplitude": 1.0}, {"scale": 160, "amplitude": 2.0}],
                              corridor={"halfWidth": 9, "blend": 25, "depth": 0},
                              layers=[{"name": "Grass", "color": [0.45, 0.58, 0.32]},
                                      {"name": "Runway", "color": [0.26, 0.26, 0.28]},
@@ -715,9 +717,12 @@ def japan():
     lv.props.append({"name": "Town", "kind": "japaneseHouse", "scatter": scatter(3, 60, (-1000, 520), (600, 800)), "clearance": 18})
     lv.props.append({"name": "Ōmiya Town", "kind": "japaneseHouse", "scatter": scatter(4, 30, (-1000, -900), (-200, -560)),
                      "clearance": 18})
-    lv.props.append({"name": "Shrine Gates", "kind": "torii", "items": [{"position": [-650, 650], "yaw": 0},
-                                                                         {"position": [-650, 680], "yaw": 0},
-                                                                         {"position": [700, -650], "yaw": 90}], "clearance": 10})
+    # The approach to a shrine beside the line just out of the start, seen from the first seconds.
+    approach = [{"position": [-530, z], "yaw": 0, "scale": k} for z, k in ((-482, 1.3), (-502, 1.15), (-522, 1.0))]
+    lv.props.append({"name": "Shrine Gates", "kind": "torii", "items": approach + [{"position": [-650, 650], "yaw": 0},
+                                                                                   {"position": [-650, 680], "yaw": 0},
+                                                                                   {"position": [700, -650], "yaw": 90}],
+                     "clearance": 10})
     lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 350, 450, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 360, 440, 20, -4.4, seed=6, turn=90),
                      "clearance": 1})
@@ -745,7 +750,8 @@ def kids_scene():
     L = loop.length
     loop.profile = [(0, 0), (L / 2, 0)]
     lv = Level("KidsScene", loop)
-    lv.terrain = terrain_box(loop, 300, 4.5, height=40, base=10, seed=141, octaves=[{"scale": 400, "amplitude": 0.5}],
+    lv.terrain = terrain_box(loop, 300, 4.5, height=40, base=10, seed=141,
+                             octaves=[{"scale": 400, "amplitude": 0.5}, {"scale": 150, "amplitude": 10}],
                              corridor={"halfWidth": 9, "blend": 20, "depth": 0},
                              layers=[{"name": "Carpet", "color": [0.35, 0.6, 0.85]},
                                      {"name": "RugRed", "color": [0.9, 0.35, 0.35]},

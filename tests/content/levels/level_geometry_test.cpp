@@ -35,25 +35,26 @@ struct LevelCase {
   float maxGrade;              // rise over run along MainSpline
   int minCrossings;            // level crossings it has at least (one at every road over its lines)
   Wires wires;                 // overhead wires over the main and the opposing line
+  float minRelief;             // metres between the lowest and highest ground near the first kilometre
 };
 
 // Names the case in test output.
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.scene; }
 
 const LevelCase kLevels[] = {
-    {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f, 4, Wires::Some},
-    {"BendySandBox", 800.0f, 3000.0f, false, 0.001f, 1, Wires::Some},
-    {"MountainTrail", 4800.0f, 6000.0f, false, 0.045f, 0, Wires::None},
-    {"FarmLand", 4800.0f, 6000.0f, false, 0.01f, 8, Wires::None},
-    {"IndianScene", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None},
-    {"Subway", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::None},
-    {"Metro", 4800.0f, 6000.0f, false, 0.001f, 0, Wires::AllRound},
-    {"City", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound},
-    {"AirportRun", 4800.0f, 6000.0f, false, 0.035f, 4, Wires::AllRound},
-    {"Desert", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None},
-    {"CaliforniaCoast", 4800.0f, 6000.0f, false, 0.03f, 0, Wires::None},
-    {"Japan", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound},
-    {"KidsScene", 4800.0f, 6000.0f, false, 0.001f, 1, Wires::None},
+    {"EnglishCountry", 3000.0f, 5000.0f, true, 0.02f, 4, Wires::Some, 15.0f},
+    {"BendySandBox", 800.0f, 3000.0f, false, 0.001f, 1, Wires::Some, 0.0f},
+    {"MountainTrail", 4800.0f, 6000.0f, false, 0.045f, 0, Wires::None, 15.0f},
+    {"FarmLand", 4800.0f, 6000.0f, false, 0.01f, 8, Wires::None, 3.0f},
+    {"IndianScene", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None, 15.0f},
+    {"Subway", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::None, 3.0f},
+    {"Metro", 4800.0f, 6000.0f, false, 0.001f, 0, Wires::AllRound, 3.0f},
+    {"City", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound, 3.0f},
+    {"AirportRun", 4800.0f, 6000.0f, false, 0.035f, 4, Wires::AllRound, 3.0f},
+    {"Desert", 4800.0f, 6000.0f, false, 0.01f, 4, Wires::None, 3.0f},
+    {"CaliforniaCoast", 4800.0f, 6000.0f, false, 0.03f, 0, Wires::None, 15.0f},
+    {"Japan", 4800.0f, 6000.0f, false, 0.035f, 0, Wires::AllRound, 15.0f},
+    {"KidsScene", 4800.0f, 6000.0f, false, 0.001f, 1, Wires::None, 15.0f},
 };
 
 // One built world per level and test process; building the big level takes a moment.
@@ -240,6 +241,41 @@ TEST_P(ShippedLevelTest, GroundMeetsTheRailsAlongEveryTrack) {
       const Vector3 p = s->GetPointAtDistance(d);
       EXPECT_NEAR(terrain->SampleHeight(p), p.y + railTop, 0.5f) << s->splineName() << " at " << d;
     }
+}
+
+// From the first second of a drive the line runs through cuttings and over embankments among
+// hills (or, on the flat lines, over a gentle swell): the height range of the ground the game
+// builds within 180 units (300 m) of the first 600 units (1 km) of the main line.
+TEST_P(ShippedLevelTest, GroundRisesAndFallsNearTheFirstKilometre) {
+  if (GetParam().minRelief <= 0.0f) GTEST_SKIP() << "a test track, not a route";
+  constexpr float kFirstKilometre = 600.0f, kNear = 180.0f, kStep = 5.0f, kMetresPerUnit = 6.0f / 3.6f;
+  Spline* main = SplineNamed("MainSpline");
+  ASSERT_TRUE(main);
+  TrackSamples start;
+  Vector3 lo{Mathf::Infinity, 0.0f, Mathf::Infinity}, hi{-Mathf::Infinity, 0.0f, -Mathf::Infinity};
+  for (float d = 0.0f; d <= kFirstKilometre; d += kStep) {
+    const Vector3 p = main->GetPointAtDistance(d);
+    start.points.push_back(p);
+    lo = {std::min(lo.x, p.x), 0.0f, std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), 0.0f, std::max(hi.z, p.z)};
+  }
+  // As the game dresses it: river beds and gorges are dug into the ground then.
+  World& dressed = *Built(GetParam().scene, true).world;
+  GameObject* ground = dressed.Find("Terrain");
+  ASSERT_TRUE(ground && ground->GetComponent<Terrain>());
+  Terrain* terrain = ground->GetComponent<Terrain>();
+  float lowest = Mathf::Infinity, highest = -Mathf::Infinity;
+  for (float x = lo.x - kNear; x <= hi.x + kNear; x += kStep)
+    for (float z = lo.z - kNear; z <= hi.z + kNear; z += kStep) {
+      const Vector3 p{x, 0.0f, z};
+      if (start.Nearest(p) > kNear) continue;
+      const float h = terrain->SampleHeight(p);
+      lowest = std::min(lowest, h);
+      highest = std::max(highest, h);
+    }
+  const float relief = (highest - lowest) * kMetresPerUnit;
+  RecordProperty("ReliefMetres", std::to_string(relief));
+  EXPECT_GE(relief, GetParam().minRelief) << "ground from " << lowest << " to " << highest << " units";
 }
 
 // ---------------------------------------------------------------------------------------------
