@@ -17,11 +17,16 @@
 #include "content/scenes.h"
 #include "game/editor/custom_environment.h"
 #include "game/editor/modify_track.h"
+#include "game/editor/shared_track.h"
 #include "game/editor/terrain_painter.h"
 #include "game/menu/helper_utilities.h"
+#include "game/menu/key_bindings.h"
+#include "game/menu/render_scale_setting.h"
 #include "game/menu/settings.h"
+#include "game/menu/volume_settings.h"
 #include "game/train/descriptions.h"
 #include "game/train/roster.h"
+#include "game/train/rumble.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
 #include "platform/input/input_script.h"
@@ -124,6 +129,12 @@ void Settings(const uint8_t* data, size_t size) {
   (void)HelperUtilities::isHighQuality(settings::PerformanceLevelString("Medium"));
   (void)settings::DropdownLanguageName(Prefs::GetString(settings::kLang));
   (void)settings::ButtonScreenLanguageName(Prefs::GetString(settings::kLang));
+  // This round's stored settings: the render scale, the volumes, the rumble and the bindings.
+  (void)RenderScaleText(Prefs::GetString(settings::kRenderScale));
+  (void)settings::Volume(settings::kMusicVolume);
+  (void)settings::Volume(settings::kEffectsVolume);
+  (void)rumble::Scale(Prefs::GetString(rumble::kSetting));
+  for (const bindings::Action& action : bindings::kActions) (void)bindings::Describe(action);
   for (const PrefEntry& e : store->Entries()) {
     (void)store->GetInt(e.Key);
     (void)InWorld(store->GetVector3(e.Key));
@@ -233,7 +244,29 @@ void Prefs(const uint8_t* data, size_t size) {
   Log::Clear();
 }
 
-constexpr std::array<Entry, 10> kEntries = {{
+// A shared line's file, imported onto an empty track and onto one that has entries, as
+// --import-track does: every entry is checked against the track's limits before anything is stored.
+void SharedLine(const uint8_t* data, size_t size) {
+  static const SharedTrackLimits limits = [] {
+    SharedTrackLimits l;
+    l.CatalogueSize = 36;
+    l.GroundTextures = 4;
+    l.HeightmapSize = 33;
+    l.Low = {-500.0f, -10.0f, -500.0f};
+    l.High = {500.0f, 200.0f, 500.0f};
+    l.Splines["MainSpline"] = {"S0", "S1", "S2"};
+    return l;
+  }();
+  auto store = PrefStore::InMemory();
+  const std::string text = Text(data, size);
+  for (const bool replace : {false, true}) {
+    const auto result = shared_track::Import(*store, 0, text, limits, replace);
+    if (result.ok()) (void)shared_track::Export(*store, 0);
+  }
+  Log::Clear();
+}
+
+constexpr std::array<Entry, 11> kEntries = {{
     {"level", Level},
     {"roster", Roster},
     {"language", Language},
@@ -244,6 +277,7 @@ constexpr std::array<Entry, 10> kEntries = {{
     {"settings", Settings},
     {"prefsfile", PrefsFile},
     {"levelcoords", LevelCoordinates},
+    {"sharedline", SharedLine},
 }};
 
 }  // namespace
