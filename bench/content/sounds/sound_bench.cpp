@@ -10,54 +10,36 @@
 #include <vector>
 
 #include "bench/allocation_count.h"
-#include "content/install.h"
-#include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
-#include "content/train/level_train.h"
 #include "game/train/running_gear_sound.h"
 #include "game/train/sound_manager.h"
 #include "game/train/sound_places.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
-#include "platform/input/input_state.h"
-#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
+#include "tests/support/headless_game.h"
 
 namespace fp {
 namespace {
 
+// Mixed in step with game time, as fast as the frames come, on this thread: the figure is the
+// most a frame's sound could cost, mixing included.
+std::unique_ptr<AudioBackend> Recorder() {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  std::string error;
+  return CreateOpenALRecorder("/dev/null", error);
+}
+
 // The country line, headless but for the sound, past start-up, with two crossings' bells ringing.
 struct CountryLine {
-  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
-  World world;
-  AudioSystem* audio = nullptr;
+  testing::HeadlessGame game{Recorder()};
+  World& world = game.world;
+  AudioSystem* audio = world.GetSubsystem<AudioSystem>();
   CountryLine() {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    Log::SetEcho(false);
-    Prefs::Use(store.get());
     Prefs::SetString("OppositeTrain", "True");
-    content::InstallGame();
-    world.AddSubsystem<InputSubsystem>();
-    world.AddSubsystem<UiSystem>(world);
-    world.AddSubsystem<PhysicsWorld>(world);
-    // Mixed in step with game time, as fast as the frames come, on this thread: the figure is the
-    // most a frame's sound could cost, mixing included.
-    std::string error;
-    audio = world.AddSubsystem<AudioSystem>(world, CreateOpenALRecorder("/dev/null", error));
-    world.AddSubsystem<RenderSystem>();
     content::LevelLoadResult r = content::LoadLevelFile(content::LevelFilePath("EnglishCountry"));
-    std::shared_ptr<const content::LevelData> level;
-    if (r.ok()) level = std::make_shared<const content::LevelData>(std::move(*r.Level));
-    world.MakeCurrent();
-    world.scenes().Register("EnglishCountry", [level](World& w) {
-      if (!level) return;
-      GameObject* root = content::BuildLevel(w, level);
-      content::DressLevel(w, *root, [](World& w2, GameObject& l) { content::PlaceTrainInLevel(w2, l); });
-    });
-    world.scenes().LoadSceneNow("EnglishCountry");
+    game.LoadLevelNow("EnglishCountry", r.ok() ? std::make_shared<const content::LevelData>(std::move(*r.Level)) : nullptr);
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
     int bells = 0;
     for (AudioSource* s : world.FindObjectsOfType<AudioSource>())
@@ -71,7 +53,6 @@ struct CountryLine {
     for (RunningGearSound* g : world.FindObjectsOfType<RunningGearSound>()) sound.push_back(g);
     for (SoundPlaces* p : world.FindObjectsOfType<SoundPlaces>()) sound.push_back(p);
   }
-  ~CountryLine() { Prefs::Use(nullptr); }
 
   // The sound components' own work and the hand-over to the mixer, as a frame does them.
   void SoundOfAFrame() {

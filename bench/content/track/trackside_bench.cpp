@@ -8,18 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "content/install.h"
-#include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
-#include "content/train/level_train.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
-#include "platform/input/input_state.h"
-#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/render_system.h"
-#include "platform/ui/ui_system.h"
+#include "tests/support/headless_game.h"
 
 namespace fp {
 namespace {
@@ -70,30 +64,12 @@ std::shared_ptr<const content::LevelData> CrowdedSandbox() {
 }
 
 // A headless game with opposing traffic on, running the sandbox built from `level`, past start-up.
-struct SandboxGame {
-  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
-  World world;
+struct SandboxGame : testing::HeadlessGame {
   explicit SandboxGame(const std::function<std::shared_ptr<const content::LevelData>()>& makeLevel) {
-    Log::SetEcho(false);
-    Prefs::Use(store.get());
     Prefs::SetString("OppositeTrain", "True");
-    content::InstallGame();
-    world.AddSubsystem<InputSubsystem>();
-    world.AddSubsystem<UiSystem>(world);
-    world.AddSubsystem<PhysicsWorld>(world);
-    world.AddSubsystem<AudioSystem>(world, CreateAudioBackend(AudioBackendKind::Headless));
-    world.AddSubsystem<RenderSystem>();
-    auto level = makeLevel();
-    world.MakeCurrent();  // a scratch world of the layout may have made itself current
-    world.scenes().Register("BendySandBox", [level](World& w) {
-      if (!level) return;
-      GameObject* root = content::BuildLevel(w, level);
-      content::DressLevel(w, *root, [](World& w2, GameObject& l) { content::PlaceTrainInLevel(w2, l); });
-    });
-    world.scenes().LoadSceneNow("BendySandBox");
+    LoadLevelNow("BendySandBox", makeLevel());
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);  // past start-up
   }
-  ~SandboxGame() { Prefs::Use(nullptr); }
 };
 
 void BM_CrowdedLevelFrame(benchmark::State& state) {
