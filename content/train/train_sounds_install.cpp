@@ -321,7 +321,6 @@ json AnimationState(World& world) {
 }
 
 void InstallTrainSounds() {
-  InstallSoundSeams();
   SoundManager::InterstitialShowing = [] {
     // The loading picture the interface shows when the player leaves for the menu.
     const GUIController* g = Interface();

@@ -250,7 +250,6 @@ json ViewsState(World& world) {
 }
 
 void InstallTrainViews() {
-  InstallViewSeams();
   Firebox::EarnAchievement = [](AchievementId id) { AchievementStatus::EarnAchievements(id); };
   Firebox::CountOpening = [] {
     AchievementStatus::EnsureInitiated();

@@ -1,10 +1,8 @@
 // Where the train calls up a layer. game/train is the lowest of the game's libraries; these hooks
 // reach the libraries built on it: the progress registry (game/progress), the driving interface,
 // the trackside pacer and the graffiti (game/ui), the consist's spacing and coupling
-// (game/consist) and the scene loader (content/menu). The subway inside view and the horn, bell
-// and brake hooks do not cross a layer: game/train fills them itself (train_views,
-// sound_manager); the train's and the interface's tests still watch those calls through them,
-// and they are the next to become direct calls.
+// (game/consist) and the scene loader (content/menu). What the train does within its own
+// library (its sounds, views and animations) it calls directly.
 //
 // content::InstallGame fills every hook, once, before the first scene; Hooks() names each with
 // whether it is filled, and a test of the install checks that none is left empty. An empty hook
@@ -41,20 +39,6 @@ struct AchievementsSeam {
   std::function<void(EngineInfo&)> SaveEngineInfo;
   // Reads an engine's progress flags back from the store.
   std::function<void(EngineInfo&)> LoadEngineInfo;
-};
-
-// Cab and camera views.
-struct ViewsSeam {
-  // Switches to the inside view of a subway unit that was just shown (roster index).
-  std::function<void(TrainController&, int rosterIndex)> ShowSubwayInside;
-};
-
-// The horn, bell and brake. rosterIndex picks the engine's sound manager.
-struct SoundSeam {
-  std::function<void(TrainController&, int rosterIndex)> PlayHorn;   // horn of that engine
-  std::function<void(TrainController&, int rosterIndex, bool held)> HoldHorn;  // horn while held
-  std::function<void(TrainController&, int rosterIndex)> PlayBell;   // bell of that engine
-  std::function<void(TrainController&, int rosterIndex)> PlayBrake;  // brake squeal of that engine
 };
 
 // The on-screen driving interface.
@@ -112,8 +96,6 @@ struct GraffitiSeam {
 // Every hook of the train into later subsystems; one process-wide set.
 struct TrainSeams {
   AchievementsSeam achievements;  // progress registry
-  ViewsSeam views;                // cab and camera views
-  SoundSeam sound;                // engine sound and animation
   InterfaceSeam interface;        // driving interface
   SceneLoadingSeam sceneLoading;  // scene loader and interstitials
   SpacingSeam spacing;            // car spacing and the yard's loose cars

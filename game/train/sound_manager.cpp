@@ -246,11 +246,13 @@ void SoundManager::HoldHorn(bool held) {
   hornToldFrame_ = Time::frameCount();
 }
 
+// An interface that stops telling (another engine shown, the interface gone) lets go.
+bool SoundManager::HornHeld() const { return hornHeld_ && hornToldFrame_ + 1 >= Time::frameCount(); }
+
 void SoundManager::UpdateHeldHorn(float dt) {
   AudioSource* source = HornHoldSource.get();
   if (!source || !HornLoop) return;
-  // An interface that stops telling (another engine shown, the interface gone) lets go.
-  const bool held = hornHeld_ && hornToldFrame_ + 1 >= Time::frameCount();
+  const bool held = HornHeld();
   const bool pressed = held && !hornHeldLast_;
   hornHeldLast_ = held;
   if (pressed) {
@@ -379,22 +381,6 @@ void RegulateBottomSteamOf(TrainController& train) {
   const bool shown = !TraitsOfLine(train.CurrentLevelName).Toy && !EngineTraits(train.SelectedEngine).NoSteamEffects &&
                      walker && std::abs(walker->speed()) <= 6.0f && entry && entry->Steam;
   steam->SetActive(shown);
-}
-
-void InstallSoundSeams() {
-  SoundSeam& sound = TrainSeams::Get().sound;
-  sound.PlayHorn = [](TrainController& train, int rosterIndex) {
-    if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayHorn();
-  };
-  sound.HoldHorn = [](TrainController& train, int rosterIndex, bool held) {
-    if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->HoldHorn(held);
-  };
-  sound.PlayBell = [](TrainController& train, int rosterIndex) {
-    if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayBell();
-  };
-  sound.PlayBrake = [](TrainController& train, int rosterIndex) {
-    if (SoundManager* manager = SoundManager::Of(train, rosterIndex)) manager->PlayBreaks();
-  };
 }
 
 }  // namespace fp

@@ -91,6 +91,8 @@ class SoundManager : public Component {
   void HoldHorn(bool held);
   // The held horn's loudness now (0 when silent).
   float HornLevel() const { return hornGain_; }
+  // The interface holds the horn now (told this frame or the last).
+  bool HornHeld() const;
   void PlayBreaks();  // brakes once
   void PlayBell();    // bell once
 
@@ -130,8 +132,5 @@ class SoundManager : public Component {
 void PlayEngineSoundOf(TrainController& train);
 // The drain steam round the cylinders: on while a steam engine stands or creeps.
 void RegulateBottomSteamOf(TrainController& train);
-
-// Fills the train's horn, bell and brake hooks with the sound managers.
-void InstallSoundSeams();
 
 }  // namespace fp

@@ -66,7 +66,6 @@ int LastToy() {
 }
 
 AchievementsSeam& Achievements() { return TrainSeams::Get().achievements; }
-SoundSeam& Sound() { return TrainSeams::Get().sound; }
 
 void Earn(AchievementId id) {
   if (auto& earn = Achievements().EarnAchievements) earn(id);
@@ -181,8 +180,7 @@ void TrainController::Start() {
     Prefs::Save();
     if (isPlayerTrain()) {
       SetActive(CameraMain, false);
-      if (auto& inside = TrainSeams::Get().views.ShowSubwayInside; inside && line.InsideViewAtStart >= 0)
-        inside(*this, line.InsideViewAtStart);
+      if (line.InsideViewAtStart >= 0) ShowSubwayInside(line.InsideViewAtStart);
     }
   } else {
     Subway = false;
@@ -340,8 +338,7 @@ void TrainController::StopTrain() {
   if (BreakesAdjusted) return;
   BreakesAdjusted = true;
   StopSpeed = static_cast<int>(CurrentSpeed);
-  if (!OppositeEngine)
-    if (auto& brake = Sound().PlayBrake) brake(*this, SelectedEngine);
+  if (!OppositeEngine) PlayBrake();
   if (CurrentSpeed > 0.0f)
     StartCoroutine(SlowerBreaksWait());
   else if (CurrentSpeed < 0.0f)
@@ -480,14 +477,17 @@ void TrainController::BackToMenu() {
 
 void TrainController::PlayHorn() {
   if (EngineTraits(SelectedEngine).HandCar) return;
-  if (auto& horn = Sound().PlayHorn) horn(*this, SelectedEngine);
+  if (SoundManager* sound = SoundManager::Of(*this, SelectedEngine)) sound->PlayHorn();
 }
 void TrainController::HoldHorn(bool held) {
   if (EngineTraits(SelectedEngine).HandCar) return;
-  if (auto& horn = Sound().HoldHorn) horn(*this, SelectedEngine, held);
+  if (SoundManager* sound = SoundManager::Of(*this, SelectedEngine)) sound->HoldHorn(held);
 }
 void TrainController::PlayBell() {
-  if (auto& bell = Sound().PlayBell) bell(*this, SelectedEngine);
+  if (SoundManager* sound = SoundManager::Of(*this, SelectedEngine)) sound->PlayBell();
+}
+void TrainController::PlayBrake() {
+  if (SoundManager* sound = SoundManager::Of(*this, SelectedEngine)) sound->PlayBreaks();
 }
 void TrainController::PlayEngineSound() { PlayEngineSoundOf(*this); }
 void TrainController::AdjustAnimationSpeed() { AdjustTrainAnimationSpeed(*this); }
@@ -500,6 +500,9 @@ void TrainController::HideCabs() {
 }
 void TrainController::IncreaseViewDistance() {
   if (TrainViews* views = TrainViews::Of(*this)) views->IncreaseViewDistance();
+}
+void TrainController::ShowSubwayInside(int rosterIndex) {
+  if (TrainViews* views = TrainViews::Of(*this)) views->ShowSubwayInside(rosterIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,7 +650,7 @@ void TrainController::ChangeEnginesSubway() {
     if (step.current != SelectedEngine) continue;
     SelectedEngine = step.stored;
     ChangeEngines();
-    if (auto& inside = TrainSeams::Get().views.ShowSubwayInside) inside(*this, SelectedEngine);
+    ShowSubwayInside(SelectedEngine);
     return;
   }
 }

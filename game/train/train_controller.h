@@ -140,6 +140,7 @@ class TrainController : public Component {
   void PlayHorn();               // horn, except on the hand car
   void HoldHorn(bool held);      // told every frame: the horn sounds while held (a tap: once)
   void PlayBell();               // bell
+  void PlayBrake();              // brake squeal
   void PlayEngineSound();        // engine sound for the speed band
   void AdjustAnimationSpeed();   // wheels and rods follow the speed
   void RegulateBottomSteam();    // low steam on or off
@@ -148,6 +149,7 @@ class TrainController : public Component {
   void StopWheelAnimations();    // wheels stop turning
   void HideCabs();               // every view back outside
   void IncreaseViewDistance();   // longer camera range
+  void ShowSubwayInside(int rosterIndex);  // that subway unit's inside view
 
   // --- consist ---
   // Shows the next engine with its tender and car set.

@@ -218,13 +218,4 @@ void TrainViews::ShowSubwayInside(int rosterIndex) {
   ShowInsideRow(*this, rosterIndex);
 }
 
-// ---------------------------------------------------------------------------------------------
-
-void InstallViewSeams() {
-  ViewsSeam& views = TrainSeams::Get().views;
-  views.ShowSubwayInside = [](TrainController& train, int rosterIndex) {
-    if (TrainViews* v = TrainViews::Of(train)) v->ShowSubwayInside(rosterIndex);
-  };
-}
-
 }  // namespace fp

@@ -80,7 +80,4 @@ class TrainViews : public Component {
   std::set<std::string, std::less<>> warned_;
 };
 
-// Fills the train's views hooks with TrainViews.
-void InstallViewSeams();
-
 }  // namespace fp

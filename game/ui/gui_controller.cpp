@@ -122,7 +122,6 @@ void GUIController::SetBreaks(bool breakOn) { BreaksOn = breakOn; }
 void GUIController::Breaks() {
   TrainController* train = TrainOrWarn();
   if (!train) return;
-  auto& brakeSound = TrainSeams::Get().sound.PlayBrake;
   if (SliderShown()) {
     if (train->CurrentSpeed == 0.0f) {
       SetSliderValue(static_cast<float>(StopSpeed));
@@ -131,7 +130,7 @@ void GUIController::Breaks() {
       StopSpeed = static_cast<int>(SliderValue());
       BreaksOn = true;
       SetSliderValue(0.0f);
-      if (brakeSound) brakeSound(*train, train->SelectedEngine);
+      train->PlayBrake();
     }
     return;
   }
@@ -139,7 +138,7 @@ void GUIController::Breaks() {
     train->StartTrain();
     BreaksOn = false;
   } else {
-    if (brakeSound) brakeSound(*train, train->SelectedEngine);
+    train->PlayBrake();
     train->StopTrain();
     BreaksOn = true;
   }

@@ -77,6 +77,13 @@ int AudioSource::oneShotCount() const {
   return n;
 }
 
+std::vector<const AudioClip*> AudioSource::playingOneShots() const {
+  std::vector<const AudioClip*> clips;
+  for (const auto& v : oneShots_)
+    if (v.playing) clips.push_back(v.clip.get());
+  return clips;
+}
+
 void AudioSource::OnEnable() {
   if (AudioSystem* s = AudioSystem::Of(world())) s->Register(this);
   if (playOnAwake && clip) Play();

@@ -82,6 +82,8 @@ class AudioSource : public Behaviour {
   float time() const { return static_cast<float>(main_.time); }
   // One-shots still playing.
   int oneShotCount() const;
+  // The clips of the one-shots still playing, oldest first.
+  std::vector<const AudioClip*> playingOneShots() const;
 
   // Registers with the world's sound pass; plays the clip when playOnAwake.
   void OnEnable() override;

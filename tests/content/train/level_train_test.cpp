@@ -218,7 +218,7 @@ TEST_F(LevelTrainTest, TheInstalledHooksDoTheirWorkFromTheirRealCallers) {
   // own source sounds, which neither the bell nor the brake plays through.
   ASSERT_FALSE(voice->HornHoldSource->isPlaying());
   Tap("HornButton");
-  EXPECT_TRUE(voice->HornHoldSource->isPlaying()) << "sound.HoldHorn does not sound the engine's horn";
+  EXPECT_TRUE(voice->HornHoldSource->isPlaying()) << "the horn button does not sound the engine's horn";
 
   ASSERT_EQ(weather::StateName(*gui), "day");
   Tap("WeatherButton");

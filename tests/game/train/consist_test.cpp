@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/train/train_fixture.h"
+#include "tests/game/train/views_fixture.h"
 
 namespace fp::testing {
 namespace {
@@ -212,17 +213,18 @@ TEST_F(ConsistTest, ChangeEventsFire) {
 TEST_F(ConsistTest, SubwayUnitsCycleInTheirOrder) {
   TrainSceneOptions options;
   options.level = "Subway";
-  Load(options);
-  std::vector<int> inside;
-  TrainSeams::Get().views.ShowSubwayInside = [&](TrainController&, int index) { inside.push_back(index); };
+  TrainViews* views = nullptr;
+  Load(options, [&](World& w) { views = AddViewObjects(w, *scene.train); });
   Show(13);
   std::vector<int> seen;
   for (int i = 0; i < 5; ++i) {
+    for (std::string_view camera : train::kCabCameras) views->SetActive(camera, false);
     Train().ChangeEnginesSubway();
     seen.push_back(Train().SelectedEngine);
+    const std::string_view inside = train::kInsideCabViews[static_cast<size_t>(seen.back())].camera;
+    EXPECT_TRUE(views->Find(inside)->activeSelf()) << "the inside view of unit " << seen.back();
   }
   EXPECT_EQ(seen, (std::vector<int>{19, 20, 47, 48, 13}));
-  EXPECT_EQ(inside, seen);
   Show(9);
   Train().ChangeEnginesSubway();
   EXPECT_EQ(Train().SelectedEngine, 9) << "not a subway unit: nothing happens";

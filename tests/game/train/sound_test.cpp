@@ -23,10 +23,7 @@ namespace {
 
 class SoundTest : public testing::TrainTest {
  protected:
-  SoundTest() {
-    world.AddSubsystem<AudioSystem>(world);
-    InstallSoundSeams();
-  }
+  SoundTest() { world.AddSubsystem<AudioSystem>(world); }
   ~SoundTest() override {
     SoundManager::InterstitialShowing = nullptr;
     SoundManager::StandsUncoupled = nullptr;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/game/train/train_fixture.h"
+#include "tests/game/train/views_fixture.h"
 
 namespace fp::testing {
 namespace {
@@ -79,14 +80,14 @@ TEST_F(StartTest, TotalsAndWeatherComeFromTheStore) {
 }
 
 TEST_F(StartTest, SubwayLevelRunsAtNightInSubwayMode) {
-  int insideShown = -1;
+  TrainViews* views = nullptr;
   TrainSceneOptions options;
   options.level = "Subway";
-  TrainSeams::Get().views.ShowSubwayInside = [&](TrainController&, int index) { insideShown = index; };
-  Load(options);
+  Load(options, [&](World& w) { views = AddViewObjects(w, *scene.train); });
   EXPECT_TRUE(Train().Subway);
   EXPECT_EQ(Prefs::GetString("Night"), "True");
-  EXPECT_EQ(insideShown, 13);
+  EXPECT_FALSE(Train().CameraMain->activeSelf());
+  EXPECT_TRUE(views->Find(train::kInsideCabViews[13].camera)->activeSelf()) << "the R160's inside view";
 }
 
 TEST_F(StartTest, PlayerTrainReportsTheLevelItStarts) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,10 +43,14 @@ class TrainTest : public WorldTest {
     Prefs::Use(nullptr);
   }
 
-  // Registers the level as a scene, builds it and runs its first frame (start-up).
-  TrainScene& Load(TrainSceneOptions options = {}) {
+  // Registers the level as a scene, builds it and runs its first frame (start-up). `extra` runs
+  // inside the scene build, after the train, for tests that add to the scene.
+  TrainScene& Load(TrainSceneOptions options = {}, std::function<void(World&)> extra = {}) {
     const std::string level = options.level;
-    world.scenes().Register(level, [this, options](World& w) { scene = BuildTrainScene(w, options); });
+    world.scenes().Register(level, [this, options, extra](World& w) {
+      scene = BuildTrainScene(w, options);
+      if (extra) extra(w);
+    });
     world.scenes().LoadSceneNow(level);
     Frames(1);
     return scene;

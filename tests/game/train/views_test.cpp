@@ -18,17 +18,10 @@ namespace {
 
 class ViewsTest : public testing::TrainTest {
  protected:
-  ViewsTest() { InstallViewSeams(); }
   ~ViewsTest() override { TrainViews::OnEnteredCab = nullptr; }
 
   void LoadWithViews(testing::TrainSceneOptions options = {}) {
-    const std::string level = options.level;
-    world.scenes().Register(level, [this, options](World& w) {
-      scene = testing::BuildTrainScene(w, options);
-      views_ = testing::AddViewObjects(w, *scene.train);
-    });
-    world.scenes().LoadSceneNow(level);
-    Frames(1);
+    Load(options, [this](World& w) { views_ = testing::AddViewObjects(w, *scene.train); });
   }
   // Shows an engine the way the engine button does.
   void ShowEngine(int index) {

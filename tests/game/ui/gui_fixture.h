@@ -1,6 +1,7 @@
 // The driving-interface fixture: the small train level with the interface built into it (and,
 // for the camera work, the train's views), an input state and the interface toolkit in the
-// world, and recorders on the hooks the interface reaches through (sounds, leaving, weather).
+// world, a sound manager with named clips on every engine and a counter of what they play, and
+// recorders on the hooks the interface reaches through (leaving, weather).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/train/engine_info.h"
+#include "game/train/sound_manager.h"
 #include "game/train/train_views.h"
 #include "game/ui/driving_interface.h"
 #include "game/ui/gui_seams.h"
@@ -24,6 +26,38 @@
 #include "tests/game/train/views_fixture.h"
 
 namespace fp::testing {
+
+// Counts what the engines' sound managers play into the calls of the test: each one-shot under
+// its clip's name ("bell", "brake", "horn") and each press of the held horn as "horn".
+class SoundCounter : public Component {
+ public:
+  FP_COMPONENT(SoundCounter)
+  std::map<std::string, int>* Calls = nullptr;
+  std::vector<Handle<SoundManager>> Voices;
+
+  void LateUpdate() override {
+    for (size_t i = 0; i < Voices.size(); ++i) {
+      const SoundManager* voice = Voices[i].get();
+      if (!voice) continue;
+      Seen& seen = seen_[i];
+      // Nothing mixes in these tests, so one-shots end only when their source stops.
+      const std::vector<const AudioClip*> playing = voice->HornSoundSource->playingOneShots();
+      if (playing.size() < seen.oneShots) seen.oneShots = 0;
+      for (size_t n = seen.oneShots; n < playing.size(); ++n) ++(*Calls)[playing[n]->name];
+      seen.oneShots = playing.size();
+      const bool held = voice->HornHeld();
+      if (held && !seen.hornHeld) ++(*Calls)["horn"];
+      seen.hornHeld = held;
+    }
+  }
+
+ private:
+  struct Seen {
+    size_t oneShots = 0;
+    bool hornHeld = false;
+  };
+  std::map<size_t, Seen> seen_;
+};
 
 class GuiTest : public TrainTest {
  protected:
@@ -54,6 +88,7 @@ class GuiTest : public TrainTest {
     world.scenes().Register(level, [this, options, ui, extra](World& w) {
       scene = BuildTrainScene(w, options);
       iface = BuildDrivingInterface(w, *scene.train, ui);
+      AddEngineSounds(w, *scene.train);
       if (extra) extra(w);
     });
     world.scenes().LoadSceneNow(level);
@@ -65,7 +100,6 @@ class GuiTest : public TrainTest {
   // them.
   void LoadLevelWithViews(TrainSceneOptions options = {}, DrivingInterfaceOptions ui = {}) {
     LoadLevel(options, ui, [this](World& w) { views = AddViewObjects(w, *scene.train); });
-    InstallViewSeams();
   }
   // What the camera button changes: the shown view's label and the number of the next view.
   std::pair<std::string, int> CameraState() { return {Gui().CameraText->text, Train().TrainCameraIndex}; }
@@ -141,15 +175,6 @@ class GuiTest : public TrainTest {
  private:
   void Record() {
     auto count = [this](std::string name) { return [this, name](auto&&...) { ++calls[name]; }; };
-    auto& sound = TrainSeams::Get().sound;
-    sound.PlayHorn = count("horn");
-    // The interface holds the horn for as long as its key or button is held: a press counts once.
-    sound.HoldHorn = [this, held = false](TrainController&, int, bool now) mutable {
-      if (now && !held) ++calls["horn"];
-      held = now;
-    };
-    sound.PlayBell = count("bell");
-    sound.PlayBrake = count("brake");
     TrainSeams::Get().sceneLoading.ShowInterstitialAndLeave = [this](TrainController&) {
       ++calls["leave"];
       return true;
@@ -164,7 +189,35 @@ class GuiTest : public TrainTest {
     TrainController::OnChangedCars.Add(count("cars"));
   }
 
+  // A sound manager on every engine, with a clip named for each sound, and the counter of what
+  // they play.
+  void AddEngineSounds(World& w, TrainController& train) {
+    auto clip = [this](const char* name) {
+      auto& made = clips_[name];
+      if (!made) made = AudioClip::FromFunction(name, 1.0, 100, [](double) { return 0.0f; });
+      return made;
+    };
+    auto* counter = w.CreateGameObject("SoundCounter")->AddComponent<SoundCounter>();
+    counter->Calls = &calls;
+    for (const Handle<GameObject>& engine : train.Engines) {
+      auto source = [&](const char* name) {
+        auto* s = w.CreateGameObject(name, engine->transform())->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        return s;
+      };
+      auto* voice = engine->AddComponent<SoundManager>();
+      voice->HornSoundSource = source("OneShots");
+      voice->HornHoldSource = source("HeldHorn");
+      voice->HornSound = clip("horn");
+      voice->HornLoop = clip("hornLoop");
+      voice->BellSound = clip("bell");
+      voice->BreaksSound = clip("brake");
+      counter->Voices.emplace_back(voice);
+    }
+  }
+
   InputSubsystem* input_ = nullptr;
+  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
 };
 
 }  // namespace fp::testing
