@@ -26,7 +26,8 @@ class Firebox : public Component {
   std::vector<Handle<GameObject>> psCoals;     // the glowing coal, shown while open
   Handle<TrainController> MyTrainController;   // the player's train
 
-  // Earns an achievement by title (filled in by the achievements' owner).
+  // Seams up to the progress registry (game/progress), filled at install.
+  // Earns an achievement by title.
   static inline std::function<void(AchievementId)> EarnAchievement;
   // One more opening from inside the cab; answers the count so far.
   static inline std::function<int()> CountOpening;

@@ -58,12 +58,15 @@ class SoundManager : public Component {
   Handle<AudioSource> TurboSource;               // a diesel's turbocharger
   std::shared_ptr<AudioClip> TurboWhine;         // its loop
 
-  // True while the loader shows its picture or an interstitial (the engine falls silent).
+  // Seams up to the libraries built on the train's, filled at install:
+  // True while the loader shows its picture or an interstitial (the engine falls silent); asks
+  // the driving interface (game/ui).
   static inline std::function<bool()> InterstitialShowing;
-  // True when the engine stands uncoupled from its cars (the rolling noise is then silent).
+  // True when the engine stands uncoupled from its cars (the rolling noise is then silent); asks
+  // the coupling (game/consist).
   static inline std::function<bool(TrainController&)> StandsUncoupled;
   // The speed the driver asks of the train (the slider), signed like CurrentSpeed; the train's
-  // own speed when nobody asks (buttons, the opposite train).
+  // own speed when nobody asks (buttons, the opposite train); asks the driving interface (game/ui).
   static inline std::function<float(TrainController&)> DemandedSpeed;
 
   // --- operations ---

@@ -30,7 +30,8 @@ class TrainViews : public Component {
   // Every view object by name (cameras, cab interiors, hoods, AllCabs, the metro car's pair).
   std::map<std::string, Handle<GameObject>, std::less<>> Objects;
 
-  // Called once each time the player enters a cab (counts towards the cab achievement).
+  // Called once each time the player enters a cab (counts towards the cab achievement): a seam
+  // up to the progress registry (game/progress), filled at install.
   static inline std::function<void()> OnEnteredCab;
 
   // --- views ---

@@ -190,6 +190,7 @@ TEST_F(LevelTrainTest, TheInstallFillsEveryHookOfEverySeam) {
   GuiSeams::Reset();
   SoundManager::InterstitialShowing = nullptr;
   SoundManager::StandsUncoupled = nullptr;
+  SoundManager::DemandedSpeed = nullptr;
   TrainViews::OnEnteredCab = nullptr;
   OpenSteamEngineFurnace::EarnAchievement = nullptr;
   OpenSteamEngineFurnace::CountOpening = nullptr;
@@ -198,6 +199,7 @@ TEST_F(LevelTrainTest, TheInstallFillsEveryHookOfEverySeam) {
   for (const auto& [name, filled] : GuiSeams::Get().Hooks()) EXPECT_TRUE(filled) << "interface seam " << name << " is empty";
   EXPECT_TRUE(SoundManager::InterstitialShowing) << "SoundManager::InterstitialShowing is empty";
   EXPECT_TRUE(SoundManager::StandsUncoupled) << "SoundManager::StandsUncoupled is empty";
+  EXPECT_TRUE(SoundManager::DemandedSpeed) << "SoundManager::DemandedSpeed is empty";
   EXPECT_TRUE(TrainViews::OnEnteredCab) << "TrainViews::OnEnteredCab is empty";
   EXPECT_TRUE(OpenSteamEngineFurnace::EarnAchievement) << "OpenSteamEngineFurnace::EarnAchievement is empty";
   EXPECT_TRUE(OpenSteamEngineFurnace::CountOpening) << "OpenSteamEngineFurnace::CountOpening is empty";
