@@ -11,6 +11,7 @@
 #include "game/consist/couple_controller.h"
 #include "game/train/driver_controller.h"
 #include "game/train/engine_info.h"
+#include "game/train/line_traits.h"
 #include "game/train/roster.h"
 #include "game/train/running_gear_sound.h"
 #include "game/train/sound_manager.h"
@@ -170,39 +171,17 @@ void Equip(World& world, TrainController& train, const std::vector<RosterRow>& r
   train.gameObject()->AddComponent<SteamController>()->MyTrainController = &train;
 }
 
-// Each line's bed of sound and the space between its tunnels; a line not listed has the country's.
-struct LineSound {
-  std::string_view Level;
-  const char* Ambience;
-  ReverbSettings Elsewhere;  // outside its tunnels
-  ReverbSettings Tunnels;    // inside them
-};
-constexpr LineSound kDefaultLineSound{"", "Ambience.Country", reverb::kOpenAir, reverb::kTunnel};
-constexpr LineSound kLineSounds[] = {
-    {"City", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
-    {"Metro", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
-    {"AirportRun", "Ambience.City", reverb::kOpenAir, reverb::kTunnel},
-    {"CaliforniaCoast", "Ambience.Coast", reverb::kOpenAir, reverb::kTunnel},
-    {"Desert", "Ambience.Desert", reverb::kOpenAir, reverb::kTunnel},
-    // Between its tubes the subway runs through its stations' underground halls.
-    {"Subway", "Ambience.Underground", reverb::kHall, reverb::kTube},
-};
-
-const LineSound& LineSoundOf(std::string_view level) {
-  for (const LineSound& l : kLineSounds)
-    if (l.Level == level) return l;
-  return kDefaultLineSound;
-}
-
 void AddSoundPlaces(World& world, GameObject& level, TrainController& train) {
   const LevelInfo* info = level.GetComponent<LevelInfo>();
   if (!info || !info->Data) return;
-  const LineSound& line = LineSoundOf(info->Data->Name);
+  const LineTraits& line = TraitsOfLine(info->Data->Name);
   GameObject* object = world.CreateGameObject("SoundPlaces", level.transform());
   auto* places = object->AddComponent<SoundPlaces>();
   places->Train = &train;
-  places->Elsewhere = line.Elsewhere;
-  for (const LevelTunnel& t : info->Data->Tunnels) places->Stretches.push_back({t.Spline, t.From, t.To, line.Tunnels});
+  // Between its tubes an underground line runs through its stations' halls.
+  places->Elsewhere = line.Subway ? reverb::kHall : reverb::kOpenAir;
+  const ReverbSettings tunnels = line.Subway ? reverb::kTube : reverb::kTunnel;
+  for (const LevelTunnel& t : info->Data->Tunnels) places->Stretches.push_back({t.Spline, t.From, t.To, tunnels});
   auto* bed = object->AddComponent<AudioSource>();
   bed->playOnAwake = false;
   bed->clip = SoundBank::Shared().Get(line.Ambience);

@@ -60,6 +60,7 @@ const Trait kTraits[] = {
     {"PassengerRadius", Number{&LineTraits::PassengerRadius, 0.0f, 1000.0f}},
     {"OppositePassengerRadius", Number{&LineTraits::OppositePassengerRadius, 0.0f, 1000.0f}},
     {"FarClip", &LineTraits::FarClip},
+    {"Ambience", &LineTraits::Ambience},
     {"LapAchievement", &LineTraits::LapAchievement},
 };
 

@@ -41,6 +41,7 @@ struct LineTraits {
   float PassengerRadius = 5.0f;           // station radius of the passenger stop test
   float OppositePassengerRadius = 5.0f;   // the same for the opposing traffic's stop test
   FarClipColumn FarClip = FarClipColumn::Other;
+  std::string Ambience = "Ambience.Country";  // the sound bank's bed of sound under the line
   std::optional<AchievementId> LapAchievement;  // earned by a lap once the first lap is done
 };
 

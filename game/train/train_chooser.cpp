@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "game/train/consist_tables.h"
 #include "game/train/engine_info.h"
+#include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/train/train_info.h"
 #include "platform/input/input.h"
@@ -16,7 +18,30 @@ namespace fp {
 // Browsing rules
 
 namespace {
-constexpr std::array<int, 5> kSubwayCycle = {13, 19, 20, 47, 48};
+
+// The toy trains belong to the toy line only: browsing elsewhere steps over them.
+bool IsToy(int index) { return EngineTraits(index).Kids; }
+
+// How many toys stand in a row around a toy (a lone toy: 1).
+int ToyRunLength(int index) {
+  int first = index, last = index;
+  while (IsToy(first - 1)) --first;
+  while (IsToy(last + 1)) ++last;
+  return last - first + 1;
+}
+
+// The subway units' place in their cycle, or -1.
+int SubwayPlace(int index) {
+  for (size_t i = 0; i < train::kSubwaySteps.size(); ++i)
+    if (train::kSubwaySteps[i].current == index) return static_cast<int>(i);
+  return -1;
+}
+
+int SubwayUnitAt(int place) {
+  const int n = static_cast<int>(train::kSubwaySteps.size());
+  return train::kSubwaySteps[static_cast<size_t>((place + n) % n)].current;
+}
+
 }  // namespace
 
 int FirstChooserEngine(std::string_view level, int current) {
@@ -25,41 +50,41 @@ int FirstChooserEngine(std::string_view level, int current) {
 }
 
 int NextSubwayEngine(int index) {
-  for (size_t i = 0; i < kSubwayCycle.size(); ++i)
-    if (kSubwayCycle[i] == index) return kSubwayCycle[(i + 1) % kSubwayCycle.size()];
-  return index;
+  const int place = SubwayPlace(index);
+  return place < 0 ? index : SubwayUnitAt(place + 1);
 }
 
 int PrevSubwayEngine(int index) {
-  for (size_t i = 0; i < kSubwayCycle.size(); ++i)
-    if (kSubwayCycle[i] == index) return kSubwayCycle[(i + kSubwayCycle.size() - 1) % kSubwayCycle.size()];
-  return index;
+  const int place = SubwayPlace(index);
+  return place < 0 ? index : SubwayUnitAt(place - 1);
 }
 
 int NextChooserEngine(int index, int count, bool subway) {
   if (subway) return NextSubwayEngine(index);
   int next = index + 1;
   if (next > count - 1) next = 0;
-  // The toy trains (32 to 37 and 40) belong to the toy level only.
-  if (next >= 32 && next <= 38) next = 38;
-  if (next == 40) next = 41;
+  while (IsToy(next) && next < count - 1) ++next;
   return next;
 }
 
 int PrevChooserEngine(int index, int count, bool subway) {
   if (subway) return PrevSubwayEngine(index);
-  if (index == 41) return 39;
-  if (index >= 33 && index <= 38) return 31;
   int prev = index - 1;
   if (prev < 0) prev = count - 1;
+  while (IsToy(prev) && prev > 0) --prev;
   return prev;
 }
 
 int StoredChooserEngine(int index, int count) {
   if (index == 0) return count - 1;
-  if (index >= 33 && index <= 38) return 31;
-  if (index == 40) return 40;
-  return index - 1;
+  // The level's train steps forward over toys when it starts, so any value from the last engine
+  // before the toys lands on the choice. A run of toys is stepped back over whole; a lone toy
+  // stands for itself.
+  if (IsToy(index) && ToyRunLength(index) == 1) return index;
+  int stored = index - 1;
+  if (IsToy(stored) && ToyRunLength(stored) > 1)
+    while (IsToy(stored) && stored > 0) --stored;
+  return stored;
 }
 
 // =============================================================================================

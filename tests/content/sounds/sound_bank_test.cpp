@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "content/sounds/sound_bank.h"
+#include "game/train/line_traits.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 
 namespace fp::content {
 // Names the clip in test output (found next to the type, where the test framework looks).
@@ -139,6 +141,20 @@ TEST(SoundBankTest, AnUnknownNameIsLoggedAndGivesNothing) {
   EXPECT_EQ(bank.Get("Kazoo"), nullptr);
   EXPECT_EQ(Log::Count("SoundBank has no sound named Kazoo"), 1u);
   Log::SetEcho(true);
+}
+
+// The lines table names each line's bed of sound; a misspelt one would leave the line silent.
+TEST(SoundBankTest, EveryLineHasItsAmbienceInTheBank) {
+  const LinesLoad load = LoadLinesFile(Paths::AssetDir() / "lines.json");
+  ASSERT_TRUE(load.ok());
+  std::vector<std::string> wanted{LineTraits{}.Ambience};
+  for (const auto& [name, line] : load.lines) wanted.push_back(line.Ambience);
+  for (const std::string& ambience : wanted) {
+    const auto catalogue = SoundBank::Catalogue();
+    EXPECT_TRUE(std::any_of(catalogue.begin(), catalogue.end(), [&](const SoundInfo& s) { return s.Name == ambience; }))
+        << ambience;
+  }
+  EXPECT_EQ(TraitsOfLine("Subway").Ambience, "Ambience.Underground");
 }
 
 }  // namespace
