@@ -151,32 +151,14 @@ Place ReadPlace(const json& v, Place place) {
   return place;
 }
 
-// Where each shipped level wants its lamps, ponds and decorations when its file says nothing;
-// the first row is every other level's. Same form as the level file's features.
-struct LevelWeatherRow {
-  std::string_view level, lamps, water, holiday;
-};
-constexpr LevelWeatherRow kLevelWeather[] = {
-    {"", R"({"spacing": 60})", "", ""},
-    {"EnglishCountry", R"({"spacing": 60, "side": "left", "offset": 4.6})",
-     R"({"ponds": [{"spline": "MainSpline", "distance": 150, "side": "left", "offset": 30, "size": [44, 26]}]})",
-     R"({"spline": "MainSpline", "distance": 300, "side": "left", "offset": 12})"},
-    {"BendySandBox", R"({"spacing": 50, "side": "right", "offset": 4.6})",
-     R"({"ponds": [{"spline": "MainSpline", "distance": 90, "side": "right", "offset": 30, "size": [30, 20]}]})",
-     R"({"spline": "MainSpline", "distance": 120, "side": "left", "offset": 12})"},
-};
-
-// The level file's feature of that name, else the level's row of the table, else nothing.
+// The level file's feature of that name. A level whose file places no lamps has them along its
+// main line all the same; ponds and decorations only come where the file places them.
 std::optional<json> FeatureOf(GameObject& level, const char* name) {
   const LevelInfo* info = level.GetComponent<LevelInfo>();
   if (!info || !info->Data) return std::nullopt;
   if (auto it = info->Data->Features.find(name); it != info->Data->Features.end()) return it->second;
-  const LevelWeatherRow* row = &kLevelWeather[0];
-  for (const LevelWeatherRow& r : kLevelWeather)
-    if (r.level == info->Data->Name) row = &r;
-  const std::string_view text = std::string_view(name) == "lamps" ? row->lamps : std::string_view(name) == "water" ? row->water : row->holiday;
-  if (text.empty()) return std::nullopt;
-  return json::parse(text);
+  if (std::string_view(name) == "lamps") return json{{"spacing", 60}};
+  return std::nullopt;
 }
 
 const LevelData* DataOf(GameObject& level) {
