@@ -7,6 +7,7 @@
 #include "game/ui/analog_throttle.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/free_cameras.h"
+#include "game/ui/gui_controller.h"
 #include "game/ui/orbit_memory.h"
 #include "content/menu/icons.h"
 #include "game/ui/photo_mode.h"
@@ -107,13 +108,19 @@ nlohmann::json SpeechState(World& world) {
 void InstallAssists() {
   // After the train (order 0), so that the aids find the player's engine at start.
   AddLevelDressing({"DriverAids",
-                    [](World& world, GameObject&) {
-                      GameObject* aids = world.CreateGameObject("DriverAids");
-                      aids->AddComponent<DriverAids>();
-                      aids->AddComponent<AnalogThrottle>();
+                    [star = StarIcon(64)](World& world, GameObject&) {
+                      // The level's driving interface, built with its train.
+                      GUIController* gui = world.FindObjectOfType<GUIController>(true);
+                      GameObject* object = world.CreateGameObject("DriverAids");
+                      auto* aids = object->AddComponent<DriverAids>();
+                      aids->Interface = gui;
+                      object->AddComponent<AnalogThrottle>()->Interface = gui;
                       // After the aids, whose stations and curve limits it books from.
-                      aids->AddComponent<TimetableRun>();
-                      aids->AddComponent<PhotoMode>();
+                      auto* timetable = object->AddComponent<TimetableRun>();
+                      timetable->Aids = aids;
+                      timetable->Interface = gui;
+                      timetable->StarPicture = star;
+                      object->AddComponent<PhotoMode>()->Interface = gui;
                     },
                     20});
   AddLevelDressing({"SpeechCues",
@@ -134,7 +141,6 @@ void InstallAssists() {
   RegisterStateSection("speech", SpeechState);
   RegisterStateSection("timetable", TimetableState);
   RegisterStateSection("photo", PhotoState);
-  TimetableRun::StarPicture = StarIcon(64);
 }
 
 }  // namespace fp::content

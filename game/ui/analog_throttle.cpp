@@ -9,10 +9,6 @@
 
 namespace fp {
 
-void AnalogThrottle::Start() {
-  if (!Interface) Interface = world().FindObjectOfType<GUIController>();
-}
-
 void AnalogThrottle::Update() {
   Throttle = std::clamp(Input::GetAxis("Throttle"), 0.0f, 1.0f);
   Brake = std::clamp(Input::GetAxis("Brake"), 0.0f, 1.0f);

@@ -19,11 +19,10 @@ class AnalogThrottle : public Component {
   static constexpr float kDeadZone = 0.05f;      // trigger travel that counts as released
   static constexpr float kBrakeRate = 20.0f;     // slider units per second at a fully pulled brake
 
-  Handle<GUIController> Interface;  // the driving interface whose slider is set; found when empty
+  Handle<GUIController> Interface;  // the driving interface whose slider is set (set by the level's builder)
   float Throttle = 0.0f;            // right trigger, 0..1, last frame
   float Brake = 0.0f;               // left trigger, 0..1, last frame
 
-  void Start() override;
   void Update() override;
 };
 

@@ -79,7 +79,6 @@ void DriverAids::Start() {
   Enabled = settings::DriverAids();
   if (!Train)
     if (GameObject* player = world().FindWithTag("Player")) Train = player->GetComponent<TrainController>();
-  interface_ = world().FindObjectOfType<GUIController>(true);
   scene_ = world().scenes().activeSceneName();
   // The curve warning predicts the crash handling's rule, with the line's own threshold.
   const LineTraits& line = TraitsOfLine(scene_);
@@ -233,7 +232,7 @@ void DriverAids::Update() {
   // A train gathering speed toward the slider's setting is judged at the speed it is heading
   // for, so that the warning comes before it reaches the curve, not with it.
   float heading = std::fabs(speed);
-  if (const GUIController* gui = interface_.get())
+  if (const GUIController* gui = Interface.get())
     if (const Slider* slider = gui->SpeedSlider.get())
       if (slider->value * speed >= 0.0f) heading = std::max(heading, std::fabs(slider->value));
   UpdateCurve(spline, engine->position(), forward, heading);
@@ -302,7 +301,7 @@ void DriverAids::UpdateCurve(const Spline& spline, float position, bool forward,
 void DriverAids::OnGUI() {
   if (!Enabled || !Train) return;
   // Only over the driving interface: the editor switches it off while the player edits.
-  if (const GUIController* gui = interface_.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
+  if (const GUIController* gui = Interface.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
   const float w = static_cast<float>(Screen::width);
   const float h = static_cast<float>(Screen::height);
   const bool metric = settings::Metric();

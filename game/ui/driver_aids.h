@@ -50,6 +50,7 @@ class DriverAids : public Component {
 
   // --- scene references ---
   Handle<TrainController> Train;  // the player's train, found by the tag "Player" when empty
+  Handle<GUIController> Interface;  // whose slider says where the speed is heading (set by the level's builder)
   bool Enabled = true;            // the setting "DriverAids"
 
   // --- what the aids see (updated every frame) ---
@@ -121,7 +122,6 @@ class DriverAids : public Component {
   float lastAngle_ = 0.0f;
   double warningSince_ = 0.0;  // game time the active warning was given
   std::string scene_;
-  Handle<GUIController> interface_;  // whose slider says where the speed is heading
 };
 
 }  // namespace fp

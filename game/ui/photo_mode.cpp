@@ -35,7 +35,7 @@ constexpr Tile kTiles[] = {{{1.0f, -1.0f}, 0, 0}, {{-1.0f, -1.0f}, 1, 0}, {{1.0f
 
 void PhotoMode::Start() {
   // The camera button beside the data sheet's, on the controls both interfaces share.
-  const GUIController* gui = world().FindObjectOfType<GUIController>(true);
+  const GUIController* gui = Interface.get();
   GameObject* shared = gui ? gui->MyCanvasShared.get() : nullptr;
   if (!shared) return;
   using namespace interface_parts;

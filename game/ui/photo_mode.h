@@ -25,6 +25,7 @@
 namespace fp {
 
 class Camera;
+class GUIController;
 struct FrameImage;
 
 class PhotoMode : public Component {
@@ -37,6 +38,9 @@ class PhotoMode : public Component {
   static constexpr float kFlySpeed = 25.0f;        // units per second of real time
   static constexpr float kOrbitSpeed = 0.3f;       // degrees per pixel dragged
   static constexpr float kMinDistance = 2.0f, kMaxDistance = 400.0f;
+
+  // The driving interface, whose shared controls carry the camera button (set by the level's builder).
+  Handle<GUIController> Interface;
 
   // --- what the mode holds ---
   bool On = false;

@@ -18,7 +18,6 @@
 
 namespace fp {
 
-std::shared_ptr<const ui::Picture> TimetableRun::StarPicture;
 
 namespace {
 
@@ -194,14 +193,13 @@ void TimetableRun::Start() {
   Prefs::Save();
   GameObject* player = world().FindWithTag("Player");
   TrainController* train = player ? player->GetComponent<TrainController>() : nullptr;
-  DriverAids* aids = world().FindObjectOfType<DriverAids>();
+  DriverAids* aids = Aids.get();
   const SplineFollower* engine = train ? train->SplineWalkerNew.get() : nullptr;
   if (!train || !aids || !engine || !engine->spline()) {
     Log::Warning("TimetableRun found no train on a line to book; this run has no timetable");
     return;
   }
   train_ = train;
-  interface_ = world().FindObjectOfType<GUIController>(true);
   spline_ = engine->spline();
   forward_ = engine->direction() == SplineDirection::Forward;
   Route = world().scenes().activeSceneName();
@@ -337,7 +335,7 @@ void TimetableRun::CloseCard() { CardShown = false; }
 void TimetableRun::OnGUI() {
   if (!Active) return;
   // Only over the driving interface: the editor switches it off while the player edits.
-  if (const GUIController* gui = interface_.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
+  if (const GUIController* gui = Interface.get(); gui && !gui->gameObject()->activeInHierarchy()) return;
   const float w = static_cast<float>(Screen::width);
   const float h = static_cast<float>(Screen::height);
   GUIStyle style;

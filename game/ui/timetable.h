@@ -47,8 +47,11 @@ class TimetableRun : public Component {
   static constexpr float kThreeStarMetres = 5.0f, kTwoStarMetres = 15.0f, kOneStarMetres = 40.0f;
   static constexpr int kStarsPerStop = 6;  // three for time, three for the place
 
+  // --- scene references (set by the level's builder) ---
+  Handle<DriverAids> Aids;          // whose stations and curve limits it books from
+  Handle<GUIController> Interface;  // the driving interface; the card waits while it is hidden
   // The picture of one star on the card (the content's star icon; a plain mark when empty).
-  static std::shared_ptr<const ui::Picture> StarPicture;
+  std::shared_ptr<const ui::Picture> StarPicture;
 
   // --- the booking (pure; tested directly) ---
   // How the booked driver handles the train.
@@ -130,7 +133,6 @@ class TimetableRun : public Component {
   float BookedAt(float runDistance) const;
 
   Handle<TrainController> train_;
-  Handle<GUIController> interface_;
   Handle<Spline> spline_;
   bool forward_ = true;
   float departure_ = 0.0f;   // level time of the departure
