@@ -87,9 +87,10 @@ class Kit {
   RunningGear& Gear() { return gear_; }
   // A lit material of one colour.
   std::shared_ptr<Material> Paint(Color colour) { return library_.Paint(colour); }
-  // The library's window glass and lamps.
+  // The library's window glass and lamps, and what the lamps light.
   std::shared_ptr<Material> Glass() { return library_.Glass(); }
   std::shared_ptr<Material> Lamp() { return library_.Lamp(); }
+  std::shared_ptr<Material> LampLit(Color colour) { return library_.LampLit(colour); }
   // An ellipsoid of the given size.
   void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
 
@@ -770,10 +771,11 @@ void PassengerInterior(Kit& kit, const PassengerShape& p, float z0, float z1, co
   const Color lining = p.oldStyle ? Rgb(0.5f, 0.34f, 0.2f) : Rgb(0.85f, 0.85f, 0.82f);
   const Color seat = p.metro ? Rgb(0.2f, 0.35f, 0.55f) : (p.oldStyle ? Rgb(0.5f, 0.12f, 0.12f) : Rgb(0.15f, 0.24f, 0.5f));
   kit.Span(z0, z1, p.floor, p.floor + 0.1f, w - 0.2f, p.oldStyle ? kWood : Rgb(0.3f, 0.3f, 0.32f));
-  kit.Span(z0, z1, p.roof - 0.1f, p.roof, w - 0.2f, Rgb(0.88f, 0.87f, 0.82f));
+  kit.Span(z0, z1, p.roof - 0.1f, p.roof, w - 0.2f, kit.LampLit(Rgb(0.88f, 0.87f, 0.82f)));
+  const std::shared_ptr<Material> lit = kit.LampLit(lining);
   for (float side : {-1.0f, 1.0f}) {
-    kit.Span(z0, z1, p.floor + 0.1f, p.Sill(), 0.04f, lining, side * inner);
-    kit.Span(z0, z1, p.Top(), p.roof - 0.1f, 0.04f, lining, side * inner);
+    kit.Span(z0, z1, p.floor + 0.1f, p.Sill(), 0.04f, lit, side * inner);
+    kit.Span(z0, z1, p.Top(), p.roof - 0.1f, 0.04f, lit, side * inner);
   }
   // The lamps run down the ceiling, or in a row each side on a metro car.
   for (float x : p.metro ? std::vector<float>{-0.7f, 0.7f} : std::vector<float>{0.0f})
@@ -1116,9 +1118,17 @@ CarKind CarKindAt(int carSet, int position) {
   return look.kinds[static_cast<size_t>(std::max(0, position) % count)];
 }
 
-std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+namespace {
+
+uint32_t ColourKey(Color colour) {
   auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  const uint32_t key = channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+  return channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+}
+
+}  // namespace
+
+std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+  const uint32_t key = ColourKey(colour);
   auto& paint = paints_[key];
   if (!paint) {
     paint = std::make_shared<Material>(colour);
@@ -1142,6 +1152,17 @@ std::shared_ptr<Material> ModelLibrary::Lamp() {
     lamp_->name = "TrainLamp";
   }
   return lamp_;
+}
+
+std::shared_ptr<Material> ModelLibrary::LampLit(Color colour) {
+  const uint32_t key = ColourKey(colour);
+  auto& lit = lampLit_[key];
+  if (!lit) {
+    lit = std::make_shared<Material>(colour);
+    lit->emissionColor = Rgb(colour.r * 0.45f, colour.g * 0.4f, colour.b * 0.3f);
+    lit->name = "TrainLampLit" + std::to_string(key);
+  }
+  return lit;
 }
 
 const VehicleModel& ModelLibrary::Engine(const RosterRow& row) {

@@ -69,12 +69,15 @@ class ModelLibrary {
   std::shared_ptr<Material> Glass();
   // The ceiling lamps of passenger cars, which give off their own light (seen at night).
   std::shared_ptr<Material> Lamp();
+  // A surface lit by those lamps: it shows through the windows at night too.
+  std::shared_ptr<Material> LampLit(Color colour);
   // Number of models made so far (start-up stays cheap while this stays small).
   size_t ModelsMade() const { return models_.size(); }
 
  private:
   std::map<std::tuple<int, int, int>, VehicleModel> models_;
   std::map<uint32_t, std::shared_ptr<Material>> paints_;
+  std::map<uint32_t, std::shared_ptr<Material>> lampLit_;
   std::shared_ptr<Material> glass_, lamp_;
 };
 
