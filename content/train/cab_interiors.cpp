@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/train/model_pieces.h"
@@ -361,8 +362,12 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
   kit.Span(f.front - 0.88f, f.front - 0.22f, f.floor, f.sill - 0.33f, w * 0.44f, console, xd);
   kit.Box(PanelCentre(f), {w * 0.44f, 0.06f, 0.7f}, kPanel, {kPanelTilt, 0, 0});
   // Gauges beside the speedometer (the speedometer's needle is its own part) and the lamps.
-  kit.Drum(OnPanel(f, -0.28f, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
-  kit.Drum(OnPanel(f, 0.22f, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
+  // The brake pipe and cylinder gauges, standing at their running pressures.
+  for (auto [x, degrees] : {std::pair{-0.28f, 40.0f}, std::pair{0.22f, -60.0f}}) {
+    kit.Drum(OnPanel(f, x, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
+    kit.Turned(OnPanel(f, x + std::sin(degrees * Mathf::Deg2Rad) * 0.03f, 0.08f + std::cos(degrees * Mathf::Deg2Rad) * 0.03f, 0.055f),
+               {0.012f, 0.01f, 0.065f}, kDark, Quaternion::Euler(kPanelTilt, 0, 0) * Quaternion::Euler(0, degrees, 0));
+  }
   SpeedDial(kit, SpeedDialOf(f, kind), kDark);
   for (int i = 0; i < 4; ++i)
     kit.Box(OnPanel(f, -0.3f + 0.2f * static_cast<float>(i), 0.26f, 0.045f), {0.05f, 0.03f, 0.05f},
@@ -376,7 +381,7 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
     kit.Drum(throttle + Vector3{0, 0.06f, 0}, 0.16f, 0.04f, kDark, {});
     kit.Box(throttle + Vector3{0.11f, 0.12f, 0}, {0.03f, 0.1f, 0.03f}, kIron);
     for (int i = 0; i < 3; ++i)
-      kit.Box(OnPanel(f, 0.08f + 0.09f * static_cast<float>(i), -0.22f, 0.05f), {0.05f, 0.04f, 0.08f},
+      kit.Box(OnPanel(f, 0.38f + 0.08f * static_cast<float>(i), 0.0f, 0.05f), {0.05f, 0.04f, 0.08f},
               i == 0 ? kRedHandle : Rgb(0.85f, 0.85f, 0.85f), {kPanelTilt, 0, 0});
   } else {
     kit.Box(throttle, {0.05f, 0.25f, 0.05f}, kIron, {25, 0, 0});
