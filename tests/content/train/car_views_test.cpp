@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "content/chooser/graffiti_designs.h"
 #include "content/train/cab_interiors.h"
 #include "content/train/train_builder.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/train/roster.h"
+#include "game/train/train_controller.h"
+#include "platform/render/effects.h"
+#include "tests/support/headless_world.h"
 
 namespace fp::content {
 namespace {
@@ -193,6 +197,40 @@ TEST(CarLoads, AFlatCarsLoadLeavesMostOfTheChaseViewClear) {
     EXPECT_LE(load.max().y, c.tallest);
     EXPECT_LE(ShareOfView(load, eye, at, 55.0f), 0.2f);
   }
+}
+
+class CarGraffitiTest : public fp::testing::WorldTest {};
+
+// A coach's design lands on its sides as it always did (walls, windows, doors), and not on the
+// seats and the far wall seen through its glass.
+TEST_F(CarGraffitiTest, ACoachsDesignLandsOnItsSidesAndNotOnItsInside) {
+  constexpr int kSet = 22;  // green coaches
+  GameObject* player = Make("Train");
+  auto* train = player->AddComponent<TrainController>();
+  GameObject* set = Make("WagonGreen", player->transform());
+  GameObject* car = Make("WagonGreenCar0", set->transform());
+  train->CarSets[kSet].emplace_back(set);
+  ASSERT_EQ(AddCarGraffitiDecals(world, *train), 2);
+  ModelLibrary library;
+  const Mesh& coach = *library.Car(kSet, 0).Shape;
+  int decals = 0;
+  for (Transform* child : car->transform()->children()) {
+    const Decal* decal = child->gameObject()->GetComponent<Decal>();
+    if (!decal) continue;
+    ++decals;
+    // It paints the faces turned against its direction: the side it stands on.
+    const Vector3 towards = child->forward();
+    const float side = towards.x > 0.0f ? -1.0f : 1.0f;
+    int skin = 0;
+    for (size_t i = 0; i < coach.vertices.size(); ++i) {
+      const Vector3 v = coach.vertices[i];
+      if (Vector3::Dot(coach.normals[i], towards) > -0.5f || !decal->Contains(v)) continue;
+      EXPECT_GT(v.x * side, 1.1f) << "painted inside the coach at " << v.x << ", " << v.y << ", " << v.z;
+      skin += v.x * side > 1.4f ? 1 : 0;
+    }
+    EXPECT_GT(skin, 100) << "the coach's side is painted";
+  }
+  EXPECT_EQ(decals, 2);
 }
 
 // Cab kinds: what the player drives from follows the engine's kind.
