@@ -222,7 +222,7 @@ constexpr float kDialStart = -135.0f, kDialSweep = 270.0f;
 
 DialPlace SpeedDialOf(const CabFrame& f, CabKind kind) {
   // A steam engine's speed indicator sits on the backhead, on the driver's side of the gauges.
-  if (kind == CabKind::Steam) return {{-f.boilerRadius * 0.72f, f.boilerY + f.boilerRadius * 0.25f, f.front - 0.26f}, {-90, 0, 0}, 0.12f};
+  if (kind == CabKind::Steam) return {{-f.boilerRadius * 0.47f, f.boilerY + f.boilerRadius * 0.1f, f.front - 0.26f}, {-90, 0, 0}, 0.12f};
   return {OnPanel(f, 0.0f, 0.0f, 0.04f), {kPanelTilt, 0, 0}, kind == CabKind::Subway ? 0.12f : 0.14f};
 }
 
