@@ -25,6 +25,7 @@
 #include "game/ui/free_cameras.h"
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
@@ -757,6 +758,12 @@ void SpeedPointer::LateUpdate() {
 }
 
 float SpeedPointer::ReadingKmh() const { return Sweep != 0.0f ? (Angle - Start) / Sweep * FullKmh : 0.0f; }
+
+void PassengerLamps::LateUpdate() {
+  if (!Models) return;
+  const bool night = Prefs::GetString("Night") == "True";
+  if (night != Models->LampsLit()) Models->LightLamps(night);
+}
 
 void ShowWithCamera::OnEnable() {
   if (Interior) Interior->SetActive(true);

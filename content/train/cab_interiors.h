@@ -8,6 +8,7 @@
 // Sections: moving parts · furnishing
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -83,6 +84,17 @@ class RideWithCar : public Component {
 
  private:
   Handle<Renderer> hidden_;
+};
+
+// Lights the passenger cars' lamps while it is night (or underground, where the line keeps it
+// night) and puts them out by day; the lamps are the model library's, shared by every car.
+class ModelLibrary;
+class PassengerLamps : public Component {
+ public:
+  FP_COMPONENT(PassengerLamps)
+  std::shared_ptr<ModelLibrary> Models;
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override;
 };
 
 // --- furnishing ---

@@ -1120,6 +1120,10 @@ CarKind CarKindAt(int carSet, int position) {
 
 namespace {
 
+// The light the lamps give off, and what the surfaces they light give back.
+Color LampGlow() { return Rgb(0.95f, 0.85f, 0.6f); }
+Color LampLitGlow(Color colour) { return Rgb(colour.r * 0.45f, colour.g * 0.4f, colour.b * 0.3f); }
+
 uint32_t ColourKey(Color colour) {
   auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
@@ -1148,7 +1152,7 @@ std::shared_ptr<Material> ModelLibrary::Glass() {
 std::shared_ptr<Material> ModelLibrary::Lamp() {
   if (!lamp_) {
     lamp_ = std::make_shared<Material>(Rgb(1.0f, 0.95f, 0.8f));
-    lamp_->emissionColor = Rgb(0.95f, 0.85f, 0.6f);
+    lamp_->emissionColor = lampsLit_ ? LampGlow() : Color::black();
     lamp_->name = "TrainLamp";
   }
   return lamp_;
@@ -1159,10 +1163,16 @@ std::shared_ptr<Material> ModelLibrary::LampLit(Color colour) {
   auto& lit = lampLit_[key];
   if (!lit) {
     lit = std::make_shared<Material>(colour);
-    lit->emissionColor = Rgb(colour.r * 0.45f, colour.g * 0.4f, colour.b * 0.3f);
+    lit->emissionColor = lampsLit_ ? LampLitGlow(colour) : Color::black();
     lit->name = "TrainLampLit" + std::to_string(key);
   }
   return lit;
+}
+
+void ModelLibrary::LightLamps(bool on) {
+  lampsLit_ = on;
+  if (lamp_) lamp_->emissionColor = on ? LampGlow() : Color::black();
+  for (auto& [key, lit] : lampLit_) lit->emissionColor = on ? LampLitGlow(lit->color) : Color::black();
 }
 
 const VehicleModel& ModelLibrary::Engine(const RosterRow& row) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "content/train/vehicle_models.h"
 #include "game/train/roster.h"
 #include "game/train/train_controller.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/effects.h"
 #include "tests/support/headless_world.h"
 
@@ -231,6 +233,39 @@ TEST_F(CarGraffitiTest, ACoachsDesignLandsOnItsSidesAndNotOnItsInside) {
     EXPECT_GT(skin, 100) << "the coach's side is painted";
   }
   EXPECT_EQ(decals, 2);
+}
+
+class PassengerLampsTest : public fp::testing::WorldTest {
+ protected:
+  PassengerLampsTest() { Prefs::Use(store_.get()); }
+  ~PassengerLampsTest() override { Prefs::Use(nullptr); }
+
+  // The materials of a model that give off light.
+  static int Glowing(const VehicleModel& model) {
+    int n = 0;
+    for (const auto& m : model.Materials) n += m->emissionColor.r + m->emissionColor.g + m->emissionColor.b > 0.01f ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<PrefStore> store_ = PrefStore::InMemory();
+};
+
+TEST_F(PassengerLampsTest, TheCoachesLampsComeOnAtNightAndGoOutByDay) {
+  auto models = std::make_shared<ModelLibrary>();
+  const VehicleModel& coach = models->Car(22, 0);
+  Prefs::SetString("Night", "False");
+  Make("PassengerLamps")->AddComponent<PassengerLamps>()->Models = models;
+  Frames(1);
+  EXPECT_EQ(Glowing(coach), 0) << "out by day";
+  Prefs::SetString("Night", "True");
+  Frames(1);
+  EXPECT_GE(Glowing(coach), 2) << "the lamps and the lining they light";
+  // A car set first shown after dark comes with its lamps lit.
+  EXPECT_GE(Glowing(models->Car(2, 0)), 2);
+  Prefs::SetString("Night", "False");
+  Frames(1);
+  EXPECT_EQ(Glowing(coach), 0);
+  EXPECT_EQ(Glowing(models->Car(2, 0)), 0);
 }
 
 // Cab kinds: what the player drives from follows the engine's kind.
