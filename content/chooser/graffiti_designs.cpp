@@ -130,16 +130,18 @@ void FillGraffitiDesigns(GraffitiController& controller) {
 }
 
 GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
-                             float depth, bool includeChildren) {
+                             float depth, bool includeChildren, float skin) {
   // A decal paints the faces that look back at it, so each side of the vehicle has its own,
-  // projected across the vehicle towards it.
+  // projected across the vehicle towards it (the one turned to +x paints the -x side).
   GameObject* first = nullptr;
   for (float yaw : {90.0f, -90.0f}) {
     GameObject* decal = world.CreateGameObject("GraffitiDecal", vehicle.transform());
     decal->SetTag(std::string(GraffitiController::kDecalTag));
-    decal->transform()->SetLocalPosition({0, height, 0});
+    const float side = yaw > 0.0f ? -1.0f : 1.0f;
+    // From 0.4 inside the skin to 0.75 outside it; without a skin, across the whole vehicle.
+    decal->transform()->SetLocalPosition({skin > 0.0f ? side * (skin + 0.175f) : 0.0f, height, 0});
     decal->transform()->SetLocalRotation(Quaternion::Euler({0, yaw, 0}));
-    decal->transform()->SetLocalScale({length, depth, 6.0f});
+    decal->transform()->SetLocalScale({length, depth, skin > 0.0f ? 1.15f : 6.0f});
     auto* d = decal->AddComponent<Decal>();
     d->includeChildren = includeChildren;
     if (receiver) d->AddReceiver(receiver);
@@ -151,16 +153,19 @@ GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* rece
 namespace {
 
 // Where a car's sides are flat enough to paint: the band's middle and height above the rails,
-// and how much of the car's length it covers. Flat wagons only get their sole bar.
+// how much of the car's length it covers, and the half width of a passenger car's skin, whose
+// inside shows through its windows (0: a wagon, painted across). Flat wagons only get their
+// sole bar.
 struct CarPaintRow {
   CarKind kind;
   float middle;
   float depth;
   float share;
+  float skin = 0.0f;
 };
-constexpr CarPaintRow kDefaultCarPaint{CarKind::Coach, 2.6f, 2.2f, 0.6f};
+constexpr CarPaintRow kDefaultCarPaint{CarKind::Coach, 2.6f, 2.2f, 0.6f, 1.5f};
 constexpr std::array<CarPaintRow, 12> kCarPaint{{
-    {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f},  {CarKind::Box, 2.7f, 2.4f, 0.6f},
+    {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f, 1.35f}, {CarKind::Box, 2.7f, 2.4f, 0.6f},
     {CarKind::Flat, 1.3f, 0.5f, 0.6f},        {CarKind::Beam, 1.3f, 0.5f, 0.6f},
     {CarKind::TreeRack, 1.3f, 0.5f, 0.6f},    {CarKind::Tractors, 1.3f, 0.5f, 0.6f},
     {CarKind::Crane, 2.6f, 2.0f, 0.4f},       {CarKind::DoubleStack, 3.5f, 4.4f, 0.6f},
@@ -206,7 +211,7 @@ int AddCarGraffitiDecals(World& world, const TrainController& train) {
         GameObject* car = cars[c]->gameObject();
         const CarPaintRow& paint = CarPaintFor(kind);
         // Only the car's own body receives it: one extra draw per side of a shown car.
-        AddGraffitiDecal(world, *car, car, CarLength(kind) * paint.share, paint.middle, paint.depth, false);
+        AddGraffitiDecal(world, *car, car, CarLength(kind) * paint.share, paint.middle, paint.depth, false, paint.skin);
         added += 2;
       }
     }

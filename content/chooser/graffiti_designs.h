@@ -21,9 +21,11 @@ namespace fp::content {
 void FillGraffitiDesigns(GraffitiController& controller);
 // Puts a decal box on each side of `vehicle` (a side-on projection over its middle `length` units, at
 // `height` above the rails), tagged for the controller and aimed at `receiver`; the controller
-// hides them unless graffiti is on. Returns the first.
+// hides them unless graffiti is on. Returns the first. With a `skin` (the half width of a body
+// with an inside of its own, a coach's) each side's box reaches from just inside that side's
+// skin outwards, so that the seats and the far wall seen through the glass stay clean.
 GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
-                             float depth = 2.2f, bool includeChildren = true);
+                             float depth = 2.2f, bool includeChildren = true, float skin = 0.0f);
 // Aims the decals on the player's engine at the engines' bodies only (each engine's own model,
 // not its cab inside or driver, which the cab views look at), and paints the cars.
 void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train);

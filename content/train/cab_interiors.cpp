@@ -6,13 +6,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/train/model_pieces.h"
 #include "content/train/train_builder.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
+#include "game/train/consist_tables.h"
 #include "game/train/roster.h"
+#include "game/train/speed_display.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
 #include "game/train/driver_controller.h"
@@ -21,6 +25,7 @@
 #include "game/ui/free_cameras.h"
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
@@ -42,6 +47,7 @@ constexpr Color kRedHandle = Rgb(0.75f, 0.08f, 0.06f);
 constexpr Color kFloor = Rgb(0.22f, 0.21f, 0.2f);
 constexpr Color kCeiling = Rgb(0.82f, 0.8f, 0.74f);
 constexpr Color kConsole = Rgb(0.25f, 0.27f, 0.29f);
+constexpr Color kElectricConsole = Rgb(0.22f, 0.28f, 0.36f);
 constexpr Color kPanel = Rgb(0.13f, 0.14f, 0.16f);
 constexpr Color kSeat = Rgb(0.16f, 0.18f, 0.24f);
 constexpr Color kWoodFloor = Rgb(0.36f, 0.25f, 0.15f);
@@ -203,6 +209,37 @@ Vector3 OnPanel(const CabFrame& f, float x, float z, float lift) {
   return PanelCentre(f) + Quaternion::Euler(kPanelTilt, 0, 0) * Vector3{x, lift, z};
 }
 
+// Where the speed dial of a cab is: its centre, the turn of its face (whose up looks at the crew)
+// and its radius. The needle pivots just in front of the centre.
+struct DialPlace {
+  Vector3 centre;
+  Vector3 face;
+  float radius;
+  Vector3 Pivot() const { return centre + Quaternion::Euler(face) * Vector3{0, 0.02f, 0}; }
+};
+// The needle's sweep, from a standstill to the end of the scale.
+constexpr float kDialStart = -135.0f, kDialSweep = 270.0f;
+
+
+DialPlace SpeedDialOf(const CabFrame& f, CabKind kind) {
+  // A steam engine's speed indicator sits on the backhead, on the driver's side of the gauges.
+  if (kind == CabKind::Steam) return {{-f.boilerRadius * 0.47f, f.boilerY + f.boilerRadius * 0.1f, f.front - 0.26f}, {-90, 0, 0}, 0.12f};
+  return {OnPanel(f, 0.0f, 0.0f, 0.04f), {kPanelTilt, 0, 0}, kind == CabKind::Subway ? 0.12f : 0.14f};
+}
+
+// A rimmed dial face with a tick every eighth of the needle's sweep.
+void SpeedDial(Kit& kit, const DialPlace& dial, Color rim) {
+  const Quaternion face = Quaternion::Euler(dial.face);
+  kit.Drum(dial.centre - face * Vector3{0, 0.012f, 0}, dial.radius * 1.12f, 0.03f, rim, dial.face);
+  kit.Drum(dial.centre, dial.radius, 0.02f, kDial, dial.face);
+  for (int k = 0; k <= 8; ++k) {
+    const float degrees = kDialStart + kDialSweep * static_cast<float>(k) / 8.0f;
+    const float a = degrees * Mathf::Deg2Rad, r = dial.radius * 0.82f;
+    kit.Turned(dial.centre + face * Vector3{std::sin(a) * r, 0.012f, std::cos(a) * r}, {0.012f, 0.01f, dial.radius * 0.25f},
+               kDark, face * Quaternion::Euler(0, degrees, 0));
+  }
+}
+
 // Walls, floor, ceiling and window frames of a cab between two window heights; the windows are
 // left open so that the world shows through them.
 void Shell(Kit& kit, const CabFrame& f, Color walls, Color floorColour) {
@@ -228,10 +265,10 @@ void Shell(Kit& kit, const CabFrame& f, Color walls, Color floorColour) {
 // The middle of the firehole, on the firebox's face.
 Vector3 FireholeOf(const CabFrame& f) { return {0, f.floor + 0.6f, f.front - 0.48f}; }
 
-// The engines whose firehole has a single door on a side hinge, by roster index: the LNER A4.
-constexpr std::array<int, 1> kOneDoorFireholes{25};
-bool HasOneDoorFirehole(int rosterIndex) {
-  return std::find(kOneDoorFireholes.begin(), kOneDoorFireholes.end(), rosterIndex) != kOneDoorFireholes.end();
+// The engines whose firehole has a single door on a side hinge, by the roster's class Id: the LNER A4.
+constexpr std::array<std::string_view, 1> kOneDoorFireholes{"Malard"};
+bool HasOneDoorFirehole(const RosterRow& row) {
+  return std::find(kOneDoorFireholes.begin(), kOneDoorFireholes.end(), row.Id) != kOneDoorFireholes.end();
 }
 
 void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
@@ -281,6 +318,7 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     kit.Box({x * r * 1.4f, f.boilerY + 0.28f, plateZ - 0.23f}, {0.1f, 0.05f, 0.1f}, kBrass);
   }
   kit.Drum({-half + 0.45f, f.sill + 0.15f, plateZ - 0.12f}, 0.09f, 0.05f, kDial, {90, 0, 0});
+  SpeedDial(kit, SpeedDialOf(f, CabKind::Steam), kBrass);
   // Reverser: a screw wheel on its stand on the driver's side.
   const Vector3 reverser{-half + 0.32f, f.floor + 1.05f, f.eye.z + 0.75f};
   kit.Span(reverser.z - 0.08f, reverser.z + 0.08f, f.floor, reverser.y - 0.1f, 0.14f, kIron, reverser.x);
@@ -312,35 +350,49 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
 // ---------------------------------------------------------------------------------------------
 // Desks: the diesel and electric driver's console.
 
-void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, EngineStyle style, float engineFront,
-          float engineHeight) {
+void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, EngineStyle style, CabKind kind,
+          float engineFront, float engineHeight) {
   const float w = f.width, half = w * 0.5f;
+  const bool electric = kind == CabKind::Electric;
+  const Color console = electric ? kElectricConsole : kConsole;
   Shell(kit, f, Rgb(0.55f, 0.57f, 0.55f), kFloor);
   // The console under the windscreen, across the cab, higher and deeper in front of the driver.
-  kit.Span(f.front - 0.22f, f.front - 0.08f, f.floor, f.sill - 0.05f, w - 0.1f, kConsole);
-  kit.Span(f.front - 0.6f, f.front - 0.22f, f.floor, f.sill - 0.45f, w - 0.1f, kConsole);
+  kit.Span(f.front - 0.22f, f.front - 0.08f, f.floor, f.sill - 0.05f, w - 0.1f, console);
+  kit.Span(f.front - 0.6f, f.front - 0.22f, f.floor, f.sill - 0.45f, w - 0.1f, console);
   const float xd = f.eye.x;
-  kit.Span(f.front - 0.88f, f.front - 0.22f, f.floor, f.sill - 0.33f, w * 0.44f, kConsole, xd);
+  kit.Span(f.front - 0.88f, f.front - 0.22f, f.floor, f.sill - 0.33f, w * 0.44f, console, xd);
   kit.Box(PanelCentre(f), {w * 0.44f, 0.06f, 0.7f}, kPanel, {kPanelTilt, 0, 0});
   // Gauges beside the speedometer (the speedometer's needle is its own part) and the lamps.
-  kit.Drum(OnPanel(f, -0.28f, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
-  kit.Drum(OnPanel(f, 0.22f, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
-  kit.Drum(OnPanel(f, 0.0f, 0.0f, 0.04f), 0.14f, 0.02f, kDial, {kPanelTilt, 0, 0});
-  // The speedometer's scale: a tick every eighth of its sweep.
-  for (int k = 0; k <= 8; ++k) {
-    const float degrees = -135.0f + 270.0f * static_cast<float>(k) / 8.0f;
-    const float a = degrees * Mathf::Deg2Rad;
-    kit.Turned(OnPanel(f, std::sin(a) * 0.115f, std::cos(a) * 0.115f, 0.052f), {0.012f, 0.01f, 0.035f}, kDark,
-               Quaternion::Euler(kPanelTilt, 0, 0) * Quaternion::Euler(0, degrees, 0));
+  // The brake pipe and cylinder gauges, standing at their running pressures.
+  for (auto [x, degrees] : {std::pair{-0.28f, 40.0f}, std::pair{0.22f, -60.0f}}) {
+    kit.Drum(OnPanel(f, x, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
+    kit.Turned(OnPanel(f, x + std::sin(degrees * Mathf::Deg2Rad) * 0.03f, 0.08f + std::cos(degrees * Mathf::Deg2Rad) * 0.03f, 0.055f),
+               {0.012f, 0.01f, 0.065f}, kDark, Quaternion::Euler(kPanelTilt, 0, 0) * Quaternion::Euler(0, degrees, 0));
   }
+  SpeedDial(kit, SpeedDialOf(f, kind), kDark);
   for (int i = 0; i < 4; ++i)
     kit.Box(OnPanel(f, -0.3f + 0.2f * static_cast<float>(i), 0.26f, 0.045f), {0.05f, 0.03f, 0.05f},
             i % 2 ? Rgb(0.1f, 0.75f, 0.2f) : Rgb(0.9f, 0.6f, 0.1f), {kPanelTilt, 0, 0});
   const Vector3 panel = PanelCentre(f);
-  // Throttle on the right of the driver, the brake handle on the left.
+  // Power on the right of the driver, the brake handle on the left: an electric's controller
+  // is a handwheel with the pantograph and line breaker switches beside it; a diesel's throttle
+  // runs through its notches, with the engine's start and stop buttons by the second man.
   const Vector3 throttle = panel + Vector3{w * 0.2f, 0.1f, -0.22f};
-  kit.Box(throttle, {0.05f, 0.25f, 0.05f}, kIron, {25, 0, 0});
-  kit.Ball(throttle + Vector3{0, 0.13f, 0.06f}, 0.05f, kDark);
+  if (electric) {
+    kit.Drum(throttle + Vector3{0, 0.06f, 0}, 0.16f, 0.04f, kDark, {});
+    kit.Box(throttle + Vector3{0.11f, 0.12f, 0}, {0.03f, 0.1f, 0.03f}, kIron);
+    for (int i = 0; i < 3; ++i)
+      kit.Box(OnPanel(f, 0.38f + 0.08f * static_cast<float>(i), 0.0f, 0.05f), {0.05f, 0.04f, 0.08f},
+              i == 0 ? kRedHandle : Rgb(0.85f, 0.85f, 0.85f), {kPanelTilt, 0, 0});
+  } else {
+    kit.Box(throttle, {0.05f, 0.25f, 0.05f}, kIron, {25, 0, 0});
+    kit.Ball(throttle + Vector3{0, 0.13f, 0.06f}, 0.05f, kDark);
+    for (int notch = 0; notch < 8; ++notch)
+      kit.Box(throttle + Vector3{0.05f, -0.08f, -0.12f + 0.035f * static_cast<float>(notch)}, {0.03f, 0.02f, 0.012f}, kDark);
+    for (int i = 0; i < 2; ++i)
+      kit.Drum({-xd - 0.1f + 0.2f * static_cast<float>(i), f.sill - 0.43f, f.front - 0.4f}, 0.04f, 0.03f,
+               i == 0 ? Rgb(0.1f, 0.7f, 0.2f) : kRedHandle, {});
+  }
   const Vector3 brake = panel + Vector3{-w * 0.2f, 0.1f, -0.22f};
   kit.Box(brake, {0.05f, 0.25f, 0.05f}, kIron, {-15, 0, 0});
   kit.Ball(brake + Vector3{0, 0.13f, -0.04f}, 0.05f, kRedHandle);
@@ -368,6 +420,37 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
     }
     kit.Span(f.front - 0.02f, f.front + 0.1f, f.floor, f.sill, w + 0.1f, paint.body);
   }
+}
+
+// The metro driver's console: one seat on the driver's side, the combined power and brake
+// handle, the door buttons and the door through to the saloon behind.
+void SubwayConsole(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose) {
+  const float w = f.width, half = w * 0.5f, xd = f.eye.x;
+  Shell(kit, f, Rgb(0.72f, 0.73f, 0.7f), Rgb(0.2f, 0.2f, 0.22f));
+  kit.Span(f.front - 0.22f, f.front - 0.08f, f.floor, f.sill - 0.05f, w - 0.1f, kConsole);
+  kit.Span(f.front - 0.88f, f.front - 0.22f, f.floor, f.sill - 0.33f, w * 0.42f, kConsole, xd);
+  kit.Box(PanelCentre(f), {w * 0.42f, 0.06f, 0.7f}, kPanel, {kPanelTilt, 0, 0});
+  SpeedDial(kit, SpeedDialOf(f, CabKind::Subway), kDark);
+  // The controller: a T handle on a quadrant at the driver's left hand, pushed to brake.
+  const Vector3 controller = PanelCentre(f) + Vector3{-w * 0.17f, 0.08f, -0.15f};
+  kit.Box(controller - Vector3{0, 0.07f, 0}, {0.1f, 0.04f, 0.3f}, kDark);
+  kit.Box(controller + Vector3{0, 0.05f, 0.04f}, {0.04f, 0.22f, 0.04f}, kIron, {20, 0, 0});
+  kit.Box(controller + Vector3{0, 0.16f, 0.08f}, {0.18f, 0.04f, 0.05f}, kRedHandle);
+  // Door buttons: open left and right in green at the panel's ends, close in red between.
+  for (int i = 0; i < 3; ++i) {
+    const float x = -0.22f + 0.22f * static_cast<float>(i);
+    kit.Box(OnPanel(f, x, 0.26f, 0.045f), {0.06f, 0.03f, 0.06f}, i == 1 ? kRedHandle : Rgb(0.1f, 0.75f, 0.2f),
+            {kPanelTilt, 0, 0});
+  }
+  kit.Box(OnPanel(f, 0.25f, 0.05f, 0.04f), {0.16f, 0.02f, 0.12f}, Rgb(0.05f, 0.15f, 0.12f), {kPanelTilt, 0, 0});  // train radio
+  kit.Span(f.eye.z - 0.45f, f.eye.z + 0.05f, f.floor + 0.5f, f.floor + 0.62f, 0.5f, kSeat, xd);
+  kit.Span(f.eye.z - 0.55f, f.eye.z - 0.45f, f.floor + 0.62f, f.floor + 1.3f, 0.5f, kSeat, xd);
+  kit.Span(f.eye.z - 0.25f, f.eye.z - 0.15f, f.floor, f.floor + 0.5f, 0.1f, kIron, xd);
+  // The door to the saloon, with its window, and the end door to the track ahead.
+  kit.Span(f.back + 0.08f, f.back + 0.12f, f.floor, f.floor + 1.95f, 0.75f, Darker(paint.body, 0.6f), half * 0.3f);
+  kit.Span(f.back + 0.06f, f.back + 0.14f, f.floor + 1.2f, f.floor + 1.75f, 0.45f, Rgb(0.15f, 0.18f, 0.2f), half * 0.3f);
+  kit.Span(f.front - 0.1f, f.front - 0.04f, f.floor, f.top, 0.7f, Darker(paint.body, 0.7f), half * 0.45f);
+  if (withNose) kit.Span(f.front - 0.02f, f.front + 0.1f, f.floor, f.sill, w + 0.1f, paint.body);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,11 +538,14 @@ class CabFurnisher {
     const EngineLayout at = EngineLayoutFor(row);
     const EngineStyle style = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].style;
     const Livery paint = LiveryFor(row);
+    const CabKind kind = CabKindFor(row);
     Kit kit(*models_);
-    if (f.steam)
+    if (kind == CabKind::Steam)
       SteamCab(kit, f, paint, withBody, at.Front);
+    else if (kind == CabKind::Subway)
+      SubwayConsole(kit, f, paint, withBody);
     else
-      Desk(kit, f, paint, withBody, style, at.Front, at.Height);
+      Desk(kit, f, paint, withBody, style, kind, at.Front, at.Height);
     // Lazily: the model is made the first time the cab is shown.
     auto* lazy = cab->GetComponent<LazyModel>();
     if (!lazy) lazy = cab->AddComponent<LazyModel>();
@@ -474,26 +560,34 @@ class CabFurnisher {
     renderer->castShadows = false;
     renderer->receiveShadows = false;
 
-    if (f.steam) AddFirebox(cab, f, HasOneDoorFirehole(row.Index));
+    if (kind == CabKind::Steam) AddFirebox(cab, f, HasOneDoorFirehole(row));
 
-    // The speedometer's needle, or the regulator handle on a steam backhead.
-    GameObject* pointer = world_.CreateGameObject(f.steam ? "Regulator" : "SpeedometerNeedle", cab->transform());
-    auto* turn = pointer->AddComponent<SpeedPointer>();
+    // The speedometer's needle; on a steam backhead the regulator handle follows the speed too.
+    const DialPlace dial = SpeedDialOf(f, kind);
+    GameObject* needle = world_.CreateGameObject("SpeedometerNeedle", cab->transform());
+    needle->transform()->SetLocalPosition(dial.Pivot());
+    auto* gauge = needle->AddComponent<SpeedPointer>();
+    gauge->Train = &train_;
+    gauge->Cab = kind;
+    gauge->Base = Quaternion::Euler(dial.face);
+    gauge->Start = kDialStart;
+    gauge->Sweep = kDialSweep;
+    gauge->FullKmh = KmhScale(row);
+    PutModel(needle, Pointer(*models_, dial.radius * 0.86f, kRedHandle, "SpeedometerNeedle"));
+    gauge->LateUpdate();
+    if (kind != CabKind::Steam) return;
+    GameObject* regulator = world_.CreateGameObject("Regulator", cab->transform());
+    auto* turn = regulator->AddComponent<SpeedPointer>();
     turn->Train = &train_;
-    if (f.steam) {
-      pointer->transform()->SetLocalPosition({0, f.boilerY + f.boilerRadius * 0.15f, f.front - 0.3f});
-      // The regulator opens from pointing down to the right with the speed the driver asks for.
-      turn->Base = Quaternion::Euler(-90, 0, 0);
-      turn->Start = 150.0f;
-      turn->Sweep = -70.0f;
-      turn->FullKmh = std::max(60.0f, row.BendyTopSpeed * 6.0f);
-      PutModel(pointer, Pointer(*models_, 0.55f, kBrass, "RegulatorHandle"));
-    } else {
-      pointer->transform()->SetLocalPosition(OnPanel(f, 0.0f, 0.0f, 0.06f));
-      turn->Base = Quaternion::Euler(kPanelTilt, 0, 0);
-      turn->FullKmh = KmhScale(row);
-      PutModel(pointer, Pointer(*models_, 0.12f, kRedHandle, "SpeedometerNeedle"));
-    }
+    turn->Cab = kind;
+    turn->ShowsSpeed = false;
+    regulator->transform()->SetLocalPosition({0, f.boilerY + f.boilerRadius * 0.15f, f.front - 0.3f});
+    // The regulator opens from pointing down to the right with the speed the driver asks for.
+    turn->Base = Quaternion::Euler(-90, 0, 0);
+    turn->Start = 150.0f;
+    turn->Sweep = -70.0f;
+    turn->FullKmh = std::max(60.0f, row.BendyTopSpeed * kKmhPerSpeedUnit);
+    PutModel(regulator, Pointer(*models_, 0.55f, kBrass, "RegulatorHandle"));
     turn->LateUpdate();
   }
 
@@ -545,7 +639,7 @@ class CabFurnisher {
  private:
   // A dial's full scale: the engine's top speed rounded up to the next 40 km/h.
   static float KmhScale(const RosterRow& row) {
-    const float top = std::max(40.0f, row.BendyTopSpeed * 6.0f);
+    const float top = std::max(40.0f, row.BendyTopSpeed * kKmhPerSpeedUnit);
     return std::ceil(top / 40.0f) * 40.0f;
   }
 
@@ -632,6 +726,25 @@ CoachFrame CoachOf(int carSet) {
 
 // ---------------------------------------------------------------------------------------------
 
+CabKind CabKindFor(const RosterRow& row) {
+  if (row.HandCar) return CabKind::None;
+  // The toys are little tank engines and have a footplate like any other.
+  if (row.Steam || row.Kids) return CabKind::Steam;
+  if (train::IsSubwayUnit(row.Index) || row.SubwayInterior) return CabKind::Subway;
+  return row.Electric ? CabKind::Electric : CabKind::Diesel;
+}
+
+const char* CabKindName(CabKind kind) {
+  switch (kind) {
+    case CabKind::Steam: return "Steam";
+    case CabKind::Diesel: return "Diesel";
+    case CabKind::Electric: return "Electric";
+    case CabKind::Subway: return "Subway";
+    case CabKind::None: break;
+  }
+  return "None";
+}
+
 float SpeedPointer::AngleFor(float kmh) const {
   const float share = FullKmh > 0.0f ? std::clamp(kmh / FullKmh, 0.0f, 1.0f) : 0.0f;
   return Start + Sweep * share;
@@ -639,9 +752,17 @@ float SpeedPointer::AngleFor(float kmh) const {
 
 void SpeedPointer::LateUpdate() {
   const TrainController* train = Train.get();
-  const float kmh = train ? std::fabs(train->CurrentSpeed) * 6.0f : 0.0f;
+  const float kmh = train ? std::fabs(train->CurrentSpeed) * kKmhPerSpeedUnit : 0.0f;
   Angle = AngleFor(kmh);
   transform()->SetLocalRotation(Base * Quaternion::Euler(0, Angle, 0));
+}
+
+float SpeedPointer::ReadingKmh() const { return Sweep != 0.0f ? (Angle - Start) / Sweep * FullKmh : 0.0f; }
+
+void PassengerLamps::LateUpdate() {
+  if (!Models) return;
+  const bool night = Prefs::GetString("Night") == "True";
+  if (night != Models->LampsLit()) Models->LightLamps(night);
 }
 
 void ShowWithCamera::OnEnable() {

@@ -1,12 +1,14 @@
 // The insides of the player's train: a driving cab for every engine that has a cab camera, made
 // from the engine's kind and size (a steam backhead with regulator, reverser, brake handle,
-// firebox door and gauges; a diesel or electric desk with throttle and brake handles and a
-// speedometer that reads the train's speed), window frames that look out along the track, and
+// firebox door, gauges and a speed indicator; a diesel or electric desk with throttle and brake
+// handles and a speedometer that reads the train's speed; a metro console with its combined
+// controller and door buttons), window frames that look out along the track, and
 // seats and windows in the coaches.
 //
 // Sections: moving parts · furnishing
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -15,6 +17,7 @@
 #include "platform/math/vector.h"
 
 namespace fp {
+struct RosterRow;
 class Renderer;
 class TrainController;
 class TrainViews;
@@ -22,6 +25,13 @@ class World;
 }  // namespace fp
 
 namespace fp::content {
+
+// The kind of cab an engine is driven from, by its roster kind: a steam backhead, a diesel or
+// an electric driving desk, or a metro console.
+enum class CabKind { None, Steam, Diesel, Electric, Subway };
+CabKind CabKindFor(const RosterRow& row);
+// The kind's name, as the state dump gives it.
+const char* CabKindName(CabKind kind);
 
 // --- moving parts ---
 
@@ -36,9 +46,13 @@ class SpeedPointer : public Component {
   float Sweep = 270.0f;           // degrees from 0 to FullKmh
   float FullKmh = 240.0f;         // the end of the scale
   float Angle = 0.0f;             // degrees now
+  bool ShowsSpeed = true;         // a gauge's needle (a regulator handle only follows the speed)
+  CabKind Cab = CabKind::None;    // the cab it is fitted in
 
   // The angle for a speed in km/h.
   float AngleFor(float kmh) const;
+  // The speed in km/h the pointer's angle now reads on its scale.
+  float ReadingKmh() const;
   void LateUpdate() override;
 };
 
@@ -70,6 +84,17 @@ class RideWithCar : public Component {
 
  private:
   Handle<Renderer> hidden_;
+};
+
+// Lights the passenger cars' lamps while it is night (or underground, where the line keeps it
+// night) and puts them out by day; the lamps are the model library's, shared by every car.
+class ModelLibrary;
+class PassengerLamps : public Component {
+ public:
+  FP_COMPONENT(PassengerLamps)
+  std::shared_ptr<ModelLibrary> Models;
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override;
 };
 
 // --- furnishing ---

@@ -2,6 +2,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/sounds/sound_bank.h"
+#include "content/train/cab_interiors.h"
 #include "game/consist/couple_controller.h"
 #include "game/track/connection_controller.h"
 #include "game/track/track_manager.h"
@@ -56,6 +57,8 @@ LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
   player.Models = models;
   out.Player = BuildTrain(world, player);
   trainInfo->Engine = out.Player.Train;
+  // The coaches' lamps, shared with the opposing train's, come on at night.
+  world.CreateGameObject("PassengerLamps")->AddComponent<PassengerLamps>()->Models = models;
 
   if (data.OppositeTrain) {
     GameObject* lineObject = world.Find(data.OppositeTrain->Spline);

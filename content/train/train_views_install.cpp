@@ -229,6 +229,15 @@ json ViewsState(World& world) {
     v["Pacer"] = {{"Head", Position(pacer->Carts[0].get())},
                   {"Tail", Position(pacer->Carts[1].get())},
                   {"HasCarSpacer", static_cast<bool>(pacer->MyCarSpacer)}};
+  // What the speedometer of the shown cab reads, and what kind of cab it is in.
+  v["CabSpeedometer"] = nullptr;
+  for (SpeedPointer* needle : world.FindObjectsOfType<SpeedPointer>())
+    if (needle->ShowsSpeed && needle->gameObject()->activeInHierarchy())
+      v["CabSpeedometer"] = {{"Cab", needle->transform()->parent() ? json(needle->transform()->parent()->gameObject()->name)
+                                                                     : json(nullptr)},
+                             {"Kind", CabKindName(needle->Cab)},
+                             {"Kmh", needle->ReadingKmh()},
+                             {"Angle", needle->Angle}};
   // The firebox of the shown engine's cab, when it has one.
   v["Firebox"] = nullptr;
   for (OpenSteamEngineFurnace* furnace : world.FindObjectsOfType<OpenSteamEngineFurnace>())

@@ -61,6 +61,14 @@ class Kit {
   void AlongZ(Vector3 centre, float radius, float length, Color colour) {
     Add(UnitCylinder(), centre, Quaternion::Euler(90, 0, 0), {radius * 2, length, radius * 2}, colour);
   }
+  // A box spanning z0..z1 and y0..y1 in a material of its own (glass, lamps).
+  void Span(float z0, float z1, float y0, float y1, float width, const std::shared_ptr<Material>& material, float x = 0.0f) {
+    pieces_.Add(UnitBox(), {x, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width, y1 - y0, z1 - z0}, material);
+  }
+  // A cylinder along the track squashed to a width and height (curved roofs, heaped loads).
+  void Barrel(Vector3 centre, float width, float height, float length, Color colour) {
+    Add(UnitCylinder(), centre, Quaternion::Euler(90, 0, 0), {width, length, height}, colour);
+  }
   // A cylinder lying across the track (wheels, axles).
   void AcrossX(Vector3 centre, float radius, float length, Color colour) {
     Add(UnitCylinder(), centre, Quaternion::Euler(0, 0, 90), {radius * 2, length, radius * 2}, colour);
@@ -79,6 +87,10 @@ class Kit {
   RunningGear& Gear() { return gear_; }
   // A lit material of one colour.
   std::shared_ptr<Material> Paint(Color colour) { return library_.Paint(colour); }
+  // The library's window glass and lamps, and what the lamps light.
+  std::shared_ptr<Material> Glass() { return library_.Glass(); }
+  std::shared_ptr<Material> Lamp() { return library_.Lamp(); }
+  std::shared_ptr<Material> LampLit(Color colour) { return library_.LampLit(colour); }
   // An ellipsoid of the given size.
   void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
 
@@ -674,15 +686,193 @@ Color MixedColour(int carSet, int position) {
   return kPaints[static_cast<size_t>((carSet * 7 + position * 3) % static_cast<int>(kPaints.size()))];
 }
 
-void Underframe(Kit& kit, float half, float width, float deck, float gauge, int axles, float inset) {
+// Frame, bogies (or single axles) and the buffers or couplers at both ends.
+void Underframe(Kit& kit, float half, float width, float deck, float gauge, int axles, float inset, bool buffers = false) {
   kit.Span(-half, half, deck - 0.3f, deck, width, kIron);
   if (axles == 1) {
     for (float z : {-half + inset, half - inset}) Bogie(kit, z, 1, 0.45f, gauge, kIron);
   } else {
     for (float z : {-half + inset, half - inset}) Bogie(kit, z, axles, 0.42f, gauge, kIron);
   }
-  EndGear(kit, half, 1.0f, width, false);
-  EndGear(kit, -half, -1.0f, width, false);
+  EndGear(kit, half, 1.0f, width, buffers);
+  EndGear(kit, -half, -1.0f, width, buffers);
+}
+
+// What an open hopper carries: coal, and ballast stone in every third hopper of a set.
+Color HopperLoad(int carSet, int position) {
+  return (carSet + position) % 3 == 2 ? Rgb(0.5f, 0.48f, 0.44f) : kCoal;
+}
+
+// A heaped load in an open car: level at the brim with a mound down the middle and lumps on it.
+void OpenLoad(Kit& kit, Color load, float half, float brim, float width) {
+  kit.Span(-half, half, brim - 0.1f, brim + 0.05f, width, load);
+  kit.Barrel({0, brim + 0.05f, 0}, width * 0.9f, 0.7f, half * 1.8f, load);
+  const Color lumps = Darker(load, 0.75f);
+  for (int i = 0; i < 5; ++i) {
+    const float z = -half * 0.7f + half * 0.35f * static_cast<float>(i), x = (i % 2 ? 0.35f : -0.3f) * width * 0.5f;
+    kit.Ball({x, brim + 0.3f, z}, {0.5f, 0.3f, 0.6f}, lumps);
+  }
+}
+
+// Ladders up both ends of a tall car, on the left of each end.
+void EndLadders(Kit& kit, float half, float bottom, float top, float width) {
+  for (float sign : {-1.0f, 1.0f}) {
+    const float z = sign * (half + 0.04f), x = -sign * width * 0.35f;
+    for (float rail : {-0.22f, 0.22f}) kit.Span(z - 0.03f, z + 0.03f, bottom, top, 0.05f, kSteel, x + rail);
+    for (float y = bottom + 0.3f; y < top; y += 0.4f) kit.Span(z - 0.03f, z + 0.03f, y - 0.02f, y + 0.02f, 0.44f, kSteel, x);
+  }
+}
+
+// The body of a passenger car: where its floor, windows and roof are and how it is fitted out.
+// The doors stand where the passengers' doors open (content/passengers reads the same heights).
+struct PassengerShape {
+  float floor = 1.15f;
+  float roof = 4.0f;
+  float width = 3.0f;
+  float pitch = 1.7f;      // one window bay
+  int doors = 2;           // a side: two at the ends, or more spread along
+  float endInset = 2.0f;   // windows start this far from the ends
+  bool metro = false;      // benches along the walls, grab poles, wide sliding doors
+  bool oldStyle = false;   // wooden panelling, buffers, paired doors with droplights
+  bool gangways = true;    // bellows at both ends
+  Color body, accent;
+  // The tops of the window band and of the doorways.
+  float Sill() const { return floor + (roof - floor) * 0.45f; }
+  float Top() const { return floor + (roof - floor) * 0.78f; }
+};
+
+PassengerShape PassengerShapeOf(CarKind kind, int carSet, Color body, Color accent) {
+  PassengerShape p;
+  const bool small = kind == CarKind::SmallCoach;
+  p.floor = kind == CarKind::SubwayCar ? 1.0f : 1.15f;
+  p.roof = kind == CarKind::HighSpeedCoach ? 3.8f : (small ? 3.6f : 4.0f);
+  p.width = kind == CarKind::SubwayCar ? 2.9f : (small ? 2.7f : 3.0f);
+  p.pitch = kind == CarKind::HighSpeedCoach ? 2.4f : (kind == CarKind::SubwayCar ? 2.0f : 1.7f);
+  p.doors = kind == CarKind::SubwayCar ? 4 : (small ? 3 : 2);
+  p.endInset = small ? 0.8f : 2.0f;
+  p.metro = kind == CarKind::SubwayCar;
+  p.oldStyle = train::TraitsOfCarSet(carSet).oldCoach || small;
+  p.gangways = !small;
+  p.body = body;
+  p.accent = accent;
+  return p;
+}
+
+// Where the doors of a passenger car stand along it, as the passengers' doors open.
+float PassengerDoorZ(const PassengerShape& p, float length, int door) {
+  const float half = length * 0.5f;
+  if (p.doors == 2) return door == 0 ? -half + 1.1f : half - 1.1f;
+  return -half + length * (static_cast<float>(door) + 0.5f) / static_cast<float>(p.doors);
+}
+
+// Seats, lining, floor and lamps: what shows through the windows.
+void PassengerInterior(Kit& kit, const PassengerShape& p, float z0, float z1, const std::vector<float>& bays) {
+  const float w = p.width, inner = w * 0.5f - 0.12f;
+  const Color lining = p.oldStyle ? Rgb(0.5f, 0.34f, 0.2f) : Rgb(0.85f, 0.85f, 0.82f);
+  const Color seat = p.metro ? Rgb(0.2f, 0.35f, 0.55f) : (p.oldStyle ? Rgb(0.5f, 0.12f, 0.12f) : Rgb(0.15f, 0.24f, 0.5f));
+  kit.Span(z0, z1, p.floor, p.floor + 0.1f, w - 0.2f, p.oldStyle ? kWood : Rgb(0.3f, 0.3f, 0.32f));
+  kit.Span(z0, z1, p.roof - 0.1f, p.roof, w - 0.2f, kit.LampLit(Rgb(0.88f, 0.87f, 0.82f)));
+  const std::shared_ptr<Material> lit = kit.LampLit(lining);
+  for (float side : {-1.0f, 1.0f}) {
+    kit.Span(z0, z1, p.floor + 0.1f, p.Sill(), 0.04f, lit, side * inner);
+    kit.Span(z0, z1, p.Top(), p.roof - 0.1f, 0.04f, lit, side * inner);
+  }
+  // The lamps run down the ceiling, or in a row each side on a metro car.
+  for (float x : p.metro ? std::vector<float>{-0.7f, 0.7f} : std::vector<float>{0.0f})
+    kit.Span(z0 + 0.6f, z1 - 0.6f, p.roof - 0.16f, p.roof - 0.1f, 0.3f, kit.Lamp(), x);
+  if (p.metro) {
+    // Benches under the windows and a grab pole by every door.
+    for (float side : {-1.0f, 1.0f}) {
+      kit.Span(z0 + 0.5f, z1 - 0.5f, p.floor + 0.45f, p.floor + 0.58f, 0.5f, seat, side * (inner - 0.27f));
+      kit.Span(z0 + 0.5f, z1 - 0.5f, p.floor + 0.58f, p.floor + 1.15f, 0.08f, seat, side * (inner - 0.04f));
+    }
+    for (float z : bays) kit.Upright({0, (p.floor + p.roof) * 0.5f, z}, 0.03f, p.roof - p.floor, kPolished);
+    return;
+  }
+  // A pair of seats each side of the aisle in every window bay, facing the way of travel.
+  const float seatWidth = w * 0.5f - 0.55f, seatX = inner - seatWidth * 0.5f - 0.02f;
+  for (float z : bays)
+    for (float side : {-1.0f, 1.0f}) {
+      const float x = side * seatX;
+      kit.Span(z - 0.3f, z + 0.25f, p.floor + 0.42f, p.floor + 0.56f, seatWidth, seat, x);
+      kit.Span(z - 0.42f, z - 0.3f, p.floor + 0.1f, p.floor + 1.25f, seatWidth, seat, x);
+      kit.Span(z - 0.44f, z - 0.28f, p.floor + 1.1f, p.floor + 1.28f, seatWidth * 0.9f,
+               p.oldStyle ? Rgb(0.85f, 0.82f, 0.72f) : Darker(seat, 0.7f), x);
+    }
+}
+
+// One side of the body at x: the walls, window frames and glass round the bays, and the doors.
+void PassengerSide(Kit& kit, const PassengerShape& p, float z0, float z1, float side, const std::vector<float>& bays,
+                   const std::vector<float>& doors) {
+  const float sill = p.Sill(), top = p.Top(), x = side * (p.width * 0.5f - 0.05f);
+  const Color frame = p.oldStyle ? Darker(p.body, 0.6f) : Rgb(0.2f, 0.2f, 0.22f);
+  kit.Span(z0, z1, p.floor, sill, 0.1f, p.body, x);
+  kit.Span(z0, z1, top, p.roof, 0.1f, p.body, x);
+  // The frames' sill and head run the whole band; pillars stand between the panes.
+  kit.Span(z0, z1, sill - 0.06f, sill, 0.14f, frame, x);
+  kit.Span(z0, z1, top, top + 0.06f, 0.14f, frame, x);
+  const float pane = p.pitch - 0.3f;
+  float from = z0;
+  for (float z : bays) {
+    if (z - pane * 0.5f > from) {
+      kit.Span(from, z - pane * 0.5f, sill, top, 0.12f, frame, x);
+      kit.Span(from + 0.05f, z - pane * 0.5f - 0.05f, sill, top, 0.14f, p.body, x);
+    }
+    kit.Span(z - pane * 0.5f, z + pane * 0.5f, sill, top, 0.03f, kit.Glass(), x);
+    from = z + pane * 0.5f;
+  }
+  kit.Span(from, z1, sill, top, 0.12f, frame, x);
+  kit.Span(from + 0.05f, z1, sill, top, 0.14f, p.body, x);
+  // The stripes under and over the windows.
+  kit.Span(z0, z1, sill - 0.3f, sill - 0.12f, 0.15f, p.accent, x);
+  kit.Span(z0, z1, top + 0.1f, top + 0.2f, 0.15f, p.accent, x);
+  const Color door = Darker(p.body, 0.62f);
+  const float leaf = p.metro ? 0.65f : 0.55f;
+  for (float z : doors) {
+    kit.Span(z - leaf, z + leaf, p.floor + 0.05f, top, 0.16f, door, x);
+    kit.Span(z - leaf * 0.6f, z + leaf * 0.6f, sill + 0.1f, top - 0.12f, 0.18f, kGlass, x);
+    if (p.metro) {
+      kit.Span(z - 0.02f, z + 0.02f, p.floor + 0.05f, top, 0.19f, kIron, x);  // where the leaves meet
+    } else {
+      kit.Box({x + side * 0.1f, sill - 0.2f, z + leaf * 0.65f}, {0.05f, 0.05f, 0.14f}, kPolished);
+    }
+    // The step under the door.
+    kit.Span(z - leaf, z + leaf, p.floor - 0.45f, p.floor - 0.35f, 0.2f, kIron, side * (p.width * 0.5f - 0.02f));
+  }
+}
+
+void PassengerCar(Kit& kit, const PassengerShape& p, float length) {
+  const float half = length * 0.5f, z0 = -half + 0.3f, z1 = half - 0.3f, w = p.width;
+  std::vector<float> doors;
+  for (int d = 0; d < p.doors; ++d) doors.push_back(PassengerDoorZ(p, length, d));
+  // Window bays along the band, none where a door stands.
+  std::vector<float> bays;
+  for (float z = -half + p.endInset + p.pitch * 0.5f; z < half - p.endInset - p.pitch * 0.4f; z += p.pitch) {
+    const bool clear = std::none_of(doors.begin(), doors.end(),
+                                    [&](float d) { return std::fabs(d - z) < p.pitch * 0.5f + (p.metro ? 0.6f : 0.5f); });
+    if (clear) bays.push_back(z);
+  }
+  for (float side : {-1.0f, 1.0f}) PassengerSide(kit, p, z0, z1, side, bays, doors);
+  PassengerInterior(kit, p, z0, z1, p.metro ? doors : bays);
+  // The ends, each with its door through to the next car, and the curved roof.
+  for (float sign : {-1.0f, 1.0f}) {
+    kit.Span(sign * z1 - 0.05f, sign * z1 + 0.05f, p.floor, p.roof, w, p.body);
+    kit.Span(sign * z1 - 0.07f, sign * z1 + 0.07f, p.floor + 0.05f, p.Top() + 0.1f, 0.8f, Darker(p.body, 0.55f));
+  }
+  kit.Span(z0, z1, p.roof, p.roof + 0.05f, w * 0.98f, p.body);
+  kit.Barrel({0, p.roof, 0}, w * 0.96f, 0.6f, z1 - z0, Darker(p.body, 0.75f));
+  if (!p.metro) kit.Span(-half * 0.6f, half * 0.6f, p.roof + 0.28f, p.roof + 0.34f, 0.4f, Darker(p.body, 0.6f));  // vents
+  if (p.gangways)
+    for (float sign : {-1.0f, 1.0f})
+      for (int fold = 0; fold < 3; ++fold) {
+        const float z = sign * (z1 + 0.05f + 0.08f * static_cast<float>(fold));
+        kit.Span(z - 0.04f, z + 0.04f, p.floor + 0.1f, p.roof - 0.15f, fold % 2 ? 1.25f : 1.35f, Rgb(0.09f, 0.09f, 0.1f));
+      }
+  // Under the floor: battery and equipment boxes between the bogies.
+  for (float sign : {-1.0f, 1.0f})
+    kit.Span(sign * half * 0.12f, sign * half * 0.45f, p.floor - 0.85f, p.floor - 0.3f, w * 0.6f, kIron);
+  const bool small = p.doors == 3 && !p.metro;
+  Underframe(kit, half, w * 0.9f, p.floor, kStandardGauge, small ? 1 : 2, small ? 2.2f : 3.0f, p.oldStyle);
 }
 
 VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
@@ -700,35 +890,20 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
     case CarKind::Coach:
     case CarKind::HighSpeedCoach:
     case CarKind::SubwayCar:
-    case CarKind::SmallCoach: {
-      const bool small = kind == CarKind::SmallCoach;
-      const float floor = kind == CarKind::SubwayCar ? 1.0f : 1.15f;
-      const float roof = kind == CarKind::HighSpeedCoach ? 3.8f : (small ? 3.6f : 4.0f);
-      const float w = kind == CarKind::SubwayCar ? 2.9f : (small ? 2.7f : width);
-      kit.Span(-half + 0.3f, half - 0.3f, floor, roof, w, body);
-      kit.Span(-half + 0.3f, half - 0.3f, roof, roof + 0.12f, w * 0.92f, Darker(body, 0.75f));
-      kit.Span(-half + 0.5f, half - 0.5f, roof + 0.12f, roof + 0.22f, w * 0.7f, Darker(body, 0.6f));
-      const float bandBottom = floor + (roof - floor) * 0.45f, bandTop = floor + (roof - floor) * 0.78f;
-      WindowBand(kit, -half + (small ? 0.8f : 2.0f), half - (small ? 0.8f : 2.0f), bandBottom, bandTop, w, body,
-                 kind == CarKind::HighSpeedCoach ? 2.4f : 1.7f);
-      kit.Span(-half + 0.3f, half - 0.3f, bandBottom - 0.3f, bandBottom - 0.12f, w + 0.05f, accent);
-      kit.Span(-half + 0.3f, half - 0.3f, bandTop + 0.1f, bandTop + 0.2f, w + 0.05f, accent);
-      const int doors = kind == CarKind::SubwayCar ? 4 : (small ? 3 : 2);
-      for (int d = 0; d < doors; ++d) {
-        const float z = doors == 2 ? (d == 0 ? -half + 1.1f : half - 1.1f)
-                                   : -half + length * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors);
-        kit.Span(z - 0.55f, z + 0.55f, floor + 0.1f, bandTop, w + 0.07f, Darker(body, 0.55f));
-      }
-      for (float sign : {1.0f, -1.0f}) kit.Span(sign * (half - 0.3f), sign * half, floor + 0.3f, roof - 0.2f, 1.2f, kIron);
-      Underframe(kit, half, w * 0.9f, floor, gauge, small ? 1 : 2, small ? 2.2f : 3.0f);
+    case CarKind::SmallCoach:
+      PassengerCar(kit, PassengerShapeOf(kind, carSet, body, accent), length);
       break;
-    }
     case CarKind::Box: {
       kit.Span(-half, half, 1.25f, 4.2f, width, body);
       kit.Span(-half + 0.1f, half - 0.1f, 4.2f, 4.35f, width * 0.95f, Darker(body, 0.8f));
       for (float z = -half + 0.8f; z < half - 0.5f; z += 1.3f) kit.Span(z - 0.06f, z + 0.06f, 1.3f, 4.15f, width + 0.06f, Darker(body, 0.85f));
       kit.Span(-1.6f, 1.6f, 1.35f, 3.95f, width + 0.1f, Darker(body, 0.7f));
       kit.Span(-half + 1.0f, -half + 3.0f, 3.0f, 3.6f, width + 0.12f, accent);
+      // The sliding door's rails and handles, the roof walk and the ladders at the corners.
+      for (float y : {1.3f, 4.0f}) kit.Span(-3.4f, 1.8f, y - 0.05f, y + 0.05f, width + 0.16f, kIron);
+      for (float z : {-1.4f, 1.4f}) kit.Span(z - 0.04f, z + 0.04f, 2.0f, 3.2f, width + 0.18f, kSteel);
+      kit.Span(-half + 0.2f, half - 0.2f, 4.35f, 4.42f, 0.6f, kSteel);
+      EndLadders(kit, half, 1.3f, 4.2f, width);
       Underframe(kit, half, width * 0.95f, 1.25f, gauge, 2, 2.0f);
       break;
     }
@@ -739,6 +914,14 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       kit.Upright({0, 4.05f, 0}, 0.45f, 0.4f, Darker(body, 0.8f));
       kit.Span(-2.0f, 2.0f, 3.95f, 4.0f, 1.2f, accent);
       kit.Span(-half + 1.0f, half - 1.0f, 2.5f, 2.7f, 2.76f, accent);
+      // Bands holding the barrel down, the platform round the dome with its rail, a ladder up.
+      for (float z : {-half * 0.55f, half * 0.55f}) kit.Span(z - 0.06f, z + 0.06f, 1.3f, 2.6f, 2.78f, kIron);
+      kit.Span(-1.2f, 1.2f, 1.4f, 1.48f, width, kSteel);
+      for (float side : {-1.0f, 1.0f}) {
+        kit.Span(-1.2f, 1.2f, 2.5f, 2.55f, 0.05f, kSteel, side * width * 0.5f);
+        for (float z : {-1.15f, 1.15f}) kit.Span(z - 0.03f, z + 0.03f, 1.48f, 2.55f, 0.05f, kSteel, side * width * 0.5f);
+        for (float y = 1.6f; y < 3.9f; y += 0.4f) kit.Span(0.3f, 0.7f, y - 0.02f, y + 0.02f, 0.05f, kSteel, side * 1.45f);
+      }
       Underframe(kit, half, width * 0.9f, 1.1f, gauge, 2, 1.8f);
       break;
     }
@@ -808,9 +991,9 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
         kit.AlongZ({0, top - 0.2f, 0}, width * 0.5f, length - 0.8f, body);
         kit.Span(-half + 1.0f, half - 1.0f, top + 0.9f, top + 1.05f, 0.6f, accent);
       } else {
-        kit.Span(-half + 0.6f, half - 0.6f, top - 0.1f, top + 0.25f, width * 0.88f, accent);
-        kit.Ball({0, top + 0.2f, 0}, {width * 0.85f, 0.6f, length * 0.75f}, accent);
+        OpenLoad(kit, kind == CarKind::Ore ? accent : HopperLoad(carSet, position), half - 0.6f, top, width * 0.88f);
       }
+      EndLadders(kit, half - 0.4f, 1.3f, top, width);
       Underframe(kit, half, width * 0.9f, 1.2f, gauge, kind == CarKind::Ore ? 1 : 2, 1.7f);
       break;
     }
@@ -935,15 +1118,61 @@ CarKind CarKindAt(int carSet, int position) {
   return look.kinds[static_cast<size_t>(std::max(0, position) % count)];
 }
 
-std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+namespace {
+
+// The light the lamps give off, and what the surfaces they light give back.
+Color LampGlow() { return Rgb(0.95f, 0.85f, 0.6f); }
+Color LampLitGlow(Color colour) { return Rgb(colour.r * 0.45f, colour.g * 0.4f, colour.b * 0.3f); }
+
+uint32_t ColourKey(Color colour) {
   auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  const uint32_t key = channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+  return channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+}
+
+}  // namespace
+
+std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+  const uint32_t key = ColourKey(colour);
   auto& paint = paints_[key];
   if (!paint) {
     paint = std::make_shared<Material>(colour);
     paint->name = "TrainPaint" + std::to_string(key);
   }
   return paint;
+}
+
+std::shared_ptr<Material> ModelLibrary::Glass() {
+  if (!glass_) {
+    glass_ = std::make_shared<Material>(Color{0.45f, 0.55f, 0.62f, 0.35f}, ShaderKind::Transparent);
+    glass_->name = "TrainGlass";
+  }
+  return glass_;
+}
+
+std::shared_ptr<Material> ModelLibrary::Lamp() {
+  if (!lamp_) {
+    lamp_ = std::make_shared<Material>(Rgb(1.0f, 0.95f, 0.8f));
+    lamp_->emissionColor = lampsLit_ ? LampGlow() : Color::black();
+    lamp_->name = "TrainLamp";
+  }
+  return lamp_;
+}
+
+std::shared_ptr<Material> ModelLibrary::LampLit(Color colour) {
+  const uint32_t key = ColourKey(colour);
+  auto& lit = lampLit_[key];
+  if (!lit) {
+    lit = std::make_shared<Material>(colour);
+    lit->emissionColor = lampsLit_ ? LampLitGlow(colour) : Color::black();
+    lit->name = "TrainLampLit" + std::to_string(key);
+  }
+  return lit;
+}
+
+void ModelLibrary::LightLamps(bool on) {
+  lampsLit_ = on;
+  if (lamp_) lamp_->emissionColor = on ? LampGlow() : Color::black();
+  for (auto& [key, lit] : lampLit_) lit->emissionColor = on ? LampLitGlow(lit->color) : Color::black();
 }
 
 const VehicleModel& ModelLibrary::Engine(const RosterRow& row) {

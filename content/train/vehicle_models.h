@@ -65,12 +65,24 @@ class ModelLibrary {
   const VehicleModel& CabInterior(const RosterRow& row);
   // A lit material of one colour, shared by every model of the library.
   std::shared_ptr<Material> Paint(Color colour);
+  // Window glass the inside shows through, shared by every car of the library.
+  std::shared_ptr<Material> Glass();
+  // The ceiling lamps of passenger cars, which give off their own light (seen at night).
+  std::shared_ptr<Material> Lamp();
+  // A surface lit by those lamps: it shows through the windows at night too.
+  std::shared_ptr<Material> LampLit(Color colour);
+  // Switches the lamps (and the glow of what they light) on or off, now and for models made later.
+  void LightLamps(bool on);
+  bool LampsLit() const { return lampsLit_; }
   // Number of models made so far (start-up stays cheap while this stays small).
   size_t ModelsMade() const { return models_.size(); }
 
  private:
   std::map<std::tuple<int, int, int>, VehicleModel> models_;
   std::map<uint32_t, std::shared_ptr<Material>> paints_;
+  std::map<uint32_t, std::shared_ptr<Material>> lampLit_;
+  std::shared_ptr<Material> glass_, lamp_;
+  bool lampsLit_ = true;
 };
 
 // The kind of car at a position of a car set.

@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, CameraCycleProgramTest,
 struct CabCase {
   const char* kind;
   int storedEngine;  // one less than the engine shown
+  const char* cabKind;  // what it is driven from
   const char* camera;
   std::vector<std::string> cabs;
   const char* hood;
@@ -113,11 +114,17 @@ TEST_P(CabViewProgramTest, TheCabShowsItsInteriorAndMovesTheBodyAside) {
   if (*c.hood) {
     EXPECT_EQ(inside["views"]["Hoods"][c.hood], c.hoodState);
   }
+  // The cab is its engine's kind, and its speedometer reads the train's speed.
+  const json& speedometer = inside["views"]["CabSpeedometer"];
+  ASSERT_TRUE(speedometer.is_object());
+  EXPECT_EQ(speedometer["Kind"], c.cabKind);
+  EXPECT_NEAR(speedometer["Kmh"].get<double>(), inside["train"]["CurrentSpeed"].get<double>() * 6.0, 0.01);
 
   // Back outside: the body is whole again, no cab is left on.
   const json outside = RunLevel(std::string("cab-out-") + c.kind, CameraPresses(c.round), 2.0 * c.round + 0.5, pref);
   EXPECT_EQ(Strings(outside["views"]["ActiveCameras"]), std::vector<std::string>{"CameraMain"});
   EXPECT_TRUE(outside["views"]["ShownCabs"].empty());
+  EXPECT_TRUE(outside["views"]["CabSpeedometer"].is_null()) << "no cab is shown outside";
   if (*c.hood) {
     EXPECT_EQ(outside["views"]["Hoods"][c.hood], "On");
   }
@@ -125,10 +132,51 @@ TEST_P(CabViewProgramTest, TheCabShowsItsInteriorAndMovesTheBodyAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CabViewProgramTest,
-    ::testing::Values(CabCase{"steam", 11, "CameraFlyingScotsman", {"CabFlyingScotsman"}, "HoodFlyingScotsman", "Off", 7},
-                      CabCase{"electric", 38, "CameraGG1", {"CabGG1"}, "HoodGG1", "Off", 7},
-                      CabCase{"diesel", 9, "CameraDash9", {"CabDash9"}, "HoodDash9", "Unrendered", 6},
-                      CabCase{"electricNoCab", 7, "CameraEP1", {}, "", "", 7}));
+    ::testing::Values(CabCase{"steam", 11, "Steam", "CameraFlyingScotsman", {"CabFlyingScotsman"}, "HoodFlyingScotsman", "Off", 7},
+                      CabCase{"electric", 38, "Electric", "CameraGG1", {"CabGG1"}, "HoodGG1", "Off", 7},
+                      CabCase{"diesel", 9, "Diesel", "CameraDash9", {"CabDash9"}, "HoodDash9", "Unrendered", 6},
+                      CabCase{"electricNoCab", 7, "Electric", "CameraEP1", {}, "", "", 7}));
+
+struct NeedleCase {
+  const char* kind;
+  int storedEngine;  // one less than the engine driven
+  const char* cabKind;
+};
+
+void PrintTo(const NeedleCase& c, std::ostream* os) { *os << c.kind; }
+
+class CabSpeedometerProgramTest : public ::testing::TestWithParam<NeedleCase> {};
+
+// Opening up in the cab: the needle reads what the speed readout shows, and moves round the dial
+// as the train gathers speed.
+TEST_P(CabSpeedometerProgramTest, TheNeedleFollowsTheSpeedShown) {
+  const NeedleCase c = GetParam();
+  const std::vector<std::string> pref = {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)};
+  const std::string script = "0.5 set SpeedSlider 30\n" + CameraPresses(1);
+  double lastKmh = -1.0, lastAngle = 0.0;
+  for (double seconds : {3.0, 12.0}) {
+    SCOPED_TRACE(std::to_string(seconds) + " s");
+    const json dump = RunLevel(std::string("needle-") + c.kind + std::to_string(static_cast<int>(seconds)), script, seconds, pref);
+    const json& needle = dump["views"]["CabSpeedometer"];
+    ASSERT_TRUE(needle.is_object());
+    EXPECT_EQ(needle["Kind"], c.cabKind);
+    const double kmh = needle["Kmh"].get<double>();
+    EXPECT_NEAR(kmh, dump["train"]["CurrentSpeed"].get<double>() * 6.0, 0.01);
+    // The readout is set before the frame's speed change, the needle after it: a step apart at most.
+    const double shown = std::stod(dump["driving"]["Labels"]["NewSpeedText"].get<std::string>());
+    EXPECT_NEAR(shown, std::floor(kmh), 3.5);
+    if (lastKmh >= 0.0) {
+      EXPECT_GT(kmh, lastKmh + 5.0) << "the train gathered speed";
+      EXPECT_NE(needle["Angle"].get<double>(), lastAngle) << "and the needle moved with it";
+    }
+    lastKmh = kmh;
+    lastAngle = needle["Angle"].get<double>();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CabSpeedometerProgramTest,
+                         ::testing::Values(NeedleCase{"steam", 11, "Steam"}, NeedleCase{"diesel", 9, "Diesel"},
+                                           NeedleCase{"subway", 12, "Subway"}));
 
 TEST(ViewsProgramTest, TheTunnelSwitchesToTheCabAndBackToTheViewBeforeIt) {
   // At full speed the train reaches the Hollow Hill tunnel after about 105 seconds and leaves it
