@@ -21,6 +21,7 @@
 #include "content/scenes.h"
 #include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
+#include "game/menu/key_bindings.h"
 #include "game/menu/settings.h"
 #include "game/menu/volume_settings.h"
 #include "platform/audio/audio.h"
@@ -222,6 +223,7 @@ int RunGame(const Options& o) {
   auto* input = world.AddSubsystem<InputSubsystem>();
   auto* ui = world.AddSubsystem<UiSystem>(world);
   auto* monitor = world.AddSubsystem<FrameMonitor>(world);
+  monitor->togglePressed = [] { return bindings::KeyDown(bindings::Named("FrameCounter")); };
   FrameMonitor::RegisterStateSection();
   // The store as the run leaves it: what is still waiting to be written, and why.
   RegisterStateSection("prefs", [&store](World&) -> nlohmann::json {
@@ -349,11 +351,16 @@ int RunGame(const Options& o) {
   };
 
   // The program's own keys, read from the input state after each frame: F12 keeps a picture of
-  // the frame in the data folder, F11 switches the window between full screen and not.
+  // the frame in the data folder, F11 switches the window between full screen and not (or the
+  // keys the player bound to them).
   InputState& keys = input->state();
+  auto pressed = [&](std::string_view action) {
+    const std::vector<KeyCode>& bound = bindings::Keys(bindings::Named(action));
+    return std::any_of(bound.begin(), bound.end(), [&](KeyCode k) { return keys.GetKeyDown(k); });
+  };
   auto programKeys = [&] {
-    if (keys.GetKeyDown(KeyCode::F11) && window && !o.headless) window->ToggleFullscreen();
-    if (keys.GetKeyDown(KeyCode::F12)) {
+    if (pressed("Fullscreen") && window && !o.headless) window->ToggleFullscreen();
+    if (pressed("Screenshot")) {
       if (!window) {
         Log::Warning("screenshot: a run without a display draws no frames");
         return;

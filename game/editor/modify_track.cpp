@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "game/editor/custom_environment.h"
+#include "game/menu/key_bindings.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -62,10 +63,10 @@ void EditorFollowCamera::LateUpdate() {
   const float dt = Time::deltaTime();
   const float step = 40.0f * dt * (Distance / 70.0f);
   Vector3 move{};
-  if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A)) move.x -= step;
-  if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D)) move.x += step;
-  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) move.z += step;
-  if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
+  if (bindings::KeyHeld(bindings::Named("EditorLeft"))) move.x -= step;
+  if (bindings::KeyHeld(bindings::Named("EditorRight"))) move.x += step;
+  if (bindings::KeyHeld(bindings::Named("EditorUp"))) move.z += step;
+  if (bindings::KeyHeld(bindings::Named("EditorDown"))) move.z -= step;
   Focus += move;
   Zoom(Input::GetAxis("Mouse ScrollWheel"));
   // The held item stays in view: once it is carried more than about a third of the view's distance away from the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/menu/key_bindings.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/color.h"
@@ -228,11 +229,11 @@ void SwipeHandler::OnEnable() {
 
 void SwipeHandler::Update() {
   if (!CameraLeft && !CameraRight && !CameraFront) return;
-  if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+  if (bindings::KeyDown(bindings::Named("CabLeft"))) {
     if (Active(CameraFront)) Left();
     else if (Active(CameraRight)) Front();
   }
-  if (Input::GetKeyDown(KeyCode::RightArrow)) {
+  if (bindings::KeyDown(bindings::Named("CabRight"))) {
     if (Active(CameraFront)) Right();
     else if (Active(CameraLeft)) Front();
   }
