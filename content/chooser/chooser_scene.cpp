@@ -17,6 +17,7 @@
 #include "game/train/train_chooser.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"
+#include "game/ui/free_cameras.h"
 #include "platform/anim/animator.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -374,6 +375,7 @@ void BuildTrainChooserScene(World& world) {
   toggleImage->color = kButtonColor;
   auto* toggle = toggleObject->AddComponent<Toggle>();
   toggle->targetGraphic = toggleImage;
+  toggleObject->AddComponent<UIClickWhenDragged>()->myToggle = toggle;
   chooser->GraffitiEngineToggle = toggle;
   // The toggle draws its box at the left; the faces' words sit to its right.
   Text* off = Fill(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);

@@ -10,6 +10,7 @@
 #include "platform/math/quaternion.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_system.h"
 
@@ -318,5 +319,23 @@ void UIClickWhenDragged::OnPointerUp() {
 }
 
 void UIClickWhenDragged::OnEndDrag() { OnPointerUp(); }
+
+void UIClickWhenDragged::Update() {
+  Toggle* toggle = myToggle.get();
+  if (!toggle) return;
+  const Vector2 at = Input::mousePosition();
+  const auto over = [&] { return ScreenRectOf(toggle->gameObject()).Contains(at); };
+  if (Input::GetButtonDown("MouseClick")) {
+    down_ = true;
+    onToggle_ = toggle->isPressed() || over();
+    dragged_ = false;
+    from_ = at;
+  }
+  if (down_ && Vector2::Distance(at, from_) > kDragPixels) dragged_ = true;
+  if (down_ && Input::GetButtonUp("MouseClick")) {
+    down_ = false;
+    if (dragged_ && !onToggle_ && toggle->interactable && over()) OnEndDrag();
+  }
+}
 
 }  // namespace fp
