@@ -21,9 +21,10 @@ namespace fp::content {
 void FillGraffitiDesigns(GraffitiController& controller);
 // Puts a decal box on each side of `vehicle` (a side-on projection over its middle `length` units, at
 // `height` above the rails), tagged for the controller and aimed at `receiver`; the controller
-// hides them unless graffiti is on. Returns the first.
+// hides them unless graffiti is on. With `search`, each box projects onto what it reaches below
+// `search`, kept to `receiver` alone. Returns the first.
 GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
-                             float depth = 2.2f, bool includeChildren = true);
+                             float depth = 2.2f, bool includeChildren = true, GameObject* search = nullptr);
 // Aims the decals on the player's engine at the engines' bodies only (each engine's own model,
 // not its cab inside or driver, which the cab views look at), and paints the cars.
 void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train);
