@@ -5,6 +5,7 @@
 
 #include "game/editor/custom_environment.h"
 #include "game/menu/key_bindings.h"
+#include "game/scenery/small_behaviours.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -43,7 +44,12 @@ EditorFollowCamera* FindEditorCamera() {
 // ---------------------------------------------------------------------------------------------
 // The follow camera
 
-void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, 15.0f, 300.0f); }
+void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, kNearest, kFarthest); }
+
+void EditorFollowCamera::OnGUI() {
+  // In the free band at the right edge, between the counter and the Menu button.
+  MyGUIHelper::VerticalSlider(Distance, 0.955f, 0.28f, 0.03f, 0.5f, kNearest, kFarthest);
+}
 
 void EditorFollowCamera::CheckBoundries() {
   Focus.x = Mathf::Clamp(Focus.x, MinX, MaxX);
