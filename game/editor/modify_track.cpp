@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/math/math.h"
+#include "platform/render/render_settings.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/effects.h"
@@ -47,8 +48,13 @@ EditorFollowCamera* FindEditorCamera() {
 void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, kNearest, kFarthest); }
 
 void EditorFollowCamera::OnGUI() {
-  // In the free band at the right edge, between the counter and the Menu button.
-  MyGUIHelper::VerticalSlider(Distance, 0.955f, 0.28f, 0.03f, 0.5f, kNearest, kFarthest);
+  // The terrain painter has buttons of its own at that edge.
+  if (!editor_) editor_ = world().FindObjectOfType<CustomEnvironment>();
+  if (const CustomEnvironment* editor = editor_.get(); editor && editor->EditTerrain) return;
+  // In the free band at the right edge, between the counter and the Menu button, as wide as a
+  // fingertip (a tenth and a bit of the screen's height, like the buttons).
+  const float width = kSliderWidth * static_cast<float>(Screen::height) / static_cast<float>(std::max(1, Screen::width));
+  MyGUIHelper::VerticalSlider(Distance, 1.0f - width - 0.005f, 0.28f, width, 0.5f, kNearest, kFarthest);
 }
 
 void EditorFollowCamera::CheckBoundries() {

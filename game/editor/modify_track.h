@@ -49,6 +49,7 @@ class EditorFollowCamera : public Behaviour {
   static constexpr float kHeightFloor = 6.0f;       // the least height over the ground beneath,
   static constexpr float kTrackHeightFloor = 18.0f;  // and while a track marker is dragged
   static constexpr float kNearest = 15.0f, kFarthest = 300.0f;  // the zoom's range of Distance
+  static constexpr float kSliderWidth = 0.12f;                   // the zoom slider's width, of the screen's height
   // Zooms in (positive) or out by wheel steps.
   void Zoom(float steps);
   // Keeps the focus over the ground and the camera above it.
@@ -56,8 +57,11 @@ class EditorFollowCamera : public Behaviour {
   // Places the camera at its focus and distance now.
   void Apply();
   void LateUpdate() override;
-  // The zoom slider: near at the top, far at the bottom.
+  // The zoom slider: near at the top, far at the bottom (not while the terrain is painted).
   void OnGUI() override;
+
+ private:
+  Handle<CustomEnvironment> editor_;  // found on first need
 };
 
 // --- what the editor can take up: markers and placed objects ---
