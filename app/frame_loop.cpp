@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <SDL.h>
 
 #include "app/commands.h"
 #include "app/state_dump.h"
+#include "game/menu/key_bindings.h"
 #include "platform/input/input_recorder.h"
 #include "platform/services/device.h"
 
@@ -79,11 +81,16 @@ class ScreenshotQueue {
 };
 
 // The program's own keys, read from the input state after each frame: F12 keeps a picture of
-// the frame in the data folder, F11 switches the window between full screen and not.
+// the frame in the data folder, F11 switches the window between full screen and not (or the
+// keys the player bound to them).
 void HandleProgramKeys(const Options& o, Session& session) {
   InputState& keys = session.input->state();
-  if (keys.GetKeyDown(KeyCode::F11) && session.window && !o.headless) session.window->ToggleFullscreen();
-  if (!keys.GetKeyDown(KeyCode::F12)) return;
+  auto pressed = [&](std::string_view action) {
+    const std::vector<KeyCode>& bound = bindings::Keys(bindings::Named(action));
+    return std::any_of(bound.begin(), bound.end(), [&](KeyCode k) { return keys.GetKeyDown(k); });
+  };
+  if (pressed("Fullscreen") && session.window && !o.headless) session.window->ToggleFullscreen();
+  if (!pressed("Screenshot")) return;
   if (!session.window) {
     Log::Warning("screenshot: a run without a display draws no frames");
     return;

@@ -15,6 +15,7 @@
 #include "content/scenes.h"
 #include "game/consist/shunting_controller.h"
 #include "game/menu/helper_utilities.h"
+#include "game/menu/key_bindings.h"
 #include "game/menu/settings.h"
 #include "game/menu/volume_settings.h"
 #include "platform/audio/audio.h"
@@ -100,7 +101,8 @@ std::optional<int> AddSubsystems(const Options& o, InputScript script, PrefStore
   World& world = *session.world;
   session.input = world.AddSubsystem<InputSubsystem>();
   auto* ui = world.AddSubsystem<UiSystem>(world);
-  world.AddSubsystem<FrameMonitor>(world);
+  auto* monitor = world.AddSubsystem<FrameMonitor>(world);
+  monitor->togglePressed = [] { return bindings::KeyDown(bindings::Named("FrameCounter")); };
   FrameMonitor::RegisterStateSection();
   // The store as the run leaves it: what is still waiting to be written, and why.
   RegisterStateSection("prefs", [&store](World&) -> nlohmann::json {

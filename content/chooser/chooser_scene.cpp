@@ -11,12 +11,14 @@
 #include "content/menu/menu_widgets.h"
 #include "content/train/train_builder.h"
 #include "content/train/vehicle_models.h"
+#include "game/scenery/mesh_merging.h"
 #include "game/train/roster.h"
 #include "game/train/seams.h"
 #include "game/graffiti/graffiti_controller.h"
 #include "game/train/train_chooser.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_info.h"
+#include "game/ui/free_cameras.h"
 #include "platform/anim/animator.h"
 #include "platform/core/state_sections.h"
 #include "platform/i18n/i18n.h"
@@ -374,6 +376,7 @@ void BuildTrainChooserScene(World& world) {
   toggleImage->color = kButtonColor;
   auto* toggle = toggleObject->AddComponent<Toggle>();
   toggle->targetGraphic = toggleImage;
+  toggleObject->AddComponent<UIClickWhenDragged>()->myToggle = toggle;
   chooser->GraffitiEngineToggle = toggle;
   // The toggle draws its box at the left; the faces' words sit to its right.
   Text* off = Fill(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
@@ -465,6 +468,7 @@ void InstallChooser() {
     // Which vehicles carry an active decal, and how many each; and how many show the design.
     int active = 0, withDesign = 0;
     nlohmann::json vehicles = nlohmann::json::object();
+    nlohmann::json projected = nlohmann::json::array();
     for (const Handle<GameObject>& decal : g->MyDecals) {
       const GameObject* d = decal.get();
       if (!d || !d->activeInHierarchy()) continue;
@@ -473,6 +477,14 @@ void InstallChooser() {
       if (const Transform* parent = d->transform()->parent()) {
         nlohmann::json& count = vehicles[parent->gameObject()->name];
         count = count.is_null() ? 1 : count.get<int>() + 1;
+        // What a projecting decal's box reached, and what of it the decal lands on.
+        if (const auto* projector = d->GetComponent<DecalProjector>()) {
+          nlohmann::json receivers = nlohmann::json::array();
+          if (const Decal* projection = d->GetComponent<Decal>())
+            for (const Handle<GameObject>& r : projection->receivers)
+              if (r) receivers.push_back(r->name);
+          projected.push_back({{"Vehicle", parent->gameObject()->name}, {"Candidates", projector->Candidates}, {"Receivers", receivers}});
+        }
       }
     }
     return {{"GraffitiEnabled", g->GraffitiEnabled},
@@ -481,7 +493,8 @@ void InstallChooser() {
             {"DecalsActive", active},
             {"Decals", g->MyDecals.size()},
             {"DecalsWithDesign", withDesign},
-            {"DecalVehicles", vehicles}};
+            {"DecalVehicles", vehicles},
+            {"Projected", projected}};
   });
   RegisterStateSection("chooser", [](World& world) -> nlohmann::json {
     TrainChooser* chooser = world.FindObjectOfType<TrainChooser>();

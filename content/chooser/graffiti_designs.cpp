@@ -9,6 +9,7 @@
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
 #include "game/graffiti/graffiti_controller.h"
+#include "game/scenery/mesh_merging.h"
 #include "game/train/train_controller.h"
 #include "platform/core/core.h"
 #include "platform/render/effects.h"
@@ -130,7 +131,7 @@ void FillGraffitiDesigns(GraffitiController& controller) {
 }
 
 GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
-                             float depth, bool includeChildren, float skin) {
+                             float depth, bool includeChildren, float skin, GameObject* search) {
   // A decal paints the faces that look back at it, so each side of the vehicle has its own,
   // projected across the vehicle towards it (the one turned to +x paints the -x side).
   GameObject* first = nullptr;
@@ -144,7 +145,12 @@ GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* rece
     decal->transform()->SetLocalScale({length, depth, skin > 0.0f ? 1.15f : 6.0f});
     auto* d = decal->AddComponent<Decal>();
     d->includeChildren = includeChildren;
-    if (receiver) d->AddReceiver(receiver);
+    if (search) {
+      decal->AddComponent<DecalProjector>()->Search = search;
+      decal->AddComponent<CandidateFilter>()->ExclusiveReceiver = receiver;
+    } else if (receiver) {
+      d->AddReceiver(receiver);
+    }
     if (!first) first = decal;
   }
   return first;
@@ -210,8 +216,11 @@ int AddCarGraffitiDecals(World& world, const TrainController& train) {
         if (kind == CarKind::CameraDolly) continue;
         GameObject* car = cars[c]->gameObject();
         const CarPaintRow& paint = CarPaintFor(kind);
-        // Only the car's own body receives it: one extra draw per side of a shown car.
-        AddGraffitiDecal(world, *car, car, CarLength(kind) * paint.share, paint.middle, paint.depth, false, paint.skin);
+        // Only the car's own body receives it, whatever else of the set the box reaches (the
+        // cars stand together before they are spaced out, and close on a bend): one extra draw
+        // per side of a shown car.
+        AddGraffitiDecal(world, *car, car, CarLength(kind) * paint.share, paint.middle, paint.depth, false, paint.skin,
+                         set);
         added += 2;
       }
     }

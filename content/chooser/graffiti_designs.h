@@ -23,9 +23,11 @@ void FillGraffitiDesigns(GraffitiController& controller);
 // `height` above the rails), tagged for the controller and aimed at `receiver`; the controller
 // hides them unless graffiti is on. Returns the first. With a `skin` (the half width of a body
 // with an inside of its own, a coach's) each side's box reaches from just inside that side's
-// skin outwards, so that the seats and the far wall seen through the glass stay clean.
+// skin outwards, so that the seats and the far wall seen through the glass stay clean. With
+// `search`, each box projects onto what it reaches below `search`, kept to `receiver` alone.
 GameObject* AddGraffitiDecal(World& world, GameObject& vehicle, GameObject* receiver, float length, float height,
-                             float depth = 2.2f, bool includeChildren = true, float skin = 0.0f);
+                             float depth = 2.2f, bool includeChildren = true, float skin = 0.0f,
+                             GameObject* search = nullptr);
 // Aims the decals on the player's engine at the engines' bodies only (each engine's own model,
 // not its cab inside or driver, which the cab views look at), and paints the cars.
 void AddTrainGraffitiDecals(World& world, GameObject& player, const TrainController& train);

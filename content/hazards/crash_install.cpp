@@ -4,11 +4,13 @@
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
 #include "content/sounds/sound_bank.h"
+#include "game/hazards/crash_effects.h"
 #include "game/hazards/crash_handler.h"
 #include "game/hazards/stopper_controller.h"
 #include "game/train/train_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/state_sections.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace fp::content {
@@ -34,6 +36,16 @@ void DressCrashes(World& world, GameObject& level) {
   auto* source = sound->AddComponent<AudioSource>();
   source->playOnAwake = false;
   handler->CrashSoundSource = source;
+  // The slow motion and the shake a crash seen from the chase camera switches on.
+  GameObject* slow = world.CreateGameObject("CrashSlowMotion", player->transform());
+  slow->SetActive(false);
+  slow->AddComponent<BulletTime>();
+  handler->SlowMotion = slow;
+  if (GameObject* chase = train->CameraMain.get()) {
+    auto* shake = chase->AddComponent<CameraShake>();
+    shake->SetEnabled(false);
+    handler->Shake = shake;
+  }
   GUIStyle& skin = handler->TextSkin;
   skin.fontSize = 30;
   skin.alignment = TextAnchor::MiddleCenter;
@@ -84,12 +96,17 @@ nlohmann::json CrashState(World& world) {
                         {"CrashesEnabled", handler->CrashesEnabled},
                         {"LastRot", handler->LastRot},
                         {"CrashStartedAt", handler->CrashStartedAt()},
+                        {"CrashSeconds", handler->CrashSeconds()},
                         {"Car0", handler->Car0 ? nlohmann::json(handler->Car0->name) : nlohmann::json(nullptr)},
                         {"Crashes", TrainController::Crashes},
                         {"TrainCrashed", TrainController::Crashed},
                         {"Bodies", bodies},
                         {"BufferStops", stoppers},
-                        {"Message", handler->Crashed ? nlohmann::json(handler->MessageText()) : nlohmann::json(nullptr)}};
+                        {"Message", handler->Crashed ? nlohmann::json(handler->MessageText()) : nlohmann::json(nullptr)},
+                        {"SlowMotion", handler->SlowMotionOn()},
+                        {"TimeScale", Time::timeScale()},
+                        {"Shake", handler->ShakeOn()},
+                        {"ShakeOffset", Position(handler->Shake ? handler->Shake->offset() : Vector3{})}};
   if (const SplineFollower* f = handler->SplineBendy.get())
     out["Engine"] = {{"Spline", f->spline() ? nlohmann::json(f->spline()->gameObject()->name) : nlohmann::json(nullptr)},
                      {"Position", f->position()},

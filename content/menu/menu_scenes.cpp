@@ -218,7 +218,7 @@ void BuildMenuScene(World& world) {
   menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
                                       &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
   menu->StartName = startLabel;
-  bind(MakeButton(world, "TimetableButton", canvas->transform(), {0.5f, 0.0f}, {0, 172}, {300, kButtonHeight},
+  menu->TimetableButton = bind(MakeButton(world, "TimetableButton", canvas->transform(), {0.5f, 0.0f}, {0, 172}, {300, kButtonHeight},
                   I18n::Text("Menu.Timetable"), nullptr, 30.0f), &Menu3D::StartTimetableRun);
   Text* optionLabel = nullptr;
   menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62}, {220, kButtonHeight},

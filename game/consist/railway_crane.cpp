@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/menu/key_bindings.h"
 #include "game/train/consist_tables.h"
 #include "game/train/line_traits.h"
 #include "game/train/train_controller.h"
@@ -32,7 +33,7 @@ void RailwayCrane::RotateCrane() {
 }
 
 void RailwayCrane::CaptureController() {
-  if (Input::GetAxis("Horizontal3") > 0.5f) RotateCrane();
+  if (bindings::PadValue(bindings::Named("PadCrane")) > 0.5f) RotateCrane();
 }
 
 bool RailwayCrane::Held(const GameObject& crate) {

@@ -6,6 +6,7 @@
 #include "game/editor/modify_track.h"
 #include "game/editor/placed_batches.h"
 #include "game/editor/terrain_painter.h"
+#include "game/menu/key_bindings.h"
 #include "game/menu/scene_loading.h"
 #include "game/progress/achievement_status.h"
 #include "game/scenery/culling.h"
@@ -123,6 +124,8 @@ bool CustomEnvironment::InPlacementArea(float x) {
 // Start and the frame
 
 void CustomEnvironment::Start() {
+  // The way out is this scene's own key, as the player bound it, not the loader's Escape.
+  if (AdControllerScene* loader = AdControllerScene::Instance()) loader->SceneLeavesByItsOwnKeys = true;
   if (CustomEnvironmentObject) CustomEnvironmentObject->SetActive(true);
   Target_x = Target_y = Target_z = 0;
   RotationOn = false;
@@ -167,7 +170,7 @@ void CustomEnvironment::Update() {
   if (PlacedWithTag("StationSpawnTrigger") > 9) AchievementStatus::EarnAchievements(AchievementId::Stations);
   if (PlacedWithTag("Tree") > 19) AchievementStatus::EarnAchievements(AchievementId::Forest);
 
-  if (Input::GetKeyDown(KeyCode::Escape)) {
+  if (bindings::KeyDown(bindings::Named("EditorLeave"))) {
     BackToMenu();
     return;
   }
@@ -190,10 +193,10 @@ void CustomEnvironment::Update() {
   if (EditTerrain || !EditMode || (DeleteQuestion && DeleteQuestion->activeSelf())) return;
 
   // The desktop's shortcuts call the same operations as the buttons: Ctrl+Z undoes, Delete (or
-  // Backspace) asks to clear; the wheel zooms the view (EditorFollowCamera), a right click turns.
+  // Backspace) asks to clear (both as the player has bound them); the wheel zooms the view (EditorFollowCamera), a right click turns.
   const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
-  if (control && Input::GetKeyDown(KeyCode::Z)) UndoPlacement();
-  if (Input::GetKeyDown(KeyCode::Delete) || Input::GetKeyDown(KeyCode::Backspace)) {
+  if (control && bindings::KeyDown(bindings::Named("EditorUndo"))) UndoPlacement();
+  if (bindings::KeyDown(bindings::Named("EditorDelete"))) {
     ShowDeleteQuestion();
     return;
   }

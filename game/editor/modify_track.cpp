@@ -4,10 +4,13 @@
 #include <unordered_map>
 
 #include "game/editor/custom_environment.h"
+#include "game/menu/key_bindings.h"
+#include "game/scenery/small_behaviours.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/math/math.h"
+#include "platform/render/render_settings.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/effects.h"
@@ -42,7 +45,17 @@ EditorFollowCamera* FindEditorCamera() {
 // ---------------------------------------------------------------------------------------------
 // The follow camera
 
-void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, 15.0f, 300.0f); }
+void EditorFollowCamera::Zoom(float steps) { Distance = Mathf::Clamp(Distance - steps * 20.0f, kNearest, kFarthest); }
+
+void EditorFollowCamera::OnGUI() {
+  // The terrain painter has buttons of its own at that edge.
+  if (!editor_) editor_ = world().FindObjectOfType<CustomEnvironment>();
+  if (const CustomEnvironment* editor = editor_.get(); editor && editor->EditTerrain) return;
+  // In the free band at the right edge, between the counter and the Menu button, as wide as a
+  // fingertip (a tenth and a bit of the screen's height, like the buttons).
+  const float width = kSliderWidth * static_cast<float>(Screen::height) / static_cast<float>(std::max(1, Screen::width));
+  MyGUIHelper::VerticalSlider(Distance, 1.0f - width - 0.005f, 0.28f, width, 0.5f, kNearest, kFarthest);
+}
 
 void EditorFollowCamera::CheckBoundries() {
   Focus.x = Mathf::Clamp(Focus.x, MinX, MaxX);
@@ -62,10 +75,10 @@ void EditorFollowCamera::LateUpdate() {
   const float dt = Time::deltaTime();
   const float step = 40.0f * dt * (Distance / 70.0f);
   Vector3 move{};
-  if (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A)) move.x -= step;
-  if (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D)) move.x += step;
-  if (Input::GetKey(KeyCode::UpArrow) || Input::GetKey(KeyCode::W)) move.z += step;
-  if (Input::GetKey(KeyCode::DownArrow) || Input::GetKey(KeyCode::S)) move.z -= step;
+  if (bindings::KeyHeld(bindings::Named("EditorLeft"))) move.x -= step;
+  if (bindings::KeyHeld(bindings::Named("EditorRight"))) move.x += step;
+  if (bindings::KeyHeld(bindings::Named("EditorUp"))) move.z += step;
+  if (bindings::KeyHeld(bindings::Named("EditorDown"))) move.z -= step;
   Focus += move;
   Zoom(Input::GetAxis("Mouse ScrollWheel"));
   // The held item stays in view: once it is carried more than about a third of the view's distance away from the

@@ -31,7 +31,8 @@ class CustomEnvironment;
 // --- the follow camera ---
 
 // The editor's view: above and behind a point on the ground. It keeps the held item (its
-// `target`) in view, is moved with the arrow keys or WASD and zoomed with the mouse wheel. The
+// `target`) in view, is moved with the arrow keys or WASD (as the player bound them) and zoomed
+// with the mouse wheel or the zoom slider at the screen's right edge (a phone has no wheel). The
 // point looked at stays over the track's ground, and the camera keeps clear of the ground
 // beneath it (the painter may have raised a hill there), higher while a track marker is dragged
 // so that the line it bends stays in sight.
@@ -47,6 +48,8 @@ class EditorFollowCamera : public Behaviour {
   Handle<Terrain> Ground;      // the ground the camera keeps above, or none
   static constexpr float kHeightFloor = 6.0f;       // the least height over the ground beneath,
   static constexpr float kTrackHeightFloor = 18.0f;  // and while a track marker is dragged
+  static constexpr float kNearest = 15.0f, kFarthest = 300.0f;  // the zoom's range of Distance
+  static constexpr float kSliderWidth = 0.12f;                   // the zoom slider's width, of the screen's height
   // Zooms in (positive) or out by wheel steps.
   void Zoom(float steps);
   // Keeps the focus over the ground and the camera above it.
@@ -54,6 +57,11 @@ class EditorFollowCamera : public Behaviour {
   // Places the camera at its focus and distance now.
   void Apply();
   void LateUpdate() override;
+  // The zoom slider: near at the top, far at the bottom (not while the terrain is painted).
+  void OnGUI() override;
+
+ private:
+  Handle<CustomEnvironment> editor_;  // found on first need
 };
 
 // --- what the editor can take up: markers and placed objects ---

@@ -26,12 +26,23 @@ void CameraShake::Start() {
   noiseSmallY = Noise(smallSpeed);
 }
 
-void CameraShake::Update() {
+void CameraShake::LateUpdate() {
   if (!myTransform) return;
+  // Not shaken yet, or moved since the last shake (a rig placed it anew): it stands there now.
+  if (!placed_ || myTransform->position() != shaken_) initialPosition = myTransform->position();
   const float dt = Time::deltaTime();
   const float x = noiseBigX.Next(dt) * bigRadius + noiseSmallX.Next(dt) * smallRadius;
   const float y = noiseBigY.Next(dt) * bigRadius + noiseSmallY.Next(dt) * smallRadius;
-  myTransform->SetPosition(initialPosition + Vector3{x, y, 0.0f});
+  offset_ = {x, y, 0.0f};
+  shaken_ = initialPosition + offset_;
+  myTransform->SetPosition(shaken_);
+  placed_ = true;
+}
+
+void CameraShake::OnDisable() {
+  if (myTransform && placed_ && myTransform->position() == shaken_) myTransform->SetPosition(initialPosition);
+  offset_ = {};
+  placed_ = false;
 }
 
 }  // namespace fp

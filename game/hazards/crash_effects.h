@@ -31,20 +31,32 @@ class BulletTime : public Component {
   void OnDisable() override;
 };
 
-// A camera that wobbles about the place it stood at start: a big slow sway and a small quick one.
+// A camera that wobbles about the place it stands: a big slow sway and a small quick one. It
+// shakes after the cameras' own rigs have placed it for the frame, so a camera that follows the
+// train shakes about where it follows to; one that nothing moves shakes about where it stood at
+// start.
 class CameraShake : public Component {
  public:
   FP_COMPONENT(CameraShake)
+  // After the orbit and its memory (210, 220) have placed the camera.
+  static constexpr int kExecutionOrder = 300;
   Transform* myTransform = nullptr;  // the shaken transform (its own)
-  Vector3 initialPosition{};         // where it stood at start
+  Vector3 initialPosition{};         // where it stands before the shake: at start, then where a rig puts it
   float bigRadius = 3.0f;            // size of the slow sway
   float bigSpeed = 0.5f;             // its drift speed
   float smallRadius = 0.5f;          // size of the quick shake
   float smallSpeed = 2.0f;           // its drift speed
+  // How far the shake moves the camera this frame.
+  Vector3 offset() const { return offset_; }
   void Start() override;
-  void Update() override;
+  void LateUpdate() override;
+  // Puts the camera back where it stood unshaken.
+  void OnDisable() override;
 
  private:
+  Vector3 offset_{};
+  Vector3 shaken_{};      // where the shake put the camera last frame
+  bool placed_ = false;   // it has put it there
   Noise noiseBigX{0.5f}, noiseBigY{0.5f}, noiseSmallX{2.0f}, noiseSmallY{2.0f};
 };
 

@@ -6,6 +6,7 @@
 #include "game/consist/couple_controller.h"
 #include "game/consist/flexible_car_spacer.h"
 #include "game/consist/shunting_controller.h"
+#include "game/hazards/crash_effects.h"
 #include "game/hazards/crash_rules.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/consist_tables.h"
@@ -70,7 +71,12 @@ void CrashHandler::Start() {
 }
 
 void CrashHandler::Update() {
-  if (Crashed) return;
+  if (Crashed) {
+    // The crash's own clock runs at the player's pace: the slow motion does not hold the way
+    // back up, a pause (a photo) does. A frame counts as long as the world let it be.
+    if (Time::timeScale() > 0.0f) crashSeen_ += Time::deltaTime() / Time::timeScale();
+    return;
+  }
   GameObject* car0 = FindCar0();
   Car0 = car0;
   if (!car0) return;  // nothing behind the engine to compare with: no derailment test
@@ -154,10 +160,14 @@ void CrashHandler::DoCrash(bool forwardCrash) {
   if (!wasCrashed) {
     ++TrainController::Crashes;
     crashStartedAt_ = Time::timeSinceLevelLoad();
+    crashSeen_ = 0.0f;
     rumble::Feel(TrackEndCrash ? Jolt::BufferStop : Jolt::Crash);
   }
   Crashed = true;
   TrainController::Crashed = true;
+  // Only the chase camera frames the wreck for it: from the cab or the lineside a slowed,
+  // shaking picture would show nothing more.
+  if (!wasCrashed && Engine && Engine->CameraMain && Engine->CameraMain->activeInHierarchy()) StartCoroutine(ChaseViewEffects());
   if (Engine)
     if (EngineInfo* entry = Engine->SelectedEntry()) entry->Crashed = true;
 
@@ -212,11 +222,11 @@ Routine CrashHandler::AfterCrash() {
     if (CrashSoundSource && clip) CrashSoundSource->PlayOneShot(clip, 0.9f);
   };
   play(AudioCrash);
-  co_await WaitForSeconds(0.5f);
+  while (crashSeen_ < 0.5f) co_await NextFrame();
   play(AudioCrash2);
-  co_await WaitForSeconds(0.5f);
+  while (crashSeen_ < 1.0f) co_await NextFrame();
   play(AudioCrash);
-  co_await WaitForSeconds(4.0f);
+  while (crashSeen_ < kRecoverySeconds) co_await NextFrame();
 
   PutBack(*gameObject(), 0.0f);
   if (SplineFollower* follower = SplineBendy.get()) {
@@ -253,6 +263,42 @@ Routine CrashHandler::AfterCrash() {
   TrainController::Crashed = false;
   DelayStarted = false;
   TrackEndCrash = false;
+}
+
+Routine CrashHandler::ChaseViewEffects() {
+  CameraShake* shake = Shake.get();
+  const float bigRadius = shake ? shake->bigRadius : 0.0f, smallRadius = shake ? shake->smallRadius : 0.0f;
+  if (shake) shake->SetEnabled(true);
+  if (GameObject* slow = SlowMotion.get()) slow->SetActive(true);
+  for (float t = 0.0f; t < kShakeSeconds && Crashed; t = crashSeen_) {
+    if (t >= kSlowMotionSeconds)
+      if (GameObject* slow = SlowMotion.get()) slow->SetActive(false);
+    // Dying away rather than stopping dead, which would jerk the camera back in one frame.
+    if (shake) {
+      const float left = 1.0f - t / kShakeSeconds;
+      shake->bigRadius = bigRadius * left;
+      shake->smallRadius = smallRadius * left;
+    }
+    co_await NextFrame();
+  }
+  EndChaseViewEffects();
+  if (shake) {
+    shake->bigRadius = bigRadius;
+    shake->smallRadius = smallRadius;
+  }
+}
+
+void CrashHandler::EndChaseViewEffects() {
+  if (GameObject* slow = SlowMotion.get()) slow->SetActive(false);
+  if (CameraShake* shake = Shake.get()) shake->SetEnabled(false);
+}
+
+bool CrashHandler::SlowMotionOn() const { return SlowMotion && SlowMotion->activeSelf(); }
+bool CrashHandler::ShakeOn() const { return Shake && Shake->enabled(); }
+
+void CrashHandler::OnDisable() {
+  // The routine ends with the component; the game must not stay slowed down.
+  EndChaseViewEffects();
 }
 
 void CrashHandler::MoveBackShuntingConnectedCars(bool trackEndCrash) {

@@ -6,7 +6,11 @@
 // spline followers for the physics world: each gets a box round its model and a body with the
 // weight of the real vehicle, keeps the speed it ran at, is pushed and tumbles. The crash
 // sounds play, a message is shown, and five seconds later everything is put back on the track
-// with the engine creeping on at speed 1 (and moved back first where the rules say so).
+// with the engine creeping on at speed 1 (and moved back first where the rules say so). Seen
+// from the chase camera, the first two seconds run in slow motion while the camera shakes and
+// settles. The crash keeps its own clock for this, the seconds as the player sees them (a
+// slowed second counts in full, a paused one not at all), so that the way back still comes
+// five seconds after the crash, slow motion or not.
 //
 // Sits on the player's engine object (tagged "Player").
 //
@@ -30,6 +34,7 @@
 
 namespace fp {
 
+class CameraShake;
 class CoupleController;
 class TrainController;
 class TrainInfo;
@@ -52,6 +57,12 @@ class CrashHandler : public Component {
   Handle<TrainController> Engine;                 // the player's train, found by the tag "Player"
   Handle<CoupleController> coupleController;      // the train's coupling state
   Handle<AudioSource> CrashSoundSource;           // plays the crash sounds
+  Handle<GameObject> SlowMotion;                  // holds a BulletTime; inactive until a crash is seen from outside
+  Handle<CameraShake> Shake;                      // on the chase camera, off until then
+
+  // When, in the crash's own seconds, everything is put back, and how long its slow motion and
+  // the camera's shake last (two seconds at a fifth of the speed are 0.4 s of the game's).
+  static constexpr float kRecoverySeconds = 5.0f, kSlowMotionSeconds = 2.0f, kShakeSeconds = 3.0f;
 
   // --- state ---
   float LastRot = 0.0f;             // degrees between the engine's and Car0's rotation
@@ -69,6 +80,11 @@ class CrashHandler : public Component {
   void DoCrash(bool forwardCrash);
   // The recovery routine: sounds, five seconds, then everything back on the track.
   Routine AfterCrash();
+  // The slow motion and the shake of a crash seen from the chase camera; the shake dies away.
+  Routine ChaseViewEffects();
+  // Whether the crash's slow motion is on / the chase camera shakes now.
+  bool SlowMotionOn() const;
+  bool ShakeOn() const;
   // Measures the box round every drawn mesh below and including root, in root's own units:
   // the collider the vehicle's body gets. Empty when nothing is drawn there.
   std::optional<Bounds> TraverseHierarchy(Transform& root);
@@ -90,6 +106,8 @@ class CrashHandler : public Component {
   };
   // Seconds since the level loaded when the current (or last) crash began; -1 before any.
   float CrashStartedAt() const { return crashStartedAt_; }
+  // Seconds the current (or last) crash has run as the player sees them.
+  float CrashSeconds() const { return crashSeen_; }
   // The vehicles physics has now.
   const std::vector<Wreck>& BodiesInPlay() const { return wrecks_; }
 
@@ -98,8 +116,10 @@ class CrashHandler : public Component {
   void Update() override;
   void FixedUpdate() override;
   void OnGUI() override;
+  void OnDisable() override;
 
  private:
+  void EndChaseViewEffects();
   // The tender holder when a tender is shown, else the first shown car.
   GameObject* FindCar0() const;
   // The shown cars (tagged "Cars") and yard cars, and the shown tender as "the tender".
@@ -116,6 +136,7 @@ class CrashHandler : public Component {
 
   std::vector<Wreck> wrecks_;
   float crashStartedAt_ = -1.0f;
+  float crashSeen_ = 0.0f;  // seconds since the crash began, as the player sees them
   float roughFeltAt_ = -1e9f;  // when rough track last shook the controller
   mutable Handle<Terrain> terrain_;  // the level's ground, found on first need
 };

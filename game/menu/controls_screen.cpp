@@ -1,5 +1,6 @@
 #include "game/menu/controls_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -44,9 +45,17 @@ void ControlsScreen::Start() {
 
 bool ControlsScreen::isOpen() const { return Panel && Panel->activeSelf(); }
 
+bool ControlsScreen::TakesKeys() const { return isOpen() || keyFrame_ == Time::frameCount(); }
+
+bool ControlsScreen::TakesKeys(World& world) {
+  const ControlsScreen* screen = world.FindObjectOfType<ControlsScreen>(true);
+  return screen && screen->TakesKeys();
+}
+
 void ControlsScreen::Open() {
   if (Panel) Panel->SetActive(true);
   Waiting = -1;
+  Focus = 0;
   if (Message) Message->text = "";
   Refresh();
 }
@@ -75,8 +84,63 @@ void ControlsScreen::ChangeRumble() {
   Refresh();
 }
 
+void ControlsScreen::NextPage() {
+  Page = (Page + 1) % static_cast<int>(bindings::kPages.size());
+  Waiting = -1;
+  Refresh();
+}
+
+std::vector<Button*> ControlsScreen::Walkable() const {
+  std::vector<Button*> out;
+  for (const Handle<Button>& handle : Buttons)
+    if (Button* button = handle.get(); button && button->gameObject()->activeInHierarchy()) out.push_back(button);
+  return out;
+}
+
+int ControlsScreen::PadStep() {
+  // One step a push, on the frame the D-pad or a stick goes past half way: the walk through a
+  // long panel should not skip a row that a poll happened to miss, nor take two for one push.
+  int now = 0;
+  for (std::string_view axis : {"Vertical3", "Horizontal3", "Horizontal"}) {
+    const float v = Input::GetAxis(axis);
+    now += v > 0.5f ? 1 : v < -0.5f ? -1 : 0;
+  }
+  const float vertical = Input::GetAxis("Vertical");
+  now += vertical > 0.5f ? -1 : vertical < -0.5f ? 1 : 0;
+  now = std::clamp(now, -1, 1);
+  const int step = now != lastPad_ ? now : 0;
+  lastPad_ = now;
+  return step;
+}
+
+void ControlsScreen::ShowFocus() {
+  const std::vector<Button*> shown = Walkable();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (Graphic* g = shown[i]->target()) g->color = static_cast<int>(i) + 1 == Focus ? Color::grey() : Color::white();
+}
+
 void ControlsScreen::Update() {
-  if (Waiting < 0 || !isOpen()) return;
+  if (!isOpen()) return;
+  if (Waiting < 0) {
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+      keyFrame_ = Time::frameCount();
+      Close();
+      return;
+    }
+    // The pad walks the panel as it walks the screen under it (past either end: nothing, and
+    // up from nothing the last button); its first button presses.
+    const std::vector<Button*> shown = Walkable();
+    const int count = static_cast<int>(shown.size());
+    Focus += PadStep();
+    if (Focus > count) Focus = 0;
+    if (Focus < 0) Focus = count;
+    if (Input::GetButtonDown("Fire1") && Focus >= 1) {
+      keyFrame_ = Time::frameCount();
+      shown[static_cast<size_t>(Focus - 1)]->onClick.Invoke();
+    }
+    ShowFocus();
+    return;
+  }
   const bindings::Action& action = kActions[static_cast<size_t>(Waiting)];
   std::string input;
   if (action.device == bindings::Device::Keyboard) {
@@ -86,6 +150,7 @@ void ControlsScreen::Update() {
       if (Input::GetButtonDown(button)) input = button;
   }
   if (input.empty()) return;
+  keyFrame_ = Time::frameCount();
   const std::string refused = bindings::Bind(action, input);
   Waiting = -1;
   if (Message) Message->text = refused.empty() ? std::string(action.name) + ": " + bindings::Describe(action) : refused;
@@ -94,8 +159,12 @@ void ControlsScreen::Update() {
 
 void ControlsScreen::Refresh() {
   if (Text* rumble = RumbleLabel.get()) rumble->text = I18n::Text("Controls.Rumble") + ": " + I18n::Text(kRumble[RumbleIndex()].second);
+  if (Text* page = PageLabel.get()) page->text = I18n::Text(bindings::kPages[static_cast<size_t>(Page)]);
   for (size_t i = 0; i < Rows.size() && i < kActions.size(); ++i)
-    if (Text* row = Rows[i].get()) row->text = std::string(kActions[i].name) + ": " + bindings::Describe(kActions[i]);
+    if (Text* row = Rows[i].get()) {
+      row->text = std::string(kActions[i].name) + ": " + bindings::Describe(kActions[i]);
+      if (Transform* button = row->transform()->parent()) button->gameObject()->SetActive(kActions[i].page == Page);
+    }
 }
 
 void InstallControlsScreen() {
@@ -105,7 +174,9 @@ void InstallControlsScreen() {
     return {{"open", screen->isOpen()},
             {"Waiting", screen->Waiting >= 0 ? nlohmann::json(kActions[static_cast<size_t>(screen->Waiting)].name) : nlohmann::json()},
             {"message", screen->Message ? screen->Message->text : std::string()},
-            {"rumble", screen->RumbleLabel ? screen->RumbleLabel->text : std::string()}};
+            {"rumble", screen->RumbleLabel ? screen->RumbleLabel->text : std::string()},
+            {"Page", screen->Page},
+            {"Focus", screen->Focus}};
   });
 }
 

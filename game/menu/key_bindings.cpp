@@ -1,9 +1,12 @@
 #include "game/menu/key_bindings.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/input/keys.h"
 #include "platform/prefs/prefs.h"
 
@@ -24,7 +27,58 @@ std::vector<std::string> Defaults(const Action& action) {
   return out;
 }
 
+// Whether the two actions can be in use at once, so that one key cannot serve both.
+bool Overlap(const Action& a, const Action& b) {
+  return a.device == b.device && (a.scope == b.scope || a.scope == Scope::Program || b.scope == Scope::Program);
+}
+
+// An action's bindings, read again only when its stored value changes: the game asks for them
+// every frame, and a bad stored value is then reported once, not every frame.
+struct Parsed {
+  std::optional<std::string> stored;
+  std::vector<std::string> inputs;
+  std::vector<KeyCode> keys;
+  bool made = false;
+};
+
+const Parsed& ParsedOf(const Action& action) {
+  static std::map<std::string_view, Parsed> cache;
+  Parsed& parsed = cache[action.name];
+  const std::string key = StoredKey(action);
+  std::optional<std::string> stored;
+  if (Prefs::HasKey(key)) stored = Prefs::GetString(key);
+  if (!parsed.made || parsed.stored != stored) {
+    parsed.inputs = Current(action);
+    parsed.keys.clear();
+    for (const std::string& name : parsed.inputs)
+      if (const std::optional<KeyCode> code = ParseKeyName(name)) parsed.keys.push_back(*code);
+    parsed.stored = std::move(stored);
+    parsed.made = true;
+  }
+  return parsed;
+}
+
+// The triggers' analogue axes behind their button names.
+std::string_view TriggerAxis(std::string_view button) {
+  if (button == "Fire9") return "Brake";
+  if (button == "Fire10") return "Throttle";
+  return {};
+}
+
 }  // namespace
+
+const Action* Find(std::string_view name) {
+  for (const Action& a : kActions)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+const Action& Named(std::string_view name) {
+  static constexpr Action kNone{"", Device::Keyboard, Scope::Driving, 0, {}};
+  if (const Action* action = Find(name)) return *action;
+  Log::Error("bindings: no action is called " + std::string(name));
+  return kNone;
+}
 
 std::string StoredKey(const Action& action) { return "Binding" + std::string(action.name); }
 
@@ -56,7 +110,7 @@ std::string Describe(const Action& action) {
 std::string Bind(const Action& action, std::string_view input) {
   if (!IsInput(action.device, input)) return std::string(input) + " cannot be bound to " + std::string(action.name);
   for (const Action& other : kActions) {
-    if (other.name == action.name || other.device != action.device) continue;
+    if (other.name == action.name || !Overlap(action, other)) continue;
     const std::vector<std::string> keys = Current(other);
     if (std::find(keys.begin(), keys.end(), input) != keys.end())
       return std::string(input) + " is already " + std::string(other.name);
@@ -74,7 +128,8 @@ void Reset() {
 std::string HelpText() {
   std::string s =
       "\nBindings (the settings' Controls screen changes them; --set-pref stores them too, as key names or\n"
-      "controller buttons Fire1..Fire9 separated by spaces):\n";
+      "controller controls separated by spaces: Fire1..Fire8 the buttons, Fire9 and Fire10 the left and\n"
+      "right triggers, DPadUp, DPadDown, DPadLeft, DPadRight):\n";
   for (const Action& action : kActions) {
     std::string left = "  " + StoredKey(action);
     left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
@@ -83,6 +138,27 @@ std::string HelpText() {
     s += left + "default \"" + defaults + "\"\n";
   }
   return s;
+}
+
+const std::vector<KeyCode>& Keys(const Action& action) { return ParsedOf(action).keys; }
+
+bool KeyDown(const Action& action) {
+  const std::vector<KeyCode>& keys = Keys(action);
+  return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return Input::GetKeyDown(k); });
+}
+
+bool KeyHeld(const Action& action) {
+  const std::vector<KeyCode>& keys = Keys(action);
+  return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return Input::GetKey(k); });
+}
+
+float PadValue(const Action& action) {
+  float value = 0.0f;
+  for (const std::string& button : ParsedOf(action).inputs) {
+    const std::string_view axis = TriggerAxis(button);
+    value = std::max(value, !axis.empty() ? Input::GetAxis(axis) : Input::GetButton(button) ? 1.0f : 0.0f);
+  }
+  return std::clamp(value, 0.0f, 1.0f);
 }
 
 }  // namespace fp::bindings

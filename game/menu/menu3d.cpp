@@ -175,8 +175,9 @@ void Menu3D::Update() {
   for (Button* b : {PrevButton.get(), NextButton.get()})
     if (b)
       if (Graphic* g = b->target()) g->color = Color::white();
-  const std::array<Button*, 4> selectable = {PrevButton.get(), NextButton.get(), StartButton.get(), OptionButton.get()};
-  if (controlIndex >= 1 && controlIndex <= 4)
+  const std::array<Button*, kControlCount> selectable = {PrevButton.get(), NextButton.get(), StartButton.get(), OptionButton.get(),
+                                                         TimetableButton.get()};
+  if (controlIndex >= 1 && controlIndex <= kControlCount)
     if (Button* selected = selectable[static_cast<size_t>(controlIndex - 1)])
       if (Graphic* g = selected->target()) g->color = Color::grey();
 }
@@ -218,10 +219,11 @@ void Menu3D::ReadController() {
       case 2: NextLevel(); break;
       case 3: StartSelectedLevel(); break;
       case 4: LoadOptionsScene(); break;
+      case 5: StartTimetableRun(); break;
       default: break;
     }
   }
-  controlIndex = ui::StepControllerFocus(controlIndex, 4);
+  controlIndex = ui::StepControllerFocus(controlIndex, kControlCount);
 }
 
 void Menu3D::PrevLevel() {

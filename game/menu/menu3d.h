@@ -59,6 +59,8 @@ class Menu3D : public Behaviour {
 
   Handle<GameObject> Logo, TwitterButton, MoreGamesButton;  // pictures no operation uses
   std::string thisLanguageManager;           // the language current at start
+  // The buttons the game controller walks, by controlIndex: Prev, Next, Start, Options, Timetable.
+  static constexpr int kControlCount = 5;
   int controlIndex = 0;                      // game-controller selection, 0 none
   bool ControllerWaiting = false;            // a controller poll is pending
   Handle<GameObject> LoadingBackground;      // shown while a scene loads
@@ -66,7 +68,7 @@ class Menu3D : public Behaviour {
   Handle<ui::Image> CurrentBackground;       // shows the current position's picture
   int CurrentLevel = 0;                      // the menu position on show
   Handle<Text> SceneName, OptionName, StartName;
-  Handle<Button> NextButton, PrevButton, StartButton, OptionButton, LeaderBoardsButton;
+  Handle<Button> NextButton, PrevButton, StartButton, OptionButton, LeaderBoardsButton, TimetableButton;
   Handle<GameObject> CameraTarget;           // what the menu faces
   Handle<AdControllerScene> AdController;    // the scene loader
   Handle<SocialMediaShare> MySocialMediaShare;

@@ -89,7 +89,7 @@ void Options::Start() {
 
 void Options::Update() {
   // The controls panel over the screen takes every key while it is open.
-  if (ControlsScreen* controls = Controls.get(); controls && controls->isOpen()) return;
+  if (ControlsScreen* controls = Controls.get(); controls && controls->TakesKeys()) return;
   if (Input::GetKeyDown(KeyCode::Escape)) BackToMenu();
 
   if (!ControllerWaiting) {
@@ -137,6 +137,9 @@ void Options::ReadController() {
       case kLanguage: ChangeLanguage(); break;
       case kLeaderboards: ChangeLeaderboards(); break;
       case kBackToMenu: BackToMenu(); break;
+      case kControls:
+        if (ControlsScreen* controls = Controls.get()) controls->Open();
+        break;
       default: break;
     }
   }

@@ -31,9 +31,10 @@ class Options : public Behaviour {
     kLanguage = 9,
     kLeaderboards = 10,
     kBackToMenu = 11,
+    kControls = 12,
   };
   // The highest controlIndex; moving past it selects nothing again.
-  static constexpr int kControlCount = 11;
+  static constexpr int kControlCount = 12;
 
   Handle<ControlsScreen> Controls;       // the panel of your own keys, over this screen
   std::string PerformanceLevel = "Low";  // "Very Low" .. "Very High" as stored

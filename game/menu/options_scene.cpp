@@ -276,14 +276,17 @@ constexpr std::array<DropdownRow, 10> kDropdowns = {{
     {"LeaderboardsDropdown", &OptionsController::LeaderboardsDropdown, &OptionsController::LeaderboardsLabel},
 }};
 
-// The "Controls" button in the top bar, beside the back button, and the panel it opens over the
-// screen: a row per driving action in two columns (keyboard, controller), a line for what the
-// last press did, Reset and Done.
-void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
-  constexpr float kPanelRow = 62.0f, kPanelWidth = 460.0f;
+// The "Controls" button at the foot of the side column, level with the grid's last row, and the
+// panel it opens over the
+// screen: a page of actions at a time in two columns (the keyboard's driving or editor keys on
+// the left, the controller's or the program's on the right) under the button that turns the
+// page, a line for what the last press did, Reset, the rumble and Done. Returns the panel's
+// screen; `open` receives the button that opens it.
+ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
+  constexpr float kPanelRow = 62.0f, kPanelWidth = 460.0f, kFirstRow = 250.0f;
   Text* label = nullptr;
-  Button* open = MakeButton(world, "ButtonControls", canvas->transform(), {0.0f, 1.0f}, {24.0f + 160.0f + 16.0f + 110.0f, -16.0f - kRowHeight * 0.5f},
-                            {220.0f, kRowHeight}, &label);
+  *open = MakeButton(world, "ButtonControls", canvas->transform(), {0.5f, 0.5f}, {SideCentre(0).x, CellCentre(kRows - 1).y},
+                     {kSideWidth, kRowHeight}, &label);
   label->text = I18n::Text("Controls.Title");
   label->fontSize = 26.0f;
 
@@ -295,23 +298,30 @@ void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
   back->AddComponent<ui::Image>()->color = kBackground;
   auto* screen = panel->AddComponent<ControlsScreen>();
   screen->Panel = panel;
-  options.Controls = screen;
   const Handle<ControlsScreen> handle(screen);
-  open->onClick.Add([handle] { handle->Open(); }, screen);
-  const size_t keyboard = 8;
+  (*open)->onClick.Add([handle] { handle->Open(); }, screen);
+  std::array<std::array<int, 2>, bindings::kPages.size()> filled{};  // rows used per page and column
   for (size_t i = 0; i < bindings::kActions.size(); ++i) {
-    const bool pad = i >= keyboard;
-    const size_t row = pad ? i - keyboard : i;
-    const Vector2 at{(pad ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f, 250.0f - kPanelRow * static_cast<float>(row)};
+    const bindings::Action& action = bindings::kActions[i];
+    const bool right = action.device == bindings::Device::Controller || action.scope == bindings::Scope::Program;
+    const int row = filled[static_cast<size_t>(action.page)][right ? 1 : 0]++;
+    const Vector2 at{(right ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f, kFirstRow - kPanelRow * static_cast<float>(row)};
     Text* text = nullptr;
-    Button* bind = MakeButton(world, "Bind" + std::string(bindings::kActions[i].name), panel->transform(), {0.5f, 0.5f}, at,
+    Button* bind = MakeButton(world, "Bind" + std::string(action.name), panel->transform(), {0.5f, 0.5f}, at,
                               {kPanelWidth, kPanelRow - 8.0f}, &text);
     text->fontSize = 22.0f;
     screen->Rows.push_back(text);
+    screen->Buttons.push_back(bind);
     bind->onClick.Add([handle, i] { handle->Listen(static_cast<int>(i)); }, screen);
   }
+  Button* page = MakeButton(world, "ControlsPageButton", panel->transform(), {0.5f, 0.5f}, {0.0f, kFirstRow + kPanelRow + 8.0f},
+                            {kPanelWidth, kPanelRow - 8.0f}, &label);
+  label->fontSize = 24.0f;
+  screen->PageLabel = label;
+  page->onClick.Add([handle] { handle->NextPage(); }, screen);
+  screen->Buttons.push_back(page);
   GameObject* message = world.CreateGameObject("ControlsMessage", panel->transform());
-  PlaceCentred(message, {0.5f, 0.5f}, {0.0f, 250.0f - kPanelRow * 7.0f - 50.0f}, {kPanelWidth * 2, 30.0f});
+  PlaceCentred(message, {0.5f, 0.5f}, {0.0f, kFirstRow - kPanelRow * 7.0f - 50.0f}, {kPanelWidth * 2, 30.0f});
   Text* said = message->AddComponent<Text>();
   said->fontSize = 24.0f;
   said->alignment = TextAnchor::MiddleCenter;
@@ -321,15 +331,17 @@ void MakeControlsPanel(World& world, Canvas* canvas, Options& options) {
                              {240.0f, kRowHeight}, &label);
   label->text = I18n::Text("Controls.ResetButton");
   reset->onClick.Add([handle] { handle->ResetAll(); }, screen);
-  Button* done = MakeButton(world, "ControlsDoneButton", panel->transform(), {1.0f, 0.0f}, {-24.0f - 120.0f, 16.0f + kRowHeight * 0.5f},
-                            {240.0f, kRowHeight}, &label);
-  label->text = I18n::Text("Controls.Done");
-  done->onClick.Add([handle] { handle->Close(); }, screen);
   Button* rumble = MakeButton(world, "ControlsRumbleButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 16.0f + kRowHeight * 0.5f},
                               {320.0f, kRowHeight}, &label);
   label->fontSize = 26.0f;
   screen->RumbleLabel = label;
   rumble->onClick.Add([handle] { handle->ChangeRumble(); }, screen);
+  Button* done = MakeButton(world, "ControlsDoneButton", panel->transform(), {1.0f, 0.0f}, {-24.0f - 120.0f, 16.0f + kRowHeight * 0.5f},
+                            {240.0f, kRowHeight}, &label);
+  label->text = I18n::Text("Controls.Done");
+  done->onClick.Add([handle] { handle->Close(); }, screen);
+  for (Button* b : {reset, rumble, done}) screen->Buttons.push_back(b);
+  return screen;
 }
 
 }  // namespace
@@ -362,7 +374,9 @@ void BuildOptionsScene(World& world) {
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
   MakeResolutionButton(world, canvas);
-  MakeControlsPanel(world, canvas, *options);
+  Button* controls = nullptr;
+  options->Controls = MakeControlsPanel(world, canvas, &controls);
+  options->OptionsButtons.push_back(controls);  // the pad's last stop, after the back button
   options->TextExplanation = MakeExplanation(world, canvas);
   world.EndBatch();
 }
@@ -402,6 +416,8 @@ void BuildOptionsDropdownScene(World& world) {
   MakeDriverAidsToggle(world, canvas);
   MakeVolumeSliders(world, canvas);
   MakeResolutionDropdown(world, canvas);
+  Button* controls = nullptr;
+  MakeControlsPanel(world, canvas, &controls);
   controller->ExplanationLabel = MakeExplanation(world, canvas);
   world.EndBatch();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/menu/controls_screen.h"
 #include "game/menu/music_controller.h"
 #include "game/menu/settings.h"
 #include "game/train/line_traits.h"
@@ -56,6 +57,7 @@ void AdControllerScene::Awake() {
       [this](const std::string&, const std::string&) {
         if (GameObject* picture = LoadingImage.get()) picture->SetActive(false);
         ShowingAd = false;
+        SceneLeavesByItsOwnKeys = false;
       },
       this);
   if (Device::NetworkReachable()) InitiateInterstitial();
@@ -65,11 +67,12 @@ void AdControllerScene::Update() {
   if (duplicate_) return;
   // With the interface put away (a photo being taken) Escape belongs to what put it away.
   const UiSystem* ui = UiSystem::Of(world());
-  if (Input::GetKeyDown(KeyCode::Escape) && !(ui && ui->hidden)) {
+  // Nor while the Controls panel takes the keys: there Escape is a key to bind, or closes it.
+  if (Input::GetKeyDown(KeyCode::Escape) && !(ui && ui->hidden) && !ControlsScreen::TakesKeys(world())) {
     // Back closes a shown advertisement first, as on a phone; the load it held up goes on.
     if (interstitialShowing())
       CloseInterstitial();
-    else if (world().scenes().activeSceneName() != "Menu3d")
+    else if (world().scenes().activeSceneName() != "Menu3d" && !SceneLeavesByItsOwnKeys)
       LoadMainMenu();  // in the menu itself the key is the menu's: it asks before quitting
   }
   if (!InitiatedInterstitial && Device::NetworkReachable()) InitiateInterstitial();

@@ -33,6 +33,9 @@ class AdControllerScene : public Behaviour {
   bool InitiatedInterstitial = false;                  // the interstitial has been created
   Handle<MusicController> MyMusicController;           // the menu music player
   Handle<GameObject> InterstitialCard;                 // the card an advertisement is drawn as
+  // Set by a scene whose own keys lead out of it (the driving interface, the editor), for the
+  // scene's life: Escape is then only what the player bound it to there.
+  bool SceneLeavesByItsOwnKeys = false;
 
   // The way out of a scene: an interstitial when one is ready, then LoadNextLevel().
   void ShowAd();

@@ -98,15 +98,66 @@ void MeshMerger::Start() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The world-space box around a box of local corners -0.5..0.5 under a transform.
+Bounds WorldBox(const Transform& t, const Bounds& local) {
+  Bounds out{t.TransformPoint(local.min()), {}};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{(i & 1) ? local.max().x : local.min().x, (i & 2) ? local.max().y : local.min().y,
+                         (i & 4) ? local.max().z : local.min().z};
+    out.Encapsulate(t.TransformPoint(corner));
+  }
+  return out;
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+  const Vector3 lo = Vector3::Max(a.min(), b.min()), hi = Vector3::Min(a.max(), b.max());
+  return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
+}
+
+void CollectReaching(GameObject& object, const Bounds& box, std::vector<Handle<GameObject>>& out) {
+  // Hidden objects count as well: a car set shown later carries its graffiti as soon as it shows.
+  if (const auto* filter = object.GetComponent<MeshFilter>(); filter && filter->mesh && !filter->mesh->vertices.empty())
+    if (Overlap(WorldBox(*object.transform(), filter->mesh->bounds), box)) out.emplace_back(&object);
+  for (Transform* child : object.transform()->children()) CollectReaching(*child->gameObject(), box, out);
+}
+
+}  // namespace
+
+void DecalProjector::Start() {
+  if (!decal) decal = GetComponent<Decal>();
+  Project();
+}
+
+void DecalProjector::Project() {
+  Decal* d = decal.get();
+  GameObject* search = Search.get();
+  if (!d || !search) return;
+  std::vector<Handle<GameObject>> candidates;
+  CollectReaching(*search, WorldBox(*transform(), Bounds{{}, {0.5f, 0.5f, 0.5f}}), candidates);
+  Candidates = static_cast<int>(candidates.size());
+  onCandidatesCollected.Invoke(&candidates);
+  d->receivers.clear();
+  for (const Handle<GameObject>& c : candidates) d->AddReceiver(c.get());
+}
+
 void CandidateFilter::Start() {
   if (!decal) decal = GetComponent<Decal>();
+  if (auto* projector = GetComponent<DecalProjector>()) {
+    projector->onCandidatesCollected.Add([this](std::vector<Handle<GameObject>>* candidates) { Filter(*candidates); }, this);
+    // A projector that started first projected unfiltered.
+    projector->Project();
+  }
   Filter();
 }
 
+void CandidateFilter::Filter(std::vector<Handle<GameObject>>& candidates) const {
+  std::erase_if(candidates, [this](const Handle<GameObject>& c) { return c.get() != ExclusiveReceiver.get(); });
+}
+
 void CandidateFilter::Filter() {
-  Decal* d = decal.get();
-  if (!d) return;
-  std::erase_if(d->receivers, [this](const Handle<GameObject>& r) { return r.get() != ExclusiveReceiver.get(); });
+  if (Decal* d = decal.get()) Filter(d->receivers);
 }
 
 }  // namespace fp

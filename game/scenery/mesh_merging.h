@@ -3,13 +3,16 @@
 // CombineMesh merges every mesh below its object into one static mesh in world space and hides
 // the sources (the object must stand at the origin, unrotated and unscaled). MeshMerger merges
 // jointed pieces into one skinned mesh in which every piece stays a bone, so the pieces still
-// move but draw at once. CandidateFilter keeps a decal on its one exclusive receiver.
+// move but draw at once. DecalProjector is a decal's box projector: it finds what the box reaches
+// and gives the decal those receivers; CandidateFilter keeps a decal on its one exclusive
+// receiver.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/render/effects.h"
 #include "platform/render/material.h"
@@ -40,6 +43,23 @@ class MeshMerger : public Component {
   void Start() override;
 };
 
+// The box projector of the decal on its object: at start (and when asked again) every object at
+// or below `Search` whose mesh reaches into the decal's box is a receiver candidate. Those who
+// asked hear of the candidates first and may strike some out; the rest become the receivers.
+class DecalProjector : public Component {
+ public:
+  FP_COMPONENT(DecalProjector)
+  Handle<GameObject> Search;  // where candidates are looked for: this object and all below it
+  Handle<Decal> decal;        // the decal on the same object, found at start
+  // The candidates have been collected; a handler may remove some.
+  Event<std::vector<Handle<GameObject>>*> onCandidatesCollected;
+  int Candidates = 0;  // how many the last projection found, before any were struck out
+
+  // Collects the candidates, tells of them and sets the decal's receivers.
+  void Project();
+  void Start() override;
+};
+
 class CandidateFilter : public Component {
  public:
   FP_COMPONENT(CandidateFilter)
@@ -47,7 +67,11 @@ class CandidateFilter : public Component {
   Handle<Decal> decal;                   // the decal on the same object, found at start
   // Drops every receiver but the exclusive one.
   void Filter();
+  // Drops every candidate but the exclusive one (the box projector's notification).
+  void Filter(std::vector<Handle<GameObject>>& candidates) const;
+  // Registers with a box projector on the same object, if there is one.
   void Start() override;
+  // Receivers given to the decal directly are kept to the exclusive one too.
   void LateUpdate() override { Filter(); }
 };
 

@@ -4,6 +4,8 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/random.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/gui.h"
 
 namespace fp {
 
@@ -81,6 +83,31 @@ std::vector<BarPart> VerticalBar(ScreenRect r, float v, bool haveTextures) {
   if (u > 0.0f) parts.push_back({{r.x, r.y, r.width, r.height * u}, 0});
   if (1.0f - u > 0.0f) parts.push_back({{r.x, r.y + r.height * u, r.width, r.height * (1.0f - u)}, 1});
   return parts;
+}
+
+namespace {
+
+void Draw(const std::vector<BarPart>& parts, const std::shared_ptr<const ui::Picture>& empty,
+          const std::shared_ptr<const ui::Picture>& full) {
+  for (const BarPart& p : parts) GUI::DrawTexture(Rect(p.rect.x, p.rect.y, p.rect.width, p.rect.height), p.texture ? full : empty);
+}
+
+}  // namespace
+
+void DrawHorizontalBar(ScreenRect r, float v, const std::shared_ptr<const ui::Picture>& empty,
+                       const std::shared_ptr<const ui::Picture>& full) {
+  Draw(HorizontalBar(r, v, empty && full), empty, full);
+}
+
+void DrawVerticalBar(ScreenRect r, float v, const std::shared_ptr<const ui::Picture>& empty,
+                     const std::shared_ptr<const ui::Picture>& full) {
+  Draw(VerticalBar(r, v, empty && full), empty, full);
+}
+
+float VerticalSlider(float& value, float left, float top, float w, float h, float max, float min) {
+  const ScreenRect r = FromFractions(left, top, w, h, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+  value = GUI::VerticalSlider(Rect(r.x, r.y, r.width, r.height), value, max, min);
+  return value;
 }
 
 }  // namespace MyGUIHelper

@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/render/light.h"
 #include "platform/render/texture.h"
+#include "platform/ui/controls.h"
 
 namespace fp {
 
@@ -92,6 +93,15 @@ struct BarPart {
 std::vector<BarPart> HorizontalBar(ScreenRect r, float v, bool haveTextures);
 // A vertical bar filled to v from the bottom.
 std::vector<BarPart> VerticalBar(ScreenRect r, float v, bool haveTextures);
+// Draws a bar in the GUI pass: `empty` over the unfilled part, `full` over the filled one;
+// nothing unless both pictures are there.
+void DrawHorizontalBar(ScreenRect r, float v, const std::shared_ptr<const ui::Picture>& empty,
+                       const std::shared_ptr<const ui::Picture>& full);
+void DrawVerticalBar(ScreenRect r, float v, const std::shared_ptr<const ui::Picture>& empty,
+                     const std::shared_ptr<const ui::Picture>& full);
+// A vertical slider in a rectangle of screen fractions, `max` at the top and `min` at the
+// bottom: the moved value is written back into `value` and returned.
+float VerticalSlider(float& value, float left, float top, float w, float h, float max, float min);
 }  // namespace MyGUIHelper
 
 }  // namespace fp

@@ -1,5 +1,6 @@
 #include "game/speech/speech_cues.h"
 
+#include "game/menu/key_bindings.h"
 #include "game/progress/achievement_status.h"
 #include "game/ui/driver_aids.h"
 #include "game/menu/settings.h"
@@ -62,7 +63,7 @@ void SpeechCues::Update() {
   if (!Enabled) return;
   const TrainController* train = Train.get();
   if (train) {
-    if (Input::GetKeyDown(KeyCode::V))
+    if (bindings::KeyDown(bindings::Named("SaySpeed")))
       Say(I18n::Fill(I18n::Text("Speech.Speed"), "speed", DriverAids::SpeedText(train->CurrentSpeed, settings::Metric())));
     if (train->DoorOpen != doorsWereOpen_) Say(I18n::Text(train->DoorOpen ? "Speech.DoorsOpen" : "Speech.DoorsClosed"));
     doorsWereOpen_ = train->DoorOpen;

@@ -1,5 +1,6 @@
 #include "game/train/train_info.h"
 
+#include "game/menu/key_bindings.h"
 #include "game/train/descriptions.h"
 #include "game/train/seams.h"
 #include "game/train/train_controller.h"
@@ -70,7 +71,7 @@ void TrainInfo::Show(const Handle<Text>& label, const std::string& text) {
 
 void TrainInfo::Update() {
   if (!Engine || Engine->IsOppositeTrain) return;
-  if (Input::GetKeyDown(KeyCode::I)) ToggleEngineInfo();
+  if (bindings::KeyDown(bindings::Named("EngineInfo"))) ToggleEngineInfo();
 
   EarnRosterAchievements(CountRoster());
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/menu/key_bindings.h"
 #include "game/ui/gui_controller.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
@@ -10,8 +11,8 @@
 namespace fp {
 
 void AnalogThrottle::Update() {
-  Throttle = std::clamp(Input::GetAxis("Throttle"), 0.0f, 1.0f);
-  Brake = std::clamp(Input::GetAxis("Brake"), 0.0f, 1.0f);
+  Throttle = bindings::PadValue(bindings::Named("PadThrottle"));
+  Brake = bindings::PadValue(bindings::Named("PadBrake"));
   GUIController* gui = Interface.get();
   Slider* slider = gui ? gui->SpeedSlider.get() : nullptr;
   if (!slider) return;

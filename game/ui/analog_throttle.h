@@ -2,7 +2,9 @@
 // driving games expect. The right trigger ("Throttle") sets the speed slider continuously over
 // its forward half while it is pulled; let go, the slider keeps the last setting (a cruise
 // control). The left trigger ("Brake") pulls the slider toward zero faster the harder it is
-// pulled; pulled past half it also applies the full brake (the existing "Fire9" binding).
+// pulled; pulled past half it also applies the full brake (the existing "Fire9" binding). A
+// player may bind either to another control (PadThrottle, PadBrake); a button then counts as
+// fully pulled while held.
 #pragma once
 
 #include "platform/core/component.h"

@@ -7,21 +7,11 @@
 
 namespace fp {
 
-namespace {
-
-const bindings::Action* ActionNamed(std::string_view name) {
-  for (const bindings::Action& a : bindings::kActions)
-    if (a.name == name) return &a;
-  return nullptr;
-}
-
-}  // namespace
-
 DriveInputs BoundDriveInputs() {
   DriveInputs bound;
   for (std::size_t line = 0; line < kKeyLines.size(); ++line) {
     bound.keys[line] = kKeyLines[line].keys;
-    const bindings::Action* action = ActionNamed(kKeyLineActions[line]);
+    const bindings::Action* action = bindings::Find(kKeyLineActions[line]);
     if (!action || bindings::IsDefault(*action)) continue;
     bound.keys[line] = {};
     const bool first = std::find(kKeyLineActions.begin(), kKeyLineActions.end(), action->name) - kKeyLineActions.begin() ==
@@ -33,7 +23,7 @@ DriveInputs BoundDriveInputs() {
   }
   for (std::size_t row = 0; row < kControllerRows.size(); ++row) {
     bound.inputs[row] = kControllerRows[row].input;
-    if (const bindings::Action* action = ActionNamed(kRowActions[row]); action && !bindings::IsDefault(*action)) {
+    if (const bindings::Action* action = bindings::Find(kRowActions[row]); action && !bindings::IsDefault(*action)) {
       const std::string button = bindings::Current(*action).front();
       // The bound button is one of the input map's own names, which outlive the run.
       for (std::string_view pad : bindings::kPadButtons)
@@ -49,15 +39,6 @@ const KeyLine& KeyLineDown(const DriveInputs& bound, std::size_t from, std::size
       if (key != KeyCode::None && Input::GetKeyDown(key)) return kKeyLines[index];
   index = kKeyLines.size();
   return kNoKeyLine;
-}
-
-bool RowMatches(const ControllerRow& row, std::string_view input) {
-  switch (row.test) {
-    case ControllerTest::Held: return Input::GetButton(input);
-    case ControllerTest::AxisAbove: return Input::GetAxis(input) > row.threshold;
-    case ControllerTest::AxisBelow: return Input::GetAxis(input) < row.threshold;
-  }
-  return false;
 }
 
 }  // namespace fp

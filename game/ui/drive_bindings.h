@@ -4,8 +4,8 @@
 // The keyboard is checked once a frame, on the frame a key goes down: the first line whose key
 // went down acts and ends the check, except lines marked to let the check go on (Escape leaves
 // for the menu and still brakes or restarts on the next line). The controller is polled every
-// tenth of a second; a held button counts at every poll, so it repeats, and every row that
-// matches acts.
+// tenth of a second; a held button counts at every poll, so it repeats, and every row whose
+// button is held acts.
 #pragma once
 
 #include <array>
@@ -56,36 +56,27 @@ inline constexpr std::array<KeyLine, 9> kKeyLines{{
 // What a key on none of the lines does.
 inline constexpr KeyLine kNoKeyLine{{}, DriveCommand::None, true};
 
-// How a controller row reads its named input.
-enum class ControllerTest {
-  Held,       // the named button is held
-  AxisAbove,  // the named axis reads above the threshold
-  AxisBelow,  // the named axis reads below the threshold
-};
-
-// One row of the controller poll.
+// One row of the controller poll: while its button is held, its command runs.
 struct ControllerRow {
-  std::string_view input;  // a named button or axis of the input map
-  ControllerTest test;
-  float threshold;         // for the axis tests
+  std::string_view input;  // a named button of the input map
   DriveCommand command;
 };
 
 // The controller rows in the order they are tried; the last is the eighth button, which has no
 // binding.
 inline constexpr std::array<ControllerRow, 12> kControllerRows{{
-    {"Fire1", ControllerTest::Held, 0.0f, DriveCommand::ChangeEngine},
-    {"Fire2", ControllerTest::Held, 0.0f, DriveCommand::ChangeCars},
-    {"Fire3", ControllerTest::Held, 0.0f, DriveCommand::PlayHorn},
-    {"Fire4", ControllerTest::Held, 0.0f, DriveCommand::PlayBell},
-    {"Fire5", ControllerTest::Held, 0.0f, DriveCommand::StepDown},
-    {"Fire6", ControllerTest::Held, 0.0f, DriveCommand::StepUp},
-    {"Fire7", ControllerTest::Held, 0.0f, DriveCommand::BackToMenu},
-    {"Fire9", ControllerTest::Held, 0.0f, DriveCommand::Breaks},
-    {"Vertical3", ControllerTest::AxisAbove, 0.5f, DriveCommand::ChangeCamera},
-    {"Vertical3", ControllerTest::AxisBelow, -0.5f, DriveCommand::ToggleWeather},
-    {"Horizontal3", ControllerTest::AxisBelow, -0.5f, DriveCommand::ToggleLights},
-    {"Fire8", ControllerTest::Held, 0.0f, DriveCommand::None},
+    {"Fire1", DriveCommand::ChangeEngine},
+    {"Fire2", DriveCommand::ChangeCars},
+    {"Fire3", DriveCommand::PlayHorn},
+    {"Fire4", DriveCommand::PlayBell},
+    {"Fire5", DriveCommand::StepDown},
+    {"Fire6", DriveCommand::StepUp},
+    {"Fire7", DriveCommand::BackToMenu},
+    {"Fire9", DriveCommand::Breaks},
+    {"DPadDown", DriveCommand::ChangeCamera},
+    {"DPadUp", DriveCommand::ToggleWeather},
+    {"DPadLeft", DriveCommand::ToggleLights},
+    {"Fire8", DriveCommand::None},
 }};
 
 // The player's bindings (game/menu/key_bindings.h) by line and row: a line's action, and a row's
@@ -93,7 +84,8 @@ inline constexpr std::array<ControllerRow, 12> kControllerRows{{
 inline constexpr std::array<std::string_view, kKeyLines.size()> kKeyLineActions{
     "Menu", "StopStart", "Menu", "Horn", "SlowerTwice", "FasterTwice", "NextEngine", "Bell", "NextCars"};
 inline constexpr std::array<std::string_view, kControllerRows.size()> kRowActions{
-    "PadNextEngine", "PadNextCars", "PadHorn", "PadBell", "PadSlower", "PadFaster", "PadMenu", "PadBrake"};
+    "PadNextEngine", "PadNextCars", "PadHorn", "PadBell", "PadSlower", "PadFaster", "PadMenu", "PadBrake",
+    "PadCamera",     "PadWeather",  "PadLights"};
 
 // The keys of every line and the input of every row, as the player has bound them. An action
 // bound anew takes its keys to its first line; its other lines are left without keys.
@@ -106,7 +98,5 @@ DriveInputs BoundDriveInputs();
 // The first keyboard line, from line `from` on, one of whose keys went down this frame; the
 // no-key line when none did. `index` receives the line's position (kKeyLines.size() for none).
 const KeyLine& KeyLineDown(const DriveInputs& bound, std::size_t from, std::size_t& index);
-// Whether a controller row's input (as bound) reads as it asks this frame.
-bool RowMatches(const ControllerRow& row, std::string_view input);
 
 }  // namespace fp

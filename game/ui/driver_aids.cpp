@@ -6,6 +6,7 @@
 
 #include "game/menu/driver_aids_setting.h"
 #include "game/menu/settings.h"
+#include "game/scenery/small_behaviours.h"
 #include "game/train/engine_info.h"
 #include "game/train/speed_display.h"
 #include "game/train/line_traits.h"
@@ -317,15 +318,16 @@ void DriverAids::OnGUI() {
   if (!NextStation.empty()) {
     GUI::Label(Rect(x, y, panelW, line), NextStationText(metric), style);
 
-    // The bar is the distance left; the marker inside it is where braking now would stop.
+    // The bar is the distance left, filled as far as braking now would take the train: green
+    // while that is short of the station, all red once it is not.
     const float barY = y + line;
     const float barH = line * 0.45f;
-    const float scale = std::max(NextStationDistance, BrakingDistance) > 0.0f ? panelW / std::max(NextStationDistance, BrakingDistance) : 0.0f;
     static const auto track = Picture::Solid("AidsBarTrack", 1, 1, Color32{40, 40, 40, 200});
     static const auto ok = Picture::Solid("AidsBarOk", 1, 1, Color32{60, 200, 90, 230});
     static const auto late = Picture::Solid("AidsBarLate", 1, 1, Color32{230, 70, 50, 230});
-    GUI::DrawTexture(Rect(x, barY, NextStationDistance * scale, barH), track);
-    GUI::DrawTexture(Rect(x, barY, BrakingDistance * scale, barH), BrakingDistance <= NextStationDistance ? ok : late);
+    const bool inTime = BrakingDistance <= NextStationDistance;
+    const float filled = inTime ? (NextStationDistance > 0.0f ? BrakingDistance / NextStationDistance : 0.0f) : 1.0f;
+    MyGUIHelper::DrawHorizontalBar({x, barY, panelW, barH}, filled, track, inTime ? ok : late);
   }
   if (CurveWarning) {
     GUIStyle warn = style;

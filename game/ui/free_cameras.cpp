@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/menu/key_bindings.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_system.h"
 
@@ -228,11 +230,11 @@ void SwipeHandler::OnEnable() {
 
 void SwipeHandler::Update() {
   if (!CameraLeft && !CameraRight && !CameraFront) return;
-  if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+  if (bindings::KeyDown(bindings::Named("CabLeft"))) {
     if (Active(CameraFront)) Left();
     else if (Active(CameraRight)) Front();
   }
-  if (Input::GetKeyDown(KeyCode::RightArrow)) {
+  if (bindings::KeyDown(bindings::Named("CabRight"))) {
     if (Active(CameraFront)) Right();
     else if (Active(CameraLeft)) Front();
   }
@@ -317,5 +319,23 @@ void UIClickWhenDragged::OnPointerUp() {
 }
 
 void UIClickWhenDragged::OnEndDrag() { OnPointerUp(); }
+
+void UIClickWhenDragged::Update() {
+  Toggle* toggle = myToggle.get();
+  if (!toggle) return;
+  const Vector2 at = Input::mousePosition();
+  const auto over = [&] { return ScreenRectOf(toggle->gameObject()).Contains(at); };
+  if (Input::GetButtonDown("MouseClick")) {
+    down_ = true;
+    onToggle_ = toggle->isPressed() || over();
+    dragged_ = false;
+    from_ = at;
+  }
+  if (down_ && Vector2::Distance(at, from_) > kDragPixels) dragged_ = true;
+  if (down_ && Input::GetButtonUp("MouseClick")) {
+    down_ = false;
+    if (dragged_ && !onToggle_ && toggle->interactable && over()) OnEndDrag();
+  }
+}
 
 }  // namespace fp

@@ -159,16 +159,30 @@ class FollowCamera : public Component {
 
 // --- toggles ---
 
+// A toggle that a drag let go over presses as a tap does. The toggle itself inverts on the
+// release of a press that began on it (a tap, or a finger that slid about on it), which is the
+// "released over it" case; this adds the drag that began elsewhere (a finger turning the
+// turntable) and ended over the toggle. So one press inverts it once, never twice.
 class UIClickWhenDragged : public Component {
  public:
   FP_COMPONENT(UIClickWhenDragged)
+  // A pointer that moves this far while down is dragging, not tapping.
+  static constexpr float kDragPixels = 10.0f;
   Handle<ui::Toggle> myToggle;  // on the same object, found at start
 
   void Start() override;
-  // The pointer was released over the toggle.
+  // Follows the pointer: a drag from elsewhere let go over the toggle ends on it.
+  void Update() override;
+  // The pointer was released over the toggle: it inverts.
   void OnPointerUp() override;
-  // A drag on the toggle ended.
+  // A drag ended on the toggle: it inverts.
   void OnEndDrag();
+
+ private:
+  bool down_ = false;      // the pointer is down
+  bool onToggle_ = false;  // it went down on the toggle, which then answers for itself
+  bool dragged_ = false;   // it has moved far enough to be a drag
+  Vector2 from_{};         // where it went down
 };
 
 }  // namespace fp

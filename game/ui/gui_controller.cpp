@@ -1,8 +1,11 @@
 #include "game/ui/gui_controller.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "game/menu/key_bindings.h"
+#include "game/menu/scene_loading.h"
 #include "game/menu/settings.h"
 #include "game/progress/achievement_status.h"
 #include "game/train/engine_info.h"
@@ -216,7 +219,7 @@ void GUIController::PlayHorn() {
 }
 
 bool GUIController::HornHeld() const {
-  return Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl) || Input::GetButton("Fire3") ||
+  return bindings::KeyHeld(bindings::Named("Horn")) || bindings::PadValue(bindings::Named("PadHorn")) > 0.5f ||
          (HornButton && HornButton->isPressed());
 }
 
@@ -327,7 +330,7 @@ void GUIController::CaptureKeyboard() {
 void GUIController::CaptureController() {
   for (std::size_t i = 0; i < kControllerRows.size(); ++i) {
     const ControllerRow& row = kControllerRows[i];
-    if (row.command != DriveCommand::None && RowMatches(row, boundInputs_.inputs[i])) Run(row.command);
+    if (row.command != DriveCommand::None && Input::GetButton(boundInputs_.inputs[i])) Run(row.command);
   }
 }
 
@@ -354,25 +357,32 @@ void GUIController::TrackInputActivity() {
 
 void GUIController::OnGUI() {
   if (!ShowBindings) return;
-  // Keyboard on the left, controller on the right, below the driver aids' line.
-  constexpr float kColumn = 380.0f, kLine = 28.0f, kTop = 140.0f;
-  constexpr std::size_t kRows = (bindings::kActions.size() + 1) / 2;
-  const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (kRows + 1.5f)};
+  // The keys of the ride (the editor's are its own): keyboard on the left, controller on the
+  // right, below the driver aids' line.
+  constexpr float kColumn = 380.0f, kLine = 24.0f, kTop = 130.0f;
+  std::array<std::vector<const bindings::Action*>, 2> columns;
+  for (const bindings::Action& action : bindings::kActions)
+    if (action.scope != bindings::Scope::Editor) columns[action.device == bindings::Device::Controller ? 1 : 0].push_back(&action);
+  const float rows = static_cast<float>(std::max(columns[0].size(), columns[1].size()));
+  const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (rows + 1.5f)};
   // Twice, for a backing dark enough to read over snow.
   GUI::Box(box, "");
   GUI::Box(box, I18n::Text("Controls.Title"));
   GUIStyle style;
-  style.fontSize = 18;
-  for (std::size_t i = 0; i < bindings::kActions.size(); ++i) {
-    const bindings::Action& action = bindings::kActions[i];
-    const float x = box.x + 16 + (i < kRows ? 0.0f : kColumn);
-    const float y = box.y + kLine * (static_cast<float>(i % kRows) + 1.0f);
-    GUI::Label({x, y, kColumn - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
-  }
+  style.fontSize = 17;
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (size_t i = 0; i < columns[c].size(); ++i) {
+      const bindings::Action& action = *columns[c][i];
+      const float x = box.x + 16 + kColumn * static_cast<float>(c);
+      const float y = box.y + kLine * (static_cast<float>(i) + 1.0f);
+      GUI::Label({x, y, kColumn - 32, kLine}, std::string(action.name) + ":  " + bindings::Describe(action), style);
+    }
 }
 
 void GUIController::Start() {
   boundInputs_ = BoundDriveInputs();
+  // The way out is this scene's own key, as the player bound it, not the loader's Escape.
+  if (AdControllerScene* loader = AdControllerScene::Instance()) loader->SceneLeavesByItsOwnKeys = true;
   TrainController* train = TrainOrWarn();
 
   thisLanguageManager = [](std::string_view key) { return I18n::Text(key); };
@@ -499,8 +509,8 @@ void GUIController::Update() {
   if (train) train->HoldHorn(HornHeld());
   TrackSubwayTunnel(*this);
   TrackInputActivity();
-  if (Input::GetKeyDown(KeyCode::N)) Call(GuiSeams::Get().weather.ToggleDayNight, *this);
-  if (Input::GetKeyDown(KeyCode::F1)) ShowBindings = !ShowBindings;
+  if (bindings::KeyDown(bindings::Named("DayNight"))) Call(GuiSeams::Get().weather.ToggleDayNight, *this);
+  if (bindings::KeyDown(bindings::Named("Help"))) ShowBindings = !ShowBindings;
 
   const bool subway = train && train->Subway;
   SetActive(WeatherButton, !subway);

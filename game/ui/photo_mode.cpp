@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/menu/key_bindings.h"
 #include "game/train/train_controller.h"
 #include "game/ui/button_pictures.h"
 #include "game/ui/gui_controller.h"
@@ -116,7 +117,7 @@ void PhotoMode::Leave() {
 void PhotoMode::Update() {
   CollectWrites();
   if (!On) {
-    if (Input::GetKeyDown(KeyCode::P)) Enter();
+    if (bindings::KeyDown(bindings::Named("Photo"))) Enter();
     return;
   }
   if (tile_ >= 0) return;  // the camera holds still while a picture is drawn

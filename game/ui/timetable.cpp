@@ -9,12 +9,14 @@
 #include "game/train/train_controller.h"
 #include "game/ui/driver_aids.h"
 #include "game/ui/gui_controller.h"
+#include "game/ui/interface_parts.h"
 #include "platform/core/core.h"
 #include "platform/i18n/i18n.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/gui.h"
+#include "platform/ui/ui_system.h"
 
 namespace fp {
 
@@ -320,6 +322,7 @@ void TimetableRun::Follow(const Spline& spline, float position, bool forward) {
 void TimetableRun::Finish() {
   Finished = true;
   CardShown = true;
+  MakeCloseButton();
   NewBest = Stars > Best;
   if (NewBest) {
     Prefs::SetInt(BestKey(Route, Engine), Stars);
@@ -327,7 +330,24 @@ void TimetableRun::Finish() {
   }
 }
 
-void TimetableRun::CloseCard() { CardShown = false; }
+void TimetableRun::MakeCloseButton() {
+  // A button of the interface rather than of the card's drawing pass, so that it takes presses
+  // the way every other button does (and a script can press it by name). It stands just over
+  // the card, under the panels that stand over the driving interface.
+  const UiSystem* ui = UiSystem::Of(world());
+  const int order = ui && ui->guiSortingOrder < UiSystem::kGuiOverEverything ? ui->guiSortingOrder + 1 : 1000;
+  GameObject* canvas = world().CreateGameObject("TimetableCard", transform());
+  canvas->AddComponent<Canvas>()->sortingOrder = order;
+  Button* ok = interface_parts::MakeButton(world(), "TimetableOKButton", canvas, {0.0f, 0.0f}, {0.5f, 0.5f}, {}, {});
+  interface_parts::Label(world(), "TimetableOKButtonText", ok->gameObject(), I18n::Text("Timetable.Close"), 24.0f);
+  ok->onClick.Add([this] { CloseCard(); }, this);
+  closeButton_ = ok;
+}
+
+void TimetableRun::CloseCard() {
+  CardShown = false;
+  if (Button* ok = closeButton_.get()) ok->transform()->parent()->gameObject()->SetActive(false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
@@ -387,11 +407,15 @@ void TimetableRun::OnGUI() {
   if (NewBest) total += "  " + I18n::Text("Timetable.NewBest");
   else if (Best >= 0) total += "  " + I18n::Fill(I18n::Text("Timetable.Best"), "stars", std::to_string(Best));
   GUI::Label(Rect(x, ty, cardW, line), total, style);
-  GUIStyle button = GUIStyle::Button();
-  button.fontSize = style.fontSize;
-  if (GUI::Button(Rect(x + cardW * 0.5f - line * 2.0f, ty + line * 1.2f, line * 4.0f, line * 1.1f), I18n::Text("Timetable.Close"),
-                  button))
-    CloseCard();
+  // The OK button is placed over its place on the card, in its canvas's units.
+  if (Button* ok = closeButton_.get()) {
+    const float scale = ok->GetComponentInParent<Canvas>()->scaleFactor();
+    auto* rect = ok->GetComponent<RectTransform>();
+    const float bw = line * 4.0f, bh = line * 1.1f;
+    rect->anchoredPosition = Vector2{w * 0.5f, h - (ty + line * 1.2f + bh * 0.5f)} / scale;
+    rect->sizeDelta = Vector2{bw, bh} / scale;
+    if (Text* label = ok->GetComponentInChildren<Text>()) label->fontSize = style.fontSizePx() / scale;
+  }
 }
 
 }  // namespace fp

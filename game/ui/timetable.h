@@ -130,10 +130,12 @@ class TimetableRun : public Component {
   void Book(const Spline& spline, float from, bool forward, DriverAids& aids);
   void Follow(const Spline& spline, float position, bool forward);
   void Finish();
+  void MakeCloseButton();
   float BookedAt(float runDistance) const;
 
   Handle<TrainController> train_;
   Handle<Spline> spline_;
+  Handle<Button> closeButton_;  // the card's OK, made with the card
   bool forward_ = true;
   float departure_ = 0.0f;   // level time of the departure
   bool standing_ = false;

@@ -82,6 +82,12 @@ InputMap InputMap::Default() {
   const CB fire[] = {CB::A, CB::B, CB::X, CB::Y, CB::LeftShoulder, CB::RightShoulder, CB::Back, CB::Start};
   for (int i = 0; i < 8; ++i) m.AddButton("Fire" + std::to_string(i + 1), ButtonBinding::OnController(fire[i]));
   m.AddButton("Fire9", ButtonBinding::OnControllerAxis(CA::TriggerLeft, 0.5f));
+  m.AddButton("Fire10", ButtonBinding::OnControllerAxis(CA::TriggerRight, 0.5f));
+  // The D-pad's arrows one by one, so that a player may give each its own action.
+  m.AddButton("DPadUp", ButtonBinding::OnController(CB::DPadUp));
+  m.AddButton("DPadDown", ButtonBinding::OnController(CB::DPadDown));
+  m.AddButton("DPadLeft", ButtonBinding::OnController(CB::DPadLeft));
+  m.AddButton("DPadRight", ButtonBinding::OnController(CB::DPadRight));
   m.AddButton("MouseClick", ButtonBinding::OnPrimary());
 
   m.AddAxis("Horizontal", AxisBinding::OnControllerAxis(CA::LeftX));

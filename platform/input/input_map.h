@@ -4,7 +4,8 @@
 // Default map (a standard game controller plus keyboard and pointer):
 //   Fire1  A (south)          Fire2  B (east)          Fire3  X (west)       Fire4  Y (north)
 //   Fire5  left shoulder      Fire6  right shoulder    Fire7  Back (select)  Fire8  Start
-//   Fire9  left trigger pressed past half way
+//   Fire9  left trigger pressed past half way             Fire10  right trigger pressed past half way
+//   DPadUp, DPadDown, DPadLeft, DPadRight   the D-pad's arrows as buttons
 //   MouseClick         primary pointer button; a touch presses it too
 //   Horizontal         left stick X; Left/Right arrows          (right +1)
 //   Vertical           left stick Y; Up/Down arrows             (up +1)

@@ -49,7 +49,7 @@ void FrameMonitor::RegisterStateSection() {
 }
 
 void FrameMonitor::BeforeUpdate() {
-  if (Input::GetKeyDown(KeyCode::F3)) SetShowFps(!showFps_);
+  if (togglePressed && togglePressed()) SetShowFps(!showFps_);
 }
 
 void FrameMonitor::SetShowFps(bool on) {

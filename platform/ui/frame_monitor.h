@@ -8,11 +8,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace fp {
 
@@ -56,6 +58,9 @@ class FrameMonitor : public Subsystem {
   void BeforeUpdate() override;
   void EndFrame() override;
 
+  // Whether the key that shows or hides the counter went down this frame: F3, unless the
+  // program gives it another.
+  std::function<bool()> togglePressed = [] { return Input::GetKeyDown(KeyCode::F3); };
   // The counter is on screen.
   bool showFps() const { return showFps_; }
   // Shows or hides the counter and stores the choice.

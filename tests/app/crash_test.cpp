@@ -3,6 +3,7 @@
 // creeping on; 2.5 below it, or with derailments switched off, it never comes off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,43 @@ TEST(DerailmentProgramTest, AtTopSpeedTheTrainDerailsOnABendAndRecoversFiveSecon
   EXPECT_EQ(a["Engine"]["Spline"], "MainSpline");
   EXPECT_GE(a["Engine"]["Speed"].get<double>(), 1.0);
   EXPECT_LE(a["Engine"]["Speed"].get<double>(), 2.5) << "creeping on from 1";
+}
+
+TEST(DerailmentProgramTest, FromTheChaseCameraTheCrashSlowsAndShakesAndStillRecoversOnTime) {
+  const double crashedAt = RunBendy("crash-chase", 23, "bendy_sandbox_top_speed.txt")["crash"]["CrashStartedAt"];
+  ASSERT_GT(crashedAt, 0.0);
+  const struct {
+    double after;   // seconds of the run after the crash
+    bool slow;      // slow motion
+    bool shaking;
+  } moments[] = {{0.3, true, true}, {1.8, true, true}, {2.4, false, true}, {3.4, false, false}};
+  for (const auto& m : moments) {
+    const auto c = RunBendy("crash-chase-" + std::to_string(m.after), crashedAt + m.after, "bendy_sandbox_top_speed.txt")["crash"];
+    SCOPED_TRACE(m.after);
+    ASSERT_EQ(c["Crashed"], true);
+    EXPECT_EQ(c["SlowMotion"], m.slow);
+    EXPECT_NEAR(c["TimeScale"].get<double>(), m.slow ? 0.2 : 1.0, 1e-6);
+    EXPECT_EQ(c["Shake"], m.shaking);
+    const double sway = std::hypot(c["ShakeOffset"][0].get<double>(), c["ShakeOffset"][1].get<double>());
+    if (m.shaking && m.after < 1.0) {
+      EXPECT_GT(sway, 0.05) << "the camera is moved off its place";
+    }
+    if (!m.shaking) {
+      EXPECT_EQ(sway, 0.0);
+    }
+    EXPECT_NEAR(c["CrashSeconds"].get<double>(), m.after, 0.05) << "the crash's clock keeps the run's pace";
+  }
+  // The way back comes five seconds after the crash however slowly the game ran meanwhile.
+  EXPECT_EQ(RunBendy("crash-chase-before", crashedAt + 4.9, "bendy_sandbox_top_speed.txt")["crash"]["Crashed"], true);
+  EXPECT_EQ(RunBendy("crash-chase-back", crashedAt + 5.15, "bendy_sandbox_top_speed.txt")["crash"]["Crashed"], false);
+}
+
+TEST(DerailmentProgramTest, FromTheCabTheCrashRunsAtFullSpeedAndTheViewStaysStill) {
+  const auto c = RunBendy("crash-cab", 22, "bendy_sandbox_top_speed_cab.txt")["crash"];
+  ASSERT_EQ(c["Crashed"], true);
+  EXPECT_EQ(c["SlowMotion"], false);
+  EXPECT_EQ(c["TimeScale"], 1.0);
+  EXPECT_EQ(c["Shake"], false);
 }
 
 TEST(DerailmentProgramTest, BelowTopSpeedTheTrainTakesEveryBend) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,25 @@ TEST(DriverAidsInPlay, TheBrakeRunsTheDistanceTheBarShowed) {
   EXPECT_EQ(atBrake["aids"]["NextStation"], "Sandbox Halt");
   EXPECT_GT(atBrake["aids"]["NextStationDistance"].get<double>(), 0.0);
   std::filesystem::remove_all(dir);
+}
+
+TEST(DriverAidsInPlay, TheBrakingBarFillsThePanelFromTheLeftAsFarAsBrakingWouldGo) {
+  const auto dir = FreshDataDir("aids-bar");
+  const auto script = dir / "run.txt";
+  std::ofstream(script) << "0.5 set SpeedSlider 20\n";
+  const json run = RunSandbox(dir, "bar", "8", {"--script", script.string()});
+  std::map<std::string, json> parts;
+  for (const json& e : run["interface"])
+    if (e["kind"] == "gui-texture" && e["value"].get<std::string>().starts_with("AidsBar")) parts[e["value"]] = e["rect"];
+  ASSERT_EQ(parts.count("AidsBarTrack"), 1u) << run["interface"].dump();
+  ASSERT_EQ(parts.count("AidsBarOk"), 1u) << "well short of the station: in time";
+  const json& filled = parts["AidsBarOk"];
+  const json& rest = parts["AidsBarTrack"];
+  // Side by side, filled on the left, together the panel's width.
+  EXPECT_NEAR(filled[0].get<double>() + filled[2].get<double>(), rest[0].get<double>(), 1e-3);
+  const double whole = filled[2].get<double>() + rest[2].get<double>();
+  const double share = run["aids"]["BrakingDistance"].get<double>() / run["aids"]["NextStationDistance"].get<double>();
+  EXPECT_NEAR(filled[2].get<double>() / whole, share, 0.01);
 }
 
 TEST(DriverAidsInPlay, OffMeansNothingShownOrComputed) {

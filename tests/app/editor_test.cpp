@@ -115,6 +115,25 @@ TEST(EditorProgram, TheViewStaysOverTheGroundAndAboveIt) {
   EXPECT_GE(view["Height"].get<double>(), 5.99) << view.dump();
 }
 
+TEST(EditorProgram, TheZoomSliderAtTheRightEdgeZoomsAndPlacesNothing) {
+  // The slider runs down the right edge from 28 % to 78 % of the height: near at the top.
+  const auto dir = FreshDataDir("editor-zoom");
+  const auto find = [](const nlohmann::json& dump) {
+    for (const auto& e : dump["interface"])
+      if (e["kind"] == "gui-vertical-slider") return e;
+    return nlohmann::json();
+  };
+  const auto before = Visit(dir, "", 0.5);
+  const auto slider = find(before);
+  ASSERT_TRUE(slider.is_object()) << "the editor shows its zoom slider";
+  EXPECT_NEAR(slider["value"].get<double>(), before["editor"]["view"]["Distance"].get<double>(), 1e-3);
+  const auto e = Visit(dir, "1.0 pointer down 1241 481\n1.2 pointer move 1241 350\n1.4 pointer move 1241 220\n1.6 pointer up 1241 220\n",
+                       2.0)["editor"];
+  EXPECT_GT(e["view"]["Distance"].get<double>(), 200.0) << "dragged most of the way down: far out";
+  EXPECT_EQ(e["counter"], "0/100") << "the drag on the slider placed nothing";
+  EXPECT_TRUE(e["placed"].empty());
+}
+
 TEST(EditorProgram, EachTrackKeepsItsOwnEnvironment) {
   const auto dir = FreshDataDir("editor-tracks");
   const auto one = Visit(dir, Drop(1.0, 640, 360) + "1.5 click EditButton\n", 2.5, "1")["editor"];

@@ -217,6 +217,29 @@ TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
   EXPECT_EQ(Pref(prefs, "GraffitiIndex"), "0");
 }
 
+TEST(FlowTest, TheGraffitiToggleFlipsOnceForATapAndOnceForADragLetGoOverIt) {
+  // The toggle's rectangle is 1080..1260 across and 518..602 up; the turntable's floor is
+  // where the drags from elsewhere begin.
+  const struct {
+    const char* what;
+    const char* script;
+    bool on;
+  } presses[] = {
+      {"a tap", "1.0 touch begin 0 1170 560\n1.1 touch end 0 1170 560\n", true},
+      {"a finger sliding about on it", "1.0 touch begin 0 1170 560\n1.2 touch move 0 1100 540\n1.4 touch end 0 1175 565\n", true},
+      {"a drag from the turntable let go over it",
+       "1.0 touch begin 0 900 400\n1.2 touch move 0 1100 540\n1.3 touch move 0 1175 565\n1.4 touch end 0 1175 565\n", true},
+      {"the mouse dragged onto it", "1.0 pointer down 900 400\n1.2 pointer move 1100 540\n1.4 pointer up 1175 565\n", true},
+      {"a drag from it let go elsewhere", "1.0 touch begin 0 1170 560\n1.2 touch move 0 900 400\n1.4 touch end 0 900 400\n", false},
+      {"a drag from the turntable let go elsewhere", "1.0 touch begin 0 900 400\n1.4 touch end 0 700 300\n", false},
+  };
+  for (const auto& p : presses) {
+    const auto dir = FreshDataDir("flow-graffiti-drag");
+    const auto dump = Play(dir, 2.0, p.script, {"--scene", "TrainChooser"});
+    EXPECT_EQ(dump["chooser"]["GraffitiToggle"], p.on) << p.what;
+  }
+}
+
 TEST(FlowTest, WithNetworkNoAdvertisementShowsUnlessAsked) {
   const auto dir = FreshDataDir("flow-no-ad");
   const auto dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n", {"--network", "on"});

@@ -57,6 +57,17 @@ void ExpectWholeTrainPainted(const json& graffiti) {
   EXPECT_EQ(total, graffiti["DecalsActive"]);
 }
 
+TEST(GraffitiCarsTest, EachCarsGraffitiLandsOnThatCarAloneWhateverItsBoxReaches) {
+  const json graffiti = RunLevel("alone", 1, "")["graffiti"];
+  ASSERT_FALSE(graffiti["Projected"].empty()) << "the cars' decals project";
+  int reachedMore = 0;
+  for (const auto& p : graffiti["Projected"]) {
+    EXPECT_EQ(p["Receivers"], json::array({p["Vehicle"]})) << p;
+    if (p["Candidates"].get<int>() > 1) ++reachedMore;
+  }
+  EXPECT_GT(reachedMore, 0) << "some box reaches past its own car, and the paint stays off the rest";
+}
+
 TEST(GraffitiCarsTest, EngineAndShownCarsCarryTheDesignAndTheNextCarsTakeItOn) {
   const json before = RunLevel("before", 1, "");
   const json& graffiti = before["graffiti"];

@@ -135,6 +135,31 @@ TEST(TimetableInPlay, AStationRunThroughScoresNothingAndEndsTheRun) {
   EXPECT_EQ(StoredPrefs(dir / "data")["TimetableBestBendySandBox-" + std::to_string(t["Engine"].get<int>())], "0");
 }
 
+TEST(TimetableInPlay, TheResultsCardsOKIsAButtonThatCloses) {
+  const auto dir = FreshDataDir("timetable-ok");
+  const auto script = dir / "fast.txt";
+  std::ofstream(script) << "0.05 set SpeedSlider 20\n";
+  const auto okButton = [](const json& dump) {
+    for (const json& e : dump["interface"])
+      if (e.value("object", "") == "TimetableOKButton" && e.value("kind", "") == "button") return e;
+    return json();
+  };
+  const json shown = RunLine(dir, "BendySandBox", "shown", "25", With(kTimetable, {"--script", script.string()}));
+  ASSERT_EQ(shown["timetable"]["Card"], true);
+  const json ok = okButton(shown);
+  ASSERT_TRUE(ok.is_object()) << "the card has a button of the interface";
+  EXPECT_TRUE(ok["visible"]);
+  // It stands in the middle of the screen, under the card's lines.
+  const json& rect = ok["rect"];
+  EXPECT_NEAR(rect[0].get<double>() + rect[2].get<double>() / 2, 640.0, 2.0) << rect;
+  std::filesystem::remove_all(dir / "data");
+  std::ofstream(script, std::ios::app) << "25.5 click TimetableOKButton\n";
+  const json closed = RunLine(dir, "BendySandBox", "closed", "26", With(kTimetable, {"--script", script.string()}));
+  EXPECT_EQ(closed["timetable"]["Finished"], true);
+  EXPECT_EQ(closed["timetable"]["Card"], false);
+  EXPECT_FALSE(okButton(closed).value("visible", false));
+}
+
 TEST(TimetableInPlay, LateOnTheWayShowsAsLateness) {
   // Standing at the start for twenty seconds: the booked run is far ahead.
   const auto dir = FreshDataDir("timetable-late");

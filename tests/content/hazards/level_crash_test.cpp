@@ -27,9 +27,10 @@ class LevelCrashTest : public ::testing::Test {
     TrainController::Crashed = false;
     AchievementStatus::ResetInMemoryState();
   }
+  // Seconds of the run, as a player counts them: a crash's slow motion stretches game time.
   void RunFor(double seconds, float frameTime) {
-    const double end = world.clock().time + seconds - 1e-9;
-    while (world.clock().time < end) world.Step(frameTime);
+    const double end = world.clock().realtime + seconds - 1e-9;
+    while (world.clock().realtime < end) world.Step(frameTime);
   }
 
   void LoadLevel(const char* scene) {

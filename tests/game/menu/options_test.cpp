@@ -197,11 +197,12 @@ TEST_F(OptionsControllerPadTest, SelectionMovesAndWraps) {
     int to;
   };
   const Case cases[] = {
-      {0, "Vertical3", -1.0f, 11},  // up from nothing selects back to the menu
-      {11, "Vertical3", 1.0f, 0},   // down from the last selects nothing
+      {0, "Vertical3", -1.0f, 12},  // up from nothing selects the Controls button
+      {12, "Vertical3", 1.0f, 0},   // down from the last selects nothing
+      {11, "Vertical3", 1.0f, 12},  // back to the menu, then the Controls button
       {3, "Vertical3", 1.0f, 4},    {3, "Vertical3", -1.0f, 2},
       {3, "Vertical", 1.0f, 2},     {3, "Vertical", -1.0f, 4},
-      {0, "Vertical", 1.0f, 11},    {3, "Vertical3", 0.4f, 3},
+      {0, "Vertical", 1.0f, 12},    {3, "Vertical3", 0.4f, 3},
   };
   Open();
   Options* screen = Screen();
@@ -267,7 +268,7 @@ TEST_F(OptionsControllerPadTest, Fire7LeavesForTheMenu) {
 TEST_F(OptionsControllerPadTest, SelectedButtonIsGreyExitWhiteOthersDefault) {
   Open();
   Options* screen = Screen();
-  ASSERT_EQ(screen->OptionsButtons.size(), 11u);
+  ASSERT_EQ(screen->OptionsButtons.size(), 12u);
   screen->controlIndex = Options::kStart;
   Frames(1);
   for (size_t i = 0; i < screen->OptionsButtons.size(); ++i) {
@@ -276,7 +277,8 @@ TEST_F(OptionsControllerPadTest, SelectedButtonIsGreyExitWhiteOthersDefault) {
     const Color expected = i == 3 ? Color::grey() : (b->gameObject()->name == "ButtonExit" ? Color::white() : screen->DefaultColor);
     EXPECT_EQ(b->target()->color, expected) << b->gameObject()->name;
   }
-  EXPECT_EQ(screen->OptionsButtons.back()->gameObject()->name, "ButtonExit");
+  EXPECT_EQ(screen->OptionsButtons[Options::kBackToMenu - 1]->gameObject()->name, "ButtonExit");
+  EXPECT_EQ(screen->OptionsButtons.back()->gameObject()->name, "ButtonControls");
   // A selection beyond the buttons the scene has colours nothing and does not fault.
   screen->OptionsButtons.resize(4);
   screen->controlIndex = Options::kBackToMenu;

@@ -505,6 +505,31 @@ TEST_F(CullingTest, CandidateFilterLeavesTheDecalOnlyItsReceiver) {
   EXPECT_EQ(decal->receivers.size(), 1u);
 }
 
+TEST_F(CullingTest, TheBoxProjectorTellsItsCandidatesAndTheFilterLeavesOne) {
+  // Two boxes in the decal's box, one beside it; the filter may come before or after the projector.
+  GameObject* set = Make("Set");
+  for (auto [name, x] : {std::pair{"Car", 0.0f}, {"Neighbour", 1.5f}, {"Far", 9.0f}}) {
+    GameObject* box = Make(name, set->transform());
+    box->transform()->SetPosition({x, 0, 0});
+    box->AddComponent<MeshFilter>()->mesh = Primitives::Box({2, 2, 2});
+  }
+  for (bool filterFirst : {false, true}) {
+    SCOPED_TRACE(filterFirst);
+    GameObject* projector = Make("Graffiti");
+    projector->transform()->SetLocalScale({2, 2, 2});
+    auto* decal = projector->AddComponent<Decal>();
+    CandidateFilter* filter = filterFirst ? projector->AddComponent<CandidateFilter>() : nullptr;
+    auto* box = projector->AddComponent<DecalProjector>();
+    if (!filter) filter = projector->AddComponent<CandidateFilter>();
+    box->Search = set;
+    filter->ExclusiveReceiver = world.Find("Car");
+    Frames(1);
+    EXPECT_EQ(box->Candidates, 2) << "the car and its neighbour reach into the box";
+    ASSERT_EQ(decal->receivers.size(), 1u);
+    EXPECT_EQ(decal->receivers[0]->name, "Car");
+  }
+}
+
 TEST(MyGUIHelperTest, RectanglesAndBars) {
   const auto r = MyGUIHelper::FromFractions(0.1f, 0.2f, 0.5f, 0.25f, 1000, 800);
   EXPECT_FLOAT_EQ(r.x, 100);

@@ -97,7 +97,7 @@ TEST(InputScriptParser, RejectsMalformedLinesNamingFileAndLine) {
       {"1 keydown A B", "s.txt:1: expected `keydown NAME`"},
       {"1 button Fire1", "s.txt:1: expected `button NAME down|up`"},
       {"1 button Fire1 pressed", "s.txt:1: button needs down or up, got \"pressed\""},
-      {"1 button Fire10 down", "s.txt:1: unknown button \"Fire10\""},
+      {"1 button Fire11 down", "s.txt:1: unknown button \"Fire11\""},
       {"1 axis Horizontal fast", "s.txt:1: bad axis value \"fast\""},
       {"1 axis Sideways 1", "s.txt:1: unknown axis \"Sideways\""},
       {"1 pointer drag 1 2", "s.txt:1: pointer needs down, move or up, got \"drag\""},

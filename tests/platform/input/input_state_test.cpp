@@ -209,11 +209,11 @@ TEST_F(InputStateTest, ScriptedNamedInputsHoldUntilReleased) {
 
 TEST_F(InputStateTest, UnknownNamesReadNothingAndWarnOnce) {
   state.BeginFrame();
-  EXPECT_FALSE(state.GetButton("Fire10"));
-  EXPECT_FALSE(state.GetButtonDown("Fire10"));
+  EXPECT_FALSE(state.GetButton("Fire11"));
+  EXPECT_FALSE(state.GetButtonDown("Fire11"));
   EXPECT_EQ(state.GetAxis("Sideways"), 0.0f);
   EXPECT_EQ(state.GetAxis("Sideways"), 0.0f);
-  EXPECT_EQ(Log::Count("\"Fire10\""), 1u);
+  EXPECT_EQ(Log::Count("\"Fire11\""), 1u);
   EXPECT_EQ(Log::Count("\"Sideways\""), 1u);
 }
 
