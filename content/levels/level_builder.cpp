@@ -182,32 +182,9 @@ class Builder {
     return go;
   }
 
-  // Draws the pieces merged, one renderer per square cell of the map that the pieces' centres
-  // fall in, under parent (which stands at the world's origin): one mesh for a whole line of
-  // fence or wire could never be culled, one renderer per item costs more to issue than to draw.
-  // Each cell also takes its share of look.FarPieces as the look drawn beyond look.FarDistance.
   void MakeCellRenderers(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
                          bool castShadows = true, const CellLook& look = {}) {
-    auto far = GroupByCell(look.FarPieces, look.CellSize);
-    for (auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
-      // Each cell merges its pieces through the scenery's own merging rule, at once.
-      GameObject* go = world_.CreateGameObject(name, parent);
-      auto* combine = go->AddComponent<CombineMesh>();
-      combine->Pieces = std::move(inCell);
-      combine->Combine();
-      auto* renderer = go->GetComponent<MeshRenderer>();
-      renderer->castShadows = castShadows;
-      if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);
-    }
-  }
-
-  // The cell size and far distance of a kind of scenery, with no far pieces yet.
-  static CellLook LookOf(const char* kind) {
-    const SceneryLodRow& row = SceneryLodOf(kind);
-    CellLook look;
-    look.CellSize = row.CellSize;
-    look.FarDistance = row.FarDistance;
-    return look;
+    content::MakeCellRenderers(world_, name, parent, pieces, castShadows, look);
   }
 
   // --- track ---
@@ -494,7 +471,7 @@ class Builder {
     // drawn merged by cells of the map: nine hundred trees as nine hundred renderers cost more
     // to cull and issue than to draw.
     std::vector<CombineInstance> drawn;
-    CellLook cellLook = LookOf(farLooks.empty() ? "" : "trees");
+    CellLook cellLook = CellLookOf(farLooks.empty() ? "" : "trees");
     auto place = [&](const SceneryItem& item, size_t look) {
       const float r = radius * item.Scale;
       if (!Free(item.Position, r, g.Clearance)) return false;
@@ -571,7 +548,7 @@ class Builder {
     auto wood = Paint(g.MainColor, "Fence");
     std::vector<CombineInstance> pieces;
     // From afar the posts alone: a rail is then thinner than a pixel.
-    CellLook look = LookOf("fence");
+    CellLook look = CellLookOf("fence");
     const std::vector<Vector3> posts = LinesidePoints(g);
     for (size_t i = 0; i < posts.size(); ++i) {
       if (!std::isfinite(posts[i].y)) continue;
@@ -590,7 +567,7 @@ class Builder {
     auto wire = Paint(g.SecondColor, "Wire");
     std::vector<CombineInstance> pieces;
     // From afar the poles and their arms: the wires are then far thinner than a pixel.
-    CellLook look = LookOf("wires");
+    CellLook look = CellLookOf("wires");
     const std::vector<Vector3> poles = LinesidePoints(g);
     const Spline& s = *SplineNamed(g.Spline);
     auto armEnds = [&](size_t i, Vector3& left, Vector3& right) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/scenery/mesh_merging.h"
 #include "platform/render/renderers.h"
 
 namespace fp::content {
@@ -27,6 +28,14 @@ const SceneryLodRow& SceneryLodOf(const std::string& kind) {
   return kLods[0];
 }
 
+CellLook CellLookOf(const std::string& kind) {
+  const SceneryLodRow& row = SceneryLodOf(kind);
+  CellLook look;
+  look.CellSize = row.CellSize;
+  look.FarDistance = row.FarDistance;
+  return look;
+}
+
 CellKey CellOf(Vector3 at, float cellSize) {
   return {static_cast<int>(std::floor(at.x / cellSize)), static_cast<int>(std::floor(at.z / cellSize))};
 }
@@ -46,6 +55,21 @@ void SetFarLook(MeshRenderer& renderer, const std::vector<CombineInstance>& farP
   merged.mesh->RecalculateBounds();
   renderer.farMesh = merged.mesh;
   renderer.farMaterials = std::move(merged.materials);
+}
+
+void MakeCellRenderers(World& world, const std::string& name, Transform* parent,
+                       const std::vector<CombineInstance>& pieces, bool castShadows, const CellLook& look) {
+  auto far = GroupByCell(look.FarPieces, look.CellSize);
+  for (auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
+    // Each cell merges its pieces through the scenery's own merging rule, at once.
+    GameObject* go = world.CreateGameObject(name, parent);
+    auto* combine = go->AddComponent<CombineMesh>();
+    combine->Pieces = std::move(inCell);
+    combine->Combine();
+    auto* renderer = go->GetComponent<MeshRenderer>();
+    renderer->castShadows = castShadows;
+    if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);
+  }
 }
 
 }  // namespace fp::content
