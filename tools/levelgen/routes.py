@@ -57,6 +57,54 @@ def along(level, d0, d1, step, offset, jitter=0.0, seed=1, turn=0.0, **extra):
     return out
 
 
+def wood(lv, name, d, offset, radius, count, species, seed, kind="wood", weights=None, scale=(0.8, 1.3), clearance=10):
+    """A wood (or a grove or a stand: looser clumps) of `count` plants round the point `offset`
+    beside the main line at d, mixing `species` (by `weights` when given)."""
+    g = {"name": name, "kind": kind, "species": list(species), "centre": list(r3(lv.beside(d, offset))),
+         "radius": radius, "count": count, "seed": seed, "minScale": scale[0], "maxScale": scale[1],
+         "clearance": clearance}
+    if weights:
+        g["weights"] = list(weights)
+    return g
+
+
+def hedgerow(lv, name, d0, d1, offset, species, seed, step=40.0, spacing=2.4, turn=None):
+    """A hedge `offset` beside the main line from d0 to d1 (its first species the hedge, the
+    rest the trees in it); `turn` = (length, side) runs it on away from the line at d1, along a
+    field's edge."""
+    pts = [list(r3(lv.beside(d, offset))) for d in _range(d0, d1, step)]
+    if turn:
+        length, sign = turn
+        rx, rz = lv.loop.right(d1)
+        x, z = pts[-1]
+        pts.append(list(r3((x + rx * length * sign, z + rz * length * sign))))
+    return {"name": name, "kind": "hedgerow", "species": list(species), "points": pts, "spacing": spacing,
+            "seed": seed, "minScale": 0.8, "maxScale": 1.2, "clearance": 6}
+
+
+def orchard(lv, name, d, offset, size, species, seed, spacing=8.0):
+    """An orchard `size` (along, across) beside the main line at d, its rows along the line."""
+    x, z = lv.beside(d, offset)
+    _, _, hx, hz, _ = lv.loop.flat(d)
+    half = max(size) / 2
+    return {"name": name, "kind": "orchard", "species": list(species), "min": r3((x - half, z - half)),
+            "max": r3((x + half, z + half)), "spacing": spacing, "yaw": round(math.degrees(math.atan2(hx, hz)), 1),
+            "seed": seed, "minScale": 0.85, "maxScale": 1.1, "clearance": 8}
+
+
+def verge(lv, species, seed, count=40, near=4.2, far=11.0, stretch=None):
+    """Grass and flowers either side of the main line, all of it or the `stretch` (from, to),
+    grown at the higher quality levels."""
+    a, b = stretch or (5, lv.loop.length - 5)
+    return {"name": "Verge", "kind": "verge", "species": list(species), "spline": "MainSpline", "from": round(a),
+            "to": round(b), "count": count, "near": near, "far": far, "seed": seed}
+
+
+def _range(a, b, step):
+    n = max(1, int(math.ceil((b - a) / step)))
+    return [a + (b - a) * i / n for i in range(n + 1)]
+
+
 def road(name, points, vehicles, width=6.5):
     """A road of the scenery; its level crossings are found where it meets the lines."""
     return {"name": name, "width": width, "points": [list(p) for p in points],
@@ -162,6 +210,11 @@ def mountain_trail():
           animated=[{"kind": "flag", "position": beside(lv, 420, -30)},
                     {"kind": "bonfire", "position": beside(lv, 900, -35)},
                     {"kind": "weatherVane", "position": beside(lv, (s[4][0] + s[4][1]) / 2, 30)}])
+    lv.props += [
+        wood(lv, "Spruce Wood", 200, 60, 45, 110, ["spruce", "pine", "birch"], 41, weights=[5, 3, 2]),
+        wood(lv, "Kicking Horse Forest", 900, -75, 60, 150, ["spruce", "pine"], 42, weights=[3, 2]),
+        wood(lv, "Birch Grove", 1600, 45, 30, 35, ["birch", "poplar"], 43, kind="grove"),
+        verge(lv, ["grass", "flowers"], 44)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -240,6 +293,12 @@ def farm_land():
                     {"kind": "weatherVane", "position": [-485, 115]},
                     {"kind": "scarecrow", "position": [-250, -100]},
                     {"kind": "flag", "position": beside(lv, 450, -25)}])
+    lv.props += [
+        wood(lv, "Shelter Wood", 200, -60, 30, 60, ["oak", "poplar", "birch"], 51),
+        hedgerow(lv, "Field Hedge", 620, 1200, -24, ["bush", "oak", "poplar"], 52, turn=(160, -1)),
+        hedgerow(lv, "Lane Hedge", 140, 700, 28, ["bush", "oak"], 53),
+        orchard(lv, "Apple Orchard", 1000, 80, (90, 90), ["apple"], 54),
+        verge(lv, ["grass", "flowers", "dryGrass"], 55)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -317,6 +376,12 @@ def indian_scene():
           animated=[{"kind": "millWheel", "position": r3((rx - 52, rz - 160)), "yaw": -90},
                     {"kind": "flag", "position": [-285, 15]}, {"kind": "flag", "position": [465, 95]},
                     {"kind": "bonfire", "position": beside(lv, 3700, 40)}])
+    lv.props += [
+        wood(lv, "Palm Grove", 150, 45, 35, 45, ["coconutPalm", "datePalm"], 61, kind="grove"),
+        orchard(lv, "Mango Orchard", 1000, -70, (100, 100), ["mango"], 62, spacing=11),
+        wood(lv, "Village Wood", 1700, 60, 50, 90, ["mango", "bamboo", "coconutPalm"], 63, weights=[4, 2, 2]),
+        hedgerow(lv, "Field Hedge", 1200, 1600, -25, ["bush", "datePalm"], 64),
+        verge(lv, ["dryGrass", "grass", "flowers"], 65)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -399,6 +464,10 @@ def subway():
     equip(lv, signals="multiAspect", posts=(1960, 4120),
           animated=[{"kind": "flag", "position": beside(lv, 2600, 25)}, {"kind": "flag", "position": beside(lv, 3400, 25)},
                     {"kind": "weatherVane", "position": beside(lv, 3042.5, 40)}])
+    lv.props += [
+        wood(lv, "Square Wood", (surface_from + surface_to) / 2, 40, 30, 40, ["oak", "birch", "poplar"], 71),
+        hedgerow(lv, "Park Hedge", surface_from + 60, surface_to - 60, -14, ["bush", "poplar"], 72),
+        verge(lv, ["grass", "flowers"], 73, stretch=(surface_from, surface_to))]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -458,6 +527,10 @@ def metro():
           animated=[{"kind": "flag", "position": beside(lv, 700, 18)}, {"kind": "flag", "position": beside(lv, 1500, 18)},
                     {"kind": "weatherVane", "position": beside(lv, 1200, -30)},
                     {"kind": "portCrane", "position": [-100, qz + 15]}, {"kind": "portCrane", "position": [800, qz + 15]}])
+    lv.props += [
+        wood(lv, "Harbour Park", 2300, -60, 40, 70, ["oak", "birch", "poplar"], 81),
+        hedgerow(lv, "Old Town Hedge", 3500, 4200, -20, ["bush", "poplar"], 82),
+        verge(lv, ["grass", "flowers"], 83)]
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -516,6 +589,9 @@ def city():
                  ("West Side Railings", (-1000, 300), (-1000, -300), "left", 9)],
           animated=[{"kind": "flag", "position": beside(lv, 440, -25)},
                     {"kind": "weatherVane", "position": beside(lv, 1100, -30)}])
+    lv.props += [
+        wood(lv, "Park Wood", 2400, 70, 60, 90, ["oak", "birch", "spruce"], 91),
+        verge(lv, ["dryGrass"], 92, count=25)]
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -576,6 +652,10 @@ def airport_run():
                  road("Airport Road West", [(-1300, 0), (-650, 0)], shuttle)],
           animated=[{"kind": "flag", "position": [-720, -200]}, {"kind": "flag", "position": [720, 170]},
                     {"kind": "weatherVane", "position": [170, 50]}, {"kind": "radar", "position": [260, 60]}])
+    lv.props += [
+        hedgerow(lv, "Perimeter Hedge", 60, 1400, 25, ["bush", "poplar"], 101),
+        wood(lv, "Airfield Wood", 2000, 70, 50, 80, ["oak", "birch", "pine"], 102),
+        verge(lv, ["grass", "flowers"], 103)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -631,6 +711,13 @@ def desert():
           animated=[{"kind": "windmill", "position": beside(lv, 1800, 60), "yaw": 120},
                     {"kind": "bonfire", "position": beside(lv, 3000, 45)},
                     {"kind": "flag", "position": beside(lv, 440, 25)}])
+    lv.props += [
+        wood(lv, "Cactus Stand", 150, -45, 40, 40, ["saguaro", "pricklyPear", "barrelCactus"], 111, kind="stand",
+             weights=[2, 3, 3]),
+        wood(lv, "Wash Stand", 900, 50, 45, 40, ["saguaro", "pricklyPear", "barrelCactus"], 112, kind="stand",
+             weights=[3, 2, 2]),
+        wood(lv, "Mesquite Thicket", 1500, -60, 50, 30, ["mesquite", "pricklyPear"], 113, kind="stand"),
+        verge(lv, ["dryGrass"], 114, count=25)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -684,6 +771,11 @@ def california_coast():
           animated=[{"kind": "flag", "position": beside(lv, 440, -30)},
                     {"kind": "bonfire", "position": beside(lv, 1200, 40)},
                     {"kind": "flag", "position": beside(lv, (s[2][0] + s[2][1]) / 2, 30)}])
+    lv.props += [
+        wood(lv, "Palm Grove", 300, -55, 30, 30, ["coconutPalm", "datePalm"], 121, kind="grove"),
+        orchard(lv, "Orange Grove", 1200, -70, (100, 100), ["orange"], 122, spacing=8),
+        wood(lv, "Cypress Wood", 2600, -60, 45, 60, ["cypress", "pine", "oak"], 123),
+        verge(lv, ["dryGrass", "flowers", "grass"], 124)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -740,6 +832,11 @@ def japan():
           animated=[{"kind": "millWheel", "position": beside(lv, 900, -40), "yaw": 0},
                     {"kind": "flag", "position": beside(lv, 400, -25)},
                     {"kind": "flag", "position": [-640, 630]}])
+    lv.props += [
+        wood(lv, "Shrine Wood", 150, 100, 35, 80, ["cedar", "bamboo", "cherry"], 131, weights=[5, 2, 1]),
+        wood(lv, "Bamboo Grove", 700, -40, 25, 25, ["bamboo"], 132, kind="grove"),
+        orchard(lv, "Cherry Orchard", 1300, 60, (70, 70), ["cherry"], 133, spacing=9),
+        verge(lv, ["grass", "flowers"], 134)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -784,6 +881,10 @@ def kids_scene():
                     {"kind": "flag", "position": beside(lv, 400, -25)},
                     {"kind": "weatherVane", "position": beside(lv, 2000, -50)},
                     {"kind": "picnic", "position": beside(lv, 3000, -40), "yaw": 15}])
+    lv.props += [
+        wood(lv, "Lollipop Wood", 200, 50, 35, 30, ["lollipop", "bush"], 141),
+        hedgerow(lv, "Toy Hedge", 600, 1000, -20, ["bush", "lollipop"], 142),
+        verge(lv, ["flowers", "grass"], 143)]
     lv.camera = camera_at(lv, 60)
     return lv
 
