@@ -10,6 +10,7 @@
 #include "content/levels/level_components.h"
 #include "content/levels/scenery_lod.h"
 #include "content/levels/scenery_meshes.h"
+#include "content/levels/station_models.h"
 #include "game/scenery/mesh_merging.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -24,6 +25,9 @@
 namespace fp::content {
 
 namespace {
+
+// The name boards' enamel, the same on every line.
+constexpr Color kNameBoardBlue{0.08f, 0.2f, 0.45f, 1};
 
 // ---------------------------------------------------------------------------------------------
 // The track as straight pieces in the ground plane, for distances from the line.
@@ -311,9 +315,16 @@ class Builder {
       platform->transform()->SetLocalPosition({0, -(st.Height + 0.5f) * 0.5f, 0});
       platform->transform()->SetLocalScale({st.Width, st.Height + 0.5f, st.Length});
       platform->AddComponent<BoxCollider>();
+      auto* dress = station->AddComponent<StationDress>();
+      dress->SignText = SignLettering(st.Name);
+      dress->Shelter = st.Shelter;
+      const float shelterLength = st.Shelter ? std::min(8.0f, st.Length * 0.3f) : 0.0f;
+      MakeMerged("Furniture", station->transform(), PlatformFurniture(st, side, shelterLength, *dress));
+      auto face = Paint(Color::white(), "NameBoard");
+      face->mainTexture = NameBoardTexture(st.Name, kNameBoardBlue);
+      MakeMerged("NameBoards", station->transform(), NameBoards(st, side, face, *dress));
       if (st.Shelter) {
-        const SceneryModel shelter = HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, std::min(8.0f, st.Length * 0.3f)},
-                                                walls, roof, openings);
+        const SceneryModel shelter = HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, shelterLength}, walls, roof, openings);
         GameObject* building = MakeRenderer("Shelter", station->transform(), shelter.Shape, shelter.Materials);
         // At the back of the platform, its door towards the track.
         building->transform()->SetLocalPosition({side * st.Width * 0.2f, 0, 0});
@@ -323,6 +334,15 @@ class Builder {
         footprints_.push_back({{middle.x + flatForward.x * k * st.Length, middle.z + flatForward.z * k * st.Length},
                                st.Width * 0.5f + 2.0f});
     }
+  }
+
+  // Merged pieces drawn by one child renderer of parent.
+  void MakeMerged(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces) {
+    if (pieces.empty()) return;
+    CombinedMesh model = CombineMeshes(pieces);
+    model.mesh->name = name;
+    model.mesh->RecalculateBounds();
+    MakeRenderer(name, parent, model.mesh, model.materials);
   }
 
   // A platform is a straight box: the track must stay at its edge along the whole length.
@@ -395,10 +415,7 @@ class Builder {
         pieces.push_back(BeamBetween(f.point + Vector3{0, 7.5f, 0} - f.tangent * 0.5f,
                                      f.point + Vector3{0, 7.5f, 0} + f.tangent * 0.5f, 17.0f, 2.0f, stone));
       }
-      CombinedMesh model = CombineMeshes(pieces);
-      model.mesh->name = tn.Name;
-      model.mesh->RecalculateBounds();
-      MakeRenderer(tn.Name, nullptr, model.mesh, model.materials);
+      MakeMerged(tn.Name, nullptr, pieces);
       for (auto [suffix, d] : {std::pair<const char*, float>{"Entrance", tn.From}, {"Exit", tn.To}}) {
         const TrackFrame f = FrameAt(s, d);
         GameObject* marker = world_.CreateGameObject(tn.Name + suffix);

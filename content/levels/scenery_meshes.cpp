@@ -101,6 +101,12 @@ std::shared_ptr<Material> Paint(Color color, const char* name) {
   return m;
 }
 
+std::shared_ptr<Material> Glow(Color color, const char* name) {
+  auto m = Paint(color, name);
+  m->emissionColor = color;
+  return m;
+}
+
 namespace {
 // An open prism standing on its centre (no caps: nobody sees a far trunk's ends).
 std::shared_ptr<Mesh> PrismMesh(float radius, float height, int sides) {

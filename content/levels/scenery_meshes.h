@@ -25,6 +25,8 @@ CombineInstance Placed(std::shared_ptr<const Mesh> mesh, Vector3 position, float
 
 // A lit material of one colour.
 std::shared_ptr<Material> Paint(Color color, const char* name);
+// A lamp's glowing material: lit from inside, so it shows in tunnels and at night.
+std::shared_ptr<Material> Glow(Color color, const char* name);
 
 // A model made of several materials: one mesh with a sub-mesh per material.
 struct SceneryModel {
