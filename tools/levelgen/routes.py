@@ -252,7 +252,7 @@ def farm_land():
         lv.props.append({"name": "Fields %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
                          "layers": crops[i % 3:] + crops[:i % 3], "strip": strip, "axis": axis})
     lv.props.append({"name": "Grain Elevators", "kind": "grainElevator",
-                     "items": [{"position": r3(lv.beside(470, -40)), "yaw": 0},
+                     "items": [{"position": r3(lv.beside(95, -42)), "yaw": 0}, {"position": r3(lv.beside(470, -40)), "yaw": 0},
                                {"position": r3(lv.beside(s[3][0] + 200, 47)), "yaw": 180},
                                {"position": r3(lv.beside(mid + 120, -45)), "yaw": 90}], "clearance": 16})
     lv.props.append({"name": "Depot Signs", "kind": "sign", "items": along(lv, 410, 490, 80, -5.9, turn=90), "clearance": 3})
@@ -350,6 +350,7 @@ def indian_scene():
     lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 370, 490, 120, -5.9, turn=90), "clearance": 3,
                      "color": [0.95, 0.8, 0.1], "secondColor": [0.1, 0.1, 0.1]})
     lv.props.append({"name": "Temples", "kind": "temple", "items": [
+        {"position": r3(lv.beside(85, -40)), "yaw": 0, "scale": 1.6},
         {"position": [-300, 0], "yaw": 15}, {"position": [450, 80], "yaw": 200}, {"position": r3(lv.beside(600, -60)), "yaw": 0},
         {"position": [-1150, -700], "yaw": 40}, {"position": [1100, 700], "yaw": 120}], "clearance": 20})
     lv.props.append({"name": "Villages", "kind": "hut", "scatter": scatter(5, 70, (-1200, -950), (1300, 900)), "clearance": 18})
@@ -627,8 +628,10 @@ def airport_run():
     lv.props.append({"name": "Apron", "kind": "ground", "min": [-700, -400], "max": [700, -260], "layers": ["Apron"]})
     lv.props.append({"name": "Terminals", "kind": "terminal", "items": [
         {"position": [x, -330], "yaw": 90} for x in (-420, 0, 420)], "clearance": 12})
+    # One taxiing in beside the line where the trains set out, as a welcome to the airport.
     lv.props.append({"name": "Parked Aircraft", "kind": "aircraft", "items": [
-        {"position": [x, -282], "yaw": 0} for x in (-540, -300, -80, 80, 300, 540)], "clearance": 20})
+        {"position": [x, -282], "yaw": 0} for x in (-540, -300, -80, 80, 300, 540)] + [
+        {"position": r3(lv.beside(70, -50)), "yaw": 90, "scale": 1.3}], "clearance": 20})
     lv.props.append({"name": "Taxiing Aircraft", "kind": "aircraft", "secondColor": [0.75, 0.15, 0.12], "items": [
         {"position": [-300, -200], "yaw": 90}, {"position": [250, 170], "yaw": -90}, {"position": [600, -100], "yaw": 180}],
         "clearance": 20})
