@@ -13,9 +13,11 @@ namespace {
 
 // At 1280x720 a unit is about 620 / distance pixels high: beyond 150 units a tree's crown is
 // some 20 pixels across, and a fence rail or a wire less than one.
-constexpr std::array<SceneryLodRow, 4> kLods = {{
+constexpr std::array<SceneryLodRow, 5> kLods = {{
     {"", 200.0f, 0.0f},  // houses, farms and anything new: one look
     {"trees", 100.0f, 150.0f},
+    // Woods stand thicker than the lineside trees: smaller cells turn more of them to their far look.
+    {"vegetation", 60.0f, 120.0f},
     {"fence", 200.0f, 150.0f},
     {"wires", 200.0f, 150.0f},
 }};

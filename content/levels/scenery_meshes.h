@@ -28,6 +28,12 @@ std::shared_ptr<Material> Paint(Color color, const char* name);
 // A lamp's glowing material: lit from inside, so it shows in tunnels and at night.
 std::shared_ptr<Material> Glow(Color color, const char* name);
 
+// A copy of the mesh whose vertex colours are c (made once per mesh and colour): things of many
+// colours can then share one white material and be drawn at once.
+std::shared_ptr<const Mesh> Tinted(const std::shared_ptr<const Mesh>& mesh, Color c);
+// Each piece's material colour moved into its mesh's vertex colours, all pieces given `white`.
+void BakeColours(std::vector<CombineInstance>& pieces, const std::shared_ptr<Material>& white);
+
 // A model made of several materials: one mesh with a sub-mesh per material.
 struct SceneryModel {
   std::shared_ptr<Mesh> Shape;

@@ -6,6 +6,7 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
+#include "content/levels/scenery_meshes.h"
 #include "content/levels/station_models.h"
 #include "content/passengers/figures.h"
 #include "content/train/train_looks.h"
@@ -173,6 +174,9 @@ void DressWaitingPeople(World& world, GameObject& level) {
       const std::vector<CombineInstance> figure = StandingFigurePieces(rng.Range(0, FigureLookCount()), detailed, at);
       pieces.insert(pieces.end(), figure.begin(), figure.end());
     }
+    // One draw a platform: the clothes' colours go into the vertices.
+    static const std::shared_ptr<Material> clothes = Paint(Color::white(), "WaitingPeople");
+    BakeColours(pieces, clothes);
     CombinedMesh merged = CombineMeshes(pieces);
     merged.mesh->name = "WaitingPeople";
     merged.mesh->RecalculateBounds();

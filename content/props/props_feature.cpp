@@ -722,7 +722,7 @@ class PropBuilder {
     for (const json& s : g["species"]) grown->Species.push_back(s.get<std::string>());
     grown->Grown.assign(grown->Species.size(), 0);
     const bool verge = kind == "verge";
-    CellLook look = CellLookOf("trees");
+    CellLook look = CellLookOf("vegetation");
     float clearance = NumberOr(g, "clearance", 10.0f);
     std::vector<VegetationItem> items;
     if (verge) {
@@ -754,7 +754,8 @@ class PropBuilder {
       if (!verge) footprints_.push_back({item.At, r * 0.6f});
       ++grown->Grown[static_cast<size_t>(item.Species)];
     }
-    MakeCellRenderers(world_, name + " Cell", group->transform(), drawn, !verge, look);
+    // A hedge's shadow is hardly more than its own foot; the shadow map is spared its thousand bushes.
+    MakeCellRenderers(world_, name + " Cell", group->transform(), drawn, !verge && kind != "hedgerow", look);
   }
 
   void BuildLine(const json& g, const std::string& kind) {

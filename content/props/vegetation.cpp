@@ -23,25 +23,16 @@ struct Shapes {
 };
 
 const Shapes& ShapesFor(bool far) {
-  static const Shapes near{Primitives::Cylinder(1.0f, 1.0f, 7), Primitives::Sphere(1.0f, 6, 9), ConeMesh(1.0f, 1.0f, 9)};
+  static const Shapes near{Primitives::Cylinder(1.0f, 1.0f, 5), Primitives::Sphere(1.0f, 4, 7), ConeMesh(1.0f, 1.0f, 7)};
   static const Shapes distant{Primitives::Cylinder(1.0f, 1.0f, 3), Primitives::Sphere(1.0f, 3, 5), ConeMesh(1.0f, 1.0f, 4)};
   return far ? distant : near;
 }
 
-// The shade of a variant rides on the vertex colours, which the material's colour multiplies:
-// the variants of a species share one leaf material and so one draw a cell.
-std::shared_ptr<const Mesh> Shaded(const std::shared_ptr<Mesh>& mesh, float shade) {
-  static std::map<std::pair<const Mesh*, int>, std::shared_ptr<const Mesh>> cache;
-  const int level = static_cast<int>(std::lround(Mathf::Clamp01(shade) * 255.0f));
-  if (level >= 255) return mesh;
-  auto& slot = cache[{mesh.get(), level}];
-  if (!slot) {
-    auto copy = std::make_shared<Mesh>(*mesh);
-    const auto c = static_cast<uint8_t>(level);
-    copy->colors.assign(copy->vertices.size(), Color32(c, c, c, 255));
-    slot = copy;
-  }
-  return slot;
+// Every plant's colour rides on its vertex colours and all share one white material: a wood of
+// three species is then one draw a cell, not nine.
+const std::shared_ptr<Material>& PlantPaint() {
+  static const std::shared_ptr<Material> paint = Paint(Color::white(), "Vegetation");
+  return paint;
 }
 
 // One species' pieces for one variant.
@@ -50,23 +41,28 @@ struct Grower {
   bool far = false;
   float shade = 1.0f;  // of the leaves, 0..1
 
-  void Trunk(Vector3 foot, float radius, float height, const std::shared_ptr<Material>& m) {
+  void Add(const std::shared_ptr<const Mesh>& mesh, Vector3 at, float yaw, Vector3 scale, Color c) {
+    pieces.push_back(Placed(Tinted(mesh, c), at, yaw, scale, PlantPaint()));
+  }
+  void Trunk(Vector3 foot, float radius, float height, Color c) {
     // Reaches a little below the ground so that trees on a slope do not float.
-    pieces.push_back(Placed(ShapesFor(far).trunk, foot + Vector3{0, height * 0.5f - 0.4f, 0}, 0, {radius, height + 0.8f, radius}, m));
+    Add(ShapesFor(far).trunk, foot + Vector3{0, height * 0.5f - 0.4f, 0}, 0, {radius, height + 0.8f, radius}, c);
   }
-  void Crown(Vector3 centre, Vector3 radii, const std::shared_ptr<Material>& m, float yaw = 0.0f) {
-    pieces.push_back(Placed(Shaded(ShapesFor(far).crown, shade), centre, yaw, radii, m));
+  void Crown(Vector3 centre, Vector3 radii, Color c, float yaw = 0.0f) { Add(ShapesFor(far).crown, centre, yaw, radii, c * shade); }
+  // A small ball of fruit, blossom or flower: always of few facets.
+  void Dot(Vector3 centre, float radius, Color c) { Add(ShapesFor(true).crown, centre, 0, Vector3::one() * radius, c); }
+  void Cone(Vector3 base, float radius, float height, Color c) {
+    Add(ShapesFor(far).cone, base, 0, {radius, height, radius}, c * shade);
   }
-  void Cone(Vector3 base, float radius, float height, const std::shared_ptr<Material>& m) {
-    pieces.push_back(Placed(Shaded(ShapesFor(far).cone, shade), base, 0, {radius, height, radius}, m));
-  }
-  void Beam(Vector3 a, Vector3 b, float w, float h, const std::shared_ptr<Material>& m) {
-    pieces.push_back(BeamBetween(a, b, w, h, m));
+  void Beam(Vector3 a, Vector3 b, float w, float h, Color c) {
+    CombineInstance piece = BeamBetween(a, b, w, h, PlantPaint());
+    piece.mesh = Tinted(piece.mesh, c);
+    pieces.push_back(std::move(piece));
   }
 };
 
 struct Paints {
-  std::shared_ptr<Material> wood, leaves, accent;
+  Color wood, leaves, accent;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -78,7 +74,7 @@ void Oak(Grower& g, const Paints& p, int v) {
   const float h = 2.6f + 0.4f * v;
   g.Trunk({}, 0.32f, h + 1.0f, p.wood);
   g.Crown({0, h + 2.4f, 0}, {3.1f + 0.3f * v, 2.5f, 3.0f}, p.leaves);
-  if (!g.far) g.Crown({1.3f - v * 0.8f, h + 3.6f, 0.8f}, {1.9f, 1.6f, 1.9f}, p.leaves);
+  if (!g.far && v == 2) g.Crown({1.3f - v * 0.8f, h + 3.6f, 0.8f}, {1.9f, 1.6f, 1.9f}, p.leaves);
 }
 
 void Birch(Grower& g, const Paints& p, int v) {
@@ -129,7 +125,7 @@ void FruitTree(Grower& g, const Paints& p, int v, float width, float fruit) {
   for (int i = 0; i < 7; ++i) {
     const float a = (i * 51.0f + v * 23.0f) * Mathf::Deg2Rad;
     const Vector3 at{std::cos(a) * width * 0.92f, h + 0.9f + (i % 3) * 0.45f, std::sin(a) * width * 0.88f};
-    g.pieces.push_back(Placed(ShapesFor(true).crown, at, 0, Vector3::one() * fruit, p.accent));
+    g.Dot(at, fruit, p.accent);
   }
 }
 void Apple(Grower& g, const Paints& p, int v) { FruitTree(g, p, v, 2.1f, 0.16f); }
@@ -200,9 +196,9 @@ void PricklyPear(Grower& g, const Paints& p, int v) {
     const float a = (i * 73.0f + v * 31.0f) * Mathf::Deg2Rad;
     const float r = i == 0 ? 0.0f : 0.55f;
     const Vector3 at{std::cos(a) * r, 0.45f + (i % 3) * 0.5f, std::sin(a) * r};
-    g.pieces.push_back(Placed(Shaded(ShapesFor(g.far).crown, g.shade), at, i * 47.0f, {0.5f, 0.55f, 0.14f}, p.leaves));
+    g.Crown(at, {0.5f, 0.55f, 0.14f}, p.leaves, i * 47.0f);
   }
-  if (!g.far) g.pieces.push_back(Placed(ShapesFor(true).crown, {0.1f, 1.55f, 0}, 0, Vector3::one() * 0.12f, p.accent));
+  if (!g.far) g.Dot({0.1f, 1.55f, 0}, 0.12f, p.accent);
 }
 
 void BarrelCactus(Grower& g, const Paints& p, int v) {
@@ -210,16 +206,13 @@ void BarrelCactus(Grower& g, const Paints& p, int v) {
   for (int i = 0; i < barrels; ++i) {
     const float a = (i * 120.0f + v * 40.0f) * Mathf::Deg2Rad;
     const float r = i == 0 ? 0.0f : 0.7f, s = i == 0 ? 1.0f : 0.7f;
-    g.pieces.push_back(Placed(Shaded(ShapesFor(g.far).crown, g.shade), {std::cos(a) * r, 0.35f * s, std::sin(a) * r}, 0,
-                              {0.5f * s, 0.7f * s, 0.5f * s}, p.leaves));
+    g.Crown({std::cos(a) * r, 0.35f * s, std::sin(a) * r}, {0.5f * s, 0.7f * s, 0.5f * s}, p.leaves);
   }
 }
 
 void Bush(Grower& g, const Paints& p, int v) {
   g.Crown({0, 0.7f, 0}, {1.5f, 1.2f, 1.3f}, p.leaves, v * 40.0f);
-  if (g.far) return;
-  g.Crown({0.9f, 0.55f, 0.4f}, {1.0f, 0.9f, 1.0f}, p.leaves);
-  g.Crown({-0.8f, 0.6f, -0.3f}, {1.1f, 1.0f, 0.9f}, p.leaves);
+  if (!g.far) g.Crown({0.9f - v * 0.6f, 0.55f, 0.4f}, {1.0f, 0.9f, 1.0f}, p.leaves);
 }
 
 void Bamboo(Grower& g, const Paints& p, int v) {
@@ -245,7 +238,7 @@ void Tuft(Grower& g, const Paints& p, int v, bool flowers) {
     const float lean = 0.25f + 0.1f * (i % 3);
     const Vector3 tip{std::cos(a) * lean, 0.45f + 0.12f * (i % 4), std::sin(a) * lean};
     g.Beam({0, -0.05f, 0}, tip, 0.07f, 0.03f, p.leaves);
-    if (flowers && i % 2 == 0) g.pieces.push_back(Placed(ShapesFor(true).crown, tip, 0, Vector3::one() * 0.07f, p.accent));
+    if (flowers && i % 2 == 0) g.Dot(tip, 0.07f, p.accent);
   }
 }
 void Grass(Grower& g, const Paints& p, int v) { Tuft(g, p, v, false); }
@@ -289,7 +282,7 @@ const SpeciesRow* RowOf(const std::string& name) {
   return nullptr;
 }
 
-// The three shades of the variants: the material carries the lightest.
+// The three shades of the variants.
 constexpr float kShades[] = {0.84f, 0.93f, 1.0f};
 
 // One row per quality level: tufts cost a great many small triangles, so only the levels that
@@ -339,23 +332,16 @@ const VegetationSpecies* FindVegetationSpecies(const std::string& name) {
 
 const SceneryModel& VegetationLook(const std::string& species, int variant, bool far) {
   static std::map<std::tuple<std::string, int, bool>, SceneryModel> made;
-  static std::map<std::string, Paints> paints;
   const SpeciesRow* row = RowOf(species);
   if (!row) row = &kSpecies[0];
   const int looks = row->Species.Looks;
   variant = ((variant % looks) + looks) % looks;
   const auto key = std::make_tuple(std::string(row->Species.Name), variant, far);
   if (auto it = made.find(key); it != made.end()) return it->second;
-  auto [p, fresh] = paints.try_emplace(row->Species.Name);
-  if (fresh) {
-    const std::string n = row->Species.Name;
-    p->second = {Paint(row->Wood, (n + "Wood").c_str()), Paint(row->Leaves, (n + "Leaves").c_str()),
-                 Paint(row->Accent, (n + "Accent").c_str())};
-  }
   Grower g;
   g.far = far;
   g.shade = kShades[variant % 3];
-  row->Grow(g, p->second, variant);
+  row->Grow(g, {row->Wood, row->Leaves, row->Accent}, variant);
   CombinedMesh c = CombineMeshes(g.pieces);
   c.mesh->name = std::string(row->Species.Name) + (far ? "Far" : "");
   c.mesh->RecalculateBounds();
