@@ -68,7 +68,7 @@ def wood(lv, name, d, offset, radius, count, species, seed, kind="wood", weights
     return g
 
 
-def hedgerow(lv, name, d0, d1, offset, species, seed, step=40.0, spacing=2.4, turn=None):
+def hedgerow(lv, name, d0, d1, offset, species, seed, step=40.0, spacing=3.0, turn=None):
     """A hedge `offset` beside the main line from d0 to d1 (its first species the hedge, the
     rest the trees in it); `turn` = (length, side) runs it on away from the line at d1, along a
     field's edge."""
@@ -190,7 +190,6 @@ def mountain_trail():
                      "clearance": 100})
     lv.props.append({"name": "Pine Forest", "kind": "pine", "scatter": scatter(31, 650, (-1300, -1100), (1400, 1200), 0.8, 1.5),
                      "clearance": 14})
-    lv.props.append({"name": "Banff Signs", "kind": "sign", "items": along(lv, 380, 460, 80, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Banff", "kind": "houses", "color": [0.55, 0.38, 0.26], "secondColor": [0.25, 0.27, 0.3],
          "scatter": scatter(13, 14, (-900, -900), (-300, -640)), "clearance": 25},
@@ -255,7 +254,6 @@ def farm_land():
                      "items": [{"position": r3(lv.beside(95, -42)), "yaw": 0}, {"position": r3(lv.beside(470, -40)), "yaw": 0},
                                {"position": r3(lv.beside(s[3][0] + 200, 47)), "yaw": 180},
                                {"position": r3(lv.beside(mid + 120, -45)), "yaw": 90}], "clearance": 16})
-    lv.props.append({"name": "Depot Signs", "kind": "sign", "items": along(lv, 410, 490, 80, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Farms", "kind": "farms", "color": [0.92, 0.9, 0.85], "secondColor": [0.3, 0.3, 0.32],
          "items": [{"position": [-500, 100], "yaw": 10}, {"position": [400, -100], "yaw": 80},
@@ -347,8 +345,6 @@ def indian_scene():
     lv.props.append({"name": "Jhansi Crowd", "kind": "crowd", "items": along(lv, (s[3][0] + s[3][1]) / 2 - 40,
                                                                               (s[3][0] + s[3][1]) / 2 + 40, 20, -4.4, seed=4, turn=90),
                      "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 370, 490, 120, -5.9, turn=90), "clearance": 3,
-                     "color": [0.95, 0.8, 0.1], "secondColor": [0.1, 0.1, 0.1]})
     lv.props.append({"name": "Temples", "kind": "temple", "items": [
         {"position": r3(lv.beside(85, -40)), "yaw": 0, "scale": 1.6},
         {"position": [-300, 0], "yaw": 15}, {"position": [450, 80], "yaw": 200}, {"position": r3(lv.beside(600, -60)), "yaw": 0},
@@ -431,8 +427,6 @@ def subway():
         off = -6.5 if side == "left" else 6.5
         lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.54, seed=int(d), turn=90),
                          "clearance": 1})
-        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.74, turn=90),
-                         "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
     lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
     # The streets close over the line wherever it runs deep enough for the tubes.
     deep = [d for d in range(0, int(L)) if loop.height(d) <= -8.5]
@@ -573,7 +567,6 @@ def city():
                      "clearance": 22, "color": [0.7, 0.6, 0.52], "secondColor": [0.25, 0.28, 0.35]})
     lv.props.append({"name": "Street Lamps", "kind": "lamp", "items": along(lv, 60, 1700, 40, -11), "clearance": 5})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=2, turn=90), "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Brownstones", "kind": "houses", "color": [0.5, 0.32, 0.25], "secondColor": [0.25, 0.25, 0.28],
          "scatter": scatter(43, 50, (-1250, -950), (1250, 950)), "clearance": 22},
@@ -638,7 +631,6 @@ def airport_run():
     lv.props.append({"name": "Control Tower", "kind": "controlTower", "items": [{"position": [150, 30]}], "clearance": 20})
     lv.props.append({"name": "Platform Crowd", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=5, turn=90),
                      "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Car Parks", "kind": "ground", "min": [-900, 560], "max": [900, 700], "layers": ["Apron"]})
     lv.props.append({"name": "Hotels", "kind": "tower", "scatter": scatter(7, 14, (-1100, 720), (1100, 950), 0.5, 0.8),
                      "clearance": 25, "color": [0.85, 0.82, 0.75]})
@@ -818,7 +810,6 @@ def japan():
                                                                                    {"position": [-650, 680], "yaw": 0},
                                                                                    {"position": [700, -650], "yaw": 90}],
                      "clearance": 10})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 350, 450, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 360, 440, 20, -4.4, seed=6, turn=90),
                      "clearance": 1})
     lv.scenery = [
