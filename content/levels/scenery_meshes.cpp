@@ -26,11 +26,6 @@ void AddTriangle(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 outward) {
   m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2});
 }
 
-const std::shared_ptr<Mesh>& UnitBox() {
-  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
-  return box;
-}
-
 SceneryModel Combine(const std::vector<CombineInstance>& pieces, const char* name) {
   CombinedMesh c = CombineMeshes(pieces);
   c.mesh->name = name;
@@ -39,6 +34,11 @@ SceneryModel Combine(const std::vector<CombineInstance>& pieces, const char* nam
 }
 
 }  // namespace
+
+const std::shared_ptr<Mesh>& UnitBox() {
+  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
+  return box;
+}
 
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides) {
   auto m = std::make_shared<Mesh>();

@@ -11,6 +11,8 @@
 
 namespace fp::content {
 
+// A box one unit on every side, centred on the origin; shared.
+const std::shared_ptr<Mesh>& UnitBox();
 // A cone standing on its base (centred on the origin) with its tip up; flat-shaded.
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides = 10);
 // A gabled roof: a prism on a width (x) by length (z) base with its ridge along z, height up.

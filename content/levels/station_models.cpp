@@ -194,13 +194,8 @@ std::shared_ptr<Texture2D> NameBoardTexture(const std::string& name, Color board
 
 namespace {
 
-const std::shared_ptr<Mesh>& UnitBox() {
-  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
-  return box;
-}
-
 CombineInstance Block(Vector3 centre, Vector3 size, const std::shared_ptr<Material>& m) {
-  return {UnitBox(), 0, Matrix4x4::TRS(centre, Quaternion::identity(), size), m};
+  return Placed(UnitBox(), centre, 0, size, m);
 }
 
 // A board's face: a quad showing the whole texture, its front towards -Z of its placement.
