@@ -678,8 +678,11 @@ def desert():
     lv.station("Gila Halt", (s[1][0] + s[1][1]) / 2, "left", 40, shelter=True)
     lv.props.append({"name": "Mesas", "kind": "mesa", "items": ring(lv, 12, 0.8, 0.97, 11, (0.7, 1.3), radius=90, clearance=60),
                      "clearance": 60})
+    # One butte stands close ahead of Tucson, where the trains set out.
     lv.props.append({"name": "Inner Buttes", "kind": "mesa", "items": [{"position": [-200, -20], "scale": 0.8},
-                                                                        {"position": [450, 60], "scale": 0.6}], "clearance": 40})
+                                                                        {"position": [450, 60], "scale": 0.6},
+                                                                        {"position": [-496, -366], "scale": 0.6}],
+                     "clearance": 40})
     lv.props.append({"name": "Saguaros", "kind": "saguaro", "scatter": scatter(13, 420, (-1450, -900), (1450, 900), 0.8, 1.4),
                      "clearance": 10})
     lv.scenery = [
