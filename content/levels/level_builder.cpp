@@ -10,6 +10,7 @@
 #include "content/levels/level_components.h"
 #include "content/levels/scenery_lod.h"
 #include "content/levels/scenery_meshes.h"
+#include "content/levels/station_models.h"
 #include "game/scenery/mesh_merging.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -24,6 +25,9 @@
 namespace fp::content {
 
 namespace {
+
+// The name boards' enamel, the same on every line.
+constexpr Color kNameBoardBlue{0.08f, 0.2f, 0.45f, 1};
 
 // ---------------------------------------------------------------------------------------------
 // The track as straight pieces in the ground plane, for distances from the line.
@@ -182,32 +186,9 @@ class Builder {
     return go;
   }
 
-  // Draws the pieces merged, one renderer per square cell of the map that the pieces' centres
-  // fall in, under parent (which stands at the world's origin): one mesh for a whole line of
-  // fence or wire could never be culled, one renderer per item costs more to issue than to draw.
-  // Each cell also takes its share of look.FarPieces as the look drawn beyond look.FarDistance.
   void MakeCellRenderers(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces,
                          bool castShadows = true, const CellLook& look = {}) {
-    auto far = GroupByCell(look.FarPieces, look.CellSize);
-    for (auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
-      // Each cell merges its pieces through the scenery's own merging rule, at once.
-      GameObject* go = world_.CreateGameObject(name, parent);
-      auto* combine = go->AddComponent<CombineMesh>();
-      combine->Pieces = std::move(inCell);
-      combine->Combine();
-      auto* renderer = go->GetComponent<MeshRenderer>();
-      renderer->castShadows = castShadows;
-      if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);
-    }
-  }
-
-  // The cell size and far distance of a kind of scenery, with no far pieces yet.
-  static CellLook LookOf(const char* kind) {
-    const SceneryLodRow& row = SceneryLodOf(kind);
-    CellLook look;
-    look.CellSize = row.CellSize;
-    look.FarDistance = row.FarDistance;
-    return look;
+    content::MakeCellRenderers(world_, name, parent, pieces, castShadows, look);
   }
 
   // --- track ---
@@ -334,9 +315,16 @@ class Builder {
       platform->transform()->SetLocalPosition({0, -(st.Height + 0.5f) * 0.5f, 0});
       platform->transform()->SetLocalScale({st.Width, st.Height + 0.5f, st.Length});
       platform->AddComponent<BoxCollider>();
+      auto* dress = station->AddComponent<StationDress>();
+      dress->SignText = SignLettering(st.Name);
+      dress->Shelter = st.Shelter;
+      const float shelterLength = st.Shelter ? std::min(8.0f, st.Length * 0.3f) : 0.0f;
+      MakeMerged("Furniture", station->transform(), PlatformFurniture(st, side, shelterLength, *dress));
+      auto face = Paint(Color::white(), "NameBoard");
+      face->mainTexture = NameBoardTexture(st.Name, kNameBoardBlue);
+      MakeMerged("NameBoards", station->transform(), NameBoards(st, side, face, *dress));
       if (st.Shelter) {
-        const SceneryModel shelter = HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, std::min(8.0f, st.Length * 0.3f)},
-                                                walls, roof, openings);
+        const SceneryModel shelter = HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, shelterLength}, walls, roof, openings);
         GameObject* building = MakeRenderer("Shelter", station->transform(), shelter.Shape, shelter.Materials);
         // At the back of the platform, its door towards the track.
         building->transform()->SetLocalPosition({side * st.Width * 0.2f, 0, 0});
@@ -346,6 +334,15 @@ class Builder {
         footprints_.push_back({{middle.x + flatForward.x * k * st.Length, middle.z + flatForward.z * k * st.Length},
                                st.Width * 0.5f + 2.0f});
     }
+  }
+
+  // Merged pieces drawn by one child renderer of parent.
+  void MakeMerged(const std::string& name, Transform* parent, const std::vector<CombineInstance>& pieces) {
+    if (pieces.empty()) return;
+    CombinedMesh model = CombineMeshes(pieces);
+    model.mesh->name = name;
+    model.mesh->RecalculateBounds();
+    MakeRenderer(name, parent, model.mesh, model.materials);
   }
 
   // A platform is a straight box: the track must stay at its edge along the whole length.
@@ -418,10 +415,7 @@ class Builder {
         pieces.push_back(BeamBetween(f.point + Vector3{0, 7.5f, 0} - f.tangent * 0.5f,
                                      f.point + Vector3{0, 7.5f, 0} + f.tangent * 0.5f, 17.0f, 2.0f, stone));
       }
-      CombinedMesh model = CombineMeshes(pieces);
-      model.mesh->name = tn.Name;
-      model.mesh->RecalculateBounds();
-      MakeRenderer(tn.Name, nullptr, model.mesh, model.materials);
+      MakeMerged(tn.Name, nullptr, pieces);
       for (auto [suffix, d] : {std::pair<const char*, float>{"Entrance", tn.From}, {"Exit", tn.To}}) {
         const TrackFrame f = FrameAt(s, d);
         GameObject* marker = world_.CreateGameObject(tn.Name + suffix);
@@ -494,7 +488,7 @@ class Builder {
     // drawn merged by cells of the map: nine hundred trees as nine hundred renderers cost more
     // to cull and issue than to draw.
     std::vector<CombineInstance> drawn;
-    CellLook cellLook = LookOf(farLooks.empty() ? "" : "trees");
+    CellLook cellLook = CellLookOf(farLooks.empty() ? "" : "trees");
     auto place = [&](const SceneryItem& item, size_t look) {
       const float r = radius * item.Scale;
       if (!Free(item.Position, r, g.Clearance)) return false;
@@ -571,7 +565,7 @@ class Builder {
     auto wood = Paint(g.MainColor, "Fence");
     std::vector<CombineInstance> pieces;
     // From afar the posts alone: a rail is then thinner than a pixel.
-    CellLook look = LookOf("fence");
+    CellLook look = CellLookOf("fence");
     const std::vector<Vector3> posts = LinesidePoints(g);
     for (size_t i = 0; i < posts.size(); ++i) {
       if (!std::isfinite(posts[i].y)) continue;
@@ -590,7 +584,7 @@ class Builder {
     auto wire = Paint(g.SecondColor, "Wire");
     std::vector<CombineInstance> pieces;
     // From afar the poles and their arms: the wires are then far thinner than a pixel.
-    CellLook look = LookOf("wires");
+    CellLook look = CellLookOf("wires");
     const std::vector<Vector3> poles = LinesidePoints(g);
     const Spline& s = *SplineNamed(g.Spline);
     auto armEnds = [&](size_t i, Vector3& left, Vector3& right) {

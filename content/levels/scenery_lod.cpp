@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/scenery/mesh_merging.h"
 #include "platform/render/renderers.h"
 
 namespace fp::content {
@@ -12,9 +13,11 @@ namespace {
 
 // At 1280x720 a unit is about 620 / distance pixels high: beyond 150 units a tree's crown is
 // some 20 pixels across, and a fence rail or a wire less than one.
-constexpr std::array<SceneryLodRow, 4> kLods = {{
+constexpr std::array<SceneryLodRow, 5> kLods = {{
     {"", 200.0f, 0.0f},  // houses, farms and anything new: one look
     {"trees", 100.0f, 150.0f},
+    // Woods stand thicker than the lineside trees: smaller cells turn more of them to their far look.
+    {"vegetation", 60.0f, 120.0f},
     {"fence", 200.0f, 150.0f},
     {"wires", 200.0f, 150.0f},
 }};
@@ -25,6 +28,14 @@ const SceneryLodRow& SceneryLodOf(const std::string& kind) {
   for (const SceneryLodRow& row : kLods)
     if (kind == row.Kind) return row;
   return kLods[0];
+}
+
+CellLook CellLookOf(const std::string& kind) {
+  const SceneryLodRow& row = SceneryLodOf(kind);
+  CellLook look;
+  look.CellSize = row.CellSize;
+  look.FarDistance = row.FarDistance;
+  return look;
 }
 
 CellKey CellOf(Vector3 at, float cellSize) {
@@ -46,6 +57,21 @@ void SetFarLook(MeshRenderer& renderer, const std::vector<CombineInstance>& farP
   merged.mesh->RecalculateBounds();
   renderer.farMesh = merged.mesh;
   renderer.farMaterials = std::move(merged.materials);
+}
+
+void MakeCellRenderers(World& world, const std::string& name, Transform* parent,
+                       const std::vector<CombineInstance>& pieces, bool castShadows, const CellLook& look) {
+  auto far = GroupByCell(look.FarPieces, look.CellSize);
+  for (auto& [key, inCell] : GroupByCell(pieces, look.CellSize)) {
+    // Each cell merges its pieces through the scenery's own merging rule, at once.
+    GameObject* go = world.CreateGameObject(name, parent);
+    auto* combine = go->AddComponent<CombineMesh>();
+    combine->Pieces = std::move(inCell);
+    combine->Combine();
+    auto* renderer = go->GetComponent<MeshRenderer>();
+    renderer->castShadows = castShadows;
+    if (look.FarDistance > 0.0f) SetFarLook(*renderer, far[key], look.FarDistance, name);
+  }
 }
 
 }  // namespace fp::content

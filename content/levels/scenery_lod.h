@@ -33,6 +33,8 @@ struct SceneryLodRow {
 };
 // The row of a kind ("trees", "fence", "wires", ...), or the default row.
 const SceneryLodRow& SceneryLodOf(const std::string& kind);
+// The cell size and far distance of a kind of scenery, with no far pieces yet.
+CellLook CellLookOf(const std::string& kind);
 
 // The cell (column, row) that a point of the map falls in.
 using CellKey = std::pair<int, int>;
@@ -43,5 +45,12 @@ std::map<CellKey, std::vector<CombineInstance>> GroupByCell(const std::vector<Co
 // Merges the far pieces of one cell and gives them to the cell's renderer as its far look.
 void SetFarLook(MeshRenderer& renderer, const std::vector<CombineInstance>& farPieces, float farDistance,
                 const std::string& name);
+
+// Draws the pieces merged, one renderer per square cell of the map that the pieces' centres
+// fall in, under parent (which stands at the world's origin): one mesh for a whole line of
+// fence or wire could never be culled, one renderer per item costs more to issue than to draw.
+// Each cell also takes its share of look.FarPieces as the look drawn beyond look.FarDistance.
+void MakeCellRenderers(World& world, const std::string& name, Transform* parent,
+                       const std::vector<CombineInstance>& pieces, bool castShadows = true, const CellLook& look = {});
 
 }  // namespace fp::content

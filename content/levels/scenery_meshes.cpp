@@ -1,6 +1,7 @@
 #include "content/levels/scenery_meshes.h"
 
 #include <cmath>
+#include <map>
 
 #include "platform/render/primitives.h"
 
@@ -25,11 +26,6 @@ void AddTriangle(Mesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 outward) {
   m.triangles.insert(m.triangles.end(), {i, i + 1, i + 2});
 }
 
-const std::shared_ptr<Mesh>& UnitBox() {
-  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
-  return box;
-}
-
 SceneryModel Combine(const std::vector<CombineInstance>& pieces, const char* name) {
   CombinedMesh c = CombineMeshes(pieces);
   c.mesh->name = name;
@@ -38,6 +34,11 @@ SceneryModel Combine(const std::vector<CombineInstance>& pieces, const char* nam
 }
 
 }  // namespace
+
+const std::shared_ptr<Mesh>& UnitBox() {
+  static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
+  return box;
+}
 
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides) {
   auto m = std::make_shared<Mesh>();
@@ -98,6 +99,32 @@ CombineInstance Placed(std::shared_ptr<const Mesh> mesh, Vector3 position, float
 std::shared_ptr<Material> Paint(Color color, const char* name) {
   auto m = std::make_shared<Material>(color);
   m->name = name;
+  return m;
+}
+
+std::shared_ptr<const Mesh> Tinted(const std::shared_ptr<const Mesh>& mesh, Color c) {
+  static std::map<std::pair<const Mesh*, uint32_t>, std::shared_ptr<const Mesh>> cache;
+  const Color32 k(c);
+  const uint32_t key = static_cast<uint32_t>(k.r) | static_cast<uint32_t>(k.g) << 8 | static_cast<uint32_t>(k.b) << 16;
+  auto& slot = cache[{mesh.get(), key}];
+  if (!slot) {
+    auto copy = std::make_shared<Mesh>(*mesh);
+    copy->colors.assign(copy->vertices.size(), Color32(k.r, k.g, k.b, 255));
+    slot = copy;
+  }
+  return slot;
+}
+
+void BakeColours(std::vector<CombineInstance>& pieces, const std::shared_ptr<Material>& white) {
+  for (CombineInstance& piece : pieces) {
+    piece.mesh = Tinted(piece.mesh, piece.material ? piece.material->color : Color::white());
+    piece.material = white;
+  }
+}
+
+std::shared_ptr<Material> Glow(Color color, const char* name) {
+  auto m = Paint(color, name);
+  m->emissionColor = color;
   return m;
 }
 

@@ -11,6 +11,8 @@
 
 namespace fp::content {
 
+// A box one unit on every side, centred on the origin; shared.
+const std::shared_ptr<Mesh>& UnitBox();
 // A cone standing on its base (centred on the origin) with its tip up; flat-shaded.
 std::shared_ptr<Mesh> ConeMesh(float radius, float height, int sides = 10);
 // A gabled roof: a prism on a width (x) by length (z) base with its ridge along z, height up.
@@ -25,6 +27,14 @@ CombineInstance Placed(std::shared_ptr<const Mesh> mesh, Vector3 position, float
 
 // A lit material of one colour.
 std::shared_ptr<Material> Paint(Color color, const char* name);
+// A lamp's glowing material: lit from inside, so it shows in tunnels and at night.
+std::shared_ptr<Material> Glow(Color color, const char* name);
+
+// A copy of the mesh whose vertex colours are c (made once per mesh and colour): things of many
+// colours can then share one white material and be drawn at once.
+std::shared_ptr<const Mesh> Tinted(const std::shared_ptr<const Mesh>& mesh, Color c);
+// Each piece's material colour moved into its mesh's vertex colours, all pieces given `white`.
+void BakeColours(std::vector<CombineInstance>& pieces, const std::shared_ptr<Material>& white);
 
 // A model made of several materials: one mesh with a sub-mesh per material.
 struct SceneryModel {

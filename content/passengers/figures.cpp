@@ -131,17 +131,42 @@ std::shared_ptr<AnimationClip> WalkCycleClip() {
   return clip;
 }
 
-GameObject* BuildFigure(World& world, int lookIndex, bool detailed, const std::string& name) {
+namespace {
+
+// The figure's parts by name, with where each hangs from the root.
+struct PlacedPart {
+  const char* Name;
+  Vector3 At;
+  const PartMesh* Mesh;
+};
+
+std::array<PlacedPart, 5> PartsOf(int& lookIndex, bool detailed) {
   const int n = FigureLookCount();
   lookIndex = ((lookIndex % n) + n) % n;
   const FigureMeshes& m = MeshesFor(lookIndex, FigureLookAt(lookIndex), detailed);
+  return {{{"Body", {}, &m.body},
+           {"LeftLeg", {-m.hipX, m.hip, 0}, &m.leg},
+           {"RightLeg", {m.hipX, m.hip, 0}, &m.leg},
+           {"LeftArm", {-m.shoulderX, m.shoulder, 0}, &m.arm},
+           {"RightArm", {m.shoulderX, m.shoulder, 0}, &m.arm}}};
+}
+
+}  // namespace
+
+std::vector<CombineInstance> StandingFigurePieces(int lookIndex, bool detailed, const Matrix4x4& placement) {
+  std::vector<CombineInstance> out;
+  for (const PlacedPart& part : PartsOf(lookIndex, detailed)) {
+    const Matrix4x4 at = placement * Matrix4x4::TRS(part.At, Quaternion::identity(), Vector3::one());
+    for (size_t i = 0; i < part.Mesh->materials.size(); ++i)
+      out.push_back({part.Mesh->mesh, static_cast<int>(i), at, part.Mesh->materials[i]});
+  }
+  return out;
+}
+
+GameObject* BuildFigure(World& world, int lookIndex, bool detailed, const std::string& name) {
   GameObject* root = world.CreateGameObject(name);
   Transform* t = root->transform();
-  Part(world, "Body", t, {}, m.body);
-  Part(world, "LeftLeg", t, {-m.hipX, m.hip, 0}, m.leg);
-  Part(world, "RightLeg", t, {m.hipX, m.hip, 0}, m.leg);
-  Part(world, "LeftArm", t, {-m.shoulderX, m.shoulder, 0}, m.arm);
-  Part(world, "RightArm", t, {m.shoulderX, m.shoulder, 0}, m.arm);
+  for (const PlacedPart& part : PartsOf(lookIndex, detailed)) Part(world, part.Name, t, part.At, *part.Mesh);
   auto* animation = root->AddComponent<Animation>();
   animation->AddClip(WalkCycleClip(), "NewPassengerWalk");
   animation->playAutomatically = false;

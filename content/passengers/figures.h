@@ -6,9 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/anim/animation_clip.h"
 #include "platform/core/core.h"
+#include "platform/render/mesh_combiner.h"
 
 namespace fp::content {
 
@@ -30,6 +32,10 @@ const FigureLook& FigureLookAt(int index);
 // Builds a standing figure of look `lookIndex` at the world origin: the root stands on its feet,
 // facing +Z.
 GameObject* BuildFigure(World& world, int lookIndex, bool detailed, const std::string& name = "Person");
+
+// The same figure standing still, as pieces placed by `placement` (feet at its origin, facing its
+// +Z), for merging a platform's waiting people into one mesh.
+std::vector<CombineInstance> StandingFigurePieces(int lookIndex, bool detailed, const Matrix4x4& placement);
 
 // The walk cycle: legs and arms swing in opposition, one stride a second.
 std::shared_ptr<AnimationClip> WalkCycleClip();

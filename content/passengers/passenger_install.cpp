@@ -1,16 +1,24 @@
 #include "content/passengers/passenger_install.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
+#include "content/levels/scenery_meshes.h"
+#include "content/levels/station_models.h"
 #include "content/passengers/figures.h"
 #include "content/train/train_looks.h"
 #include "content/train/vehicle_models.h"
+#include "game/menu/helper_utilities.h"
+#include "game/menu/settings.h"
 #include "game/passengers/passenger_spawn.h"
 #include "game/passengers/passenger_walkers.h"
 #include "game/train/consist_tables.h"
 #include "game/train/train_controller.h"
 #include "platform/core/state_sections.h"
+#include "platform/math/random.h"
 #include "platform/physics/character_controller.h"
 #include "platform/render/mesh_combiner.h"
 #include "platform/render/primitives.h"
@@ -141,6 +149,54 @@ void DressPassengers(World& world, GameObject& /*level*/) {
   go->AddComponent<PassengerDoorDresser>()->Train = train;
 }
 
+// People waiting on every platform, standing about its middle looking out for the train: merged
+// into one mesh a station, detailed at the levels that show detailed passengers.
+void DressWaitingPeople(World& world, GameObject& level) {
+  const LevelInfo* info = level.GetComponent<LevelInfo>();
+  if (!info || !info->Data) return;
+  const bool detailed = HelperUtilities::isHighQuality(settings::PerformanceLevel("Medium"));
+  for (const LevelStation& st : info->Data->Stations) {
+    GameObject* station = world.Find(st.Name);
+    StationDress* dress = station ? station->GetComponent<StationDress>() : nullptr;
+    if (!dress) continue;
+    const float away = st.Side == TrackSide::Right ? 1.0f : -1.0f;
+    Random rng(std::hash<std::string>{}(st.Name));
+    const int people = std::clamp(static_cast<int>(st.Length / 14.0f), 3, 9);
+    const float shelter = dress->Shelter ? std::min(8.0f, st.Length * 0.3f) * 0.5f + 1.0f : 0.0f;
+    std::vector<CombineInstance> pieces;
+    for (int i = 0; i < people; ++i) {
+      float z = rng.Range(-st.Length * 0.3f, st.Length * 0.3f);
+      if (std::fabs(z) < shelter) z = std::copysign(shelter + rng.Range(0.5f, 3.0f), z);
+      // Between the edge line and the benches, facing the track give or take a glance.
+      const float x = away * (-st.Width * 0.5f + 1.1f + rng.Range(0.0f, std::max(0.2f, st.Width - 2.6f)));
+      const float yaw = -90.0f * away + rng.Range(-35.0f, 35.0f);
+      const Matrix4x4 at = Matrix4x4::TRS({x, 0, z}, Quaternion::Euler(0, yaw, 0), Vector3::one());
+      const std::vector<CombineInstance> figure = StandingFigurePieces(rng.Range(0, FigureLookCount()), detailed, at);
+      pieces.insert(pieces.end(), figure.begin(), figure.end());
+    }
+    // One draw a platform: the clothes' colours go into the vertices.
+    static const std::shared_ptr<Material> clothes = Paint(Color::white(), "WaitingPeople");
+    BakeColours(pieces, clothes);
+    CombinedMesh merged = CombineMeshes(pieces);
+    merged.mesh->name = "WaitingPeople";
+    merged.mesh->RecalculateBounds();
+    GameObject* go = world.CreateGameObject("WaitingPeople", station->transform());
+    go->AddComponent<MeshFilter>()->mesh = merged.mesh;
+    go->AddComponent<MeshRenderer>()->materials = merged.materials;
+    dress->Waiting = people;
+  }
+}
+
+// The "stations" section of the dump: what stands on each platform.
+nlohmann::json StationsState(World& world) {
+  nlohmann::json out = nlohmann::json::array();
+  for (StationDress* d : world.FindObjectsOfType<StationDress>(true))
+    out.push_back({{"Name", d->gameObject()->name}, {"Sign", d->SignText}, {"NameBoards", d->NameBoards}, {"Lamps", d->Lamps},
+                   {"Benches", d->Benches}, {"Shelter", d->Shelter}, {"Waiting", d->Waiting}});
+  if (out.empty()) return nullptr;
+  return out;
+}
+
 nlohmann::json Position(Vector3 p) { return {p.x, p.y, p.z}; }
 
 bool RenderersOn(GameObject& go) {
@@ -247,6 +303,8 @@ nlohmann::json PassengerState(World& world) {
 
 void InstallPassengers() {
   AddLevelDressing({"Passengers", DressPassengers, 30});
+  AddLevelDressing({"WaitingPeople", DressWaitingPeople, 31});
+  RegisterStateSection("stations", StationsState);
   RegisterStateSection("passengers", PassengerState);
 }
 

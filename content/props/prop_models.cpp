@@ -549,10 +549,4 @@ std::vector<SceneryModel> PointPropLooks(const std::string& kind, const PropPain
   return {k.Done("Prop")};
 }
 
-std::shared_ptr<Material> Glow(Color color, const char* name) {
-  auto m = Paint(color, name);
-  m->emissionColor = color;
-  return m;
-}
-
 }  // namespace fp::content

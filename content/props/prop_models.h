@@ -32,7 +32,4 @@ const PointPropKind* FindPointPropKind(const std::string& name);
 // The looks of a point kind (at least one); the item's index picks among them.
 std::vector<SceneryModel> PointPropLooks(const std::string& kind, const PropPaint& paint);
 
-// A lamp's glowing material: lit from inside, so it shows in tunnels and at night.
-std::shared_ptr<Material> Glow(Color color, const char* name);
-
 }  // namespace fp::content

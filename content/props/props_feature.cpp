@@ -11,10 +11,14 @@
 
 #include "content/levels/level_builder.h"
 #include "content/levels/level_features.h"
+#include "content/levels/scenery_lod.h"
 #include "content/props/prop_models.h"
+#include "content/props/vegetation.h"
 #include "game/train/train_controller.h"
+#include "platform/core/state_sections.h"
 #include "platform/math/random.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
 #include "platform/terrain/terrain.h"
@@ -111,6 +115,61 @@ void CheckStretch(const Field& g, const LevelData& level, const char* fromKey, c
   if (to <= from) g.At(toKey).Fail(std::string("must lie beyond ") + fromKey);
 }
 
+void CheckVegetation(const Field& g, const std::string& kind, const LevelData& level) {
+  const Field species = g.At("species");
+  if (!species.v.is_array() || species.v.empty() || species.v.size() > 16) species.Fail("expected a list of 1 to 16 species");
+  for (size_t i = 0; i < species.v.size(); ++i) {
+    const Field s{species.v[i], species.path + "[" + std::to_string(i) + "]"};
+    if (!FindVegetationSpecies(s.String())) {
+      std::string all;
+      for (const VegetationSpecies& v : VegetationSpeciesList()) all += std::string(all.empty() ? "" : ", ") + v.Name;
+      s.Fail("expected one of " + all);
+    }
+  }
+  if (g.Has("seed")) g.At("seed").Number(0.0f, 1e9f);
+  if (g.Has("clearance")) g.At("clearance").Number(0.0f, 1000.0f);
+  const float lo = g.Has("minScale") ? g.At("minScale").Number(0.1f, 10.0f) : 0.8f;
+  if (g.Has("maxScale") && g.At("maxScale").Number(0.1f, 10.0f) < lo) g.At("maxScale").Fail("is below minScale");
+  auto count = [&](const char* key, float most) {
+    const float n = g.At(key).Number(0.0f, most);
+    if (n != std::floor(n)) g.At(key).Fail("expected a whole number");
+  };
+  if (kind == "wood" || kind == "grove" || kind == "stand") {
+    g.Expect({"name", "kind", "species", "weights", "centre", "radius", "count", "seed", "minScale", "maxScale", "clearance"});
+    g.At("centre").Vec2();
+    g.At("radius").Number(1.0f, 5000.0f);
+    count("count", 5000.0f);
+    if (g.Has("weights")) {
+      const Field w = g.At("weights");
+      if (!w.v.is_array() || w.v.size() != species.v.size()) w.Fail("expected one number for each species");
+      float total = 0.0f;
+      for (size_t i = 0; i < w.v.size(); ++i) total += Field{w.v[i], w.path + "[" + std::to_string(i) + "]"}.Number(0.0f, 1000.0f);
+      if (total <= 0.0f) w.Fail("expected at least one weight above 0");
+    }
+  } else if (kind == "hedgerow") {
+    g.Expect({"name", "kind", "species", "points", "spacing", "seed", "minScale", "maxScale", "clearance"});
+    const Field pts = g.At("points");
+    if (!pts.v.is_array() || pts.v.size() < 2 || pts.v.size() > 1000) pts.Fail("expected a list of 2 to 1000 points");
+    for (size_t i = 0; i < pts.v.size(); ++i) Field{pts.v[i], pts.path + "[" + std::to_string(i) + "]"}.Vec2();
+    if (g.Has("spacing")) g.At("spacing").Number(0.5f, 100.0f);
+  } else if (kind == "orchard") {
+    g.Expect({"name", "kind", "species", "weights", "min", "max", "spacing", "yaw", "seed", "minScale", "maxScale", "clearance"});
+    const Vector2 a = g.At("min").Vec2(), b = g.At("max").Vec2();
+    if (!(b.x > a.x && b.y > a.y)) g.At("max").Fail("must lie beyond min on both axes");
+    const float spacing = g.Has("spacing") ? g.At("spacing").Number(2.0f, 100.0f) : 8.0f;
+    if ((b.x - a.x) * (b.y - a.y) / (spacing * spacing) > 5000.0f) g.At("spacing").Fail("would plant more than 5000 trees");
+    if (g.Has("yaw")) g.At("yaw").Number(-3600.0f, 3600.0f);
+    if (g.Has("weights") && (!g.At("weights").v.is_array() || g.At("weights").v.size() != species.v.size()))
+      g.At("weights").Fail("expected one number for each species");
+  } else {
+    g.Expect({"name", "kind", "species", "spline", "from", "to", "count", "near", "far", "seed"});
+    CheckStretch(g, level, "from", "to");
+    g.At("count").Number(0.0f, 500.0f);
+    const float near = g.At("near").Number(1.0f, 100.0f);
+    if (g.At("far").Number(1.0f, 100.0f) <= near) g.At("far").Fail("must lie beyond near");
+  }
+}
+
 void CheckGroup(const Field& g, const LevelData& level) {
   if (!g.v.is_object()) g.Fail("expected an object");
   const std::string kind = g.At("kind").String();
@@ -155,10 +214,16 @@ void CheckGroup(const Field& g, const LevelData& level) {
     if (g.Has("spacing")) g.At("spacing").Number(2.0f, 500.0f);
     return;
   }
+  if (IsVegetationKind(kind)) {
+    CheckVegetation(g, kind, level);
+    return;
+  }
   if (!FindPointPropKind(kind)) {
     std::string all;
     for (const PointPropKind& k : PointPropKinds()) all += std::string(k.Name) + ", ";
-    g.At("kind").Fail("expected one of " + all + "water, ground, trestle, viaduct, tunnelLights, undergroundHall");
+    g.At("kind").Fail("expected one of " + all +
+                      "water, ground, trestle, viaduct, tunnelLights, undergroundHall, wood, grove, stand, hedgerow, "
+                      "orchard, verge");
   }
   g.Expect({"name", "kind", "color", "secondColor", "items", "scatter", "clearance", "level"});
   if (g.Has("clearance")) g.At("clearance").Number(0.0f, 1000.0f);
@@ -361,10 +426,14 @@ class PropBuilder {
     for (const json& g : groups) {
       const std::string kind = g["kind"].get<std::string>();
       if (kind == "water") BuildWater(g);
-      else if (kind == "ground" || kind == "cover") continue;
+      else if (kind == "ground" || kind == "cover" || IsVegetationKind(kind)) continue;
       else if (IsLineKind(kind)) BuildLine(g, kind);
       else BuildPoints(g, kind);
     }
+    // Plants last: they grow round whatever else stands there, roads included.
+    KeepOffRoads();
+    for (const json& g : groups)
+      if (const std::string kind = g["kind"].get<std::string>(); IsVegetationKind(kind)) BuildVegetation(g, kind);
   }
 
  private:
@@ -611,6 +680,84 @@ class PropBuilder {
     MergeByCells(name + " Cell", group->transform(), drawn);
   }
 
+  // The roads of the level file, as a row of footprints along each: nothing grows on them.
+  void KeepOffRoads() {
+    auto it = level_.Features.find("roads");
+    if (it == level_.Features.end() || !it->second.is_array()) return;
+    for (const json& road : it->second) {
+      const float half = NumberOr(road, "width", 6.5f) * 0.5f + 1.0f;
+      const json& pts = road["points"];
+      for (size_t i = 1; i < pts.size(); ++i) {
+        const Vector2 a = V2(pts[i - 1]), b = V2(pts[i]);
+        const int n = std::max(1, static_cast<int>((b - a).magnitude() / half));
+        for (int k = 0; k <= n; ++k) footprints_.push_back({Vector2::Lerp(a, b, static_cast<float>(k) / n), half});
+      }
+    }
+  }
+
+  // The verge's tufts: scattered either side of a stretch of line, in a band beside the track.
+  std::vector<VegetationItem> VergeItems(const json& g, float density) const {
+    std::vector<VegetationItem> out;
+    const Spline* s = SplineNamed(g["spline"].get<std::string>());
+    if (!s) return out;
+    Random rng(static_cast<uint64_t>(NumberOr(g, "seed", 1.0f)));
+    const float from = g["from"].get<float>(), to = g["to"].get<float>();
+    const float near = g["near"].get<float>(), far = g["far"].get<float>();
+    const int count = static_cast<int>(g["count"].get<float>() * density * (to - from) / 100.0f);
+    const int species = static_cast<int>(g["species"].size());
+    for (int i = 0; i < 2 * count; ++i) {
+      const Frame f = FrameAt(*s, rng.Range(from, to));
+      const float side = i % 2 ? 1.0f : -1.0f;
+      const Vector3 p = f.point + f.right * (side * rng.Range(near, far));
+      out.push_back({{p.x, p.z}, rng.Range(0.0f, 360.0f), rng.Range(0.7f, 1.3f), rng.Range(0, species), rng.Range(0, 3)});
+    }
+    return out;
+  }
+
+  void BuildVegetation(const json& g, const std::string& kind) {
+    const std::string name = g.contains("name") ? g["name"].get<std::string>() : kind;
+    GameObject* group = world_.CreateGameObject(name);
+    auto* grown = group->AddComponent<VegetationGroup>();
+    grown->Kind = kind;
+    for (const json& s : g["species"]) grown->Species.push_back(s.get<std::string>());
+    grown->Grown.assign(grown->Species.size(), 0);
+    const bool verge = kind == "verge";
+    CellLook look = CellLookOf("vegetation");
+    float clearance = NumberOr(g, "clearance", 10.0f);
+    std::vector<VegetationItem> items;
+    if (verge) {
+      const VegetationDetail& detail = VegetationDetailAt(QualitySettings::GetQualityLevel());
+      if (!detail.Verge) return;
+      items = VergeItems(g, detail.VergeDensity);
+      // Small cells, so that the tufts beyond the camera's reach are not even looked at.
+      look.CellSize = 50.0f;
+      look.FarDistance = detail.VergeFarDistance;
+      clearance = g["near"].get<float>() * 0.8f;
+    } else {
+      items = LayOutVegetation(g);
+    }
+    std::vector<CombineInstance> drawn;
+    for (const VegetationItem& item : items) {
+      const std::string& species = grown->Species[static_cast<size_t>(item.Species)];
+      const float r = FindVegetationSpecies(species)->Radius * item.Scale;
+      if (!Free(item.At, r, clearance, false, false)) continue;
+      const Vector3 p{item.At.x, Ground(item.At.x, item.At.y), item.At.y};
+      const Matrix4x4 placement = Matrix4x4::TRS(p, Quaternion::Euler(0, item.Yaw, 0), Vector3::one() * item.Scale);
+      for (bool far : {false, true}) {
+        if (far && verge) break;  // too small to see from afar: nothing drawn there
+        const SceneryModel& model = VegetationLook(species, item.Variant, far);
+        auto& into = far ? look.FarPieces : drawn;
+        for (size_t i = 0; i < model.Shape->subMeshes.size() && i < model.Materials.size(); ++i)
+          into.push_back({model.Shape, static_cast<int>(i), placement, model.Materials[i]});
+      }
+      // Crowns may overlap; tufts grow anywhere between.
+      if (!verge) footprints_.push_back({item.At, r * 0.6f});
+      ++grown->Grown[static_cast<size_t>(item.Species)];
+    }
+    // A hedge's shadow is hardly more than its own foot; the shadow map is spared its thousand bushes.
+    MakeCellRenderers(world_, name + " Cell", group->transform(), drawn, !verge && kind != "hedgerow", look);
+  }
+
   void BuildLine(const json& g, const std::string& kind) {
     Spline* s = SplineNamed(g["spline"].get<std::string>());
     if (!s) return;
@@ -786,6 +933,7 @@ void InstallProps() {
                           if (const LevelData* data = DataOf(level)) PropBuilder(world, *data).Build(value);
                         },
                         -20});
+  RegisterStateSection("vegetation", VegetationState);
   // After the train (order 0): the markers are handed to it.
   RegisterLevelFeature({"subway", CheckSubway, BuildSubway, 5});
 }

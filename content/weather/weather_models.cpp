@@ -9,13 +9,6 @@ namespace fp::content::weather_models {
 
 namespace {
 
-std::shared_ptr<Material> Glow(Color color, const char* name) {
-  auto m = std::make_shared<Material>(color);
-  m->emissionColor = color;
-  m->name = name;
-  return m;
-}
-
 SceneryModel Combine(const std::vector<CombineInstance>& pieces) {
   CombinedMesh c = CombineMeshes(pieces);
   return {c.mesh, c.materials};

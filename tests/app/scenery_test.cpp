@@ -133,5 +133,37 @@ TEST(SceneryProgram, SmallBehavioursRun) {
   EXPECT_GT(Group(state, "Mileposts")["ActiveChildren"].get<int>(), 0) << "the mileposts near the train stay";
 }
 
+TEST(SceneryProgram, StationsShowTheirNamesFurnitureAndWaitingPeople) {
+  // Japan: the boards letter the station's name in capitals, its accent kept.
+  const json dump = RunLevel("stations", 1.0, "", {"--set-pref", "PerformanceLevel", "string", "Medium"}, "Japan");
+  ASSERT_TRUE(dump["stations"].is_array()) << dump.dump();
+  ASSERT_EQ(dump["stations"].size(), 2u);
+  const json& omiya = dump["stations"][0];
+  EXPECT_EQ(omiya["Name"], "Ōmiya");
+  EXPECT_EQ(omiya["Sign"], "ŌMIYA");
+  EXPECT_GE(omiya["NameBoards"].get<int>(), 3);
+  EXPECT_GE(omiya["Lamps"].get<int>(), 2);
+  EXPECT_GE(omiya["Benches"].get<int>(), 1);
+  EXPECT_GT(omiya["Waiting"].get<int>(), 0) << "nobody waits for the train";
+}
+
+TEST(SceneryProgram, VegetationGrowsInGroupsAndTheVergeFromHighUp) {
+  // Table of levels: the verge's tufts on High and above only, the woods always.
+  struct Case {
+    const char* level;
+    bool tufts;
+  };
+  for (const Case& c : {Case{"Medium", false}, Case{"High", true}}) {
+    const json dump = RunLevel(std::string("vegetation-") + c.level, 1.0, "", {"--set-pref", "PerformanceLevel", "string", c.level},
+                               "Desert");
+    ASSERT_TRUE(dump["vegetation"].is_object()) << c.level;
+    int cacti = 0, tufts = 0;
+    for (const json& g : dump["vegetation"]["Groups"])
+      for (const auto& [species, n] : g["Grown"].items()) (g["Kind"] == "verge" ? tufts : cacti) += n.get<int>();
+    EXPECT_GT(cacti, 0) << c.level;
+    EXPECT_EQ(tufts > 0, c.tufts) << c.level;
+  }
+}
+
 }  // namespace
 }  // namespace fp

@@ -57,6 +57,54 @@ def along(level, d0, d1, step, offset, jitter=0.0, seed=1, turn=0.0, **extra):
     return out
 
 
+def wood(lv, name, d, offset, radius, count, species, seed, kind="wood", weights=None, scale=(0.8, 1.3), clearance=10):
+    """A wood (or a grove or a stand: looser clumps) of `count` plants round the point `offset`
+    beside the main line at d, mixing `species` (by `weights` when given)."""
+    g = {"name": name, "kind": kind, "species": list(species), "centre": list(r3(lv.beside(d, offset))),
+         "radius": radius, "count": count, "seed": seed, "minScale": scale[0], "maxScale": scale[1],
+         "clearance": clearance}
+    if weights:
+        g["weights"] = list(weights)
+    return g
+
+
+def hedgerow(lv, name, d0, d1, offset, species, seed, step=40.0, spacing=3.0, turn=None):
+    """A hedge `offset` beside the main line from d0 to d1 (its first species the hedge, the
+    rest the trees in it); `turn` = (length, side) runs it on away from the line at d1, along a
+    field's edge."""
+    pts = [list(r3(lv.beside(d, offset))) for d in _range(d0, d1, step)]
+    if turn:
+        length, sign = turn
+        rx, rz = lv.loop.right(d1)
+        x, z = pts[-1]
+        pts.append(list(r3((x + rx * length * sign, z + rz * length * sign))))
+    return {"name": name, "kind": "hedgerow", "species": list(species), "points": pts, "spacing": spacing,
+            "seed": seed, "minScale": 0.8, "maxScale": 1.2, "clearance": 6}
+
+
+def orchard(lv, name, d, offset, size, species, seed, spacing=8.0):
+    """An orchard `size` (along, across) beside the main line at d, its rows along the line."""
+    x, z = lv.beside(d, offset)
+    _, _, hx, hz, _ = lv.loop.flat(d)
+    half = max(size) / 2
+    return {"name": name, "kind": "orchard", "species": list(species), "min": r3((x - half, z - half)),
+            "max": r3((x + half, z + half)), "spacing": spacing, "yaw": round(math.degrees(math.atan2(hx, hz)), 1),
+            "seed": seed, "minScale": 0.85, "maxScale": 1.1, "clearance": 8}
+
+
+def verge(lv, species, seed, count=40, near=4.2, far=11.0, stretch=None):
+    """Grass and flowers either side of the main line, all of it or the `stretch` (from, to),
+    grown at the higher quality levels."""
+    a, b = stretch or (5, lv.loop.length - 5)
+    return {"name": "Verge", "kind": "verge", "species": list(species), "spline": "MainSpline", "from": round(a),
+            "to": round(b), "count": count, "near": near, "far": far, "seed": seed}
+
+
+def _range(a, b, step):
+    n = max(1, int(math.ceil((b - a) / step)))
+    return [a + (b - a) * i / n for i in range(n + 1)]
+
+
 def road(name, points, vehicles, width=6.5):
     """A road of the scenery; its level crossings are found where it meets the lines."""
     return {"name": name, "width": width, "points": [list(p) for p in points],
@@ -142,7 +190,6 @@ def mountain_trail():
                      "clearance": 100})
     lv.props.append({"name": "Pine Forest", "kind": "pine", "scatter": scatter(31, 650, (-1300, -1100), (1400, 1200), 0.8, 1.5),
                      "clearance": 14})
-    lv.props.append({"name": "Banff Signs", "kind": "sign", "items": along(lv, 380, 460, 80, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Banff", "kind": "houses", "color": [0.55, 0.38, 0.26], "secondColor": [0.25, 0.27, 0.3],
          "scatter": scatter(13, 14, (-900, -900), (-300, -640)), "clearance": 25},
@@ -162,6 +209,11 @@ def mountain_trail():
           animated=[{"kind": "flag", "position": beside(lv, 420, -30)},
                     {"kind": "bonfire", "position": beside(lv, 900, -35)},
                     {"kind": "weatherVane", "position": beside(lv, (s[4][0] + s[4][1]) / 2, 30)}])
+    lv.props += [
+        wood(lv, "Spruce Wood", 200, 60, 45, 110, ["spruce", "pine", "birch"], 41, weights=[5, 3, 2]),
+        wood(lv, "Kicking Horse Forest", 900, -75, 60, 150, ["spruce", "pine"], 42, weights=[3, 2]),
+        wood(lv, "Birch Grove", 1600, 45, 30, 35, ["birch", "poplar"], 43, kind="grove"),
+        verge(lv, ["grass", "flowers"], 44)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -199,10 +251,9 @@ def farm_land():
         lv.props.append({"name": "Fields %d" % i, "kind": "ground", "min": list(lo), "max": list(hi),
                          "layers": crops[i % 3:] + crops[:i % 3], "strip": strip, "axis": axis})
     lv.props.append({"name": "Grain Elevators", "kind": "grainElevator",
-                     "items": [{"position": r3(lv.beside(470, -40)), "yaw": 0},
+                     "items": [{"position": r3(lv.beside(95, -42)), "yaw": 0}, {"position": r3(lv.beside(470, -40)), "yaw": 0},
                                {"position": r3(lv.beside(s[3][0] + 200, 47)), "yaw": 180},
                                {"position": r3(lv.beside(mid + 120, -45)), "yaw": 90}], "clearance": 16})
-    lv.props.append({"name": "Depot Signs", "kind": "sign", "items": along(lv, 410, 490, 80, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Farms", "kind": "farms", "color": [0.92, 0.9, 0.85], "secondColor": [0.3, 0.3, 0.32],
          "items": [{"position": [-500, 100], "yaw": 10}, {"position": [400, -100], "yaw": 80},
@@ -240,6 +291,12 @@ def farm_land():
                     {"kind": "weatherVane", "position": [-485, 115]},
                     {"kind": "scarecrow", "position": [-250, -100]},
                     {"kind": "flag", "position": beside(lv, 450, -25)}])
+    lv.props += [
+        wood(lv, "Shelter Wood", 200, -60, 30, 60, ["oak", "poplar", "birch"], 51),
+        hedgerow(lv, "Field Hedge", 620, 1200, -24, ["bush", "oak", "poplar"], 52, turn=(160, -1)),
+        hedgerow(lv, "Lane Hedge", 140, 700, 28, ["bush", "oak"], 53),
+        orchard(lv, "Apple Orchard", 1000, 80, (90, 90), ["apple"], 54),
+        verge(lv, ["grass", "flowers", "dryGrass"], 55)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -288,9 +345,8 @@ def indian_scene():
     lv.props.append({"name": "Jhansi Crowd", "kind": "crowd", "items": along(lv, (s[3][0] + s[3][1]) / 2 - 40,
                                                                               (s[3][0] + s[3][1]) / 2 + 40, 20, -4.4, seed=4, turn=90),
                      "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 370, 490, 120, -5.9, turn=90), "clearance": 3,
-                     "color": [0.95, 0.8, 0.1], "secondColor": [0.1, 0.1, 0.1]})
     lv.props.append({"name": "Temples", "kind": "temple", "items": [
+        {"position": r3(lv.beside(85, -40)), "yaw": 0, "scale": 1.6},
         {"position": [-300, 0], "yaw": 15}, {"position": [450, 80], "yaw": 200}, {"position": r3(lv.beside(600, -60)), "yaw": 0},
         {"position": [-1150, -700], "yaw": 40}, {"position": [1100, 700], "yaw": 120}], "clearance": 20})
     lv.props.append({"name": "Villages", "kind": "hut", "scatter": scatter(5, 70, (-1200, -950), (1300, 900)), "clearance": 18})
@@ -317,6 +373,12 @@ def indian_scene():
           animated=[{"kind": "millWheel", "position": r3((rx - 52, rz - 160)), "yaw": -90},
                     {"kind": "flag", "position": [-285, 15]}, {"kind": "flag", "position": [465, 95]},
                     {"kind": "bonfire", "position": beside(lv, 3700, 40)}])
+    lv.props += [
+        wood(lv, "Palm Grove", 150, 45, 35, 45, ["coconutPalm", "datePalm"], 61, kind="grove"),
+        orchard(lv, "Mango Orchard", 1000, -70, (100, 100), ["mango"], 62, spacing=11),
+        wood(lv, "Village Wood", 1700, 60, 50, 90, ["mango", "bamboo", "coconutPalm"], 63, weights=[4, 2, 2]),
+        hedgerow(lv, "Field Hedge", 1200, 1600, -25, ["bush", "datePalm"], 64),
+        verge(lv, ["dryGrass", "grass", "flowers"], 65)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -365,8 +427,6 @@ def subway():
         off = -6.5 if side == "left" else 6.5
         lv.props.append({"name": name + " Crowd", "kind": "crowd", "items": along(lv, d - 40, d + 40, 20, off * 0.54, seed=int(d), turn=90),
                          "clearance": 1})
-        lv.props.append({"name": name + " Signs", "kind": "sign", "items": along(lv, d - 30, d + 30, 60, off * 0.74, turn=90),
-                         "clearance": 1, "color": [0.1, 0.1, 0.12], "secondColor": [0.95, 0.95, 0.95]})
     lv.subway = {"spline": "MainSpline", "start": round(surface_to, 1), "exit": round(surface_from, 1)}
     # The streets close over the line wherever it runs deep enough for the tubes.
     deep = [d for d in range(0, int(L)) if loop.height(d) <= -8.5]
@@ -399,6 +459,10 @@ def subway():
     equip(lv, signals="multiAspect", posts=(1960, 4120),
           animated=[{"kind": "flag", "position": beside(lv, 2600, 25)}, {"kind": "flag", "position": beside(lv, 3400, 25)},
                     {"kind": "weatherVane", "position": beside(lv, 3042.5, 40)}])
+    lv.props += [
+        wood(lv, "Square Wood", (surface_from + surface_to) / 2, 40, 30, 40, ["oak", "birch", "poplar"], 71),
+        hedgerow(lv, "Park Hedge", surface_from + 60, surface_to - 60, -14, ["bush", "poplar"], 72),
+        verge(lv, ["grass", "flowers"], 73, stretch=(surface_from, surface_to))]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -458,6 +522,10 @@ def metro():
           animated=[{"kind": "flag", "position": beside(lv, 700, 18)}, {"kind": "flag", "position": beside(lv, 1500, 18)},
                     {"kind": "weatherVane", "position": beside(lv, 1200, -30)},
                     {"kind": "portCrane", "position": [-100, qz + 15]}, {"kind": "portCrane", "position": [800, qz + 15]}])
+    lv.props += [
+        wood(lv, "Harbour Park", 2300, -60, 40, 70, ["oak", "birch", "poplar"], 81),
+        hedgerow(lv, "Old Town Hedge", 3500, 4200, -20, ["bush", "poplar"], 82),
+        verge(lv, ["grass", "flowers"], 83)]
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -499,7 +567,6 @@ def city():
                      "clearance": 22, "color": [0.7, 0.6, 0.52], "secondColor": [0.25, 0.28, 0.35]})
     lv.props.append({"name": "Street Lamps", "kind": "lamp", "items": along(lv, 60, 1700, 40, -11), "clearance": 5})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=2, turn=90), "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
     lv.scenery = [
         {"name": "Brownstones", "kind": "houses", "color": [0.5, 0.32, 0.25], "secondColor": [0.25, 0.25, 0.28],
          "scatter": scatter(43, 50, (-1250, -950), (1250, 950)), "clearance": 22},
@@ -516,6 +583,9 @@ def city():
                  ("West Side Railings", (-1000, 300), (-1000, -300), "left", 9)],
           animated=[{"kind": "flag", "position": beside(lv, 440, -25)},
                     {"kind": "weatherVane", "position": beside(lv, 1100, -30)}])
+    lv.props += [
+        wood(lv, "Park Wood", 2400, 70, 60, 90, ["oak", "birch", "spruce"], 91),
+        verge(lv, ["dryGrass"], 92, count=25)]
     lv.camera = camera_at(lv, 60, side=-30)
     return lv
 
@@ -551,15 +621,16 @@ def airport_run():
     lv.props.append({"name": "Apron", "kind": "ground", "min": [-700, -400], "max": [700, -260], "layers": ["Apron"]})
     lv.props.append({"name": "Terminals", "kind": "terminal", "items": [
         {"position": [x, -330], "yaw": 90} for x in (-420, 0, 420)], "clearance": 12})
+    # One taxiing in beside the line where the trains set out, as a welcome to the airport.
     lv.props.append({"name": "Parked Aircraft", "kind": "aircraft", "items": [
-        {"position": [x, -282], "yaw": 0} for x in (-540, -300, -80, 80, 300, 540)], "clearance": 20})
+        {"position": [x, -282], "yaw": 0} for x in (-540, -300, -80, 80, 300, 540)] + [
+        {"position": r3(lv.beside(70, -50)), "yaw": 90, "scale": 1.3}], "clearance": 20})
     lv.props.append({"name": "Taxiing Aircraft", "kind": "aircraft", "secondColor": [0.75, 0.15, 0.12], "items": [
         {"position": [-300, -200], "yaw": 90}, {"position": [250, 170], "yaw": -90}, {"position": [600, -100], "yaw": 180}],
         "clearance": 20})
     lv.props.append({"name": "Control Tower", "kind": "controlTower", "items": [{"position": [150, 30]}], "clearance": 20})
     lv.props.append({"name": "Platform Crowd", "kind": "crowd", "items": along(lv, 400, 480, 20, -4.4, seed=5, turn=90),
                      "clearance": 1})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 390, 490, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Car Parks", "kind": "ground", "min": [-900, 560], "max": [900, 700], "layers": ["Apron"]})
     lv.props.append({"name": "Hotels", "kind": "tower", "scatter": scatter(7, 14, (-1100, 720), (1100, 950), 0.5, 0.8),
                      "clearance": 25, "color": [0.85, 0.82, 0.75]})
@@ -576,6 +647,10 @@ def airport_run():
                  road("Airport Road West", [(-1300, 0), (-650, 0)], shuttle)],
           animated=[{"kind": "flag", "position": [-720, -200]}, {"kind": "flag", "position": [720, 170]},
                     {"kind": "weatherVane", "position": [170, 50]}, {"kind": "radar", "position": [260, 60]}])
+    lv.props += [
+        hedgerow(lv, "Perimeter Hedge", 60, 1400, 25, ["bush", "poplar"], 101),
+        wood(lv, "Airfield Wood", 2000, 70, 50, 80, ["oak", "birch", "pine"], 102),
+        verge(lv, ["grass", "flowers"], 103)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -603,8 +678,11 @@ def desert():
     lv.station("Gila Halt", (s[1][0] + s[1][1]) / 2, "left", 40, shelter=True)
     lv.props.append({"name": "Mesas", "kind": "mesa", "items": ring(lv, 12, 0.8, 0.97, 11, (0.7, 1.3), radius=90, clearance=60),
                      "clearance": 60})
+    # One butte stands close ahead of Tucson, where the trains set out.
     lv.props.append({"name": "Inner Buttes", "kind": "mesa", "items": [{"position": [-200, -20], "scale": 0.8},
-                                                                        {"position": [450, 60], "scale": 0.6}], "clearance": 40})
+                                                                        {"position": [450, 60], "scale": 0.6},
+                                                                        {"position": [-496, -366], "scale": 0.6}],
+                     "clearance": 40})
     lv.props.append({"name": "Saguaros", "kind": "saguaro", "scatter": scatter(13, 420, (-1450, -900), (1450, 900), 0.8, 1.4),
                      "clearance": 10})
     lv.scenery = [
@@ -631,6 +709,13 @@ def desert():
           animated=[{"kind": "windmill", "position": beside(lv, 1800, 60), "yaw": 120},
                     {"kind": "bonfire", "position": beside(lv, 3000, 45)},
                     {"kind": "flag", "position": beside(lv, 440, 25)}])
+    lv.props += [
+        wood(lv, "Cactus Stand", 150, -45, 40, 40, ["saguaro", "pricklyPear", "barrelCactus"], 111, kind="stand",
+             weights=[2, 3, 3]),
+        wood(lv, "Wash Stand", 900, 50, 45, 40, ["saguaro", "pricklyPear", "barrelCactus"], 112, kind="stand",
+             weights=[3, 2, 2]),
+        wood(lv, "Mesquite Thicket", 1500, -60, 50, 30, ["mesquite", "pricklyPear"], 113, kind="stand"),
+        verge(lv, ["dryGrass"], 114, count=25)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -684,6 +769,11 @@ def california_coast():
           animated=[{"kind": "flag", "position": beside(lv, 440, -30)},
                     {"kind": "bonfire", "position": beside(lv, 1200, 40)},
                     {"kind": "flag", "position": beside(lv, (s[2][0] + s[2][1]) / 2, 30)}])
+    lv.props += [
+        wood(lv, "Palm Grove", 300, -55, 30, 30, ["coconutPalm", "datePalm"], 121, kind="grove"),
+        orchard(lv, "Orange Grove", 1200, -70, (100, 100), ["orange"], 122, spacing=8),
+        wood(lv, "Cypress Wood", 2600, -60, 45, 60, ["cypress", "pine", "oak"], 123),
+        verge(lv, ["dryGrass", "flowers", "grass"], 124)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -723,7 +813,6 @@ def japan():
                                                                                    {"position": [-650, 680], "yaw": 0},
                                                                                    {"position": [700, -650], "yaw": 90}],
                      "clearance": 10})
-    lv.props.append({"name": "Station Signs", "kind": "sign", "items": along(lv, 350, 450, 100, -5.9, turn=90), "clearance": 3})
     lv.props.append({"name": "Commuters", "kind": "crowd", "items": along(lv, 360, 440, 20, -4.4, seed=6, turn=90),
                      "clearance": 1})
     lv.scenery = [
@@ -740,6 +829,11 @@ def japan():
           animated=[{"kind": "millWheel", "position": beside(lv, 900, -40), "yaw": 0},
                     {"kind": "flag", "position": beside(lv, 400, -25)},
                     {"kind": "flag", "position": [-640, 630]}])
+    lv.props += [
+        wood(lv, "Shrine Wood", 150, 100, 35, 80, ["cedar", "bamboo", "cherry"], 131, weights=[5, 2, 1]),
+        wood(lv, "Bamboo Grove", 700, -40, 25, 25, ["bamboo"], 132, kind="grove"),
+        orchard(lv, "Cherry Orchard", 1300, 60, (70, 70), ["cherry"], 133, spacing=9),
+        verge(lv, ["grass", "flowers"], 134)]
     lv.camera = camera_at(lv, 60)
     return lv
 
@@ -784,6 +878,10 @@ def kids_scene():
                     {"kind": "flag", "position": beside(lv, 400, -25)},
                     {"kind": "weatherVane", "position": beside(lv, 2000, -50)},
                     {"kind": "picnic", "position": beside(lv, 3000, -40), "yaw": 15}])
+    lv.props += [
+        wood(lv, "Lollipop Wood", 200, 50, 35, 30, ["lollipop", "bush"], 141),
+        hedgerow(lv, "Toy Hedge", 600, 1000, -20, ["bush", "lollipop"], 142),
+        verge(lv, ["flowers", "grass"], 143)]
     lv.camera = camera_at(lv, 60)
     return lv
 

@@ -8,6 +8,7 @@
 
 #include "content/levels/level_components.h"
 #include "content/levels/level_scenes.h"
+#include "content/levels/station_models.h"
 #include "level_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -399,6 +400,54 @@ TEST_F(LevelBuildTest, ABadLevelFileIsReportedWhenReadAndOneThatIsNotJsonIsNotRe
     EXPECT_TRUE(fresh.scenes().Has("BendySandBox"));
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(LevelBuildTest, StationsCarryTheirNameBoardsAndFurniture) {
+  // Table of names: what the boards letter and how many letter cells the face is wide.
+  struct Case {
+    const char* name;
+    const char* lettered;
+    int letters;
+  };
+  const Case cases[] = {{"Halt", "HALT", 4}, {"Ōmiya", "ŌMIYA", 5}, {"San Luis Obispo", "SAN LUIS OBISPO", 15}};
+  for (const Case& c : cases) {
+    json doc = SmallLevel();
+    doc["stations"][0]["name"] = c.name;
+    doc["stations"][0]["length"] = 60;
+    doc["stations"][0]["distance"] = 20;
+    content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");
+    ASSERT_TRUE(r.ok()) << r.Error;
+    World own;  // a world a name
+    own.MakeCurrent();
+    ASSERT_TRUE(content::BuildLevel(own, std::make_shared<const content::LevelData>(std::move(*r.Level))));
+    GameObject* station = own.Find(c.name);
+    ASSERT_TRUE(station) << c.name;
+    auto* dress = station->GetComponent<content::StationDress>();
+    ASSERT_TRUE(dress) << c.name;
+    EXPECT_EQ(dress->SignText, c.lettered);
+    EXPECT_GE(dress->NameBoards, 3) << "boards at both ends and along the platform";
+    EXPECT_GE(dress->Lamps, 2);
+    EXPECT_GE(dress->Benches, 1);
+    EXPECT_TRUE(dress->Shelter);
+    std::shared_ptr<Texture2D> face;
+    bool furniture = false;
+    for (MeshRenderer* r : station->GetComponentsInChildren<MeshRenderer>()) {
+      furniture = furniture || r->gameObject()->name == "Furniture";
+      if (r->gameObject()->name == "NameBoards")
+        for (const auto& m : r->materials)
+          if (m->mainTexture) face = m->mainTexture;
+    }
+    ASSERT_TRUE(face) << "the boards show no lettering";
+    // Six cells a letter (one of them the gap), four texels a cell, three cells of board each side.
+    EXPECT_EQ(face->width(), ((c.letters * 6 - 1) + 6) * 4);
+    // Painted capitals on the enamel: the middle row of the letters crosses paint and board alike.
+    int paint = 0, board = 0;
+    for (int x = 0; x < face->width(); ++x) (face->GetPixel(x, face->height() / 2 - 2).r > 200 ? paint : board)++;
+    EXPECT_GT(paint, c.letters * 4) << c.name;
+    EXPECT_GT(board, c.letters * 4) << c.name;
+    EXPECT_TRUE(furniture) << "no lamps, benches or edge line drawn";
+  }
+  world.MakeCurrent();
 }
 
 }  // namespace

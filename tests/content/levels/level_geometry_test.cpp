@@ -5,17 +5,24 @@
 #include <ostream>
 
 #include <algorithm>
+#include <cstdio>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 
 #include "content/levels/level_features.h"
+#include "content/props/vegetation.h"
 #include "content/train/level_train.h"
+#include "content/train/train_builder.h"
+#include "game/menu/scene_loading.h"
 #include "game/scenery/lineside_controllers.h"
 #include "game/track/rail_crossing.h"
 #include "game/track/signal_switcher.h"
 #include "level_fixture.h"
+#include "platform/core/paths.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/terrain/terrain.h"
 
@@ -57,6 +64,51 @@ const LevelCase kLevels[] = {
     {"KidsScene", 4800.0f, 6000.0f, false, 0.001f, 1, Wires::None, 15.0f},
 };
 
+// What each route shows: its landmark (the prop groups that make it, "|" between them; water by
+// its day surface, painted ground by its name), the kinds of vegetation group it grows, and
+// whether the landmark is in view from the first moment (at Medium). The default row first:
+// nothing asked.
+struct LookCase {
+  const char* scene;
+  const char* landmark;
+  const char* vegetation;
+  bool startsAtLandmark;
+};
+
+const LookCase kLooks[] = {
+    {"", "", "", false},
+    {"EnglishCountry", "Ashby Wood|Field Hedge",
+     "wood hedgerow orchard verge", true},
+    {"MountainTrail", "Snow Peaks|Inner Peaks",
+     "wood grove verge", false},
+    {"FarmLand", "Grain Elevators",
+     "wood hedgerow orchard verge", true},
+    {"IndianScene", "Yamuna Day|Yamuna South Day|Yamuna Bridge|Temples",
+     "grove orchard wood hedgerow verge", true},
+    {"Subway", "City Hall Hall",
+     "wood hedgerow verge", false},
+    {"Metro", "Container Cranes|Ships|Harbour Basin Day",
+     "wood hedgerow verge", true},
+    {"City", "Downtown|Uptown",
+     "wood verge", true},
+    {"AirportRun", "Terminals|Parked Aircraft|Control Tower",
+     "hedgerow wood verge", true},
+    {"Desert", "Mesas|Inner Buttes",
+     "stand verge", true},
+    {"CaliforniaCoast", "Pacific Ocean Day|Beach",
+     "grove orchard wood verge", true},
+    {"Japan", "Rice Paddies 0|Rice Paddies 1|Rice Paddies 2|Rice Paddies 3|Shrine Gates",
+     "wood grove orchard verge", true},
+    {"KidsScene", "Toy Blocks",
+     "wood hedgerow verge", true},
+};
+
+const LookCase& LookOf(const std::string& scene) {
+  for (const LookCase& c : kLooks)
+    if (scene == c.scene) return c;
+  return kLooks[0];
+}
+
 // One built world per level and test process; building the big level takes a moment.
 struct BuiltLevel {
   std::unique_ptr<World> world;
@@ -74,6 +126,8 @@ BuiltLevel& Built(const std::string& scene, bool dressed = false) {
     Log::SetEcho(false);
     Log::Clear();
     b.data = ShippedLevelData(scene);
+    // The train comes from the roster in the data folder.
+    if (dressed && Paths::AssetDir().empty()) Paths::SetAssetDir(FOOTPLATE_SOURCE_DATA_DIR);
     b.world = std::make_unique<World>();
     b.world->AddSubsystem<PhysicsWorld>(*b.world);
     GameObject* level = b.data ? content::BuildLevel(*b.world, b.data) : nullptr;
@@ -279,6 +333,194 @@ TEST_P(ShippedLevelTest, GroundRisesAndFallsNearTheFirstKilometre) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The landmark in the chase view and the vegetation.
+
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::string part;
+  for (char c : text + by)
+    if (c != by) {
+      part += c;
+    } else if (!part.empty()) {
+      out.push_back(part);
+      part.clear();
+    }
+  return out;
+}
+
+// Marks the cells of a grid over the picture whose centres fall inside a triangle given in the
+// camera's frame (x right, y up, z ahead), cut where it reaches behind the near plane.
+class ViewGrid {
+ public:
+  static constexpr int kColumns = 160, kRows = 90;
+  ViewGrid(float fieldOfView, float aspect, float far)
+      : tanY_(std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad)), tanX_(tanY_ * aspect), far_(far) {}
+
+  void Triangle(Vector3 a, Vector3 b, Vector3 c) {
+    constexpr float kNear = 0.3f;
+    // Sutherland-Hodgman against z = near and z = far, then a fan of the polygon left.
+    std::vector<Vector3> kept = Clip(Clip({a, b, c}, kNear, 1.0f), far_, -1.0f);
+    for (size_t i = 2; i < kept.size(); ++i) Fill(Screen(kept[0]), Screen(kept[i - 1]), Screen(kept[i]));
+  }
+  float Share() const {
+    int on = 0;
+    for (bool c : covered_) on += c;
+    return static_cast<float>(on) / static_cast<float>(covered_.size());
+  }
+
+ private:
+  // The part of the polygon on the side of z = plane that `keep` (1 beyond, -1 before) points to.
+  static std::vector<Vector3> Clip(const std::vector<Vector3>& in, float plane, float keep) {
+    std::vector<Vector3> out;
+    for (size_t i = 0; i < in.size(); ++i) {
+      const Vector3 p = in[i], q = in[(i + 1) % in.size()];
+      const bool pIn = (p.z - plane) * keep >= 0.0f, qIn = (q.z - plane) * keep >= 0.0f;
+      if (pIn) out.push_back(p);
+      if (pIn != qIn) out.push_back(Vector3::LerpUnclamped(p, q, (plane - p.z) / (q.z - p.z)));
+    }
+    return out;
+  }
+  Vector2 Screen(Vector3 p) const {
+    return {(p.x / (p.z * tanX_) * 0.5f + 0.5f) * kColumns, (p.y / (p.z * tanY_) * 0.5f + 0.5f) * kRows};
+  }
+  void Fill(Vector2 a, Vector2 b, Vector2 c) {
+    auto edge = [](Vector2 p, Vector2 q, Vector2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const float area = edge(a, b, c);
+    if (std::fabs(area) < 1e-9f) return;
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(kColumns - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(kRows - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const Vector2 p{x + 0.5f, y + 0.5f};
+        const float w0 = edge(b, c, p) / area, w1 = edge(c, a, p) / area, w2 = edge(a, b, p) / area;
+        if (w0 >= 0.0f && w1 >= 0.0f && w2 >= 0.0f) covered_[static_cast<size_t>(y) * kColumns + x] = true;
+      }
+  }
+  float tanY_, tanX_, far_;
+  std::vector<bool> covered_ = std::vector<bool>(kColumns * kRows, false);
+};
+
+// The triangles of a landmark in the world: the meshes drawn under the group's object, or for a
+// painted stretch of ground (paddies) its rectangle laid on the terrain.
+std::vector<std::array<Vector3, 3>> LandmarkTriangles(World& world, const LevelData& level, const std::string& group) {
+  std::vector<std::array<Vector3, 3>> out;
+  if (GameObject* g = world.Find(group))
+    for (MeshFilter* f : g->GetComponentsInChildren<MeshFilter>(true)) {
+      if (!f->mesh) continue;
+      const Matrix4x4& m = f->transform()->localToWorldMatrix();
+      const Mesh& mesh = *f->mesh;
+      for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
+        out.push_back({m.MultiplyPoint(mesh.vertices[mesh.triangles[i]]), m.MultiplyPoint(mesh.vertices[mesh.triangles[i + 1]]),
+                       m.MultiplyPoint(mesh.vertices[mesh.triangles[i + 2]])});
+    }
+  auto props = level.Features.find("props");
+  GameObject* ground = world.Find("Terrain");
+  if (props == level.Features.end() || !ground) return out;
+  const Terrain* terrain = ground->GetComponent<Terrain>();
+  for (const auto& p : props->second) {
+    if (p.value("kind", "") != "ground" || p.value("name", "") != group) continue;
+    const Vector2 lo{p["min"][0].get<float>(), p["min"][1].get<float>()}, hi{p["max"][0].get<float>(), p["max"][1].get<float>()};
+    constexpr int kCells = 16;
+    auto at = [&](int i, int j) {
+      const float x = lo.x + (hi.x - lo.x) * i / kCells, z = lo.y + (hi.y - lo.y) * j / kCells;
+      return Vector3{x, terrain->SampleHeight({x, 0.0f, z}), z};
+    };
+    for (int i = 0; i < kCells; ++i)
+      for (int j = 0; j < kCells; ++j) {
+        out.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        out.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+  }
+  return out;
+}
+
+// Where the engine is t seconds into a drive with the speed slider at 36, as the program's
+// scripted laps drive (up to speed in about 27 s, 940 units along at 40 s).
+float DriveDistance(float t) {
+  constexpr float kTop = 36.0f, kRamp = 26.8f, kStart = 0.5f;
+  const float s = std::max(0.0f, t - kStart);
+  return s < kRamp ? 0.5f * kTop / kRamp * s * s : 0.5f * kTop * kRamp + kTop * (s - kRamp);
+}
+
+TEST_P(ShippedLevelTest, LandmarkFillsTheChaseViewInTheFirstMinute) {
+  const LookCase& look = LookOf(GetParam().scene);
+  if (!*look.landmark) GTEST_SKIP() << "a test track, not a route";
+  // The chase camera put behind the engine at every 2 s of the drive, as it follows it; the
+  // landmark's share of the picture is the share of a 160 x 90 grid of cells over it whose
+  // centres its triangles cover within the far clip (nearer things are not taken to hide it).
+  World& dressed = *Built(GetParam().scene, true).world;
+  const auto chases = dressed.FindObjectsOfType<content::ChaseCamera>(true);
+  ASSERT_FALSE(chases.empty());
+  content::ChaseCamera* chase = chases.front();
+  ASSERT_TRUE(chase->Target);
+  Camera* camera = chase->GetComponent<Camera>();
+  Spline* main = dressed.Find("MainSpline")->GetComponent<Spline>();
+  std::vector<std::array<Vector3, 3>> triangles;
+  for (const std::string& g : Split(look.landmark, '|')) {
+    const auto more = LandmarkTriangles(dressed, data(), g);
+    EXPECT_FALSE(more.empty()) << "no landmark group " << g;
+    triangles.insert(triangles.end(), more.begin(), more.end());
+  }
+  // Seen at Medium, the level a first start picks on a software renderer: nothing is drawn beyond
+  // its far clip.
+  const float far = FarClipFor("Medium", GetParam().scene).value_or(camera->farClipPlane);
+  float best = 0.0f, bestAt = 0.0f, atStart = 0.0f;
+  for (float t = 0.0f; t <= 60.0f; t += 2.0f) {
+    Vector3 p, heading;
+    main->GetPointAndTangentAtDistance(main->NormalizeDistance(DriveDistance(t)), p, heading);
+    chase->Target->transform()->SetPositionAndRotation(p, Quaternion::LookRotation(heading, Vector3::up()));
+    chase->Snap();
+    const Matrix4x4 view = chase->transform()->worldToLocalMatrix();
+    ViewGrid grid(camera->fieldOfView, 16.0f / 9.0f, far);
+    for (const auto& tri : triangles)
+      grid.Triangle(view.MultiplyPoint(tri[0]), view.MultiplyPoint(tri[1]), view.MultiplyPoint(tri[2]));
+    if (t == 0.0f) atStart = grid.Share();
+    if (grid.Share() > best) {
+      best = grid.Share();
+      bestAt = t;
+    }
+  }
+  std::printf("%s: the landmark covers %.1f %% of the chase view at the start, %.1f %% at %.0f s\n", GetParam().scene,
+              atStart * 100.0f, best * 100.0f, bestAt);
+  RecordProperty("LandmarkViewShare", std::to_string(best));
+  RecordProperty("LandmarkViewShareAt", std::to_string(bestAt));
+  EXPECT_GE(best, 0.02f) << "the landmark covers at most " << best * 100.0f << " % of the chase view (at " << bestAt << " s)";
+  // The line starts at its landmark; not yet: the subway (it starts in a tube, in the cab, its
+  // first hall ahead) and the mountains (their peaks stand beyond the far clip at the start).
+  if (look.startsAtLandmark) {
+    EXPECT_GE(atStart, 0.02f) << "the line does not start at its landmark";
+  }
+}
+
+TEST_P(ShippedLevelTest, VegetationGrowsInGroupsOfSeveralSpecies) {
+  const LookCase& look = LookOf(GetParam().scene);
+  if (!*look.vegetation) GTEST_SKIP() << "a test track, not a route";
+  World& dressed = *Built(GetParam().scene, true).world;
+  std::map<std::string, int> kinds;
+  std::map<std::string, int> species;
+  for (auto* g : dressed.FindObjectsOfType<content::VegetationGroup>(true)) {
+    int grown = 0;
+    for (size_t i = 0; i < g->Species.size(); ++i) {
+      grown += g->Grown[i];
+      if (g->Grown[i] > 0) ++species[g->Species[i]];
+    }
+    kinds[g->Kind] += grown;
+    // A group is drawn by its cells, far looks and all (the verge has none: it is not seen far).
+    if (g->Kind == "verge" || grown == 0) continue;
+    bool far = false;
+    for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>(true)) far = far || (r->farMesh && r->farDistance > 0.0f);
+    EXPECT_TRUE(far) << g->gameObject()->name << " has no far look";
+  }
+  for (const std::string& kind : Split(look.vegetation, ' '))
+    EXPECT_GT(kinds[kind], 0) << "no " << kind << " grows";
+  int trees = 0;  // species other than the verge's
+  for (const auto& [name, groups] : species) trees += name != "grass" && name != "flowers" && name != "dryGrass";
+  EXPECT_GE(trees, 2) << "vegetation of too few species";
+}
+
+// ---------------------------------------------------------------------------------------------
 // The lineside.
 
 // Stretches of a line that are raised (viaducts, trestles) or covered (tunnels, halls, streets
@@ -289,7 +531,8 @@ std::vector<std::pair<float, float>> OffGrade(const LevelData& level, const std:
     if (t.Spline == spline) out.emplace_back(t.From, t.To);
   if (auto props = level.Features.find("props"); props != level.Features.end())
     for (const auto& p : props->second)
-      if (p.value("spline", "") == spline && p.contains("from"))
+      // The verge's tufts grow beside the line and leave it at grade.
+      if (p.value("spline", "") == spline && p.contains("from") && p.value("kind", "") != "verge")
         out.emplace_back(p["from"].get<float>(), p["to"].get<float>());
   return out;
 }

@@ -12,7 +12,9 @@
 #include "content/levels/level_features.h"
 #include "content/levels/level_loader.h"
 #include "content/props/props_feature.h"
+#include "content/props/vegetation.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/spline.h"
 #include "platform/terrain/terrain.h"
@@ -79,7 +81,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadProps{R"({"props": [{"kind": "water", "min": [0, 0], "max": [10, 10]}]})", "features.props[0].level: missing"},
         BadProps{R"({"props": [{"kind": "ship", "scatter": {"seed": 1, "count": 2.5, "min": [0, 0], "max": [9, 9]}}]})",
                  "features.props[0].scatter.count: expected a whole number"},
+        BadProps{R"({"props": [{"kind": "wood", "species": ["baobab"], "centre": [0, 0], "radius": 9, "count": 5}]})",
+                 "features.props[0].species[0]:"},
+        BadProps{R"({"props": [{"kind": "wood", "species": [], "centre": [0, 0], "radius": 9, "count": 5}]})",
+                 "features.props[0].species: expected a list of 1 to 16 species"},
+        BadProps{R"({"props": [{"kind": "grove", "species": ["oak", "birch"], "weights": [1], "centre": [0, 0],
+                                "radius": 9, "count": 5}]})",
+                 "features.props[0].weights: expected one number for each species"},
+        BadProps{R"({"props": [{"kind": "hedgerow", "species": ["bush"], "points": [[0, 0]]}]})",
+                 "features.props[0].points: expected a list of 2 to 1000 points"},
+        BadProps{R"({"props": [{"kind": "orchard", "species": ["apple"], "min": [0, 0], "max": [10, -10]}]})",
+                 "features.props[0].max: must lie beyond min on both axes"},
+        BadProps{R"({"props": [{"kind": "verge", "species": ["grass"], "spline": "MainSpline", "from": 0, "to": 100,
+                                "count": 10, "near": 6, "far": 5}]})",
+                 "features.props[0].far: must lie beyond near"},
         BadProps{R"({"subway": {"spline": "MainSpline", "start": 10}})", "features.subway.exit: missing"}));
+
+// The verge's tufts grow only at the quality levels whose row of the detail table asks for them;
+// the woods grow at every level, each species of the group.
+TEST(VegetationTest, TheQualityLevelDecidesTheVerge) {
+  const json features = json::parse(R"({"props": [
+      {"name": "Wood", "kind": "wood", "species": ["oak", "birch", "spruce"], "centre": [0, 0], "radius": 60, "count": 90,
+       "seed": 3},
+      {"name": "Verge", "kind": "verge", "species": ["grass", "flowers"], "spline": "MainSpline", "from": 0, "to": 700,
+       "count": 30, "near": 4, "far": 10, "seed": 4}]})");
+  const int saved = QualitySettings::GetQualityLevel();
+  for (int quality = 0; quality < QualitySettings::kLevelCount; ++quality) {
+    content::ClearLevelExtensions();
+    content::InstallProps();
+    content::LevelLoadResult r = content::ParseLevel(SmallLevel(features).dump(), "Small.json");
+    ASSERT_TRUE(r.ok()) << r.Error;
+    QualitySettings::SetQualityLevel(quality);
+    World world;
+    GameObject* level = content::BuildLevel(world, std::make_shared<const content::LevelData>(std::move(*r.Level)));
+    ASSERT_TRUE(level);
+    content::DressLevel(world, *level);
+    std::map<std::string, int> grown;
+    for (auto* g : world.FindObjectsOfType<content::VegetationGroup>(true))
+      for (size_t i = 0; i < g->Species.size(); ++i) grown[g->Species[i]] += g->Grown[i];
+    for (const char* tree : {"oak", "birch", "spruce"}) EXPECT_GT(grown[tree], 0) << tree << " at quality " << quality;
+    const bool tufts = content::VegetationDetailAt(quality).Verge;
+    EXPECT_EQ(tufts, quality >= 3) << "tufts from High up";
+    EXPECT_EQ(grown["grass"] + grown["flowers"] > 0, tufts) << "quality " << quality;
+  }
+  QualitySettings::SetQualityLevel(saved);
+  content::ClearLevelExtensions();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The shipped routes with their features built.
