@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/style.h"
 
 namespace fp::content {
 
@@ -103,6 +104,7 @@ void BuildTrackChooserScene(World& world) {
 
   // The loader the start goes through (it may show an interstitial first).
   AddSceneFlowObjects(world);
+  ui::style::AddScreenFade(world);
   GameObject* holder = world.CreateGameObject("TrackSelector");
   auto* selector = holder->AddComponent<TrackSelector>();
   static const char* const kNames[kCustomTrackCount] = {"Sandbox Loop", "Long Country", "Mirror Valley"};

@@ -50,6 +50,28 @@ std::vector<Vector2> Star(Vector2 centre, float outer, float inner) {
 
 std::vector<Vector2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
+// A bar of a width from a to b, with square ends.
+std::vector<Vector2> Bar(Vector2 a, Vector2 b, float width) {
+  const Vector2 along = (b - a).normalized() * (width * 0.5f);
+  const Vector2 side{-along.y, along.x};
+  return {a + side - along, b + side + along, b - side + along, a - side - along};
+}
+
+std::vector<Vector2> MirroredX(std::vector<Vector2> points) {
+  for (Vector2& p : points) p.x = 1.0f - p.x;
+  return points;
+}
+
+const char* SymbolName(ButtonSymbol symbol) {
+  switch (symbol) {
+    case ButtonSymbol::Previous: return "Previous";
+    case ButtonSymbol::Next: return "Next";
+    case ButtonSymbol::Back: return "Back";
+    case ButtonSymbol::Close: return "Close";
+  }
+  return "Symbol";
+}
+
 }  // namespace
 
 std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size, const std::vector<IconShape>& shapes) {
@@ -102,6 +124,31 @@ std::shared_ptr<const ui::Picture> LogoIcon(int size) {
   for (const auto& [x, r] : {std::pair{0.22f, 0.10f}, {0.46f, 0.14f}, {0.76f, 0.14f}}) {
     shapes.push_back({{}, {x, 0.80f - 0.14f + r}, r, cream});
     shapes.push_back({{}, {x, 0.80f - 0.14f + r}, r * 0.35f, dark});
+  }
+  return IconPicture(name, size, shapes);
+}
+
+std::string SymbolIconName(ButtonSymbol symbol) {
+  return std::string("Icon.") + SymbolName(symbol) + "." + std::to_string(kSymbolIconSize);
+}
+
+std::shared_ptr<const ui::Picture> SymbolIcon(ButtonSymbol symbol, int size) {
+  const std::string name = std::string("Icon.") + SymbolName(symbol) + "." + std::to_string(size);
+  if (auto known = ui::Pictures::Find(name)) return known;
+  const Color32 white(255, 255, 255);
+  // A chevron thick enough to read at a glance on a phone, pointing left.
+  const std::vector<Vector2> chevron = {{0.60f, 0.16f}, {0.72f, 0.28f}, {0.50f, 0.50f}, {0.72f, 0.72f}, {0.60f, 0.84f}, {0.26f, 0.50f}};
+  std::vector<IconShape> shapes;
+  switch (symbol) {
+    case ButtonSymbol::Previous: shapes = {{chevron, {}, 0, white}}; break;
+    case ButtonSymbol::Next: shapes = {{MirroredX(chevron), {}, 0, white}}; break;
+    case ButtonSymbol::Back:
+      shapes = {{{{0.14f, 0.50f}, {0.46f, 0.20f}, {0.46f, 0.80f}}, {}, 0, white}, {Box(0.40f, 0.42f, 0.86f, 0.58f), {}, 0, white}};
+      break;
+    case ButtonSymbol::Close:
+      shapes = {{Bar({0.24f, 0.24f}, {0.76f, 0.76f}, 0.14f), {}, 0, white},
+                {Bar({0.76f, 0.24f}, {0.24f, 0.76f}, 0.14f), {}, 0, white}};
+      break;
   }
   return IconPicture(name, size, shapes);
 }

@@ -1,5 +1,5 @@
 // Icons drawn by the game from outlines, smooth-edged at whatever size they are made: the
-// achievement star and the game's logo.
+// achievement star, the game's logo and the symbols on the screens' buttons.
 #pragma once
 
 #include <memory>
@@ -28,5 +28,14 @@ std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size
 std::shared_ptr<const ui::Picture> StarIcon(int size);
 // The game's mark: a steam locomotive seen from the side, in the menu's cream.
 std::shared_ptr<const ui::Picture> LogoIcon(int size);
+
+// The symbols of the buttons that page, go back and close, white on clear so that a button tints
+// them to its label colour. Registered as "Icon.<Symbol>.<size>".
+enum class ButtonSymbol { Previous, Next, Back, Close };
+std::shared_ptr<const ui::Picture> SymbolIcon(ButtonSymbol symbol, int size);
+// The name a symbol's icon is registered under at the size the screens use (kSymbolIconSize),
+// for builders that look it up rather than draw it.
+std::string SymbolIconName(ButtonSymbol symbol);
+inline constexpr int kSymbolIconSize = 96;
 
 }  // namespace fp::content

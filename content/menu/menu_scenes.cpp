@@ -100,7 +100,7 @@ void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* p
       "Footplate: seventy engines, thirteen lines";
   Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
   const Handle<AdControllerScene> owner(&loader);
-  MakeButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr, 40.0f)
+  MakeSymbolButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
       ->onClick.Add([owner] {
         if (AdControllerScene* l = owner.get()) l->CloseInterstitial();
       }, &loader);
@@ -138,16 +138,16 @@ void MenuSceneBase(World& world, Color background) {
   MakeCamera(world, background);
   AddSceneFlowObjects(world);
   AddMusicPlayer(world);
+  ui::style::AddScreenFade(world);
 }
 
-const Color kScreenBackground{0.12f, 0.16f, 0.22f, 1.0f};
+const Color kScreenBackground = ui::style::kGround;
 
 // A screen's title and back button; the button does `back`.
 template <class F>
 void ScreenFrame(World& world, Canvas* canvas, const std::string& title, Component* owner, F back) {
   Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, 44.0f)->text = title;
-  MakeButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight},
-             "<", nullptr, 44.0f)
+  MakeSymbolButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight}, ButtonSymbol::Back)
       ->onClick.Add(back, owner);
 }
 
@@ -183,7 +183,7 @@ void AddSceneFlowObjects(World& world) {
 
 void BuildMenuScene(World& world) {
   world.BeginBatch();
-  MenuSceneBase(world, {0.10f, 0.14f, 0.22f, 1.0f});
+  MenuSceneBase(world, ui::style::kGround);
   Canvas* canvas = MakeCanvas(world, "Menu");
   canvas->fitReferenceWidth = true;  // the bottom row spans the screen
   GameObject* menuObject = world.CreateGameObject("Menu3D");
@@ -210,10 +210,8 @@ void BuildMenuScene(World& world) {
     }, menu);
     return b;
   };
-  menu->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, "<",
-                                     nullptr, 64.0f), &Menu3D::PrevLevel);
-  menu->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ">",
-                                     nullptr, 64.0f), &Menu3D::NextLevel);
+  menu->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, ButtonSymbol::Previous), &Menu3D::PrevLevel);
+  menu->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ButtonSymbol::Next), &Menu3D::NextLevel);
   Text* startLabel = nullptr;
   menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
                                       &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
@@ -374,10 +372,8 @@ void BuildAchievementsScene(World& world) {
       if (AchievementController* s = screen.get()) (s->*press)();
     }, list);
   };
-  bind(MakeButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, "<", nullptr,
-                  44.0f), &AchievementController::PrevPage);
-  bind(MakeButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ">", nullptr,
-                  44.0f), &AchievementController::NextPage);
+  bind(MakeSymbolButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, ButtonSymbol::Previous), &AchievementController::PrevPage);
+  bind(MakeSymbolButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ButtonSymbol::Next), &AchievementController::NextPage);
   bind(MakeButton(world, "ResetButton", canvas->transform(), {1.0f, 1.0f}, {-120, -60}, {200, kButtonHeight},
                   I18n::Text("Achievements.Reset")), &AchievementController::DeleteAllAchievements);
   Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)->text =
@@ -468,8 +464,7 @@ void BuildLeaderboardsScene(World& world) {
   for (int i = 0; i < 8; ++i)
     share->LeaderboardRows.push_back(Label(world, "LeaderboardRow" + std::to_string(i), view->transform(), {0.5f, 1.0f},
                                            {0, -160.0f - 56.0f * static_cast<float>(i)}, {800, 50}, 30.0f));
-  MakeButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr,
-             40.0f)
+  MakeSymbolButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
       ->onClick.Add([screen] {
         if (ShareScore* s = screen.get()) s->CloseLeaderboard();
       }, share);
@@ -522,6 +517,8 @@ void RegisterMenuScenes(World& world) {
 // Install
 
 void InstallMenu() {
+  // Drawn now so that screens built by the game's own code find it by name.
+  SymbolIcon(ButtonSymbol::Back, kSymbolIconSize);
   TrainSeams& seams = TrainSeams::Get();
   seams.sceneLoading.PreloadInterstitial = [](GameObject&) {
     if (AdControllerScene* loader = AdControllerScene::Instance()) loader->LoadIntestitial();
