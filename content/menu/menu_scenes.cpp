@@ -1,5 +1,6 @@
 #include "content/menu/menu_scenes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,9 @@ void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* p
   auto* background = card->AddComponent<ui::Image>();
   background->color = {0.05f, 0.05f, 0.08f, 0.96f};
   ui::Image* art = Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
-  art->sprite = LevelBackgroundPictures().front();
+  art->sprite = LevelBackgroundPicture(0);
   Label(world, "InterstitialText", card->transform(), {0.5f, 0.5f}, {0, -230}, {900, 50}, 30.0f)->text =
-      "Footplate: seventy engines, thirteen lines";
+      "Footplate: seventy engines, fourteen lines";
   Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
   const Handle<AdControllerScene> owner(&loader);
   MakeSymbolButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
@@ -191,7 +192,9 @@ void BuildMenuScene(World& world) {
   const Handle<Menu3D> m(menu);
   menu->CameraTarget = world.Find("Main Camera");
   menu->MySocialMediaShare = menuObject->AddComponent<SocialMediaShare>();
-  menu->LevelBackgrounds = LevelBackgroundPictures();
+  // Each line's picture is drawn when a player first pages to it, not all at start.
+  menu->LevelBackgrounds.assign(MenuLevels().size(), nullptr);
+  menu->DrawBackground = LevelBackgroundPicture;
 
   GameObject* background = Stretched(world, "CurrentBackground", canvas->transform());
   menu->CurrentBackground = background->AddComponent<ui::Image>();
@@ -635,6 +638,9 @@ void InstallMenu() {
     const ui::Image* background = menu->CurrentBackground.get();
     out["Background"] = background && background->sprite ? background->sprite->name : std::string();
     out["LevelCount"] = menu->LevelBackgrounds.size();
+    // How many of the lines' pictures have been drawn: only those a player has paged to.
+    out["PicturesDrawn"] = std::count_if(menu->LevelBackgrounds.begin(), menu->LevelBackgrounds.end(),
+                                         [](const auto& picture) { return picture != nullptr; });
     out["QuitAsked"] = menu->quitAsked();
     return out;
   });
