@@ -268,14 +268,14 @@ std::shared_ptr<const ui::Picture> DrawLevel(std::string_view scene, int positio
 
 }  // namespace
 
-std::shared_ptr<const ui::Picture> LevelBackgroundPicture(int position) {
+std::shared_ptr<const ui::Picture> LevelBackgroundPicture(int position, const SceneManager& scenes) {
   const MenuLevel* level = MenuLevelAt(position);
   if (!level) return nullptr;
   const std::string scene(level->Scene);
   const std::string name = "Menu.Background." + scene + "." + std::to_string(level->Position);
   if (auto known = ui::Pictures::Find(name)) return known;
   // The underground line's own camera looks at the streets above it: its picture is the station.
-  if (LookOf(scene).Far != Skyline::Tunnel && IsLevelScene(scene)) {
+  if (LookOf(scene).Far != Skyline::Tunnel && IsLevelScene(scene) && scenes.Has(scene)) {
     if (std::shared_ptr<const LevelData> data = ReadLevelInFull(scene)) {
       std::shared_ptr<ui::Picture> picture = LinePicture(*data, TrainForLine(scene), name, kPictureWidth, kPictureHeight);
       ui::Pictures::Register(picture);

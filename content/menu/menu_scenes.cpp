@@ -96,7 +96,7 @@ void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* p
   auto* background = card->AddComponent<ui::Image>();
   background->color = {0.05f, 0.05f, 0.08f, 0.96f};
   ui::Image* art = Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
-  art->sprite = LevelBackgroundPicture(0);
+  art->sprite = LevelBackgroundPicture(0, world.scenes());
   Label(world, "InterstitialText", card->transform(), {0.5f, 0.5f}, {0, -230}, {900, 50}, 30.0f)->text =
       "Footplate: seventy engines, fourteen lines";
   Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
@@ -194,7 +194,7 @@ void BuildMenuScene(World& world) {
   menu->MySocialMediaShare = menuObject->AddComponent<SocialMediaShare>();
   // Each line's picture is drawn when a player first pages to it, not all at start.
   menu->LevelBackgrounds.assign(MenuLevels().size(), nullptr);
-  menu->DrawBackground = LevelBackgroundPicture;
+  menu->DrawBackground = [scenes = &world.scenes()](int position) { return LevelBackgroundPicture(position, *scenes); };
 
   GameObject* background = Stretched(world, "CurrentBackground", canvas->transform());
   menu->CurrentBackground = background->AddComponent<ui::Image>();
