@@ -24,10 +24,19 @@ struct IconShape {
 // share of it that a shape covers (16 samples), so the edges are smooth. Registered by name.
 std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size, const std::vector<IconShape>& shapes);
 
+// The same for a picture `width` by `height` pixels: shapes in units of its height (x runs to
+// width / height).
+std::shared_ptr<const ui::Picture> WideIconPicture(const std::string& name, int width, int height,
+                                                   const std::vector<IconShape>& shapes);
+
 // A five-pointed gold star with a dark rim: the sign of an earned achievement.
 std::shared_ptr<const ui::Picture> StarIcon(int size);
 // The game's mark: a steam locomotive seen from the side, in the menu's cream.
 std::shared_ptr<const ui::Picture> LogoIcon(int size);
+
+// The game's name as its title: cream capitals cut from bars with a red shadow and a gold rule,
+// `height` pixels tall and as wide as the name needs (about six times its height).
+std::shared_ptr<const ui::Picture> LogotypePicture(int height);
 
 // The symbols of the buttons that page, go back and close, white on clear so that a button tints
 // them to its label colour. Registered as "Icon.<Symbol>.<size>".

@@ -201,8 +201,9 @@ void BuildMenuScene(World& world) {
   menu->CurrentBackground->raycastTarget = false;
 
   Panel(world, "TopBar", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {1800, 120}, kPanel);
-  Text* logo = Label(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {230, -60}, {300, 80}, 48.0f);
-  logo->text = "Footplate";
+  // The title is the game's own lettering, drawn by the game, beside its mark.
+  ui::Image* logo = Panel(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {258, -60}, {252, 41}, Color::white());
+  logo->sprite = LogotypePicture(88);
   Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite = LogoIcon(192);
   menu->Logo = logo->gameObject();
   menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, 46.0f);
