@@ -1,5 +1,7 @@
 #include "content/editor/editor_widgets.h"
 
+#include "content/menu/menu_widgets.h"
+
 namespace fp::content::editor_widgets {
 
 GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -30,6 +32,13 @@ Button* MakeButton(World& world, const std::string& name, GameObject* parent, Ve
   auto* button = object->AddComponent<Button>();
   Caption(world, object, caption, 26.0f);
   button->onClick.Add(std::move(click), owner);
+  return button;
+}
+
+Button* MakeSymbolButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                         Vector2 size, ButtonSymbol symbol, Component* owner, std::function<void()> click) {
+  Button* button = MakeButton(world, name, parent, anchor, position, size, "", owner, std::move(click));
+  AddSymbol(world, button, symbol, ui::style::kLight);
   return button;
 }
 

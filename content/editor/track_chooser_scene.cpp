@@ -126,8 +126,10 @@ void BuildTrackChooserScene(World& world) {
   selector->PreviewImage = preview->AddComponent<ui::Image>();
   GameObject* name = Element(world, "TrackNameText", canvas, {0.5f, 1}, {0, -20}, {640, 70});
   selector->TrackName = Caption(world, name, "", 40.0f);
-  ChooserButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, "<", selector, &TrackSelector::PrevTrack);
-  ChooserButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, ">", selector, &TrackSelector::NextTrack);
+  MakeSymbolButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, {200, 80}, ButtonSymbol::Previous, selector,
+                   [selector] { selector->PrevTrack(); });
+  MakeSymbolButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, {200, 80}, ButtonSymbol::Next, selector,
+                   [selector] { selector->NextTrack(); });
   ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector, &TrackSelector::StartCustomizationLevel);
   ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector, &TrackSelector::ShowClearQuestion);
   ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);

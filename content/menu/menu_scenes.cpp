@@ -442,9 +442,11 @@ void BuildLeaderboardsScene(World& world) {
                            TextAnchor::MiddleLeft);
   share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {kRight, 60}, {560, 60}, 36.0f);
   share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {kRight, -30}, {560, 60}, 36.0f);
-  // Under them: the best timetable runs, by line and engine.
-  Label(world, "TimetableBestText", canvas->transform(), {0.5f, 0.5f}, {kRight, -190}, {640, 220}, 26.0f)->text =
-      TimetableBestsText();
+  // Under them: the best timetable runs, by line and engine, in the room above the submit button.
+  Text* bests = Label(world, "TimetableBestText", canvas->transform(), {0.5f, 0.5f}, {kRight, -132}, {640, 128}, 26.0f,
+                      TextAnchor::UpperCenter);
+  bests->text = TimetableBestsText();
+  bests->minFontSize = 26.0f * ui::style::kFitFloor;
   // Left: the score screen, the totals as the store keeps them, and its share button (drawn by
   // the GUI pass under these lines).
   auto* scores = canvas->gameObject()->AddComponent<GoogleLeaderBoards>();

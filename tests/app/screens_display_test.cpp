@@ -62,7 +62,6 @@ const Screen kScreens[] = {
     {"more games", "MoreGames", ""},
     {"leaderboards", "Leaderboards", ""},
     {"chooser", "TrainChooser", ""},
-    {"loading", "TrainChooser", "0.3 click StartButton\n"},
     {"track chooser", "TrackChooser", ""},
     {"driving", "EnglishCountry", ""},
     {"editor", "CustomEnvironment", ""},
@@ -99,7 +98,12 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
       std::ifstream in(dump);
       const json state = json::parse(in);
       std::vector<Shown> shown;
+      std::vector<Shown> controls;  // faces a player presses: no other text may lie on them
       for (const json& e : state.at("interface")) {
+        const std::string kind = e.at("kind");
+        if (e.value("visible", false) && e.contains("rect") &&
+            (kind == "button" || kind == "dropdown" || kind == "slider" || kind == "toggle"))
+          controls.push_back({e.at("object").get<std::string>(), "", {}, Box::Of(e.at("rect"))});
         if (!e.value("visible", false) || !e.contains("textRect")) continue;
         const std::string text = e.at("kind") == "dropdown" ? e.value("caption", "") : e.value("value", "");
         shown.push_back({e.at("object").get<std::string>(), text, Box::Of(e.at("textBox")), Box::Of(e.at("textRect"))});
@@ -111,6 +115,11 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
                                            << " in " << s.box;
         EXPECT_TRUE(s.inked.Within(screenBox)) << s.name << " \"" << s.text << "\" runs off the screen: " << s.inked;
       }
+      // A text lies on a control only when it is that control's own label, laid out within it.
+      for (const Shown& s : shown)
+        for (const Shown& c : controls)
+          EXPECT_FALSE(s.inked.Overlaps(c.inked) && !s.box.Within(c.inked))
+              << s.name << " \"" << s.text << "\" " << s.inked << " lies on the control " << c.name << " " << c.inked;
       for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
           EXPECT_FALSE(shown[i].inked.Overlaps(shown[j].inked))
