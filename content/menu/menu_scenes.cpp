@@ -147,7 +147,7 @@ const Color kScreenBackground = ui::style::kGround;
 // A screen's title and back button; the button does `back`.
 template <class F>
 void ScreenFrame(World& world, Canvas* canvas, const std::string& title, Component* owner, F back) {
-  Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, 44.0f)->text = title;
+  Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, ui::style::kTitleSize)->text = title;
   MakeSymbolButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight}, ButtonSymbol::Back)
       ->onClick.Add(back, owner);
 }
@@ -206,7 +206,7 @@ void BuildMenuScene(World& world) {
   logo->sprite = LogotypePicture(88);
   Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite = LogoIcon(192);
   menu->Logo = logo->gameObject();
-  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, 46.0f);
+  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, ui::style::kTitleSize);
 
   auto bind = [&](Button* b, void (Menu3D::*press)()) {
     b->onClick.Add([m, press] {

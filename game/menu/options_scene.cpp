@@ -147,7 +147,7 @@ Canvas* MakeCanvas(World& world, const std::string& name) {
   PlaceCentred(title, {0.5f, 1.0f}, {0.0f, -56.0f}, {640.0f, 60.0f});
   Text* t = title->AddComponent<Text>();
   t->text = I18n::Text("Menu.Options");
-  t->fontSize = 44.0f;
+  t->fontSize = ui::style::kTitleSize;
   t->alignment = TextAnchor::MiddleCenter;
   t->color = kLabelColor;
   return canvas;
