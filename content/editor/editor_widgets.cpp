@@ -20,6 +20,7 @@ Text* Caption(World& world, GameObject* parent, const std::string& text, float s
   auto* label = object->AddComponent<Text>();
   label->text = text;
   label->fontSize = size;
+  label->minFontSize = size * ui::style::kFitFloor;  // words longer in some languages than the button
   label->alignment = TextAnchor::MiddleCenter;
   label->color = {0.95f, 0.95f, 0.95f, 1};
   return label;

@@ -25,6 +25,7 @@ nlohmann::json UiStateToJson(const std::vector<UiStateEntry>& entries) {
     if (e.textRect) {
       j["textRect"] = {e.textRect->x, e.textRect->y, e.textRect->width, e.textRect->height};
       j["textSize"] = e.textSizePx;
+      if (e.textSplit) j["textSplit"] = true;
     }
     if (e.focused) j["focused"] = true;
     out.push_back(std::move(j));

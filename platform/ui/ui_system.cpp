@@ -581,6 +581,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
           e.textBox = box;
           e.textRect = ui::TextBlockRect(layout, box, text->alignment);
           e.textSizePx = layout.sizePx;
+          e.textSplit = layout.splitWord;
         }
       } else if (auto* image = dynamic_cast<ui::Image*>(c)) {
         e.kind = "image";
@@ -603,6 +604,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
           e.textBox = room;
           e.textRect = ui::TextBlockRect(layout, room, TextAnchor::MiddleLeft);
           e.textSizePx = layout.sizePx;
+          e.textSplit = layout.splitWord;
         }
       } else if (auto* button = dynamic_cast<Button*>(c)) {
         e.kind = "button";
@@ -639,6 +641,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
       e.textBox = inner;
       e.textRect = ui::TextBlockRect(layout, inner, item.style.alignment);
       e.textSizePx = layout.sizePx;
+      e.textSplit = layout.splitWord;
     }
     out.push_back(std::move(e));
   }

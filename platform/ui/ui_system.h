@@ -59,6 +59,8 @@ struct UiStateEntry {
   std::optional<Rect> textBox;
   std::optional<Rect> textRect;
   float textSizePx = 0.0f;
+  // A word of the text had to be split between lines: its place is too narrow for it.
+  bool textSplit = false;
   // The control has the keyboard or controller focus.
   bool focused = false;
 };

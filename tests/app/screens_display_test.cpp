@@ -1,5 +1,5 @@
 // Every screen in the languages with the longest words and the widest characters: it renders,
-// no shown text runs out of its place, and no two texts lie over each other. Where the text went
+// no shown text runs out of its place or breaks a word, and no two texts lie over each other. Where the text went
 // comes from the dump, laid out with the font the window draws with.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 struct Shown {
   std::string name, text;
   Box box, inked;
+  bool split = false;
 };
 
 // A screen and how to get to it from the start of a run.
@@ -106,7 +107,8 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
           controls.push_back({e.at("object").get<std::string>(), "", {}, Box::Of(e.at("rect"))});
         if (!e.value("visible", false) || !e.contains("textRect")) continue;
         const std::string text = e.at("kind") == "dropdown" ? e.value("caption", "") : e.value("value", "");
-        shown.push_back({e.at("object").get<std::string>(), text, Box::Of(e.at("textBox")), Box::Of(e.at("textRect"))});
+        shown.push_back({e.at("object").get<std::string>(), text, Box::Of(e.at("textBox")), Box::Of(e.at("textRect")),
+                         e.value("textSplit", false)});
       }
       ASSERT_FALSE(shown.empty()) << "no text measured on the screen";
       const Box screenBox{0, 0, static_cast<double>(w), static_cast<double>(h)};
@@ -114,6 +116,7 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
         EXPECT_TRUE(s.inked.Within(s.box)) << s.name << " \"" << s.text << "\" runs out of its place: " << s.inked
                                            << " in " << s.box;
         EXPECT_TRUE(s.inked.Within(screenBox)) << s.name << " \"" << s.text << "\" runs off the screen: " << s.inked;
+        EXPECT_FALSE(s.split) << s.name << " \"" << s.text << "\" breaks a word: its place is too narrow for it";
       }
       // A text lies on a control only when it is that control's own label, laid out within it.
       for (const Shown& s : shown)

@@ -102,6 +102,8 @@ TEST_F(UiTest, SnapshotSaysWhereEveryTextIsLaidOut) {
   ASSERT_TRUE(small && small->textRect);
   EXPECT_LT(small->textSizePx, 20.0f);
   EXPECT_LE(small->textRect->width, 100.0f) << "shrunk into its place";
+  EXPECT_FALSE(small->textSplit);
+  EXPECT_FALSE(caption->textSplit);
 
   const UiStateEntry* entry = Entry(state, "TopSpeed", "dropdown");
   ASSERT_TRUE(entry && entry->textBox && entry->textRect && entry->rect);
