@@ -3,6 +3,7 @@
 
 #include "platform/render/render_system.h"
 #include "platform/ui/frame_monitor.h"
+#include "platform/ui/style.h"
 #include "platform/ui/text_chars.h"
 #include "platform/ui/ui_state_json.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -122,6 +123,23 @@ TEST_F(UiTest, SnapshotSaysWhereEveryTextIsLaidOut) {
     }
   }
   EXPECT_TRUE(sawFocus);
+}
+
+// A screen comes up out of the dark: the shade over it clears within the fade's time, never
+// takes a tap meant for the screen, and then takes itself away.
+TEST_F(UiTest, TheScreenFadeClearsLetsTapsThroughAndGoes) {
+  MakeAt<Button>("Start", MakeCanvas("Screen"), {600, 300, 100, 100});
+  const Handle<GameObject> fade(ui::style::AddScreenFade(world));
+  Frames(1);
+  ASSERT_TRUE(fade);
+  const float early = fade->GetComponent<ui::Image>()->color.a;
+  Frames(5);
+  const float later = fade->GetComponent<ui::Image>()->color.a;
+  EXPECT_GT(early, 0.5f);
+  EXPECT_LT(later, early);
+  EXPECT_EQ(ui->ControlAt({650, 350}), world.Find("Start")->GetComponent<Button>()) << "taps reach the screen";
+  Frames(static_cast<int>(ui::style::kFadeSeconds * 60.0f) + 2);
+  EXPECT_FALSE(fade) << "gone once clear";
 }
 
 TEST(TextChars, DecodesUtf8AndReplacesMalformedBytes) {
