@@ -33,6 +33,7 @@ Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 struct TrackPoint {
   Vector3 at;
   Vector3 along;  // unit tangent, flat
+  float distance = 0.0f;  // from the spline's first point
 };
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
@@ -43,6 +44,7 @@ Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
 
 struct Track {
   std::vector<std::vector<TrackPoint>> lines;  // one per spline, in order
+  std::vector<std::string> names;              // the splines' names, by line
   std::unordered_map<int64_t, std::vector<const TrackPoint*>> cells;
   static constexpr float kCell = 16.0f;
 
@@ -64,6 +66,7 @@ struct Track {
         for (int k = 0; k < steps; ++k) line.push_back({CatmullRom(a, b, c, d, static_cast<float>(k) / steps), {}});
       }
       if (!s.Closed) line.push_back({point(static_cast<long>(n) - 1), {}});
+      for (size_t i = 1; i < line.size(); ++i) line[i].distance = line[i - 1].distance + (line[i].at - line[i - 1].at).magnitude();
       for (size_t i = 0; i < line.size(); ++i) {
         const Vector3 next = line[std::min(i + 1, line.size() - 1)].at, prev = line[i > 0 ? i - 1 : 0].at;
         Vector3 along = next - prev;
@@ -71,6 +74,7 @@ struct Track {
         line[i].along = along.sqrMagnitude() > 1e-6f ? along.normalized() : Vector3::forward();
       }
       lines.push_back(std::move(line));
+      names.push_back(s.Name);
     }
     for (const auto& line : lines)
       for (const TrackPoint& p : line)
@@ -532,6 +536,38 @@ void DrawGround(View& v, const Ground& g, const Track& track) {
 }
 
 // The train on the main line where the camera looks: boxes along the track, the engine in front.
+// The stations' platforms: low boxes beside their stretch of line, a few units at a time, further
+// pieces first.
+void DrawPlatforms(View& v, const LevelData& level, const Track& track) {
+  std::vector<std::pair<float, std::array<Vector3, 2>>> pieces;  // depth, (centre, along)
+  std::vector<const LevelStation*> owners;
+  for (const LevelStation& st : level.Stations) {
+    const auto named = std::find(track.names.begin(), track.names.end(), st.Spline);
+    if (named == track.names.end()) continue;
+    const std::vector<TrackPoint>& line = track.lines[static_cast<size_t>(named - track.names.begin())];
+    const float side = st.Side == TrackSide::Right ? 1.0f : -1.0f;
+    for (const TrackPoint& p : line) {
+      if (std::fabs(p.distance - st.Distance) > st.Length * 0.5f) continue;
+      const Vector3 across = Vector3::Cross(Vector3::up(), p.along) * side;
+      const Vector3 centre = p.at + across * (st.Offset + st.Width * 0.5f);
+      float x, y, d;
+      if (!v.Project(centre, x, y, d) || d > kFar * 0.5f) continue;
+      pieces.push_back({d, {centre, p.along}});
+      owners.push_back(&st);
+    }
+  }
+  std::vector<size_t> order(pieces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pieces[a].first > pieces[b].first; });
+  const Color slab{0.62f, 0.6f, 0.56f, 1}, edge{0.85f, 0.75f, 0.3f, 1};
+  for (size_t i : order) {
+    const auto& [centre, along] = pieces[i].second;
+    const LevelStation& st = *owners[i];
+    const float yaw = -std::atan2(along.z, along.x) * Mathf::Rad2Deg;
+    v.Box(centre, yaw, {kTrackSampleStep * 1.05f, st.Height, st.Width}, slab, Lerp(slab, edge, 0.2f));
+  }
+}
+
 // The main line's point nearest to a place, or nullptr without a track.
 const TrackPoint* NearestOnMainLine(const Track& track, Vector3 place) {
   if (track.lines.empty()) return nullptr;
@@ -740,6 +776,7 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
   DrawGround(v, ground, track);
   std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.depth > b.depth; });
   for (const Placed& o : placed) DrawLandmark(v, o);
+  DrawPlatforms(v, level, track);
   if (stand) DrawTrain(v, track, train, *stand);
   picture->version = 1;
   return picture;
