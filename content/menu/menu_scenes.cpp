@@ -359,7 +359,9 @@ void BuildAchievementsScene(World& world) {
     const float y = kTop - kLineHeight * static_cast<float>(i);
     Panel(world, "AchievementLine" + n, canvas->transform(), {0.5f, 0.5f}, {0, y}, {kWidth, kLineHeight - 6}, kPanel);
     ui::Image* marker = Panel(world, "AchievementImage" + n, canvas->transform(), {0.5f, 0.5f}, {-kWidth / 2 + 40, y},
-                              {44, 44}, Color::grey());
+                              {48, 48}, Color::grey());
+    // The drawn star, tinted by the list: yellow once earned, grey until then.
+    marker->sprite = StarIcon(96);
     list->AchievementImage.push_back(marker);
     list->AchievementTitles.push_back(Label(world, "AchievementTitle" + n, canvas->transform(), {0.5f, 0.5f},
                                             {-kWidth / 2 + 300, y + 18}, {420, 36}, 28.0f, TextAnchor::MiddleLeft));
