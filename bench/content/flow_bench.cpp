@@ -1,12 +1,14 @@
 // Leaving the menu for a line through the chooser and the loader: how soon a loading picture
 // shows after Start in the menu, and how long after the chooser's Start the line's first frame
-// comes behind the loader's picture.
+// comes behind the loader's picture; and how long a line's menu picture takes to draw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "tests/support/headless_game.h"
 #include "content/install.h"
+#include "content/levels/level_scenes.h"
+#include "content/menu/line_picture.h"
 #include "content/scenes.h"
 #include "game/menu/menu3d.h"
 #include "game/menu/scene_loading.h"
@@ -66,6 +68,23 @@ void BM_MenuToEnglishCountry(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MenuToEnglishCountry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Drawing a line's menu picture (640x360) from its level, the level already read: the wait a
+// player has when paging to a line for the first time.
+void BM_LinePicture(benchmark::State& state) {
+  testing::HeadlessGame game;
+  const char* scenes[] = {"EnglishCountry", "MountainTrail", "Desert"};
+  const char* scene = scenes[state.range(0)];
+  const std::shared_ptr<const content::LevelData> level = content::ReadLevelInFull(scene);
+  if (!level) {
+    state.SkipWithError("the level could not be read (FOOTPLATE_DATA names the data folder)");
+    return;
+  }
+  const content::PictureTrain train = content::TrainForLine(scene);
+  for (auto _ : state) benchmark::DoNotOptimize(content::LinePicture(*level, train, "Bench.Line", 640, 360));
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_LinePicture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp

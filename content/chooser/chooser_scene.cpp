@@ -29,6 +29,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/style.h"
 #include "platform/ui/ui.h"
 
 namespace fp::content {
@@ -269,6 +270,7 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
 void BuildTrainChooserScene(World& world) {
   world.BeginBatch();
   AddSceneFlowObjects(world);
+  ui::style::AddScreenFade(world);
 
   // The roster, its sheets and the display models.
   const RosterLoad roster = LoadShippedRoster();
@@ -356,18 +358,18 @@ void BuildTrainChooserScene(World& world) {
     }, chooser);
     return b;
   };
-  chooser->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, "<", nullptr, 56),
+  chooser->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, ButtonSymbol::Previous),
                              &TrainChooser::Prev);
   chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62}, {300, 100}, I18n::Text("Menu.Start"), nullptr, 44), &TrainChooser::LoadNextLevel);
-  chooser->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ">", nullptr, 56),
+  chooser->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ButtonSymbol::Next),
                              &TrainChooser::Next);
   chooser->BackButton = bind(MakeButton(world, "BackButton", canvas->transform(), {1.0f, 1.0f}, {-110, -60}, {180, 84},
                                         I18n::Text("Menu.Back")), &TrainChooser::LoadMainMenu);
-  chooser->PrevDriverButton = bind(MakeButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f}, {-330, 62},
-                                              {110, 84}, "<"), &TrainChooser::PrevDriver);
+  chooser->PrevDriverButton = bind(MakeSymbolButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f}, {-330, 62},
+                                              {110, 84}, ButtonSymbol::Previous), &TrainChooser::PrevDriver);
   bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", nullptr, 40), &TrainChooser::Dance);
-  chooser->NextDriverButton = bind(MakeButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f}, {-70, 62},
-                                              {110, 84}, ">"), &TrainChooser::NextDriver);
+  chooser->NextDriverButton = bind(MakeSymbolButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f}, {-70, 62},
+                                              {110, 84}, ButtonSymbol::Next), &TrainChooser::NextDriver);
 
   // The graffiti toggle with its two faces, and its browse buttons.
   GameObject* toggleObject = world.CreateGameObject("GraffitiEngineToggle", canvas->transform());
@@ -378,15 +380,23 @@ void BuildTrainChooserScene(World& world) {
   toggle->targetGraphic = toggleImage;
   toggleObject->AddComponent<UIClickWhenDragged>()->myToggle = toggle;
   chooser->GraffitiEngineToggle = toggle;
-  // The toggle draws its box at the left; the faces' words sit to its right.
-  Text* off = Fill(world, "GraffitiDisabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
-  off->text = I18n::Text("Chooser.Graffiti") + " ○  ";
-  Text* on = Fill(world, "GraffitiEnabled", toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleRight);
-  on->text = I18n::Text("Chooser.Graffiti") + " ●  ";
+  // The toggle draws its box at the left (a square of the toggle's height); the faces' words sit
+  // in the rest, clear of it.
+  auto face = [&](const char* name) {
+    Text* t = Fill(world, name, toggleObject->transform(), 26, kButtonText, TextAnchor::MiddleCenter);
+    auto* rect = t->GetComponent<RectTransform>();
+    rect->sizeDelta = {-84.0f, 0.0f};
+    rect->anchoredPosition = {42.0f, 0.0f};
+    t->minFontSize = 26.0f * ui::style::kFitFloor;
+    t->text = I18n::Text("Chooser.Graffiti");
+    return t;
+  };
+  Text* off = face("GraffitiDisabled");
+  Text* on = face("GraffitiEnabled");
   chooser->GraffitiDisabled = off->gameObject();
   chooser->GraffitiEnabled = on->gameObject();
-  chooser->GraffitiPrev = MakeButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, "<");
-  chooser->GraffitiNext = MakeButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ">");
+  chooser->GraffitiPrev = MakeSymbolButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, ButtonSymbol::Previous);
+  chooser->GraffitiNext = MakeSymbolButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ButtonSymbol::Next);
 
   // The graffiti: a decal across the shown engine, turning with the turntable.
   GameObject* graffitiObject = world.CreateGameObject("GraffitiController");

@@ -181,11 +181,11 @@ void BuildCustomEnvironmentScene(World& world) {
   GameObject* edit = MakeCanvas(world, "EditCanvas", ui, 20);
   editor->CanvasItemsEdit.emplace_back(edit);
   const float top = -20.0f;
-  EditorButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, "<", editor, &CustomEnvironment::PrevItem);
+  MakeSymbolButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, kButton, ButtonSymbol::Previous, editor, [editor] { editor->PrevItem(); });
   GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, kButton.y});
   preview->AddComponent<ui::Image>()->color = kPanel;
   editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
-  EditorButton(world, "NextItemButton", edit, {0, 1}, {490, top}, ">", editor, &CustomEnvironment::NextItem);
+  MakeSymbolButton(world, "NextItemButton", edit, {0, 1}, {490, top}, kButton, ButtonSymbol::Next, editor, [editor] { editor->NextItem(); });
   editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, I18n::Text("Editor.Turn"), editor, &CustomEnvironment::ChangeRotation)->gameObject();
   EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, I18n::Text("Editor.Undo"), editor, &CustomEnvironment::UndoPlacement);
   EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, I18n::Text("Editor.Clear"), editor, &CustomEnvironment::ShowDeleteQuestion);

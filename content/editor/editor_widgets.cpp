@@ -1,5 +1,7 @@
 #include "content/editor/editor_widgets.h"
 
+#include "content/menu/menu_widgets.h"
+
 namespace fp::content::editor_widgets {
 
 GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -18,6 +20,7 @@ Text* Caption(World& world, GameObject* parent, const std::string& text, float s
   auto* label = object->AddComponent<Text>();
   label->text = text;
   label->fontSize = size;
+  label->minFontSize = size * ui::style::kFitFloor;  // words longer in some languages than the button
   label->alignment = TextAnchor::MiddleCenter;
   label->color = {0.95f, 0.95f, 0.95f, 1};
   return label;
@@ -30,6 +33,13 @@ Button* MakeButton(World& world, const std::string& name, GameObject* parent, Ve
   auto* button = object->AddComponent<Button>();
   Caption(world, object, caption, 26.0f);
   button->onClick.Add(std::move(click), owner);
+  return button;
+}
+
+Button* MakeSymbolButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                         Vector2 size, ButtonSymbol symbol, Component* owner, std::function<void()> click) {
+  Button* button = MakeButton(world, name, parent, anchor, position, size, "", owner, std::move(click));
+  AddSymbol(world, button, symbol, ui::style::kLight);
   return button;
 }
 

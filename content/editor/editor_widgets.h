@@ -5,14 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "content/menu/icons.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/style.h"
 
 namespace fp::content::editor_widgets {
 
-// The dark panel colour of buttons.
-inline constexpr Color kPanel{0.12f, 0.14f, 0.18f, 0.85f};
+// The dark panel colour of buttons, the shared look's.
+inline constexpr Color kPanel = ui::style::kPanel;
 
 // A rectangle anchored (and pivoted) at a point of its parent.
 GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size);
@@ -21,6 +23,10 @@ Text* Caption(World& world, GameObject* parent, const std::string& text, float s
 // A captioned button that runs `click`; the handler dies with `owner`.
 Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size,
                    const std::string& caption, Component* owner, std::function<void()> click);
+// The same with a symbol drawn by the game in place of a caption (the caption object is there,
+// empty).
+Button* MakeSymbolButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                         Vector2 size, ButtonSymbol symbol, Component* owner, std::function<void()> click);
 // A canvas object drawn in this order among the others.
 GameObject* MakeCanvas(World& world, const std::string& name, GameObject* parent, int order);
 

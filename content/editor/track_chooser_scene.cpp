@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/spline/spline.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/style.h"
 
 namespace fp::content {
 
@@ -103,6 +104,7 @@ void BuildTrackChooserScene(World& world) {
 
   // The loader the start goes through (it may show an interstitial first).
   AddSceneFlowObjects(world);
+  ui::style::AddScreenFade(world);
   GameObject* holder = world.CreateGameObject("TrackSelector");
   auto* selector = holder->AddComponent<TrackSelector>();
   static const char* const kNames[kCustomTrackCount] = {"Sandbox Loop", "Long Country", "Mirror Valley"};
@@ -124,8 +126,10 @@ void BuildTrackChooserScene(World& world) {
   selector->PreviewImage = preview->AddComponent<ui::Image>();
   GameObject* name = Element(world, "TrackNameText", canvas, {0.5f, 1}, {0, -20}, {640, 70});
   selector->TrackName = Caption(world, name, "", 40.0f);
-  ChooserButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, "<", selector, &TrackSelector::PrevTrack);
-  ChooserButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, ">", selector, &TrackSelector::NextTrack);
+  MakeSymbolButton(world, "PrevTrackButton", canvas, {0, 0.5f}, {60, 40}, {200, 80}, ButtonSymbol::Previous, selector,
+                   [selector] { selector->PrevTrack(); });
+  MakeSymbolButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, {200, 80}, ButtonSymbol::Next, selector,
+                   [selector] { selector->NextTrack(); });
   ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector, &TrackSelector::StartCustomizationLevel);
   ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector, &TrackSelector::ShowClearQuestion);
   ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);

@@ -1,6 +1,7 @@
 #include "content/menu/level_problems.h"
 
 #include <algorithm>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,12 @@ bool& Dismissed() {
 
 constexpr const char* kNoticeName = "LevelProblem";
 
+// The levels whose failure on being shown the notice has told.
+std::set<std::string>& Announced() {
+  static std::set<std::string> announced;
+  return announced;
+}
+
 // Reads in full the level the menu shows (it writes it under "LevelRequested") once it is
 // shown: a level that fails then joins the notice, which comes back with it.
 class ShownLevelCheck : public Behaviour {
@@ -39,10 +46,9 @@ class ShownLevelCheck : public Behaviour {
     const std::string shown = Prefs::GetString("LevelRequested");
     if (shown == checked_) return;
     checked_ = shown;
-    const size_t before = LevelsThatFailedInFull().size();
     if (!world().scenes().Has(shown) || !IsLevelScene(shown)) return;
-    (void)ReadLevelInFull(shown);
-    if (LevelsThatFailedInFull().size() == before) return;
+    // Whoever read it first (the menu's picture of it, a start), its failure is told once.
+    if (ReadLevelInFull(shown) || !Announced().insert(shown).second) return;
     if (GameObject* old = world().Find(kNoticeName)) {
       old->name = std::string(kNoticeName) + "Old";
       world().Destroy(old);
@@ -61,6 +67,7 @@ class ShownLevelCheck : public Behaviour {
 void NoteLevelProblems(const World& world, const std::vector<std::string>& loaderErrors) {
   std::vector<LevelProblem>& out = Recorded();
   out.clear();
+  Announced().clear();
   Dismissed() = false;
   for (const char* level : kLevelScenes) {
     if (world.scenes().Has(level)) continue;

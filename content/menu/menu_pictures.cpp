@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "content/levels/level_scenes.h"
+#include "content/menu/line_picture.h"
 #include "game/menu/menu3d.h"
 
 namespace fp::content {
@@ -43,6 +45,9 @@ struct Painter {
 
 Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; }
 Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+// The size a line's view is drawn at; the menu stretches it over the screen.
+constexpr int kPictureWidth = 640, kPictureHeight = 360;
 
 // What the far distance of a level looks like.
 enum class Skyline { Hills, Mountains, Fields, Tunnel, Port, City, Airport, Desert, Coast, Japan, Yard, Custom };
@@ -263,17 +268,21 @@ std::shared_ptr<const ui::Picture> DrawLevel(std::string_view scene, int positio
 
 }  // namespace
 
-std::vector<std::shared_ptr<const ui::Picture>> LevelBackgroundPictures() {
-  std::vector<std::shared_ptr<const ui::Picture>> out;
-  for (const MenuLevel& level : MenuLevels()) {
-    const std::string name = "Menu.Background." + std::string(level.Scene) + "." + std::to_string(level.Position);
-    if (auto known = ui::Pictures::Find(name)) {
-      out.push_back(known);
-      continue;
+std::shared_ptr<const ui::Picture> LevelBackgroundPicture(int position, const SceneManager& scenes) {
+  const MenuLevel* level = MenuLevelAt(position);
+  if (!level) return nullptr;
+  const std::string scene(level->Scene);
+  const std::string name = "Menu.Background." + scene + "." + std::to_string(level->Position);
+  if (auto known = ui::Pictures::Find(name)) return known;
+  // The underground line's own camera looks at the streets above it: its picture is the station.
+  if (LookOf(scene).Far != Skyline::Tunnel && IsLevelScene(scene) && scenes.Has(scene)) {
+    if (std::shared_ptr<const LevelData> data = ReadLevelInFull(scene)) {
+      std::shared_ptr<ui::Picture> picture = LinePicture(*data, TrainForLine(scene), name, kPictureWidth, kPictureHeight);
+      ui::Pictures::Register(picture);
+      return picture;
     }
-    out.push_back(DrawLevel(level.Scene, level.Position));
   }
-  return out;
+  return DrawLevel(level->Scene, level->Position);
 }
 
 std::shared_ptr<const ui::Picture> TicketPicture() {

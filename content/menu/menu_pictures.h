@@ -10,8 +10,12 @@
 
 namespace fp::content {
 
-// One picture per menu position, in position order (named "Menu.Background.<Scene>.<position>").
-std::vector<std::shared_ptr<const ui::Picture>> LevelBackgroundPictures();
+// The picture of a menu position (named "Menu.Background.<Scene>.<position>"): a view of the
+// line drawn from its level file with a train of its kind (content/menu/line_picture.h), made on
+// the first call and kept; a painted scene for the underground line, the custom tracks and a line
+// whose file cannot be read.
+// Only a line registered in `scenes` (its file passed the start's check) is read.
+std::shared_ptr<const ui::Picture> LevelBackgroundPicture(int position, const SceneManager& scenes);
 // The ticket card behind the ticket's texts.
 std::shared_ptr<const ui::Picture> TicketPicture();
 // The loading picture's backdrop: a night line-side view.

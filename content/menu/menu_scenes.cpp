@@ -1,5 +1,6 @@
 #include "content/menu/menu_scenes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,12 @@ void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* p
   auto* background = card->AddComponent<ui::Image>();
   background->color = {0.05f, 0.05f, 0.08f, 0.96f};
   ui::Image* art = Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
-  art->sprite = LevelBackgroundPictures().front();
+  art->sprite = LevelBackgroundPicture(0, world.scenes());
   Label(world, "InterstitialText", card->transform(), {0.5f, 0.5f}, {0, -230}, {900, 50}, 30.0f)->text =
-      "Footplate: seventy engines, thirteen lines";
+      "Footplate: seventy engines, fourteen lines";
   Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
   const Handle<AdControllerScene> owner(&loader);
-  MakeButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr, 40.0f)
+  MakeSymbolButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
       ->onClick.Add([owner] {
         if (AdControllerScene* l = owner.get()) l->CloseInterstitial();
       }, &loader);
@@ -138,16 +139,16 @@ void MenuSceneBase(World& world, Color background) {
   MakeCamera(world, background);
   AddSceneFlowObjects(world);
   AddMusicPlayer(world);
+  ui::style::AddScreenFade(world);
 }
 
-const Color kScreenBackground{0.12f, 0.16f, 0.22f, 1.0f};
+const Color kScreenBackground = ui::style::kGround;
 
 // A screen's title and back button; the button does `back`.
 template <class F>
 void ScreenFrame(World& world, Canvas* canvas, const std::string& title, Component* owner, F back) {
-  Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, 44.0f)->text = title;
-  MakeButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight},
-             "<", nullptr, 44.0f)
+  Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, ui::style::kTitleSize)->text = title;
+  MakeSymbolButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight}, ButtonSymbol::Back)
       ->onClick.Add(back, owner);
 }
 
@@ -183,7 +184,7 @@ void AddSceneFlowObjects(World& world) {
 
 void BuildMenuScene(World& world) {
   world.BeginBatch();
-  MenuSceneBase(world, {0.10f, 0.14f, 0.22f, 1.0f});
+  MenuSceneBase(world, ui::style::kGround);
   Canvas* canvas = MakeCanvas(world, "Menu");
   canvas->fitReferenceWidth = true;  // the bottom row spans the screen
   GameObject* menuObject = world.CreateGameObject("Menu3D");
@@ -191,18 +192,21 @@ void BuildMenuScene(World& world) {
   const Handle<Menu3D> m(menu);
   menu->CameraTarget = world.Find("Main Camera");
   menu->MySocialMediaShare = menuObject->AddComponent<SocialMediaShare>();
-  menu->LevelBackgrounds = LevelBackgroundPictures();
+  // Each line's picture is drawn when a player first pages to it, not all at start.
+  menu->LevelBackgrounds.assign(MenuLevels().size(), nullptr);
+  menu->DrawBackground = [scenes = &world.scenes()](int position) { return LevelBackgroundPicture(position, *scenes); };
 
   GameObject* background = Stretched(world, "CurrentBackground", canvas->transform());
   menu->CurrentBackground = background->AddComponent<ui::Image>();
   menu->CurrentBackground->raycastTarget = false;
 
   Panel(world, "TopBar", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {1800, 120}, kPanel);
-  Text* logo = Label(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {230, -60}, {300, 80}, 48.0f);
-  logo->text = "Footplate";
+  // The title is the game's own lettering, drawn by the game, beside its mark.
+  ui::Image* logo = Panel(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {258, -60}, {252, 41}, Color::white());
+  logo->sprite = LogotypePicture(88);
   Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite = LogoIcon(192);
   menu->Logo = logo->gameObject();
-  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, 46.0f);
+  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, ui::style::kTitleSize);
 
   auto bind = [&](Button* b, void (Menu3D::*press)()) {
     b->onClick.Add([m, press] {
@@ -210,10 +214,8 @@ void BuildMenuScene(World& world) {
     }, menu);
     return b;
   };
-  menu->PrevButton = bind(MakeButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, "<",
-                                     nullptr, 64.0f), &Menu3D::PrevLevel);
-  menu->NextButton = bind(MakeButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ">",
-                                     nullptr, 64.0f), &Menu3D::NextLevel);
+  menu->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, ButtonSymbol::Previous), &Menu3D::PrevLevel);
+  menu->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ButtonSymbol::Next), &Menu3D::NextLevel);
   Text* startLabel = nullptr;
   menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
                                       &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
@@ -357,7 +359,9 @@ void BuildAchievementsScene(World& world) {
     const float y = kTop - kLineHeight * static_cast<float>(i);
     Panel(world, "AchievementLine" + n, canvas->transform(), {0.5f, 0.5f}, {0, y}, {kWidth, kLineHeight - 6}, kPanel);
     ui::Image* marker = Panel(world, "AchievementImage" + n, canvas->transform(), {0.5f, 0.5f}, {-kWidth / 2 + 40, y},
-                              {44, 44}, Color::grey());
+                              {48, 48}, Color::grey());
+    // The drawn star, tinted by the list: yellow once earned, grey until then.
+    marker->sprite = StarIcon(96);
     list->AchievementImage.push_back(marker);
     list->AchievementTitles.push_back(Label(world, "AchievementTitle" + n, canvas->transform(), {0.5f, 0.5f},
                                             {-kWidth / 2 + 300, y + 18}, {420, 36}, 28.0f, TextAnchor::MiddleLeft));
@@ -374,10 +378,8 @@ void BuildAchievementsScene(World& world) {
       if (AchievementController* s = screen.get()) (s->*press)();
     }, list);
   };
-  bind(MakeButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, "<", nullptr,
-                  44.0f), &AchievementController::PrevPage);
-  bind(MakeButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ">", nullptr,
-                  44.0f), &AchievementController::NextPage);
+  bind(MakeSymbolButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, ButtonSymbol::Previous), &AchievementController::PrevPage);
+  bind(MakeSymbolButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ButtonSymbol::Next), &AchievementController::NextPage);
   bind(MakeButton(world, "ResetButton", canvas->transform(), {1.0f, 1.0f}, {-120, -60}, {200, kButtonHeight},
                   I18n::Text("Achievements.Reset")), &AchievementController::DeleteAllAchievements);
   Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)->text =
@@ -442,9 +444,11 @@ void BuildLeaderboardsScene(World& world) {
                            TextAnchor::MiddleLeft);
   share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {kRight, 60}, {560, 60}, 36.0f);
   share->CrashesText = Label(world, "CrashesText", canvas->transform(), {0.5f, 0.5f}, {kRight, -30}, {560, 60}, 36.0f);
-  // Under them: the best timetable runs, by line and engine.
-  Label(world, "TimetableBestText", canvas->transform(), {0.5f, 0.5f}, {kRight, -190}, {640, 220}, 26.0f)->text =
-      TimetableBestsText();
+  // Under them: the best timetable runs, by line and engine, in the room above the submit button.
+  Text* bests = Label(world, "TimetableBestText", canvas->transform(), {0.5f, 0.5f}, {kRight, -132}, {640, 128}, 26.0f,
+                      TextAnchor::UpperCenter);
+  bests->text = TimetableBestsText();
+  bests->minFontSize = 26.0f * ui::style::kFitFloor;
   // Left: the score screen, the totals as the store keeps them, and its share button (drawn by
   // the GUI pass under these lines).
   auto* scores = canvas->gameObject()->AddComponent<GoogleLeaderBoards>();
@@ -468,8 +472,7 @@ void BuildLeaderboardsScene(World& world) {
   for (int i = 0; i < 8; ++i)
     share->LeaderboardRows.push_back(Label(world, "LeaderboardRow" + std::to_string(i), view->transform(), {0.5f, 1.0f},
                                            {0, -160.0f - 56.0f * static_cast<float>(i)}, {800, 50}, 30.0f));
-  MakeButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, "X", nullptr,
-             40.0f)
+  MakeSymbolButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
       ->onClick.Add([screen] {
         if (ShareScore* s = screen.get()) s->CloseLeaderboard();
       }, share);
@@ -522,6 +525,8 @@ void RegisterMenuScenes(World& world) {
 // Install
 
 void InstallMenu() {
+  // Drawn now so that screens built by the game's own code find it by name.
+  SymbolIcon(ButtonSymbol::Back, kSymbolIconSize);
   TrainSeams& seams = TrainSeams::Get();
   seams.sceneLoading.PreloadInterstitial = [](GameObject&) {
     if (AdControllerScene* loader = AdControllerScene::Instance()) loader->LoadIntestitial();
@@ -638,6 +643,9 @@ void InstallMenu() {
     const ui::Image* background = menu->CurrentBackground.get();
     out["Background"] = background && background->sprite ? background->sprite->name : std::string();
     out["LevelCount"] = menu->LevelBackgrounds.size();
+    // How many of the lines' pictures have been drawn: only those a player has paged to.
+    out["PicturesDrawn"] = std::count_if(menu->LevelBackgrounds.begin(), menu->LevelBackgrounds.end(),
+                                         [](const auto& picture) { return picture != nullptr; });
     out["QuitAsked"] = menu->quitAsked();
     return out;
   });

@@ -1,5 +1,7 @@
 #include "content/menu/menu_widgets.h"
 
+#include <algorithm>
+
 namespace fp::content {
 
 RectTransform* Place(GameObject* o, Vector2 anchor, Vector2 offset, Vector2 size) {
@@ -51,7 +53,28 @@ Button* MakeButton(World& world, const std::string& name, Transform* parent, Vec
   t->fontSize = fontSize;
   t->alignment = TextAnchor::MiddleCenter;
   t->color = kButtonText;
+  t->minFontSize = fontSize * ui::style::kFitFloor;
   if (label) *label = t;
+  return button;
+}
+
+ui::Image* AddSymbol(World& world, Button* button, ButtonSymbol symbol, Color color) {
+  GameObject* o = world.CreateGameObject(button->gameObject()->name + "Icon", button->transform());
+  auto* rect = o->AddComponent<RectTransform>();
+  const Vector2 size = button->GetComponent<RectTransform>() ? button->GetComponent<RectTransform>()->size() : Vector2{84, 84};
+  const float side = std::min(size.x, size.y) * 0.62f;
+  rect->sizeDelta = {side, side};
+  auto* image = o->AddComponent<ui::Image>();
+  image->sprite = SymbolIcon(symbol, kSymbolIconSize);
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+Button* MakeSymbolButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,
+                         Vector2 size, ButtonSymbol symbol, Color color) {
+  Button* button = MakeButton(world, name, parent, anchor, offset, size, "");
+  AddSymbol(world, button, symbol, color);
   return button;
 }
 

@@ -4,15 +4,18 @@
 
 #include <string>
 
+#include "content/menu/icons.h"
 #include "platform/core/core.h"
+#include "platform/ui/style.h"
 #include "platform/ui/ui.h"
 
 namespace fp::content {
 
-inline const Color kPanel{0.08f, 0.10f, 0.16f, 0.72f};        // translucent dark panels
-inline const Color kButtonColor{0.97f, 0.95f, 0.90f, 1.0f};   // button faces
-inline const Color kButtonText{0.12f, 0.12f, 0.16f, 1.0f};    // button labels
-inline const Color kLight{0.97f, 0.97f, 0.97f, 1.0f};         // labels on dark ground
+// The shared look's colours under the names the menu's builders use.
+inline constexpr Color kPanel = ui::style::kPanel;        // translucent dark panels
+inline constexpr Color kButtonColor = ui::style::kFace;   // button faces
+inline constexpr Color kButtonText = ui::style::kInk;     // button labels
+inline constexpr Color kLight = ui::style::kLight;        // labels on dark ground
 inline constexpr float kButtonHeight = 84.0f;
 
 // Places an element of `size` with its centre at `offset` from the anchor point of its parent.
@@ -25,8 +28,15 @@ Text* Label(World& world, const std::string& name, Transform* parent, Vector2 an
 // A coloured rectangle that lets taps through.
 ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
                  Color color);
-// A button with its label (the label's object is the button's name + "Text").
+// A button with its label (the label's object is the button's name + "Text"). Labels longer
+// than the button in some language shrink to fit it.
 Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
                    const std::string& text, Text** label = nullptr, float fontSize = 30.0f);
+// A button that shows a symbol drawn by the game (its object name + "Icon") instead of words;
+// its label object is there, empty, like every button's. The symbol takes the label's colour.
+Button* MakeSymbolButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,
+                         Vector2 size, ButtonSymbol symbol, Color color = kButtonText);
+// Puts a symbol on a button made elsewhere, centred, as large as its shorter side allows.
+ui::Image* AddSymbol(World& world, Button* button, ButtonSymbol symbol, Color color);
 
 }  // namespace fp::content

@@ -246,8 +246,11 @@ void Menu3D::DisplayCurrentLevel() {
     Prefs::SetString("LevelRequested", row->Scene);
     if (row->DefaultEngine >= 0 && !Prefs::HasKey("SelectedEngine")) Prefs::SetInt("SelectedEngine", row->DefaultEngine);
   }
-  if (CurrentLevel >= 0 && CurrentLevel < static_cast<int>(LevelBackgrounds.size()))
-    if (ui::Image* image = CurrentBackground.get()) image->sprite = LevelBackgrounds[static_cast<size_t>(CurrentLevel)];
+  if (CurrentLevel >= 0 && CurrentLevel < static_cast<int>(LevelBackgrounds.size())) {
+    std::shared_ptr<const ui::Picture>& picture = LevelBackgrounds[static_cast<size_t>(CurrentLevel)];
+    if (!picture && DrawBackground) picture = DrawBackground(CurrentLevel);
+    if (ui::Image* image = CurrentBackground.get()) image->sprite = picture;
+  }
 }
 
 void Menu3D::StartSelectedLevel() {

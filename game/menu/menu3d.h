@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ class Menu3D : public Behaviour {
   bool ControllerWaiting = false;            // a controller poll is pending
   Handle<GameObject> LoadingBackground;      // shown while a scene loads
   std::vector<std::shared_ptr<const ui::Picture>> LevelBackgrounds;  // one per position
+  // Draws a position's picture the first time it shows (empty slots of LevelBackgrounds).
+  std::function<std::shared_ptr<const ui::Picture>(int position)> DrawBackground;
   Handle<ui::Image> CurrentBackground;       // shows the current position's picture
   int CurrentLevel = 0;                      // the menu position on show
   Handle<Text> SceneName, OptionName, StartName;

@@ -14,6 +14,7 @@
 #include "game/menu/volume_settings.h"
 #include "platform/i18n/i18n.h"
 #include "platform/render/camera.h"
+#include "platform/ui/style.h"
 #include "platform/ui/ui.h"
 
 namespace fp {
@@ -44,9 +45,9 @@ constexpr float kButtonCaptionHeight = 30.0f;
 // The line explaining a value runs under the grid, in the band a 20:9 phone leaves below it.
 constexpr float kExplanationHeight = 48.0f;
 constexpr float kExplanationFontSize = 20.0f;
-const Color kBackground{0.12f, 0.16f, 0.22f, 1.0f};
-const Color kLabelColor{0.96f, 0.96f, 0.96f, 1.0f};
-const Color kButtonTextColor{0.10f, 0.12f, 0.16f, 1.0f};
+const Color kBackground = ui::style::kGround;
+const Color kLabelColor = ui::style::kLight;
+const Color kButtonTextColor = ui::style::kInk;
 
 // Places an element of size `size` with its centre at `offset` from the centre of its parent.
 RectTransform* PlaceCentred(GameObject* object, Vector2 anchor, Vector2 offset, Vector2 size) {
@@ -84,6 +85,7 @@ Text* MakeLabel(World& world, const std::string& name, Transform* parent, TextAn
   o->AddComponent<RectTransform>()->Stretch();
   Text* t = o->AddComponent<Text>();
   t->fontSize = kFontSize;
+  t->minFontSize = kFontSize * ui::style::kFitFloor;
   t->alignment = alignment;
   t->color = color;
   return t;
@@ -111,6 +113,7 @@ void MakeCaptionedButton(World& world, Text* value, const std::string& name, Tra
   rect->sizeDelta = {0.0f, kButtonCaptionHeight};
   rect->anchoredPosition = {0.0f, -kButtonCaptionHeight * 0.5f};
   caption->fontSize = kCaptionFontSize;
+  caption->minFontSize = kCaptionFontSize * ui::style::kFitFloor;
   caption->color.a = 0.7f;
   options.RowCaptions.push_back(caption);
 }
@@ -135,6 +138,7 @@ void MakeCamera(World& world) {
   auto* c = camera->AddComponent<Camera>();
   c->clearFlags = CameraClearFlags::SolidColor;
   c->backgroundColor = kBackground;
+  ui::style::AddScreenFade(world);
 }
 
 Canvas* MakeCanvas(World& world, const std::string& name) {
@@ -143,7 +147,7 @@ Canvas* MakeCanvas(World& world, const std::string& name) {
   PlaceCentred(title, {0.5f, 1.0f}, {0.0f, -56.0f}, {640.0f, 60.0f});
   Text* t = title->AddComponent<Text>();
   t->text = I18n::Text("Menu.Options");
-  t->fontSize = 44.0f;
+  t->fontSize = ui::style::kTitleSize;
   t->alignment = TextAnchor::MiddleCenter;
   t->color = kLabelColor;
   return canvas;
@@ -154,8 +158,17 @@ Button* MakeExit(World& world, Canvas* canvas) {
   Text* label = nullptr;
   Button* exit = MakeButton(world, "ButtonExit", canvas->transform(), {0.0f, 1.0f}, {24.0f + 80.0f, -16.0f - kRowHeight * 0.5f},
                             {160.0f, kRowHeight}, &label);
-  label->text = "<";
-  label->fontSize = 44.0f;
+  if (auto symbol = Pictures::Find(ui::style::kBackSymbolPicture)) {
+    GameObject* icon = world.CreateGameObject("ButtonExitIcon", exit->transform());
+    icon->AddComponent<RectTransform>()->sizeDelta = {kRowHeight * 0.62f, kRowHeight * 0.62f};
+    auto* image = icon->AddComponent<ui::Image>();
+    image->sprite = symbol;
+    image->color = kButtonTextColor;
+    image->raycastTarget = false;
+  } else {
+    label->text = "<";  // without the game's pictures (a bare settings screen in a test)
+    label->fontSize = 44.0f;
+  }
   return exit;
 }
 
@@ -395,6 +408,7 @@ void BuildOptionsDropdownScene(World& world) {
                  {kCaptionWidth, kRowHeight});
     Text* label = caption->AddComponent<Text>();
     label->fontSize = 22.0f;
+    label->minFontSize = label->fontSize * ui::style::kFitFloor;
     label->alignment = TextAnchor::MiddleLeft;
     label->color = kLabelColor;
     controller->*row.label = label;

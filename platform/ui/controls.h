@@ -93,6 +93,9 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   // Wrap lines at the rectangle's width (the alternative lets them run over).
   bool wrap = true;
+  // When above 0, the label shrinks (down to this size) rather than run out of its rectangle:
+  // for labels whose words are longer in some languages than in others.
+  float minFontSize = 0.0f;
 };
 
 // Image: a picture stretched over the rectangle, or a plain colour when it has none.
@@ -125,6 +128,9 @@ class Selectable : public Component {
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   // The graphic tinted by state; empty means a Graphic on this object.
   Handle<Graphic> targetGraphic;
+  // The keyboard or controller focus is on this control (whoever walks a screen's controls
+  // sets it); the painter rings it.
+  bool focused = false;
 
   // The graphic that is tinted, or nullptr.
   Graphic* target() const;

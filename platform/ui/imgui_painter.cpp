@@ -8,13 +8,14 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "platform/ui/style.h"
 #include "platform/ui/text_chars.h"
+#include "platform/ui/text_layout.h"
 
 namespace fp {
 
 namespace {
 ImU32 Col(const Color& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
-Color Scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 // A rectangle in ImGui's top-left frame.
 struct Box {
@@ -131,47 +132,51 @@ struct ImGuiPainter::Impl {
     }
   }
 
+  float LineWidth(std::string_view line, float size) const {
+    return font()->CalcTextSizeA(size, FLT_MAX, 0.0f, line.data(), line.data() + line.size()).x;
+  }
+  ui::TextWidth Measure() const {
+    return [this](std::string_view line, float size) { return LineWidth(line, size); };
+  }
+
+  // Laid-out lines drawn in a box (ImGui's top-left frame) at an anchor.
+  void DrawLines(ImDrawList* dl, const ui::TextLayout& layout, const Box& box, TextAnchor anchor, const Color& color) {
+    if (layout.lines.empty() || layout.sizePx <= 0.0f) return;
+    float y = box.min.y + (box.height() - layout.height()) * VerticalFraction(anchor);
+    const ImU32 col = Col(color);
+    for (const ui::TextLine& l : layout.lines) {
+      const float x = box.min.x + (box.width() - l.width) * HorizontalFraction(anchor);
+      dl->AddText(font(), layout.sizePx, ImVec2(x, y), col, l.text.data(), l.text.data() + l.text.size());
+      y += layout.sizePx;
+    }
+  }
+
   // Text laid out in a box: lines broken at '\n' and, with wrap, at the box's width.
   void DrawText(ImDrawList* dl, std::string_view text, float size, const Box& box, TextAnchor anchor, bool wrap,
                 const Color& color) {
     if (text.empty() || size <= 0.0f) return;
     NoteGlyphs(text);
-    ImFont* f = font();
-    const float scale = size / f->FontSize;
-    struct Line {
-      const char* begin;
-      const char* end;
-      float width;
-    };
-    std::vector<Line> lines;
-    const char* p = text.data();
-    const char* end = text.data() + text.size();
-    while (p <= end) {
-      const char* nl = p;
-      while (nl < end && *nl != '\n') ++nl;
-      const char* s = p;
-      do {
-        const char* e = nl;
-        if (wrap && box.width() > 0.0f) {
-          e = f->CalcWordWrapPositionA(scale, s, nl, box.width());
-          if (e == s && s < nl) ++e;  // a word wider than the box still moves on
-        }
-        const char* lineEnd = e;
-        while (lineEnd > s && lineEnd[-1] == ' ') --lineEnd;
-        lines.push_back({s, lineEnd, f->CalcTextSizeA(size, FLT_MAX, 0.0f, s, lineEnd).x});
-        s = e;
-        while (s < nl && *s == ' ') ++s;
-      } while (s < nl);
-      p = nl + 1;
-    }
-    const float total = size * static_cast<float>(lines.size());
-    float y = box.min.y + (box.height() - total) * VerticalFraction(anchor);
-    const ImU32 col = Col(color);
-    for (const Line& l : lines) {
-      const float x = box.min.x + (box.width() - l.width) * HorizontalFraction(anchor);
-      dl->AddText(f, size, ImVec2(x, y), col, l.begin, l.end);
-      y += size;
-    }
+    DrawLines(dl, ui::LayOutText(text, size, box.width(), wrap, Measure()), box, anchor, color);
+  }
+
+  // A control's face in the shared style: a shadow it stands on, the face, its rim, and the
+  // focus ring round it when the keyboard or a controller is on it.
+  void DrawFace(ImDrawList* dl, const Box& b, const ui::style::FaceLook& look, float scale) {
+    const float r = ui::style::kCorner * scale;
+    const float lift = look.lift * scale;
+    if (lift > 0.0f)
+      dl->AddRectFilled({b.min.x, b.min.y + lift}, {b.max.x, b.max.y + lift},
+                        Col(Color(0.0f, 0.0f, 0.0f, 0.35f * look.fill.a)), r);
+    dl->AddRectFilled(b.min, b.max, Col(look.fill), r);
+    dl->AddRect(b.min, b.max, Col(look.edge), r, 0, std::max(1.0f, 1.5f * scale));
+    if (look.ring) DrawFocusRing(dl, b, scale);
+  }
+
+  static void DrawFocusRing(ImDrawList* dl, const Box& b, float scale) {
+    const float w = std::max(2.0f, ui::style::kFocusRing * scale);
+    const float out = ui::style::kFocusGap * scale + w * 0.5f;
+    dl->AddRect({b.min.x - out, b.min.y - out}, {b.max.x + out, b.max.y + out}, Col(ui::style::kAccent),
+                ui::style::kCorner * scale + out, 0, w);
   }
 
   void DrawImage(ImDrawList* dl, const ui::Image& image, const Box& b, const Color& color) {
@@ -196,30 +201,33 @@ struct ImGuiPainter::Impl {
   }
 
   void DrawNode(ImDrawList* dl, const UiNode& n) {
-    const Box box = FromScreen(n.rect);
+    Box box = FromScreen(n.rect);
     const float scale = n.canvas ? n.canvas->scaleFactor() : 1.0f;
     Component* c = n.element;
     if (auto* image = dynamic_cast<ui::Image*>(c)) {
-      DrawImage(dl, *image, box, image->color * n.tint);
-    } else if (auto* text = dynamic_cast<Text*>(c)) {
-      DrawText(dl, text->text, text->fontSize * scale, box, text->alignment, text->wrap, text->color * n.tint);
-    } else if (auto* slider = dynamic_cast<Slider*>(c)) {
-      DrawSlider(dl, *slider, n.rect);
-    } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
-      if (!toggle->graphic) DrawToggle(dl, *toggle, n.rect);
-    } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
-      DrawDropdown(dl, *dropdown, box, scale);
-    } else if (auto* button = dynamic_cast<Button*>(c)) {
-      if (!button->target()) {
-        const Color tint = button->currentTint();
-        dl->AddRectFilled(box.min, box.max, Col(Color(0.92f, 0.92f, 0.92f, 1.0f) * tint), 4.0f);
-        dl->AddRect(box.min, box.max, Col(Color(0.4f, 0.4f, 0.4f, tint.a)), 4.0f);
+      if (n.control && !image->sprite && image->fillAmount >= 1.0f) {
+        // A plain face of a control is drawn in the shared style rather than tinted.
+        DrawFace(dl, box, ui::style::FaceOf(image->color, *n.control), scale);
+      } else {
+        DrawImage(dl, *image, box, image->color * n.tint);
+        if (n.control && n.control->focused) DrawFocusRing(dl, box, scale);
       }
+    } else if (auto* text = dynamic_cast<Text*>(c)) {
+      if (text->text.empty()) return;
+      NoteGlyphs(text->text);
+      DrawLines(dl, ui.LayOut(*text, n.rect), box, text->alignment, text->color * n.tint);
+    } else if (auto* slider = dynamic_cast<Slider*>(c)) {
+      DrawSlider(dl, *slider, n.rect, scale);
+    } else if (auto* toggle = dynamic_cast<Toggle*>(c)) {
+      if (!toggle->graphic) DrawToggle(dl, *toggle, n.rect, scale);
+    } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
+      DrawDropdown(dl, *dropdown, n.rect, scale);
+    } else if (auto* button = dynamic_cast<Button*>(c)) {
+      if (!button->target()) DrawFace(dl, box, ui::style::FaceOf(ui::style::kFace, *button), scale);
     }
   }
 
-  void DrawSlider(ImDrawList* dl, const Slider& s, const Rect& r) {
-    const Color tint = s.currentTint();
+  void DrawSlider(ImDrawList* dl, const Slider& s, const Rect& r, float scale) {
     // The track is a bar through the middle, a third of the slider's thickness.
     Rect track = r;
     Rect fill = s.FillRect(r);
@@ -232,17 +240,30 @@ struct ImGuiPainter::Impl {
       track.y = fill.y = r.y + (r.height - h) * 0.5f;
       track.height = fill.height = h;
     }
+    const ui::style::FaceLook look = ui::style::FaceOf(s.handleColor, s);
     const Box t = FromScreen(track), f = FromScreen(fill), h = FromScreen(s.HandleRect(r));
-    dl->AddRectFilled(t.min, t.max, Col(s.trackColor), 3.0f);
-    dl->AddRectFilled(f.min, f.max, Col(s.fillColor * tint), 3.0f);
+    const float round = std::min(t.width(), t.height()) * 0.5f;
+    dl->AddRectFilled(t.min, t.max, Col(s.trackColor), round);
+    dl->AddRectFilled(f.min, f.max, Col(s.interactable ? s.fillColor : look.fill), round);
     const ImVec2 centre((h.min.x + h.max.x) * 0.5f, (h.min.y + h.max.y) * 0.5f);
-    dl->AddCircleFilled(centre, h.width() * 0.5f, Col(s.handleColor * tint), 24);
-    dl->AddCircle(centre, h.width() * 0.5f, Col(Color(0.3f, 0.3f, 0.3f, tint.a)), 24, 1.5f);
+    const float radius = h.width() * 0.5f;
+    if (look.lift > 0.0f)
+      dl->AddCircleFilled({centre.x, centre.y + look.lift * scale}, radius, Col(Color(0, 0, 0, 0.35f)), 32);
+    dl->AddCircleFilled(centre, radius, Col(look.fill), 32);
+    dl->AddCircle(centre, radius, Col(look.edge), 32, std::max(1.0f, 1.5f * scale));
+    if (look.ring) {
+      const float w = std::max(2.0f, ui::style::kFocusRing * scale);
+      dl->AddCircle(centre, radius + ui::style::kFocusGap * scale + w * 0.5f, Col(ui::style::kAccent), 32, w);
+    }
   }
 
-  void DrawToggle(ImDrawList* dl, const Toggle& t, const Rect& r) {
-    const Box b = FromScreen(t.BoxRect(r));
-    dl->AddRectFilled(b.min, b.max, Col(t.boxColor * t.currentTint()), 3.0f);
+  void DrawToggle(ImDrawList* dl, const Toggle& t, const Rect& r, float scale) {
+    // The box sits inside its square with a margin, so that on a face of its own it reads as a
+    // box to tick rather than a second button.
+    const Box square = FromScreen(t.BoxRect(r));
+    const float margin = square.width() * 0.22f;
+    const Box b{{square.min.x + margin, square.min.y + margin}, {square.max.x - margin, square.max.y - margin}};
+    DrawFace(dl, b, ui::style::FaceOf(t.boxColor, t), scale);
     if (!t.isOn) return;
     const float w = b.width();
     const ImVec2 pts[3] = {{b.min.x + w * 0.2f, b.min.y + w * 0.55f},
@@ -251,17 +272,19 @@ struct ImGuiPainter::Impl {
     dl->AddPolyline(pts, 3, Col(t.checkColor), 0, std::max(2.0f, w * 0.12f));
   }
 
-  void DrawDropdown(ImDrawList* dl, const Dropdown& d, const Box& b, float scale) {
-    dl->AddRectFilled(b.min, b.max, Col(d.boxColor * d.currentTint()), 3.0f);
-    dl->AddRect(b.min, b.max, Col(Color(0.5f, 0.5f, 0.5f, 1.0f)), 3.0f);
+  void DrawDropdown(ImDrawList* dl, const Dropdown& d, const Rect& r, float scale) {
+    const Box b = FromScreen(r);
+    DrawFace(dl, b, ui::style::FaceOf(d.boxColor, d), scale);
     const float pad = 8.0f * scale;
-    const float arrow = b.height() * 0.25f;
+    const float arrow = r.height * UiSystem::kDropdownArrow;
     const ImVec2 c(b.max.x - pad - arrow, (b.min.y + b.max.y) * 0.5f);
     dl->AddTriangleFilled({c.x - arrow, c.y - arrow * 0.5f}, {c.x + arrow, c.y - arrow * 0.5f},
                           {c.x, c.y + arrow * 0.6f}, Col(d.textColor));
     if (!d.captionText) {
-      const Box text{{b.min.x + pad, b.min.y}, {b.max.x - pad * 2.0f - arrow * 2.0f, b.max.y}};
-      DrawText(dl, d.shownText(), d.fontSize * scale, text, TextAnchor::MiddleLeft, false, d.textColor);
+      const std::string shown = d.shownText();
+      NoteGlyphs(shown);
+      const Box room = FromScreen(UiSystem::DropdownCaptionRoom(d, r, scale));
+      DrawLines(dl, ui.LayOutCaption(d, r, shown), room, TextAnchor::MiddleLeft, d.textColor);
     }
   }
 
@@ -270,10 +293,14 @@ struct ImGuiPainter::Impl {
     for (int i = 0; i < static_cast<int>(d.options.size()); ++i) {
       const Box item = FromScreen(d.ItemRect(r, i));
       const bool chosen = i == d.value;
-      dl->AddRectFilled(item.min, item.max, Col(chosen ? Scaled(d.listColor, 0.85f) : d.listColor));
-      const Box text{{item.min.x + pad, item.min.y}, {item.max.x - pad, item.max.y}};
-      DrawText(dl, d.options[static_cast<size_t>(i)], d.fontSize * scale, text, TextAnchor::MiddleLeft, false,
-               d.textColor);
+      dl->AddRectFilled(item.min, item.max,
+                        Col(chosen ? Color::Lerp(d.listColor, ui::style::kAccent, 0.35f) : d.listColor));
+      const Rect room(d.ItemRect(r, i).x + pad, d.ItemRect(r, i).y, d.ItemRect(r, i).width - 2.0f * pad,
+                      d.ItemRect(r, i).height);
+      const std::string& entry = d.options[static_cast<size_t>(i)];
+      NoteGlyphs(entry);
+      DrawLines(dl, ui::FitText(entry, d.fontSize * scale, d.fontSize * scale * ui::kCaptionFitFloor, room, false, Measure()),
+                FromScreen(room), TextAnchor::MiddleLeft, d.textColor);
     }
     const Box all = FromScreen(d.ItemRect(r, 0));
     const Box last = FromScreen(d.ItemRect(r, static_cast<int>(d.options.size()) - 1));
@@ -286,18 +313,25 @@ struct ImGuiPainter::Impl {
     const GUIStyle& st = item.style;
     const Box inner{{b.min.x + st.padding, b.min.y + st.padding}, {b.max.x - st.padding, b.max.y - st.padding}};
     const Color text = st.textColor * item.color;
+    // The driving screens' buttons are the dark glass of the panels, warming to the accent
+    // when pointed at, and gold-rimmed when chosen.
     auto buttonFace = [&](const Box& box, bool hot, bool hover, bool on) {
-      const float shade = hot ? 0.15f : (on ? 0.45f : (hover ? 0.35f : 0.25f));
-      dl->AddRectFilled(box.min, box.max, Col(Color(shade, shade, shade, 0.85f) * item.color), 3.0f);
-      dl->AddRect(box.min, box.max, Col(Color(0.6f, 0.6f, 0.6f, 0.9f) * item.color), 3.0f);
+      Color fill = Color::Lerp(ui::style::kPanel, ui::style::kPanelEdge, 0.3f);
+      fill.a = 0.9f;
+      if (hot) fill = Color::Lerp(fill, ui::style::kInk, 0.6f);
+      else if (hover) fill = Color::Lerp(fill, ui::style::kAccent, 0.22f);
+      else if (on) fill = Color::Lerp(fill, ui::style::kPanelEdge, 0.45f);
+      dl->AddRectFilled(box.min, box.max, Col(fill * item.color), 5.0f);
+      dl->AddRect(box.min, box.max, Col((on || hover ? ui::style::kAccent : ui::style::kPanelEdge) * item.color), 5.0f, 0,
+                  on ? 2.0f : 1.0f);
     };
     switch (item.kind) {
       case GuiItemKind::Label:
         DrawText(dl, item.text, st.fontSizePx(), inner, st.alignment, st.wordWrap, text);
         break;
       case GuiItemKind::Box:
-        dl->AddRectFilled(b.min, b.max, Col(Color(0.0f, 0.0f, 0.0f, 0.5f) * item.color), 3.0f);
-        dl->AddRect(b.min, b.max, Col(Color(0.6f, 0.6f, 0.6f, 0.6f) * item.color), 3.0f);
+        dl->AddRectFilled(b.min, b.max, Col(ui::style::kPanel * item.color), 5.0f);
+        dl->AddRect(b.min, b.max, Col(ui::style::kPanelEdge * item.color), 5.0f);
         DrawText(dl, item.text, st.fontSizePx(), inner, st.alignment, st.wordWrap, text);
         break;
       case GuiItemKind::Button:
@@ -321,7 +355,7 @@ struct ImGuiPainter::Impl {
         const float w = b.width();
         const float thumb = std::min(w, b.height());
         const Box track{{b.min.x + w * 0.35f, b.min.y}, {b.max.x - w * 0.35f, b.max.y}};
-        dl->AddRectFilled(track.min, track.max, Col(Color(0.2f, 0.2f, 0.2f, 0.8f) * item.color), 3.0f);
+        dl->AddRectFilled(track.min, track.max, Col(ui::style::kTrack * item.color), 3.0f);
         const float t = item.top == item.bottom ? 0.0f : Mathf::InverseLerp(item.top, item.bottom, item.value);
         const float y = b.min.y + (b.height() - thumb) * t;
         buttonFace({{b.min.x, y}, {b.max.x, y + thumb}}, item.hot, item.hover, false);

@@ -21,6 +21,13 @@ nlohmann::json UiStateToJson(const std::vector<UiStateEntry>& entries) {
     if (!e.caption.empty()) j["caption"] = e.caption;
     j["visible"] = e.visible;
     if (e.rect) j["rect"] = {e.rect->x, e.rect->y, e.rect->width, e.rect->height};
+    if (e.textBox) j["textBox"] = {e.textBox->x, e.textBox->y, e.textBox->width, e.textBox->height};
+    if (e.textRect) {
+      j["textRect"] = {e.textRect->x, e.textRect->y, e.textRect->width, e.textRect->height};
+      j["textSize"] = e.textSizePx;
+      if (e.textSplit) j["textSplit"] = true;
+    }
+    if (e.focused) j["focused"] = true;
     out.push_back(std::move(j));
   }
   return out;

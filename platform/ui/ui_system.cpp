@@ -85,7 +85,10 @@ std::vector<UiNode> UiSystem::Collect() const {
     auto* s = dynamic_cast<Selectable*>(n.element);
     if (!s) continue;
     if (Graphic* g = s->target()) {
-      if (auto it = index.find(g); it != index.end()) out[it->second].tint = s->currentTint();
+      if (auto it = index.find(g); it != index.end()) {
+        out[it->second].tint = s->currentTint();
+        out[it->second].control = s;
+      }
     }
     if (auto* t = dynamic_cast<Toggle*>(s); t && !t->isOn && t->graphic) hidden.push_back(t->graphic.get());
   }
@@ -536,6 +539,26 @@ std::string Number(float v) {
 }
 }  // namespace
 
+ui::TextLayout UiSystem::LayOut(const Text& text, const Rect& rect) const {
+  const float scale = CanvasOf(text.gameObject()) ? CanvasOf(text.gameObject())->scaleFactor() : 1.0f;
+  return ui::FitText(text.text, text.fontSize * scale, text.minFontSize * scale, rect, text.wrap,
+                     [this](std::string_view line, float size) { return MeasureText(line, size).x; });
+}
+
+Rect UiSystem::DropdownCaptionRoom(const Dropdown&, const Rect& rect, float scale) {
+  const float pad = 8.0f * scale;
+  const float arrow = rect.height * kDropdownArrow;
+  return {rect.x + pad, rect.y, std::max(0.0f, rect.width - 3.0f * pad - 2.0f * arrow), rect.height};
+}
+
+ui::TextLayout UiSystem::LayOutCaption(const Dropdown& dropdown, const Rect& rect, std::string_view shown) const {
+  const float scale = CanvasOf(dropdown.gameObject()) ? CanvasOf(dropdown.gameObject())->scaleFactor() : 1.0f;
+  // Entries longer in some languages than the box allows take two lines and a smaller size.
+  const float size = dropdown.fontSize * scale;
+  return ui::FitText(shown, size, size * ui::kCaptionFitFloor, DropdownCaptionRoom(dropdown, rect, scale),
+                     true, [this](std::string_view line, float px) { return MeasureText(line, px).x; });
+}
+
 std::vector<UiStateEntry> UiSystem::Snapshot() const {
   std::vector<UiStateEntry> out;
   for (GameObject* o : world_.AllObjects()) {
@@ -552,6 +575,14 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
       } else if (auto* text = dynamic_cast<Text*>(c)) {
         e.kind = "text";
         e.value = text->text;
+        if (!text->text.empty()) {
+          const Rect box = ScreenRectOf(o);
+          const ui::TextLayout layout = LayOut(*text, box);
+          e.textBox = box;
+          e.textRect = ui::TextBlockRect(layout, box, text->alignment);
+          e.textSizePx = layout.sizePx;
+          e.textSplit = layout.splitWord;
+        }
       } else if (auto* image = dynamic_cast<ui::Image*>(c)) {
         e.kind = "image";
         e.value = image->sprite ? image->sprite->name : "";
@@ -565,13 +596,26 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
         e.kind = "dropdown";
         e.value = std::to_string(dropdown->value);
         e.caption = dropdown->shownText();
+        if (!dropdown->captionText && !e.caption.empty()) {
+          const Rect rect = ScreenRectOf(o);
+          const float scale = CanvasOf(o) ? CanvasOf(o)->scaleFactor() : 1.0f;
+          const Rect room = DropdownCaptionRoom(*dropdown, rect, scale);
+          const ui::TextLayout layout = LayOutCaption(*dropdown, rect, e.caption);
+          e.textBox = room;
+          e.textRect = ui::TextBlockRect(layout, room, TextAnchor::MiddleLeft);
+          e.textSizePx = layout.sizePx;
+          e.textSplit = layout.splitWord;
+        }
       } else if (auto* button = dynamic_cast<Button*>(c)) {
         e.kind = "button";
         e.value = button->interactable ? "interactable" : "not interactable";
       } else {
         continue;
       }
-      if (dynamic_cast<Selectable*>(c)) e.rect = ScreenRectOf(o);
+      if (auto* s = dynamic_cast<Selectable*>(c)) {
+        e.rect = ScreenRectOf(o);
+        e.focused = s->focused;
+      }
       out.push_back(std::move(e));
     }
   }
@@ -586,6 +630,19 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
     if (item.kind == GuiItemKind::Toolbar && item.selected >= 0 && item.selected < static_cast<int>(item.options.size()))
       e.caption = item.options[static_cast<size_t>(item.selected)];
     e.rect = Rect(item.rect.x, screenSize().y - item.rect.y - item.rect.height, item.rect.width, item.rect.height);
+    const bool hasText = item.kind == GuiItemKind::Label || item.kind == GuiItemKind::Box || item.kind == GuiItemKind::Button;
+    if (hasText && !item.text.empty()) {
+      const float pad = item.style.padding;
+      const Rect inner(e.rect->x + pad, e.rect->y + pad, std::max(0.0f, e.rect->width - 2 * pad),
+                       std::max(0.0f, e.rect->height - 2 * pad));
+      const ui::TextLayout layout =
+          ui::LayOutText(item.text, item.style.fontSizePx(), inner.width, item.style.wordWrap,
+                         [this](std::string_view line, float size) { return MeasureText(line, size).x; });
+      e.textBox = inner;
+      e.textRect = ui::TextBlockRect(layout, inner, item.style.alignment);
+      e.textSizePx = layout.sizePx;
+      e.textSplit = layout.splitWord;
+    }
     out.push_back(std::move(e));
   }
   return out;

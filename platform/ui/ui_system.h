@@ -26,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/gui.h"
+#include "platform/ui/text_layout.h"
 
 namespace fp {
 
@@ -36,6 +37,7 @@ struct UiNode {
   Canvas* canvas = nullptr;      // the canvas it belongs to
   Rect rect;                     // screen pixels, origin bottom left
   Color tint = Color::white();   // state tint from the control it belongs to
+  const Selectable* control = nullptr;  // the control whose face this graphic is, if any
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -51,6 +53,16 @@ struct UiStateEntry {
   // Where a control (button, slider, toggle, dropdown, GUI item) is on the screen, in pixels from
   // the bottom left; empty for what the player cannot press.
   std::optional<Rect> rect;
+  // A shown text (a label, a dropdown's caption, a GUI item's text): the room it is laid out in
+  // and the block its lines cover there, both in pixels from the bottom left, with the font size
+  // in pixels it is drawn at; empty for anything without text.
+  std::optional<Rect> textBox;
+  std::optional<Rect> textRect;
+  float textSizePx = 0.0f;
+  // A word of the text had to be split between lines: its place is too narrow for it.
+  bool textSplit = false;
+  // The control has the keyboard or controller focus.
+  bool focused = false;
 };
 
 // How a pointer event came about.
@@ -129,6 +141,15 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   // Headless runs use a fixed estimate so that layouts are deterministic.
   void SetTextMeasure(std::function<Vector2(std::string_view text, float fontSizePx)> measure);
   Vector2 MeasureText(std::string_view text, float fontSizePx) const;
+  // A label laid out in its rectangle (screen pixels) as the painter draws it.
+  ui::TextLayout LayOut(const Text& text, const Rect& rect) const;
+  // A dropdown's chosen entry (`shown`, which the lines point into) laid out in the room its
+  // arrow leaves it.
+  ui::TextLayout LayOutCaption(const Dropdown& dropdown, const Rect& rect, std::string_view shown) const;
+  // A dropdown's arrow is this share of its height wide on each side of its point.
+  static constexpr float kDropdownArrow = 0.16f;
+  // The room left of a dropdown's arrow for its caption, and the arrow's half width.
+  static Rect DropdownCaptionRoom(const Dropdown& dropdown, const Rect& rect, float scale);
 
   // --- state ---
   // Every canvas, label, control and GUI item, in creation order.

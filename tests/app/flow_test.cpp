@@ -155,6 +155,19 @@ TEST(FlowTest, PagingWrapsAndTheCustomEnvironmentAndYardPickTheirEngine) {
   EXPECT_EQ(Pref(StoredPrefs(fresh), "SelectedEngine"), "11");
 }
 
+// Each line's picture is drawn from its level when the menu first shows it, and kept: a start
+// draws one, paging draws the ones paged to and no more, paging back draws nothing new.
+TEST(FlowTest, ALinesPictureIsDrawnWhenFirstShownAndKept) {
+  const auto dir = FreshDataDir("flow-pictures");
+  auto dump = Play(dir, 0.5, "");
+  EXPECT_EQ(dump["menu"]["PicturesDrawn"], 1);
+  EXPECT_EQ(dump["menu"]["Background"], "Menu.Background.EnglishCountry.0");
+  dump = Play(dir, 1.2, "0.3 click NextButton\n0.5 click NextButton\n0.7 click PrevButton\n0.9 click PrevButton\n");
+  EXPECT_EQ(dump["menu"]["CurrentLevel"], 0);
+  EXPECT_EQ(dump["menu"]["PicturesDrawn"], 3) << "the two lines paged to, and the first";
+  EXPECT_EQ(dump["menu"]["LevelCount"], 14);
+}
+
 TEST(FlowTest, MenuToLevelAndBackWithoutNetwork) {
   const auto dir = FreshDataDir("flow-level");
   // The level starts from the menu through the chooser; M leaves it through the loader.

@@ -39,5 +39,19 @@ TEST(IconsTest, TheStarIsGoldInsideClearAtTheCornersAndSmoothAtItsEdges) {
   EXPECT_EQ(StarIcon(32), StarIcon(32)) << "made once";
 }
 
+// The title's lettering: as wide as the name, cream where a letter's stroke is, clear inside the
+// O's ring (its inner outline cuts the hole) and between the letters.
+TEST(IconsTest, TheLogotypeSpellsItsLettersWithHolesWhereTheyBelong) {
+  const auto logo = LogotypePicture(40);
+  EXPECT_GT(logo->width, 40 * 6);
+  const Color32 stem = At(*logo, static_cast<int>(0.13f * 40), 20);  // the F's upright
+  EXPECT_EQ(stem.a, 255);
+  EXPECT_GT(stem.r, 230);
+  EXPECT_GT(stem.b, 200) << "cream, not the red shadow";
+  EXPECT_EQ(At(*logo, static_cast<int>((0.06f + 0.68f + 0.28f) * 40), 20).a, 0) << "the O's hole";
+  EXPECT_EQ(At(*logo, static_cast<int>((0.06f + 0.68f * 2 - 0.03f) * 40), 8).a, 0) << "between two letters";
+  EXPECT_EQ(LogotypePicture(40), logo) << "made once";
+}
+
 }  // namespace
 }  // namespace fp::content

@@ -13,6 +13,7 @@
 #include <stb_image_write.h>
 
 #include "platform/ui/imgui_painter.h"
+#include "platform/ui/style.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace fp::testing {
@@ -116,6 +117,46 @@ TEST_F(PaintTest, DrawsImagesTextControlsAndTheGuiPass) {
     EXPECT_GT(lit, 200) << lines[i];
   }
   EXPECT_TRUE(painter_->fonts().Missing({U'ź', U'Ж', U'驾', U'¡'}).empty());
+}
+
+// Every control's face in the one style: the pointer warms it, a press darkens it, a control
+// that is switched off fades toward the ground, and only the focused one has the gold ring.
+TEST_F(PaintTest, FacesShowTheirStateAndOnlyTheFocusedControlIsRinged) {
+  painter_ = std::make_unique<ImGuiPainter>(*ui);
+  std::string error;
+  ASSERT_TRUE(painter_->Init(error)) << error;
+  ui->readInput = false;
+  Canvas* canvas = MakeCanvas("Screen");
+  enum State { Normal, Hovered, Pressed, Disabled, Focused };
+  const char* names[] = {"Normal", "Hovered", "Pressed", "Disabled", "Focused"};
+  std::vector<Selectable*> controls;
+  for (int i = 0; i < 5; ++i) {
+    auto* face = MakeAt<ui::Image>(names[i], canvas, {60.0f + 240.0f * i, 300, 160, 84});
+    face->color = ui::style::kFace;
+    controls.push_back(face->gameObject()->AddComponent<Button>());
+  }
+  const Vector2 hoveredAt{60 + 240 + 80, 340}, pressedAt{60 + 480 + 80, 340};
+  ui->PointerEvent(hoveredAt, PointerPhase::Move);
+  ui->PointerEvent(pressedAt, PointerPhase::Down, 2);
+  controls[Disabled]->interactable = false;
+  controls[Focused]->focused = true;
+  ASSERT_TRUE(controls[Hovered]->isHovered());
+  ASSERT_TRUE(controls[Pressed]->isPressed());
+  const std::vector<uint8_t> px = PaintFrame();
+
+  auto face = [&](int i) { return At(px, 60 + 240 * i + 80, 342); };
+  auto brightness = [](const uint8_t* p) { return p[0] + p[1] + p[2]; };
+  EXPECT_GT(brightness(face(Normal)), 650) << "cream";
+  EXPECT_LT(face(Hovered)[2], face(Normal)[2] - 20) << "warmer: less blue";
+  EXPECT_LT(brightness(face(Pressed)), brightness(face(Normal)) - 60);
+  EXPECT_LT(brightness(face(Disabled)), brightness(face(Normal)) - 150);
+  EXPECT_EQ(brightness(face(Focused)), brightness(face(Normal))) << "the ring is round the face, not on it";
+  // Beside the face's right edge, where the ring runs: gold for the focused one, dark elsewhere.
+  for (int i = 0; i < 5; ++i) {
+    const uint8_t* beside = At(px, 60 + 240 * i + 160 + 5, 342);
+    const bool gold = beside[0] > 200 && beside[1] > 140 && beside[2] < 100;
+    EXPECT_EQ(gold, i == Focused) << names[i];
+  }
 }
 
 }  // namespace

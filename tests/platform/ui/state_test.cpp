@@ -3,6 +3,7 @@
 
 #include "platform/render/render_system.h"
 #include "platform/ui/frame_monitor.h"
+#include "platform/ui/style.h"
 #include "platform/ui/text_chars.h"
 #include "platform/ui/ui_state_json.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -70,6 +71,76 @@ struct Utf8Case {
   std::string bytes;
   std::u32string expected;
 };
+
+// Where each shown text went, so that a program test can find texts that overlap or run out of
+// their place: a label's lines in its own rectangle, a dropdown's caption left of its arrow.
+TEST_F(UiTest, SnapshotSaysWhereEveryTextIsLaidOut) {
+  Canvas* screen = MakeCanvas("Screen");
+  Text* label = MakeAt<Text>("Caption", screen, {100, 100, 200, 60});
+  label->text = "Top Speed";
+  label->fontSize = 20;
+  label->alignment = TextAnchor::MiddleLeft;
+  Text* shrinking = MakeAt<Text>("Shrinking", screen, {100, 200, 100, 30});
+  shrinking->text = "Geschwindigkeitsregelung";
+  shrinking->fontSize = 20;
+  shrinking->minFontSize = 8;
+  auto* dropdown = MakeAt<Dropdown>("TopSpeed", screen, {400, 100, 240, 84});
+  dropdown->fontSize = 22;
+  dropdown->options = {"Echte Höchstgeschwindigkeit"};
+  Button* focused = MakeAt<Button>("Start", screen, {700, 100, 200, 84});
+  focused->focused = true;
+  Frames(1);
+
+  const std::vector<UiStateEntry> state = ui->Snapshot();
+  const UiStateEntry* caption = Entry(state, "Caption", "text");
+  ASSERT_TRUE(caption && caption->textBox && caption->textRect);
+  EXPECT_EQ(*caption->textBox, Rect(100, 100, 200, 60));
+  // Nine characters at half an em of 20 px (the headless measure), one line, middle left.
+  EXPECT_EQ(*caption->textRect, Rect(100, 120, 90, 20));
+  EXPECT_EQ(caption->textSizePx, 20.0f);
+
+  const UiStateEntry* small = Entry(state, "Shrinking", "text");
+  ASSERT_TRUE(small && small->textRect);
+  EXPECT_LT(small->textSizePx, 20.0f);
+  EXPECT_LE(small->textRect->width, 100.0f) << "shrunk into its place";
+  EXPECT_FALSE(small->textSplit);
+  EXPECT_FALSE(caption->textSplit);
+
+  const UiStateEntry* entry = Entry(state, "TopSpeed", "dropdown");
+  ASSERT_TRUE(entry && entry->textBox && entry->textRect && entry->rect);
+  const float arrowLeft = entry->rect->xMax() - 8.0f - 2.0f * 84.0f * UiSystem::kDropdownArrow;
+  EXPECT_LE(entry->textBox->xMax(), arrowLeft);
+  EXPECT_GE(entry->textRect->x, entry->textBox->x);
+  EXPECT_LE(entry->textRect->xMax(), entry->textBox->xMax() + 0.5f) << "the caption stays clear of the arrow";
+  EXPECT_LE(entry->textRect->height, entry->textBox->height);
+
+  const nlohmann::json dump = UiStateToJson(state);
+  bool sawFocus = false;
+  for (const auto& j : dump) {
+    if (j["object"] == "Start") sawFocus = j.value("focused", false);
+    if (j["object"] == "Caption") {
+      EXPECT_EQ(j["textRect"], nlohmann::json({100, 120, 90, 20}));
+    }
+  }
+  EXPECT_TRUE(sawFocus);
+}
+
+// A screen comes up out of the dark: the shade over it clears within the fade's time, never
+// takes a tap meant for the screen, and then takes itself away.
+TEST_F(UiTest, TheScreenFadeClearsLetsTapsThroughAndGoes) {
+  MakeAt<Button>("Start", MakeCanvas("Screen"), {600, 300, 100, 100});
+  const Handle<GameObject> fade(ui::style::AddScreenFade(world));
+  Frames(1);
+  ASSERT_TRUE(fade);
+  const float early = fade->GetComponent<ui::Image>()->color.a;
+  Frames(5);
+  const float later = fade->GetComponent<ui::Image>()->color.a;
+  EXPECT_GT(early, 0.5f);
+  EXPECT_LT(later, early);
+  EXPECT_EQ(ui->ControlAt({650, 350}), world.Find("Start")->GetComponent<Button>()) << "taps reach the screen";
+  Frames(static_cast<int>(ui::style::kFadeSeconds * 60.0f) + 2);
+  EXPECT_FALSE(fade) << "gone once clear";
+}
 
 TEST(TextChars, DecodesUtf8AndReplacesMalformedBytes) {
   const Utf8Case cases[] = {
