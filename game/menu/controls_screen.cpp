@@ -115,8 +115,10 @@ int ControlsScreen::PadStep() {
 
 void ControlsScreen::ShowFocus() {
   const std::vector<Button*> shown = Walkable();
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (Graphic* g = shown[i]->target()) g->color = static_cast<int>(i) + 1 == Focus ? Color::grey() : Color::white();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->focused = static_cast<int>(i) + 1 == Focus;
+    if (Graphic* g = shown[i]->target()) g->color = shown[i]->focused ? Color::grey() : Color::white();
+  }
 }
 
 void ControlsScreen::Update() {

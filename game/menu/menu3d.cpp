@@ -172,14 +172,15 @@ void Menu3D::Update() {
   }
   if (GameObject* target = CameraTarget.get()) transform()->LookAt(*target->transform());
 
-  for (Button* b : {PrevButton.get(), NextButton.get()})
-    if (b)
-      if (Graphic* g = b->target()) g->color = Color::white();
+  // Every control the controller walks goes back to white (not only the paging buttons: a grey
+  // Start left behind would look selected too), then the selected one is grey and ringed.
   const std::array<Button*, kControlCount> selectable = {PrevButton.get(), NextButton.get(), StartButton.get(), OptionButton.get(),
                                                          TimetableButton.get()};
-  if (controlIndex >= 1 && controlIndex <= kControlCount)
-    if (Button* selected = selectable[static_cast<size_t>(controlIndex - 1)])
-      if (Graphic* g = selected->target()) g->color = Color::grey();
+  for (size_t i = 0; i < selectable.size(); ++i)
+    if (Button* b = selectable[i]) {
+      b->focused = static_cast<int>(i) + 1 == controlIndex;
+      if (Graphic* g = b->target()) g->color = b->focused ? Color::grey() : Color::white();
+    }
 }
 
 void Menu3D::AskQuit() {

@@ -99,12 +99,14 @@ void Options::Update() {
 
   if (GameObject* target = CameraTarget.get()) transform()->LookAt(*target->transform());
 
-  for (const Handle<Button>& handle : OptionsButtons)
-    if (Button* button = handle.get())
-      if (Graphic* g = button->target()) g->color = button->gameObject()->name == "ButtonExit" ? Color::white() : DefaultColor;
-  if (controlIndex >= 1 && controlIndex <= static_cast<int>(OptionsButtons.size()))
-    if (Button* selected = OptionsButtons[static_cast<size_t>(controlIndex - 1)].get())
-      if (Graphic* g = selected->target()) g->color = Color::grey();
+  for (size_t i = 0; i < OptionsButtons.size(); ++i)
+    if (Button* button = OptionsButtons[i].get()) {
+      button->focused = static_cast<int>(i) + 1 == controlIndex;
+      if (Graphic* g = button->target())
+        g->color = button->focused                              ? Color::grey()
+                   : button->gameObject()->name == "ButtonExit" ? Color::white()
+                                                                : DefaultColor;
+    }
 
   int hovered = -1;
   for (size_t i = 0; i < OptionsButtons.size() && i < settings::kRowCount; ++i)

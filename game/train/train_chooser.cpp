@@ -131,12 +131,11 @@ void TrainChooser::Update() {
     if (b && !b->gameObject()->activeSelf()) b->gameObject()->SetActive(true);
   if (TrainInfo* info = TrainInformation.get()) transform()->LookAt(*info->transform());
   const std::array<Button*, 4> focus = {PrevButton.get(), NextButton.get(), StartButton.get(), BackButton.get()};
-  for (Button* b : focus)
-    if (b)
-      if (Graphic* g = b->target()) g->color = Color::white();
-  if (controlIndex >= 1 && controlIndex <= 4)
-    if (Button* b = focus[static_cast<size_t>(controlIndex - 1)])
-      if (Graphic* g = b->target()) g->color = Color::grey();
+  for (size_t i = 0; i < focus.size(); ++i)
+    if (Button* b = focus[i]) {
+      b->focused = static_cast<int>(i) + 1 == controlIndex;
+      if (Graphic* g = b->target()) g->color = b->focused ? Color::grey() : Color::white();
+    }
 }
 
 Routine TrainChooser::SlowCaptureController() {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/app/run_program.h"
 
@@ -211,6 +213,11 @@ TEST(BindingsProgram, TheControllerWalksToTheControlsThroughThePanelAndToTheTime
 
   const auto menu = Play(dir, "Menu3d", "0.3 controller 0 connect\n" + PadPresses("DPadDown", 5, 0.5), 2.2);
   EXPECT_EQ(menu["menu"]["controlIndex"], 5) << "the Timetable button";
+  // The selection is ringed, and only there: the buttons walked past keep no ring or tint.
+  std::vector<std::string> ringed;
+  for (const auto& e : menu["interface"])
+    if (e.value("focused", false)) ringed.push_back(e.value("object", std::string()));
+  EXPECT_EQ(ringed, std::vector<std::string>{"TimetableButton"});
   Play(dir, "Menu3d", "0.3 controller 0 connect\n" + PadPresses("DPadDown", 5, 0.5) + PadPresses("A", 1, 2.2), 2.6);
   EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Timetable\tstring\tTrue\n"), std::string::npos);
 }
