@@ -1,5 +1,6 @@
 #include "content/train/vehicle_models.h"
 
+#include "content/train/engine_shapes.h"
 #include "content/train/model_pieces.h"
 #include "content/train/wheel_arrangement.h"
 
@@ -81,6 +82,46 @@ class Kit {
   std::shared_ptr<Material> Paint(Color colour) { return library_.Paint(colour); }
   // An ellipsoid of the given size.
   void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
+  // A mesh of its own (a turned or lofted shape), placed, scaled and turned (degrees).
+  void Shape(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 scale, Color colour, Vector3 euler = {}) {
+    Add(mesh, at, Quaternion::Euler(euler), scale, colour);
+  }
+  // A lamp facing ahead (sign +1) or behind (-1): its housing and a lens that glows.
+  void Lamp(Vector3 at, float radius, float sign, Color glow) {
+    AlongZ(at, radius * 1.3f, 0.2f, kIron);
+    pieces_.Add(UnitCylinder(), at + Vector3{0, 0, sign * 0.1f}, Quaternion::Euler(90, 0, 0), {radius * 2, 0.04f, radius * 2},
+                library_.Glow(glow));
+  }
+  // A window through both sides of a body `width` across: the glass just outside the sides and a
+  // frame standing proud of it.
+  void Window(float z0, float z1, float y0, float y1, float width, Color frame, float x = 0.0f) {
+    constexpr float kBar = 0.07f;
+    Span(z0, z1, y0, y1, width + 0.04f, kGlass, x);
+    Span(z0 - kBar, z1 + kBar, y1, y1 + kBar, width + 0.08f, frame, x);
+    Span(z0 - kBar, z1 + kBar, y0 - kBar, y0, width + 0.08f, frame, x);
+    for (float z : {z0 - kBar * 0.5f, z1 + kBar * 0.5f}) Span(z - kBar * 0.5f, z + kBar * 0.5f, y0, y1, width + 0.08f, frame, x);
+  }
+  // A line of text painted on both sides of a body `width` across, centred at z, its letters
+  // `height` tall from y up; it reads from the back to the front on the right-hand side and
+  // from the front to the back on the left, as a spotter on either side reads it.
+  void Letters(std::string_view text, float width, float z, float y, float height, Color colour) {
+    if (text.empty()) return;
+    const std::shared_ptr<Mesh> line = LetteringMesh(text);
+    const float half = LetteringLength(text) * height * 0.5f, x = width * 0.5f + 0.03f;
+    Add(line, {x, y, z - half}, Quaternion::identity(), {1, height, height}, colour);
+    Add(line, {-x, y, z + half}, Quaternion::Euler(0, 180, 0), {1, height, height}, colour);
+  }
+  // Lining: a thin painted rectangle on both sides of a body `width` across.
+  void Lining(float z0, float z1, float y0, float y1, float width, Color colour) {
+    constexpr float kLine = 0.05f;
+    Span(z0, z1, y1 - kLine, y1, width + 0.03f, colour);
+    Span(z0, z1, y0, y0 + kLine, width + 0.03f, colour);
+    for (float z : {z0, z1 - kLine}) Span(z, z + kLine, y0, y1, width + 0.03f, colour);
+  }
+  // A curved roof over z0..z1: a flattened drum `rise` high whose widest line lies at y.
+  void Roof(float z0, float z1, float y, float width, float rise, Color colour) {
+    Add(UnitCylinder(), {0, y, (z0 + z1) * 0.5f}, Quaternion::Euler(90, 0, 0), {width, z1 - z0, rise * 2.0f}, colour);
+  }
 
   // The merged model.
   VehicleModel Finish(const std::string& name) {
@@ -202,47 +243,294 @@ struct EngineParts {
   WheelArrangement wheels;  // of the leading vehicle of the unit
 };
 
+// ---------------------------------------------------------------------------------------------
+// Turned shapes of the engines (profiles of radius and height, turned about their axis), made
+// once per process.
+
+const std::shared_ptr<Mesh>& DomeShape() {
+  static const std::shared_ptr<Mesh> mesh =
+      TurnedShape({{1.0f, 0.0f}, {0.8f, 0.12f}, {0.66f, 0.3f}, {0.64f, 0.62f}, {0.52f, 0.84f}, {0.3f, 0.97f}, {0.0f, 1.0f}});
+  return mesh;
+}
+const std::shared_ptr<Mesh>& ChimneyShape(Chimney kind) {
+  static const std::array<std::shared_ptr<Mesh>, 5> meshes{
+      TurnedShape({{0.8f, 0.0f}, {0.8f, 0.84f}, {1.0f, 0.86f}, {1.0f, 1.0f}, {0.78f, 1.0f}}),
+      TurnedShape({{1.2f, 0.0f}, {0.82f, 0.14f}, {0.74f, 0.32f}, {0.74f, 0.7f}, {0.9f, 0.8f}, {1.02f, 0.9f}, {1.02f, 1.0f}, {0.8f, 1.0f}}),
+      TurnedShape({{0.55f, 0.0f}, {0.55f, 0.42f}, {1.7f, 0.86f}, {1.7f, 1.0f}, {1.45f, 1.0f}}),
+      TurnedShape({{0.55f, 0.0f}, {0.55f, 0.4f}, {1.6f, 0.72f}, {0.95f, 1.0f}, {0.75f, 1.0f}}),
+      TurnedShape({{0.9f, 0.0f}, {0.9f, 1.0f}, {0.7f, 1.0f}}),
+  };
+  return meshes[static_cast<size_t>(kind)];
+}
+// A buffer: its stock, the plunger and a slightly domed head, standing along +Y.
+const std::shared_ptr<Mesh>& BufferShape() {
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.55f, 0.0f}, {0.55f, 0.5f}, {0.55f, 0.5f}, {0.35f, 0.5f}, {0.35f, 0.8f},
+                                                         {0.35f, 0.8f}, {1.0f, 0.82f}, {1.0f, 0.94f}, {0.6f, 1.0f}, {0.0f, 1.0f}});
+  return mesh;
+}
+const std::shared_ptr<Mesh>& BellShape() {
+  static const std::shared_ptr<Mesh> mesh =
+      TurnedShape({{1.0f, 0.0f}, {0.92f, 0.12f}, {0.62f, 0.45f}, {0.52f, 0.85f}, {0.25f, 1.0f}, {0.0f, 1.0f}});
+  return mesh;
+}
+// A boiler that tapers from its firebox end (y = 0) to the smokebox (y = 1).
+const std::shared_ptr<Mesh>& TaperedBoilerShape() {
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{1.0f, 0.0f}, {0.97f, 0.35f}, {0.84f, 1.0f}}, 24);
+  return mesh;
+}
+// A streamlined nose cone on a smokebox front (base at y = 0, tip at y = 1).
+const std::shared_ptr<Mesh>& NoseConeShape() {
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{1.0f, 0.0f}, {0.96f, 0.3f}, {0.8f, 0.62f}, {0.52f, 0.88f}, {0.3f, 1.0f}}, 24);
+  return mesh;
+}
+
+constexpr Color kLampWhite = Rgb(1.0f, 0.95f, 0.8f);
+constexpr Color kMarkerRed = Rgb(0.95f, 0.1f, 0.05f);
+
+// Lettering that stands out from the paint behind it: the livery's trim, unless that is too
+// close to the body, then white or black.
+Color LetterColour(Color body, Color trim) {
+  auto luma = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+  if (std::fabs(luma(trim) - luma(body)) > 0.25f) return trim;
+  return luma(body) > 0.5f ? Rgb(0.08f, 0.08f, 0.1f) : Rgb(0.95f, 0.93f, 0.85f);
+}
+
+// Buffers on their beam at one end (sign +1 front, -1 rear), heads facing out.
+void Buffers(Kit& kit, float z, float sign, float width, float y = 1.05f) {
+  kit.Box({0, y, z - sign * 0.12f}, {width * 0.85f, 0.45f, 0.24f}, kBufferRed);
+  for (float side : {-1.0f, 1.0f})
+    kit.Shape(BufferShape(), {side * 0.85f, y, z}, {0.2f, 0.5f, 0.2f}, kIron, {sign * 90.0f, 0, 0});
+  kit.Box({0, y, z + sign * 0.06f}, {0.16f, 0.12f, 0.16f}, kIron);  // the screw coupling's hook
+}
+
+// A knuckle coupler at one end, with its cut lever across the end sill.
+void Coupler(Kit& kit, float z, float sign, float width, float y = 1.0f) {
+  kit.Box({0, y, z + sign * 0.2f}, {0.3f, 0.26f, 0.5f}, kIron);
+  kit.Box({0, y, z + sign * 0.5f}, {0.42f, 0.36f, 0.2f}, kIron);
+  kit.Span(std::min(z, z + sign * 0.08f), std::max(z, z + sign * 0.08f), y + 0.3f, y + 0.34f, width * 0.6f, kSteel);
+}
+
+// The fixed dimensions of a steam engine's body, front to back.
+struct SteamFrame {
+  float front, rear, width, height, gauge;
+  float deck;            // running board
+  float boilerRadius, boilerY;
+  float boilerFront;     // where the boiler meets the smokebox
+  float smokebox;        // smokebox length
+  float cabFront, cabRear, cabTop;
+  Color body, trim, roof;
+};
+
+// The boiler with its smokebox and door, bands, handrails, chimney and domes, or the casing
+// that hides them.
+void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy) {
+  const float r = f.boilerRadius, y = f.boilerY;
+  const float length = f.boilerFront - f.cabFront;
+  const float frontRadius = shape.tapered ? r * 0.84f : r;
+  if (shape.tapered)
+    kit.Shape(TaperedBoilerShape(), {0, y, f.cabFront}, {r, length, r}, f.body, {90, 0, 0});
+  else
+    kit.AlongZ({0, y, (f.cabFront + f.boilerFront) * 0.5f}, r, length, f.body);
+  // Lined boiler bands, a few evenly spaced whatever the boiler's length.
+  const int bands = std::max(1, static_cast<int>(std::round(length / 3.0f)));
+  for (int b = 1; b <= bands; ++b) {
+    const float t = static_cast<float>(b) / static_cast<float>(bands + 1);
+    const float band = shape.tapered ? r * (1.0f - 0.16f * t) : r;
+    kit.AlongZ({0, y, f.cabFront + length * t}, band * 1.03f, 0.08f, f.trim);
+  }
+  const Color smokebox = Darker(kIron, 1.4f);
+  kit.AlongZ({0, y, f.boilerFront + f.smokebox * 0.5f}, frontRadius * 1.04f, f.smokebox, toy ? f.body : smokebox);
+  // The smokebox door, dished, with its dart.
+  kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
+  if (!toy) {
+    kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
+    // Handrails along both sides of the boiler, on their knobs.
+    for (float side : {-1.0f, 1.0f}) {
+      const float x = side * (r + 0.1f), hy = y + r * 0.45f;
+      kit.AlongZ({x, hy, (f.cabFront + f.boilerFront + f.smokebox) * 0.5f}, 0.025f, length + f.smokebox - 0.2f, kPolished);
+      for (float z = f.cabFront + 0.4f; z < f.boilerFront + f.smokebox - 0.2f; z += 1.4f)
+        kit.Box({side * (r + 0.04f), hy, z}, {0.14f, 0.05f, 0.05f}, kPolished);
+    }
+  }
+  if (shape.casing == Casing::Wedge || shape.casing == Casing::Shroud) return;  // domes and chimney under the casing
+  const float chimneyZ = f.boilerFront + f.smokebox * 0.5f;
+  const float chimneyBase = y + frontRadius * 0.8f;
+  const float chimneyTop = toy ? f.height : std::max(f.height - 0.05f, chimneyBase + 0.6f);
+  const float chimneyRadius = r * (toy ? 0.42f : 0.3f);
+  const float chimneyHeight = shape.casing == Casing::Bullet ? std::min(0.5f, chimneyTop - chimneyBase) : chimneyTop - chimneyBase;
+  kit.Shape(ChimneyShape(shape.chimney), {0, chimneyBase, chimneyZ}, {chimneyRadius, chimneyHeight, chimneyRadius}, kIron);
+  if (shape.casing == Casing::Bullet) {
+    // A skyline casing along the boiler top hides the domes and runs into the nose.
+    kit.Span(f.cabFront, f.boilerFront, y + r * 0.7f, y + r + 0.32f, r * 0.7f, f.body);
+    return;
+  }
+  // One dome midway, or a sand dome ahead of the steam dome.
+  const Color domeColour = toy ? f.trim : f.body;
+  const float domeTop = std::min(f.height - 0.25f, y + r + 0.6f);
+  for (int d = 0; d < shape.domes; ++d) {
+    const float share = shape.domes == 1 ? 0.5f : (d == 0 ? 0.3f : 0.62f);
+    const float z = f.boilerFront - length * share;
+    const float base = y + r * 0.82f;
+    kit.Shape(DomeShape(), {0, base, z}, {r * 0.6f, domeTop - base, r * 0.6f * (shape.american ? 1.25f : 1.0f)}, domeColour);
+  }
+  if (toy) return;
+  // Safety valves over the firebox and the whistle ahead of the cab.
+  for (float dz : {0.5f, 0.75f}) kit.Upright({0, y + r + 0.1f, f.cabFront + dz}, 0.07f, 0.3f, kPolished);
+  kit.Upright({0.25f, y + r + 0.25f, f.cabFront + 0.3f}, 0.05f, 0.5f, kPolished);
+  if (shape.feedwater)
+    kit.AcrossX({0, y + frontRadius + 0.2f, f.boilerFront + f.smokebox * 0.85f}, 0.28f, r * 1.6f, smokebox);
+}
+
+// A streamlined casing over boiler and smokebox.
+void SteamCasing(Kit& kit, const SteamFrame& f, const BodyShape& shape) {
+  const float r = f.boilerRadius, y = f.boilerY;
+  if (shape.casing == Casing::Wedge) {
+    // Round-topped over the boiler, with valances down over the wheels, and a wedge that falls
+    // to the buffer beam, its chimney a slot in the top.
+    std::vector<LoftSection> sections;
+    const float top = y + r + 0.06f, bottom = f.deck - 0.55f, half = f.width * 0.44f;
+    sections.push_back({f.cabFront - 0.02f, half, bottom, top, 3.4f});
+    const float wedge = std::min(4.5f, (f.front - f.cabFront) * 0.45f);
+    constexpr int kSteps = 7;
+    for (int i = 0; i <= kSteps; ++i) {
+      const float t = static_cast<float>(i) / kSteps;
+      sections.push_back({f.front - wedge + wedge * t - (i == kSteps ? 0.05f : 0.0f), half * (1.0f - 0.72f * std::pow(t, 1.8f)),
+                          bottom + 0.35f * t * t, top - (top - f.deck - 0.4f) * std::pow(t, 1.3f), 3.4f - 1.0f * t});
+    }
+    kit.Shape(LoftedBody(sections, 28), {}, Vector3::one(), f.body);
+    kit.Span(f.front - wedge - 1.0f, f.front - wedge - 0.2f, top - 0.05f, top + 0.08f, 0.5f, kIron);  // the chimney slot
+    kit.Span(f.cabFront, f.front - 0.4f, bottom + 0.25f, bottom + 0.35f, f.width * 0.885f, f.trim);
+    return;
+  }
+  if (shape.casing == Casing::Shroud) {
+    // A smooth jacket over boiler and domes, its front sloping back over the smokebox.
+    std::vector<LoftSection> sections{{f.cabFront - 0.02f, r * 1.12f, f.deck, y + r * 1.12f, 3.0f},
+                                      {f.front - 1.8f, r * 1.12f, f.deck, y + r * 1.12f, 3.0f},
+                                      {f.front - 0.9f, r * 1.06f, f.deck, y + r * 0.95f, 3.2f},
+                                      {f.front - 0.3f, r * 0.9f, f.deck, y + r * 0.45f, 3.6f}};
+    kit.Shape(LoftedBody(sections, 24), {}, Vector3::one(), f.body);
+    kit.Upright({0, y + r * 1.12f + 0.1f, f.front - 1.8f}, r * 0.22f, 0.3f, kIron);  // the chimney's lip
+  }
+  if (shape.casing == Casing::Bullet) {
+    kit.Shape(NoseConeShape(), {0, y, f.front - 1.4f}, {r * 1.05f, 1.25f, r * 1.05f}, f.body, {90, 0, 0});
+  }
+  // Skirts along the running board, striped.
+  kit.Span(f.cabFront, f.front - 0.5f, f.deck - 0.55f, f.deck + 0.02f, f.width * 0.92f, f.body);
+  kit.Span(f.cabFront, f.front - 0.5f, f.deck - 0.4f, f.deck - 0.25f, f.width * 0.93f, f.trim);
+}
+
+// The front end: buffers or pilot, lamps, bell, deflectors.
+void SteamFront(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy) {
+  const float r = f.boilerRadius, y = f.boilerY;
+  if (shape.deflectors)
+    for (float side : {-1.0f, 1.0f})
+      kit.Span(f.boilerFront - 0.2f, f.front - 0.5f, f.deck, y + r + 0.2f, 0.06f, f.body, side * std::min(f.width * 0.46f, r + 0.3f));
+  if (shape.cowcatcher) {
+    // The slatted pilot, leaning forward and drawn to a point, and the oil headlamp.
+    for (int i = -3; i <= 3; ++i) {
+      const float x = static_cast<float>(i) * f.gauge * 0.15f;
+      kit.Box({x, 0.6f, f.front + 0.5f - std::fabs(x) * 0.6f}, {0.06f, 0.9f, 0.06f}, toy ? f.trim : kWood, {-40, 0, 0});
+    }
+    kit.Span(f.front - 0.05f, f.front + 0.15f, 0.9f, 1.2f, f.width * 0.8f, kBufferRed);
+    kit.Box({0, y + r + 0.35f, f.front - 0.45f}, {0.55f, 0.6f, 0.55f}, toy ? f.trim : kWood);
+    kit.Lamp({0, y + r + 0.35f, f.front - 0.2f}, 0.18f, 1.0f, kLampWhite);
+    Coupler(kit, f.front, 1.0f, f.width, 0.85f);
+  } else if (shape.american) {
+    // A footboard pilot under the beam, the knuckle coupler and the headlamp on the smokebox.
+    kit.Box({0, 0.55f, f.front + 0.2f}, {f.width * 0.75f, 0.6f, 0.5f}, kIron, {-30, 0, 0});
+    kit.Span(f.front - 0.3f, f.front, 0.9f, 1.3f, f.width * 0.85f, toy ? f.trim : kIron);
+    Coupler(kit, f.front, 1.0f, f.width);
+    if (shape.casing == Casing::Bullet) {
+      kit.Lamp({0, y + r * 0.55f, f.front - 0.3f}, 0.22f, 1.0f, kLampWhite);
+      if (shape.deflectors) kit.Lamp({0, y - r * 0.2f, f.front - 0.2f}, 0.18f, 1.0f, kMarkerRed);
+    } else if (shape.casing == Casing::None) {
+      kit.Lamp({0, y + r * 0.75f, f.front - 0.3f}, 0.22f, 1.0f, kLampWhite);
+    } else {
+      kit.Lamp({0, y + r * 0.2f, f.front - 0.2f}, 0.2f, 1.0f, kLampWhite);
+    }
+    // The bell ahead of the cab, on its yoke.
+    if (!toy && shape.casing == Casing::None)
+      kit.Shape(BellShape(), {0, y + r + 0.05f, f.boilerFront - 0.6f}, {0.2f, 0.34f, 0.2f}, Rgb(0.75f, 0.6f, 0.25f));
+    // Air pumps on the right-hand side.
+    if (!toy)
+      for (float dz : {0.0f, 0.45f}) kit.Upright({f.width * 0.42f, f.deck + 0.6f, f.boilerFront - 1.2f - dz}, 0.17f, 1.1f, kSteel);
+  } else {
+    Buffers(kit, f.front, 1.0f, f.width);
+    // Lamps on the buffer beam and the top of the smokebox.
+    for (float side : {-1.0f, 1.0f}) kit.Lamp({side * 0.45f, 1.5f, f.front - 0.25f}, 0.12f, 1.0f, kLampWhite);
+    if (shape.casing == Casing::None) kit.Lamp({0, y + r * 0.9f, f.front - 0.3f}, 0.12f, 1.0f, kLampWhite);
+  }
+}
+
+// The cab: its walls with the side windows and spectacle plate, the curved roof.
+void SteamCab(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy) {
+  const float length = f.cabFront - f.cabRear;
+  const float cabWidth = f.width * 0.88f;
+  kit.Span(f.cabRear, f.cabFront, f.deck, f.cabTop, cabWidth, f.body);
+  const float overhang = shape.american ? 0.45f : 0.2f;
+  kit.Roof(f.cabRear - overhang, f.cabFront + 0.1f, f.cabTop, f.width * 0.96f, 0.28f, f.roof);
+  const float sill = f.cabTop - 1.05f, head = f.cabTop - 0.3f;
+  const Color frame = shape.american || toy ? Darker(f.body, 0.6f) : kPolished;
+  if (shape.american || toy) {
+    // An enclosed cab with two framed windows a side.
+    const float pane = (length - 0.6f) * 0.5f;
+    for (int w = 0; w < 2; ++w) {
+      const float z0 = f.cabRear + 0.25f + (pane + 0.1f) * static_cast<float>(w);
+      kit.Window(z0, z0 + pane, sill, head, cabWidth, frame);
+    }
+  } else {
+    // The cut-out of the cab side behind a window ahead of it.
+    kit.Span(f.cabRear + 0.05f, f.cabRear + length * 0.42f, sill - 0.1f, head, cabWidth + 0.01f, Rgb(0.05f, 0.05f, 0.05f));
+    kit.Window(f.cabRear + length * 0.55f, f.cabFront - 0.2f, sill, head, cabWidth, frame);
+  }
+  // The front windows either side of the boiler: round spectacles or square panes.
+  for (float side : {-1.0f, 1.0f}) {
+    const Vector3 at{side * f.width * 0.3f, f.cabTop - 0.65f, f.cabFront + 0.03f};
+    if (shape.american || toy) {
+      kit.Box(at, {0.5f, 0.5f, 0.06f}, kGlass);
+      kit.Box(at - Vector3{0, 0, 0.01f}, {0.6f, 0.6f, 0.06f}, frame);
+    } else {
+      kit.AlongZ(at, 0.22f, 0.06f, kGlass);
+      kit.AlongZ(at - Vector3{0, 0, 0.01f}, 0.27f, 0.06f, kPolished);
+    }
+  }
+  // A cab-side panel lined in the trim colour, and the beading round the cab's edge.
+  if (!shape.american) kit.Lining(f.cabRear + 0.15f, f.cabFront - 0.15f, f.deck + 0.15f, sill - 0.2f, cabWidth, f.trim);
+  kit.Span(f.cabRear, f.cabFront, f.cabTop - 0.06f, f.cabTop, cabWidth + 0.02f, f.trim);
+}
+
 void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   const EngineLayout& at = e.at;
   const float front = at.Front, rear = -at.Rear, length = at.Length();
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
   const Color body = e.paint.body, trim = e.paint.accent;
+  const BodyShape& shape = BodyShapeFor(e.row);
 
   const float boilerRadius = toy ? std::min(height * 0.26f, width * 0.36f) : std::min(height * 0.22f, width * 0.3f);
   const float deck = toy ? 1.1f : 1.35f;
   const float boilerY = deck + boilerRadius + 0.05f;
-  const float cabLength = std::clamp(length * 0.22f, 1.8f, 3.6f);
+  const float cabLength = std::clamp(length * 0.22f, 1.8f, 3.6f) * (shape.american ? 1.1f : 1.0f);
   const float bunker = tank ? std::clamp(length * 0.12f, 0.8f, 2.0f) : 0.0f;
   const float cabRear = rear + bunker;
   const float cabFront = cabRear + cabLength;
   const float smokebox = std::clamp(boilerRadius * 1.3f, 0.8f, 1.6f);
+  const float boilerFront = front - 0.35f - smokebox;
+  const SteamFrame f{front, rear, width, height, gauge, deck, boilerRadius, boilerY, boilerFront, smokebox,
+                     cabFront, cabRear, height - 0.2f, body, trim, e.paint.roof};
 
   // Frames, running board and buffer beam.
   kit.Span(rear, front, 0.6f, 1.2f, gauge * 0.75f, kIron);
   kit.Span(rear, front - 0.2f, deck - 0.12f, deck, width * 0.86f, toy ? trim : Darker(body, 0.8f));
   kit.Span(rear, front - 0.2f, deck - 0.3f, deck - 0.12f, width * 0.87f, trim);
-  EndGear(kit, front, 1.0f, width, true);
-  EndGear(kit, rear, -1.0f, width, !e.at.HasTender);
+  if (!e.at.HasTender) {
+    if (shape.american) Coupler(kit, rear, -1.0f, width);
+    else Buffers(kit, rear, -1.0f, width);
+    for (float side : {-1.0f, 1.0f}) kit.Lamp({side * 0.5f, 1.5f, rear + 0.2f}, 0.1f, -1.0f, kMarkerRed);
+  }
 
-  // Boiler, smokebox, chimney and dome.
-  const float boilerFront = front - 0.35f - smokebox;
-  kit.AlongZ({0, boilerY, (cabFront + boilerFront) * 0.5f}, boilerRadius, boilerFront - cabFront, body);
-  // Lined boiler bands, a few evenly spaced whatever the boiler's length.
-  const int bands = std::max(1, static_cast<int>(std::round((boilerFront - cabFront) / 3.0f)));
-  for (int b = 1; b <= bands; ++b)
-    kit.AlongZ({0, boilerY, cabFront + (boilerFront - cabFront) * static_cast<float>(b) / static_cast<float>(bands + 1)},
-               boilerRadius * 1.03f, 0.08f, trim);
-  kit.AlongZ({0, boilerY, boilerFront + smokebox * 0.5f}, boilerRadius * 1.04f, smokebox, Darker(kIron, 1.4f));
-  kit.AlongZ({0, boilerY, front - 0.3f}, boilerRadius * 0.75f, 0.1f, kIron);
-  const float chimneyBase = boilerY + boilerRadius * 0.7f;
-  const float chimneyTop = toy ? height : std::max(height - 0.05f, chimneyBase + 0.6f);
-  const float chimneyRadius = boilerRadius * (toy ? 0.42f : 0.3f);
-  kit.Upright({0, (chimneyBase + chimneyTop) * 0.5f, boilerFront + smokebox * 0.5f}, chimneyRadius, chimneyTop - chimneyBase, kIron);
-  kit.Upright({0, chimneyTop - 0.1f, boilerFront + smokebox * 0.5f}, chimneyRadius * 1.3f, 0.2f, kIron);
-  const float domeZ = (cabFront + boilerFront) * 0.5f;
-  const float domeTop = std::min(height - 0.25f, boilerY + boilerRadius + 0.6f);
-  kit.Upright({0, (boilerY + domeTop) * 0.5f, domeZ}, boilerRadius * 0.38f, domeTop - boilerY, toy ? trim : body);
-  kit.Ball({0, domeTop, domeZ}, Vector3{0.76f, 0.5f, 0.76f} * boilerRadius, toy ? trim : body);
+  SteamBoiler(kit, f, shape, toy);
+  SteamCasing(kit, f, shape);
+  SteamFront(kit, f, shape, toy);
   if (toy) {
     // The face on the smokebox door and its two eyes.
     kit.AlongZ({0, boilerY, front - 0.18f}, boilerRadius * 0.85f, 0.14f, Rgb(0.78f, 0.78f, 0.76f));
@@ -250,29 +538,36 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
     kit.Box({0, boilerY - boilerRadius * 0.35f, front - 0.08f}, {boilerRadius * 0.7f, 0.1f, 0.08f}, kIron);
   }
 
-  // Side tanks of a tank engine, or the splashers of a tender engine.
+  // Side tanks of a tank engine (or a saddle tank over the boiler) and its bunker, lined out
+  // and lettered with the owner's name.
   if (tank) {
     const float tankTop = boilerY + boilerRadius * 0.55f;
-    const BodyShape& shape = BodyShapeFor(e.row.Id);
     const float tankFront = cabFront + (boilerFront - cabFront) * shape.sideTanks;
-    for (float side : {-1.0f, 1.0f})
-      kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
+    if (shape.saddleTank) {
+      kit.Span(cabFront, tankFront, boilerY, boilerY + boilerRadius * 0.9f, boilerRadius * 2.5f, body);
+      kit.Roof(cabFront, tankFront, boilerY + boilerRadius * 0.9f, boilerRadius * 2.5f, boilerRadius * 0.45f, body);
+    } else {
+      for (float side : {-1.0f, 1.0f}) kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
+      kit.Lining(cabFront + 0.15f, tankFront - 0.15f, deck + 0.15f, tankTop - 0.15f, width * 0.88f, trim);
+      kit.Letters(OwnerLettering(e.row), width * 0.88f, (cabFront + tankFront) * 0.5f, (deck + tankTop) * 0.5f - 0.22f, 0.45f,
+                  LetterColour(body, trim));
+    }
     const float bunkerTop = deck + (height - deck) * shape.bunker;
     kit.Span(rear, cabRear, deck, bunkerTop, width * 0.85f, body);
     kit.Span(rear + 0.1f, cabRear - 0.1f, bunkerTop, bunkerTop + (height - deck) * 0.07f, width * 0.7f, kCoal);
     if (shape.belpaire)
       kit.Span(cabFront, cabFront + std::min(2.2f, (boilerFront - cabFront) * 0.45f), boilerY, boilerY + boilerRadius + 0.35f,
                boilerRadius * 1.9f, body);
+  } else if (shape.belpaire) {
+    kit.Span(cabFront, cabFront + std::min(2.6f, (boilerFront - cabFront) * 0.35f), boilerY, boilerY + boilerRadius + 0.12f,
+             boilerRadius * 1.95f, body);
   }
 
-  // Cab with its roof and windows.
-  const float cabTop = height - 0.2f;
-  kit.Span(cabRear, cabFront, deck, cabTop, width * 0.88f, body);
-  kit.Span(cabRear - 0.2f, cabFront + 0.15f, cabTop, cabTop + 0.15f, width * 0.94f, e.paint.roof);
-  kit.Span(cabFront - 1.4f, cabFront - 0.3f, cabTop - 1.1f, cabTop - 0.35f, width * 0.9f, kGlass);
-  for (float side : {-1.0f, 1.0f})
-    kit.Box({side * width * 0.22f, cabTop - 0.7f, cabFront + 0.02f}, {0.55f, 0.55f, 0.06f}, kGlass);
-  kit.Span(cabRear, cabFront, deck + 0.9f, deck + 1.0f, width * 0.9f, trim);
+  SteamCab(kit, f, shape, toy);
+  // The number on the cab side.
+  const std::string number = toy ? EngineNumber(e.row).substr(0, 1) : EngineNumber(e.row);
+  kit.Letters(number, width * 0.88f, (cabRear + cabFront) * 0.5f, deck + (toy ? 0.35f : 0.45f), toy ? 0.8f : 0.4f,
+              LetterColour(body, trim));
 
   // The wheels as the arrangement gives them, laid from the buffer beam back: the leading truck,
   // the coupled drivers (of each engine unit of an articulated engine) and the trailing truck.
@@ -370,6 +665,19 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
       kit.Span(gear.Axles[static_cast<size_t>(lastDriver)].Z - driverRadius - 0.05f,
                gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 0.05f, deck, driverRadius * 2.0f + 0.12f,
                0.14f, trim, side * (gauge * 0.5f + 0.1f));
+  if (toy) return;
+  // Walschaerts valve gear: the expansion link hung ahead of the leading driver, the radius rod
+  // forward to the valve chest, the combination lever at the crosshead and the reach rod back
+  // along the running board to the cab.
+  const float linkZ = gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 0.3f;
+  const float chestZ = gear.Rods.CylinderZ + 0.1f;
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * (gauge * 0.5f + 0.44f);
+    kit.Box({x, 1.5f, linkZ}, {0.08f, 0.55f, 0.22f}, kSteel);
+    if (chestZ > linkZ) kit.Box({x, 1.55f, (linkZ + chestZ) * 0.5f}, {0.05f, 0.07f, chestZ - linkZ}, kPolished);
+    kit.Box({x, 1.2f, gear.Rods.CylinderZ - 0.15f}, {0.05f, 0.6f, 0.07f}, kPolished);
+    kit.Span(cabFront, linkZ, deck + 0.04f, deck + 0.09f, 0.05f, kSteel, side * width * 0.44f);
+  }
 }
 
 void RocketEngine(Kit& kit, const EngineParts& e) {
@@ -935,15 +1243,33 @@ CarKind CarKindAt(int carSet, int position) {
   return look.kinds[static_cast<size_t>(std::max(0, position) % count)];
 }
 
-std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+namespace {
+uint32_t ColourKey(Color colour) {
   auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  const uint32_t key = channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+  return channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+}
+}  // namespace
+
+std::shared_ptr<Material> ModelLibrary::Paint(Color colour) {
+  const uint32_t key = ColourKey(colour);
   auto& paint = paints_[key];
   if (!paint) {
     paint = std::make_shared<Material>(colour);
     paint->name = "TrainPaint" + std::to_string(key);
   }
   return paint;
+}
+
+std::shared_ptr<Material> ModelLibrary::Glow(Color colour) {
+  // Lamps are lit by day too, as a train's are; at night they are what the eye finds first.
+  const uint32_t key = ColourKey(colour) | 1u << 24;
+  auto& glow = paints_[key];
+  if (!glow) {
+    glow = std::make_shared<Material>(colour);
+    glow->emissionColor = colour;
+    glow->name = "TrainLamp" + std::to_string(key & 0xffffffu);
+  }
+  return glow;
 }
 
 const VehicleModel& ModelLibrary::Engine(const RosterRow& row) {

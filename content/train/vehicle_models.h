@@ -65,6 +65,8 @@ class ModelLibrary {
   const VehicleModel& CabInterior(const RosterRow& row);
   // A lit material of one colour, shared by every model of the library.
   std::shared_ptr<Material> Paint(Color colour);
+  // A material that gives off its own light (headlamps, marker lights, destination signs).
+  std::shared_ptr<Material> Glow(Color colour);
   // Number of models made so far (start-up stays cheap while this stays small).
   size_t ModelsMade() const { return models_.size(); }
 
