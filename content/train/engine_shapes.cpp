@@ -257,41 +257,80 @@ std::shared_ptr<Mesh> LetteringMesh(std::string_view text) {
   return Finish(m, "Lettering");
 }
 
-std::string EngineNumber(const RosterRow& row) {
-  // A run of three or more digits standing on its own in the other names is a fleet number.
-  const std::string& names = row.AltNames;
-  for (size_t i = 0; i < names.size();) {
-    if (!std::isdigit(static_cast<unsigned char>(names[i]))) {
+namespace {
+
+// The first run of three or more digits standing on its own in a text; with `marked`, only one
+// that follows a railway's capitals ("SP 4449"), which tells a fleet number from a year.
+std::string FleetNumber(const std::string& text, bool marked) {
+  for (size_t i = 0; i < text.size();) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
       ++i;
       continue;
     }
     size_t end = i;
-    while (end < names.size() && std::isdigit(static_cast<unsigned char>(names[end]))) ++end;
-    const bool alone = (i == 0 || names[i - 1] == ' ') && (end == names.size() || names[end] == ',' || names[end] == ' ');
-    if (alone && end - i >= 3) return names.substr(i, end - i);
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    const bool alone = (i == 0 || text[i - 1] == ' ') && (end == text.size() || text[end] == ',' || text[end] == ' ');
+    // The word before it, all capitals.
+    bool mark = i >= 2;
+    for (size_t k = i - 1; mark && k > 0 && text[k - 1] != ' '; --k)
+      mark = std::isupper(static_cast<unsigned char>(text[k - 1])) || text[k - 1] == '&';
+    if (alone && end - i >= 3 && (!marked || mark)) return text.substr(i, end - i);
     i = end;
   }
+  return {};
+}
+
+}  // namespace
+
+std::string EngineNumber(const RosterRow& row) {
+  std::string number = FleetNumber(row.AltNames, false);
+  if (number.empty()) number = FleetNumber(row.EngineName, true);
+  if (!number.empty()) return number;
   uint32_t hash = 2166136261u;
   for (char ch : row.EngineName) hash = (hash ^ static_cast<uint8_t>(ch)) * 16777619u;
   return std::to_string(1000u + hash % 9000u);
 }
 
 std::string OwnerLettering(const RosterRow& row) {
-  std::string owner = row.Operated.substr(0, row.Operated.find(','));
-  if (owner.empty() || !std::isupper(static_cast<unsigned char>(owner[0]))) return {};
-  for (std::string_view tail : {" Railroad", " Railways", " Railway"})
-    if (owner.size() > tail.size() && owner.compare(owner.size() - tail.size(), tail.size(), tail) == 0)
-      owner.resize(owner.size() - tail.size());
-  constexpr size_t kLongest = 16;
+  const std::string& text = row.Operated;
+  std::string owner = text.substr(0, text.find(','));
+  // A lone word before the first comma begins a longer name ("Atchison, Topeka and Santa Fe
+  // Railway") when what follows is a railway too.
+  const size_t next = text.find(", ");
+  if (next != std::string::npos && owner.find(' ') == std::string::npos && owner.size() > 1 && std::islower(static_cast<unsigned char>(owner[1]))) {
+    const std::string rest = text.substr(next + 2, text.find(',', next + 2) - next - 2);
+    if (rest.ends_with("Railway") || rest.ends_with("Railroad")) owner += " " + rest;
+  }
+  // Only a railway's own name is painted: every word of it capitalised.
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i <= owner.size();) {
+    const size_t end = std::min(owner.find(' ', i), owner.size());
+    if (end > i) words.emplace_back(owner.data() + i, end - i);
+    i = end + 1;
+  }
+  if (words.empty()) return {};
+  for (std::string_view word : words)
+    if (word != "and" && word != "of" && !std::isupper(static_cast<unsigned char>(word[0]))) return {};
+  constexpr size_t kLongest = 18;  // what fits along a hood at a readable size
   if (owner.size() > kLongest) {
+    for (std::string_view tail : {" Railroad", " Railways", " Railway"})
+      if (owner.ends_with(tail)) {
+        owner.resize(owner.size() - tail.size());
+        words.pop_back();
+        break;
+      }
+  }
+  if (owner.size() > kLongest) {
+    // Initials, each part of a hyphened word counting ("Port Authority Trans-Hudson" is PATH).
     std::string initials;
-    size_t i = 0;
-    while (i < owner.size()) {
-      const size_t end = std::min(owner.find(' ', i), owner.size());
-      const std::string_view word(owner.data() + i, end - i);
-      if (word == "and") initials += '&';
-      else if (!word.empty() && std::isupper(static_cast<unsigned char>(word[0]))) initials += word[0];
-      i = end + 1;
+    for (std::string_view word : words) {
+      if (word == "and") {
+        initials += '&';
+        continue;
+      }
+      if (word == "of") continue;
+      for (size_t i = 0; i < word.size(); i = word.find('-', i) == std::string_view::npos ? word.size() : word.find('-', i) + 1)
+        if (std::isupper(static_cast<unsigned char>(word[i]))) initials += word[i];
     }
     owner = initials;
   }

@@ -137,8 +137,9 @@ struct NamedLivery {
 };
 
 // Engines famous for a colour of their own.
-constexpr std::array<NamedLivery, 12> kNamedLiveries{{
+constexpr std::array<NamedLivery, 13> kNamedLiveries{{
     {"Mallard", {Rgb(0.2f, 0.35f, 0.65f), Rgb(0.7f, 0.1f, 0.1f), kBlack}},
+    {"N&W J Class 611", {kBlack, Rgb(0.55f, 0.12f, 0.08f), kBlack}},
     {"Flying Scotsman", {Rgb(0.18f, 0.5f, 0.2f), kBlack, kBlack}},
     {"SP 4449 GS-4", {Rgb(0.9f, 0.4f, 0.1f), Rgb(0.7f, 0.1f, 0.1f), kBlack}},
     {"Stephenson's Rocket", {Rgb(0.95f, 0.8f, 0.2f), kBlack, kWhite}},
@@ -274,10 +275,20 @@ const CarSetLook& CarSetLookAt(int carSet) {
 Livery LiveryFor(const RosterRow& row) {
   for (const NamedLivery& named : kNamedLiveries)
     if (named.engineName == row.EngineName) return named.livery;
+  // The railway named first in the Operated text is the one whose colours it wears (the GG1 ran
+  // for the Pennsylvania long before Amtrak).
+  const OperatorLivery* first = nullptr;
+  size_t firstAt = std::string::npos;
   for (const OperatorLivery& op : kOperatorLiveries) {
-    if (row.Operated.find(op.keyword) == std::string::npos) continue;
-    if (row.Steam) return {kBlack, op.livery.body, kBlack};
-    return op.livery;
+    const size_t at = row.Operated.find(op.keyword);
+    if (at < firstAt) {
+      first = &op;
+      firstAt = at;
+    }
+  }
+  if (first) {
+    if (row.Steam) return {kBlack, first->livery.body, kBlack};
+    return first->livery;
   }
   // Nobody's colours: the engine's name picks a hue, so it keeps its colour from run to run.
   uint32_t hash = 2166136261u;

@@ -92,6 +92,10 @@ class Kit {
     pieces_.Add(UnitCylinder(), at + Vector3{0, 0, sign * 0.1f}, Quaternion::Euler(90, 0, 0), {radius * 2, 0.04f, radius * 2},
                 library_.Glow(glow));
   }
+  // A box that gives off its own light (a destination sign, a lit number board).
+  void Lit(Vector3 centre, Vector3 size, Color glow) {
+    pieces_.Add(UnitBox(), centre, Quaternion::identity(), size, library_.Glow(glow));
+  }
   // A window through both sides of a body `width` across: the glass just outside the sides and a
   // frame standing proud of it.
   void Window(float z0, float z1, float y0, float y1, float width, Color frame, float x = 0.0f) {
@@ -718,8 +722,12 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   kit.Span(mid - tankHalf, mid + tankHalf, shape.tankBottom, deck - 0.3f, width * 0.6f, kIron);
   for (float sign : {-1.0f, 1.0f})
     kit.AcrossX({0, tankY, mid + sign * tankHalf}, (deck - 0.3f - shape.tankBottom) * 0.5f, width * 0.6f, kIron);
-  EndGear(kit, front, 1.0f, width, false);
-  EndGear(kit, rear, -1.0f, width, false);
+  // Knuckle couplers behind the pilots' snowplough plates.
+  for (float sign : {1.0f, -1.0f}) {
+    const float end = sign > 0.0f ? front : rear;
+    Coupler(kit, end, sign, width);
+    kit.Span(std::min(end, end - sign * 0.25f), std::max(end, end - sign * 0.25f), 0.3f, deck - 0.45f, width * 0.9f, kIron);
+  }
 
   // Cab near the front, the short hood ahead of it and the long hood behind.
   const float cabLength = std::clamp(length * 0.16f, 2.2f, 3.4f);
@@ -735,7 +743,12 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   kit.Span(cabRear + 0.25f, cabFront - 0.25f, height - 1.18f, height - 1.1f, width * 0.98f, trim);
   const float noseTop = deck + rise * shape.nose;
   kit.Span(cabFront, front - 0.4f, deck, noseTop, width * (shape.nose > 0.68f ? 0.8f : 0.6f), body);
-  kit.Span(front - 0.55f, front - 0.4f, noseTop - 0.5f, noseTop - 0.2f, 0.5f, kPolished);  // headlamp
+  // Twin headlamps over the nose door, numbers lit beside them; the same at the hood's end.
+  for (float side : {-1.0f, 1.0f}) {
+    kit.Lamp({side * 0.2f, noseTop - 0.35f, front - 0.42f}, 0.11f, 1.0f, kLampWhite);
+    kit.Lamp({side * 0.2f, deck + rise * shape.hood - 0.35f, rear + 0.38f}, 0.11f, -1.0f, kLampWhite);
+    kit.Lit({side * width * 0.22f, noseTop - 0.15f, front - 0.4f}, {0.35f, 0.18f, 0.04f}, Rgb(0.95f, 0.95f, 0.85f));
+  }
   const float hoodTop = deck + rise * shape.hood;
   kit.Span(rear + 0.4f, cabRear, deck, hoodTop, width * 0.66f, body);
   kit.Span(rear + 0.4f, cabRear, deck + rise * 0.32f, deck + rise * 0.4f, width * 0.67f, trim);
@@ -745,7 +758,21 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
     kit.Box({0, hoodTop + shape.wings * 0.5f - 0.2f, wingsFront + 0.2f}, {width * 0.78f, shape.wings + 0.5f, 0.5f}, body, {-35, 0, 0});
   }
   if (shape.hump > 0.0f) kit.Span(cabRear - shape.humpLength, cabRear, deck, hoodTop + shape.hump, width * 0.7f, body);
-  for (float z = rear + 1.4f; z < rear + length * 0.3f; z += 1.5f) kit.Upright({0, hoodTop + 0.05f, z}, 0.55f, 0.1f, kIron);
+  // Radiator fans under their grilles.
+  for (float z = rear + 1.4f; z < rear + length * 0.3f; z += 1.5f) {
+    kit.Upright({0, hoodTop + 0.05f, z}, 0.55f, 0.1f, kIron);
+    for (float turn : {45.0f, -45.0f}) kit.Box({0, hoodTop + 0.11f, z}, {1.05f, 0.03f, 0.05f}, kSteel, {0, turn, 0});
+  }
+  // The horn on the cab roof, the owner's name along the long hood and the number on the cab.
+  kit.AlongZ({0.4f, height + 0.12f, cabRear + 0.6f}, 0.07f, 0.4f, kSteel);
+  const Color letters = LetterColour(body, trim);
+  const std::string owner = OwnerLettering(e.row);
+  if (!owner.empty()) {
+    const float room = cabRear - rear - 1.2f;
+    const float tall = std::min({0.5f, rise * 0.2f, room / LetteringLength(owner)});
+    kit.Letters(owner, width * 0.66f, (rear + 0.4f + cabRear) * 0.5f, deck + rise * 0.5f, tall, letters);
+  }
+  kit.Letters(EngineNumber(e.row), width * 0.94f, (cabRear + cabFront) * 0.5f, deck + (height - 1.18f - deck) * 0.35f, 0.36f, letters);
   kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f - (shape.hump > 0.0f ? shape.humpLength : 0.0f)}, {0.4f, 0.5f, 0.9f}, kIron);
   // Handrails along both walkways, on stanchions.
   for (float side : {-1.0f, 1.0f}) {
@@ -754,28 +781,81 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   }
 }
 
+// A smooth driving end lofted from the body's full section at `end` out to its tip (sign +1
+// ahead of the body, -1 behind it), with its windscreen set into the slope and its headlamps
+// low at the tip.
+void SmoothNose(Kit& kit, const NoseShape& n, float end, float sign, float floor, float roof, float width, float bottom,
+                float bodySquare, Color body) {
+  const float rise = roof - floor;
+  const float hood = n.shoulder > 0.0f ? floor + rise * n.hood : roof, tip = floor + rise * n.tip;
+  auto top = [&](float t) {
+    if (t < n.shoulder) {
+      const float s = t / n.shoulder;
+      return roof - (roof - hood) * s * s * (3.0f - 2.0f * s);
+    }
+    return hood - (hood - tip) * std::pow((t - n.shoulder) / std::max(0.01f, 1.0f - n.shoulder), n.fall);
+  };
+  auto half = [&](float t) { return width * 0.5f * (1.0f - (1.0f - n.tipWidth) * std::pow(t, n.taper)); };
+  constexpr int kSteps = 9;
+  std::vector<LoftSection> sections;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = static_cast<float>(i) / kSteps;
+    sections.push_back({end + sign * n.length * t, half(t), bottom, top(t), bodySquare + (n.square - bodySquare) * t});
+  }
+  // The tip rounds off over its last few hands' breadth.
+  sections.push_back({end + sign * (n.length + 0.15f), half(1.0f) * 0.8f, bottom + 0.1f, top(1.0f) - 0.12f, n.square});
+  if (sign < 0.0f) std::reverse(sections.begin(), sections.end());
+  kit.Shape(LoftedBody(sections, 28), {}, Vector3::one(), body);
+  // The windscreen lies on the slope where the driver sits.
+  const float t = n.screen, dt = 0.04f;
+  const float slope = (top(t + dt) - top(t - dt)) / (2.0f * dt * n.length);
+  const float angle = std::atan(-slope) * 180.0f / 3.14159265f;
+  const float pane = std::clamp(0.9f / std::max(0.3f, std::cos(std::atan(slope))), 0.7f, 2.4f);
+  kit.Box({0, top(t) - 0.03f, end + sign * n.length * t}, {half(t) * 1.5f, 0.1f, pane}, kGlass, {sign * angle, 0, 0});
+  for (float side : {-1.0f, 1.0f})
+    kit.Lamp({side * half(0.92f) * 0.55f, floor + rise * 0.12f, end + sign * (n.length * 0.93f)}, 0.14f, sign, kLampWhite);
+}
+
+// The default nose of a multiple unit whose row gives only its length.
+NoseShape UnitNose(float length) {
+  return {.length = length, .tip = 0.5f, .tipWidth = 0.8f, .fall = 2.0f, .taper = 2.5f, .square = 5.0f, .screen = 0.3f};
+}
+
 void CabUnitEngine(Kit& kit, const EngineParts& e) {
   const EngineLayout& at = e.at;
   const float front = at.Front, rear = -at.Rear, length = at.Length();
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
   const Color body = e.paint.body, trim = e.paint.accent;
+  const BodyShape& shape = BodyShapeFor(e.row);
   const float floor = 1.3f;
-  const float nose = std::clamp(length * 0.16f, 2.0f, 3.2f);
+  NoseShape nose = shape.noseShape;
+  if (nose.length <= 0.0f) nose = BodyShapeFor("F9").noseShape;
+  nose.length = std::min(nose.length, length * 0.25f);
+  const float bodyFront = front - nose.length - 0.15f;
   const int axles = LongestTruck(e.wheels);
   const float mid = (front + rear) * 0.5f;
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.3f : 2.5f);
+  const float roof = height - 0.25f;
 
-  kit.Span(rear, front - nose, floor, height - 0.25f, width, body);
-  kit.Span(rear + 0.2f, front - nose, height - 0.25f, height, width * 0.86f, e.paint.roof);
-  kit.Ball({0, (floor + height - 0.25f) * 0.5f, front - nose}, {width, height - 0.25f - floor, nose * 2.0f}, body);
-  kit.Box({0, height - 0.95f, front - nose + 0.35f}, {width * 0.7f, 0.55f, 0.9f}, kGlass, {-30, 0, 0});
-  kit.Span(rear, front - nose, floor + 0.55f, floor + 0.95f, width + 0.04f, trim);
-  kit.Ball({0, floor + 0.75f, front - nose}, {width + 0.04f, 0.4f, nose * 2.0f + 0.04f}, trim);
-  for (float z = rear + 2.0f; z < front - nose - 3.0f; z += 2.2f) kit.Span(z, z + 1.1f, height - 1.4f, height - 0.9f, width + 0.04f, kGlass);
+  kit.Span(rear, bodyFront, floor, roof, width, body);
+  kit.Roof(rear + 0.1f, bodyFront, roof, width * 0.98f, 0.25f, e.paint.roof);
+  SmoothNose(kit, nose, bodyFront, 1.0f, floor, roof, width, floor - 0.5f, 8.0f, body);
+  // The livery's band along the sides and the cab's framed side windows.
+  kit.Span(rear, bodyFront, floor + 0.55f, floor + 0.95f, width + 0.04f, trim);
+  kit.Window(bodyFront - 1.3f, bodyFront - 0.3f, roof - 1.2f, roof - 0.55f, width, Darker(body, 0.6f));
+  // Portholes and radiator grilles down the engine room.
+  for (float z = rear + length * 0.28f; z < bodyFront - 3.0f; z += 2.6f) kit.Window(z, z + 0.8f, roof - 1.35f, roof - 0.85f, width, kPolished);
+  for (float z = rear + 1.0f; z < rear + length * 0.25f; z += 1.3f) kit.Span(z, z + 1.0f, roof - 0.9f, roof - 0.35f, width + 0.03f, kIron);
+  for (float z = mid - length * 0.1f; z < mid + length * 0.15f; z += 2.2f) kit.Upright({0, roof + 0.22f, z}, 0.5f, 0.08f, kIron);
   kit.Span(rear, front - 0.6f, floor - 0.5f, floor, width * 0.96f, Darker(body, 0.5f));
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.5f, gauge);
-  EndGear(kit, front, 1.0f, width, false);
-  EndGear(kit, rear, -1.0f, width, false);
+  Coupler(kit, front + 0.1f, 1.0f, width);
+  Coupler(kit, rear, -1.0f, width);
+  for (float side : {-1.0f, 1.0f}) kit.Lamp({side * width * 0.35f, roof - 0.5f, rear - 0.05f}, 0.1f, -1.0f, kMarkerRed);
+  // The owner's name along the carbody, the number by the cab.
+  const Color letters = LetterColour(body, trim);
+  kit.Letters(OwnerLettering(e.row), width, (rear + bodyFront) * 0.5f - 1.0f, floor + 1.2f, 0.45f, letters);
+  kit.Letters(EngineNumber(e.row), width, bodyFront - 0.8f, floor + 1.15f, 0.35f, letters);
 }
 
 // A streamlined centre cab with hoods that fall away in steps to both ends, the pantographs on
@@ -789,18 +869,29 @@ void CentreCabBody(Kit& kit, const EngineParts& e, float floor, float roof, bool
   auto hoodTop = [&](float t) { return roof - (roof - floor) * (0.22f + 0.4f * t * t); };
   kit.Span(mid - cabHalf, mid + cabHalf, floor, roof, width, body);
   kit.Span(mid - cabHalf + 0.2f, mid + cabHalf - 0.2f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
-  for (float side : {-1.0f, 1.0f}) kit.Box({side * width * 0.5f, roof - 0.7f, mid}, {0.04f, 0.55f, cabHalf * 1.2f}, kGlass);
-  constexpr int kSteps = 6;
+  kit.Window(mid - cabHalf * 0.6f, mid + cabHalf * 0.6f, roof - 0.95f, roof - 0.4f, width, Darker(body, 0.6f));
+  constexpr int kSteps = 8;
   for (float sign : {1.0f, -1.0f}) {
+    // Each hood a smooth loft falling away to its rounded end, with the pinstripes that run
+    // its length.
+    std::vector<LoftSection> sections;
+    for (int i = 0; i <= kSteps; ++i) {
+      const float t = static_cast<float>(i) / kSteps;
+      sections.push_back({mid + sign * (cabHalf - 0.05f + hoodLength * t), width * 0.5f * (0.97f - 0.14f * t * t), floor, hoodTop(t),
+                          6.0f - 2.5f * t * t});
+    }
+    sections.push_back({mid + sign * (cabHalf + hoodLength + 0.35f), width * 0.3f, floor + 0.1f, hoodTop(1.0f) - 0.2f, 3.0f});
+    if (sign < 0.0f) std::reverse(sections.begin(), sections.end());
+    kit.Shape(LoftedBody(sections, 24), {}, Vector3::one(), body);
     for (int i = 0; i < kSteps; ++i) {
-      const float t0 = static_cast<float>(i) / kSteps, t1 = static_cast<float>(i + 1) / kSteps;
-      const float z0 = mid + sign * (cabHalf + hoodLength * t0), z1 = mid + sign * (cabHalf + hoodLength * t1);
-      kit.Span(std::min(z0, z1), std::max(z0, z1), floor, hoodTop(t1), width * (0.97f - 0.12f * t1 * t1), body);
+      const float t = static_cast<float>(i) / kSteps, z0 = mid + sign * (cabHalf + hoodLength * t);
+      const float z1 = mid + sign * (cabHalf + hoodLength * (t + 1.0f / kSteps));
+      for (float y : {0.55f, 0.7f, 0.85f})
+        kit.Span(std::min(z0, z1), std::max(z0, z1), floor + y, floor + y + 0.04f, width * (0.97f - 0.14f * t * t) + 0.03f, e.paint.accent);
     }
     const float end = mid + sign * (cabHalf + hoodLength);
-    kit.Ball({0, (floor + hoodTop(1.0f)) * 0.5f, end}, {width * 0.85f, hoodTop(1.0f) - floor, 0.8f}, body);
     kit.Box({0, roof - 0.55f, mid + sign * (cabHalf + 0.03f)}, {width * 0.7f, 0.55f, 0.06f}, kGlass);
-    kit.Box({0, hoodTop(1.0f) - 0.25f, end + sign * 0.35f}, {0.4f, 0.3f, 0.1f}, kPolished);  // headlamp
+    kit.Lamp({0, hoodTop(1.0f) - 0.35f, end + sign * 0.3f}, 0.16f, sign, kLampWhite);
     if (pantograph) Pantographs(kit, e.row, {mid + sign * length * 0.28f}, hoodTop((length * 0.28f - cabHalf) / hoodLength));
   }
 }
@@ -816,85 +907,167 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   const float mid = (front + rear) * 0.5f;
   const float bogieAt = length * 0.5f - (axles == 3 ? 3.4f : 2.6f);
 
-  if (BodyShapeFor(e.row.Id).centreCab) {
+  const BodyShape& shape = BodyShapeFor(e.row);
+  const Color frame = Darker(body, 0.6f);
+  const float rounded = shape.noseShape.length;
+  const float bodyFront = front - 0.3f - shape.cabNose - rounded, bodyRear = rear + 0.3f + shape.cabNose + rounded;
+  if (shape.centreCab) {
     CentreCabBody(kit, e, floor, roof, pantograph);
   } else {
-    kit.Span(rear + 0.3f, front - 0.3f, floor, roof, width, body);
-    kit.Span(rear + 0.5f, front - 0.5f, roof, roof + 0.22f, width * 0.85f, e.paint.roof);
-    // Slightly raked cab ends with their windscreens.
+    kit.Span(bodyRear, bodyFront, floor, roof, width, body);
+    kit.Roof(bodyRear + 0.2f, bodyFront - 0.2f, roof, width * 0.9f, 0.22f, e.paint.roof);
     for (float sign : {1.0f, -1.0f}) {
-      const float end = sign > 0 ? front : rear;
-      kit.Span(std::min(end, end - sign * 0.3f), std::max(end, end - sign * 0.3f), floor, roof - 0.6f, width * 0.96f, body);
-      kit.Box({0, roof - 0.55f, end - sign * 0.45f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
+      const float end = sign > 0 ? front : rear, face = sign > 0 ? bodyFront : bodyRear;
+      const bool cab = sign > 0 || !shape.singleCab;
+      if (rounded > 0.0f) {
+        // Rounded ends drawn in from the full section, windscreen and lamps on the curve.
+        SmoothNose(kit, shape.noseShape, face, sign, floor, roof, width, floor, 8.0f, body);
+        continue;
+      }
+      // A flat or slightly raked cab end, behind a low bonnet where the class has one.
+      const float outer = end - sign * 0.3f;
+      kit.Span(std::min(end, outer), std::max(end, outer), floor, roof - 0.6f, width * 0.96f, body);
+      if (shape.cabNose > 0.0f) {
+        const float bonnetTop = floor + (roof - floor) * 0.55f;
+        kit.Span(std::min(outer, face), std::max(outer, face), floor, bonnetTop, width * 0.86f, body);
+        if (shape.cabNose >= 1.5f) {
+          // The route indicator box on the nose.
+          kit.Box({0, bonnetTop + 0.2f, outer - sign * 0.25f}, {width * 0.5f, 0.45f, 0.5f}, body);
+          kit.Lit({0, bonnetTop + 0.2f, outer + sign * 0.01f}, {width * 0.42f, 0.3f, 0.02f}, Rgb(0.9f, 0.9f, 0.85f));
+        }
+      }
+      if (cab) {
+        kit.Box({0, roof - 0.55f, face + sign * 0.05f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
+        kit.Box({0, roof - 0.95f, face + sign * 0.1f}, {width * 0.84f, 0.08f, 0.1f}, frame);
+        kit.Window(std::min(face - sign * 1.3f, face - sign * 0.4f), std::max(face - sign * 1.3f, face - sign * 0.4f), roof - 1.2f,
+                   roof - 0.5f, width, frame);
+      }
       kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
+      for (float side : {-1.0f, 1.0f}) {
+        kit.Lamp({side * width * 0.33f, floor + 0.65f, end}, 0.12f, sign, kLampWhite);
+        kit.Lamp({side * width * 0.38f, floor + 1.0f, end}, 0.07f, sign, kMarkerRed);
+      }
     }
-    for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f) kit.Span(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width + 0.04f, kGlass);
+    // The engine room's windows between the cabs.
+    for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f)
+      if (z > bodyRear + 1.6f && z + 0.9f < bodyFront - 1.6f) kit.Window(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width, frame);
     if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
   }
-  kit.Span(rear + 0.3f, front - 0.3f, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
+  kit.Span(bodyRear, bodyFront, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
   kit.Span(rear, front, floor - 0.45f, floor, width * 0.96f, Darker(body, 0.5f));
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.55f, gauge);
-  EndGear(kit, front, 1.0f, width, true);
-  EndGear(kit, rear, -1.0f, width, true);
+  Buffers(kit, front, 1.0f, width);
+  Buffers(kit, rear, -1.0f, width);
+  // The owner's name along the side, the number towards the front.
+  const Color letters = LetterColour(body, trim);
+  const std::string owner = OwnerLettering(e.row);
+  if (!owner.empty())
+    kit.Letters(owner, width, mid, floor + 1.15f, std::min(0.45f, length * 0.4f / LetteringLength(owner)), letters);
+  kit.Letters(EngineNumber(e.row), width, bodyFront - 2.2f, floor + 1.15f, 0.32f, letters);
 }
 
 // High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
-// differ in the driving end and the window band.
+// differ in the driving end, the section and the doors.
 void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pantograph) {
   const EngineLayout& at = e.at;
   const float front = at.Front, rear = -at.Rear, length = at.Length();
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
   const Color body = e.paint.body, trim = e.paint.accent;
-  const BodyShape& shape = BodyShapeFor(e.row.Id);
-  const float floor = shape.floor > 0.0f ? shape.floor : (style == EngineStyle::Subway ? 1.0f : 1.15f);
+  const BodyShape& shape = BodyShapeFor(e.row);
+  const bool metro = style == EngineStyle::Subway;
+  const float floor = shape.floor > 0.0f ? shape.floor : (metro ? 1.0f : 1.15f);
   const float roof = pantograph ? height - 0.5f : height - 0.1f;
   const float mid = (front + rear) * 0.5f;
   float noseLength = 0.4f;
   if (style == EngineStyle::HighSpeed) noseLength = std::clamp(length * 0.3f, 4.0f, 10.0f);
   if (style == EngineStyle::MultipleUnit) noseLength = 2.4f;
   if (shape.noseLength > 0.0f) noseLength = shape.noseLength;
+  if (shape.noseShape.length > 0.0f) noseLength = shape.noseShape.length;
   const float bodyFront = front - noseLength;
+  const float square = metro ? shape.square : 8.0f;
+  const Color frame = Darker(body, 0.55f);
 
-  kit.Span(rear, bodyFront, floor, roof, width, body);
-  kit.Span(rear + 0.2f, bodyFront, roof, roof + 0.12f, width * 0.8f, e.paint.roof);
-  if (style == EngineStyle::HighSpeed) {
-    // The nose tapers in steps down to a rounded tip, windscreen at its root.
-    const int steps = 6;
-    for (int i = 0; i < steps; ++i) {
-      const float t = static_cast<float>(i) / steps;
-      const float z0 = bodyFront + noseLength * t, z1 = bodyFront + noseLength * (t + 1.0f / steps);
-      const float top = floor + (roof - floor) * (1.0f - 0.62f * std::pow(t + 1.0f / steps, 1.4f));
-      const float w = width * (1.0f - 0.35f * t * t);
-      kit.Span(z0, z1, floor, top, w, body);
-    }
-    kit.Ball({0, floor + (roof - floor) * 0.22f, front - 0.3f}, {width * 0.6f, (roof - floor) * 0.44f, 1.2f}, body);
-    kit.Box({0, floor + (roof - floor) * 0.72f, bodyFront + noseLength * 0.28f}, {width * 0.72f, 0.08f, noseLength * 0.36f}, kGlass, {-22, 0, 0});
-    kit.Span(bodyFront, front - 0.4f, floor + 0.35f, floor + 0.55f, width * 0.9f + 0.04f, trim);
-  } else if (style == EngineStyle::MultipleUnit) {
-    kit.Ball({0, (floor + roof) * 0.5f, bodyFront}, {width, roof - floor, noseLength * 2.0f}, body);
-    kit.Box({0, roof - 0.95f, bodyFront + noseLength * 0.55f}, {width * 0.78f, 0.85f, 0.9f}, kGlass, {-28, 0, 0});
+  // The carbody's section: a tube car's round one, a metro car's near box, a main-line car's
+  // rounded shoulders.
+  kit.Shape(LoftedBody({{rear, width * 0.5f, floor, roof, square}, {bodyFront, width * 0.5f, floor, roof, square}}, 28), {},
+            Vector3::one(), body);
+  if (square > 4.0f) kit.Roof(rear + 0.2f, bodyFront, roof - 0.05f, width * 0.84f, 0.14f, e.paint.roof);
+  if (style != EngineStyle::Subway) {
+    NoseShape nose = shape.noseShape.length > 0.0f ? shape.noseShape : UnitNose(noseLength);
+    SmoothNose(kit, nose, bodyFront, 1.0f, floor, roof, width, floor, square, body);
+    kit.Span(bodyFront, front - noseLength * 0.3f, floor + 0.35f, floor + 0.55f, width * 0.9f + 0.04f, trim);
   } else {
-    kit.Span(bodyFront, front, floor, roof, width * 0.98f, body);
-    kit.Span(front - 0.02f, front + 0.02f, roof - 1.3f, roof - 0.45f, width * 0.75f, kGlass);
-    kit.Box({0, (floor + roof) * 0.5f - 0.2f, front + 0.02f}, {0.8f, (roof - floor) * 0.7f, 0.04f}, Darker(body, 0.6f));
+    // A flat end: the driver's window, the end door with its window (or a second window), the
+    // lit destination sign over them, headlamps below.
+    const float endZ = front;
+    kit.Span(bodyFront, endZ, floor, roof, width * 0.98f, body);
+    const float sill = floor + (roof - floor) * 0.45f, head = roof - 0.35f;
+    const float paneX = shape.endDoor ? width * 0.32f : width * 0.22f;
+    for (float side : {-1.0f, 1.0f}) {
+      kit.Box({side * paneX, (sill + head) * 0.5f, endZ + 0.02f}, {width * 0.26f, head - sill, 0.05f}, kGlass);
+      kit.Box({side * paneX, (sill + head) * 0.5f, endZ + 0.01f}, {width * 0.26f + 0.12f, head - sill + 0.12f, 0.05f}, frame);
+      kit.Lamp({side * width * 0.33f, floor + 0.45f, endZ + 0.05f}, 0.11f, 1.0f, kLampWhite);
+    }
+    if (shape.endDoor) {
+      kit.Box({0, (floor + head) * 0.5f, endZ + 0.015f}, {width * 0.26f, head - floor - 0.1f, 0.04f}, frame);
+      kit.Box({0, (sill + head) * 0.5f, endZ + 0.03f}, {width * 0.18f, head - sill - 0.1f, 0.04f}, kGlass);
+    }
+    kit.Box({0, head + 0.16f, endZ + 0.03f}, {width * 0.5f, 0.2f, 0.04f}, kIron);
+    kit.Lit({0, head + 0.16f, endZ + 0.05f}, {width * 0.44f, 0.14f, 0.02f}, Rgb(1.0f, 0.75f, 0.2f));
+    Coupler(kit, endZ, 1.0f, width, floor - 0.1f);
   }
+  // Doors evenly along the side, the windows between them, each with its frame.
   const float bandBottom = floor + (roof - floor) * 0.42f, bandTop = floor + (roof - floor) * 0.72f;
-  WindowBand(kit, rear + 1.2f, bodyFront - 1.0f, bandBottom, bandTop, width, body, style == EngineStyle::Subway ? 1.6f : 2.2f);
-  kit.Span(rear, bodyFront, bandBottom - 0.35f, bandBottom - 0.15f, width + 0.05f, trim);
-  const int doors = style == EngineStyle::Subway ? 4 : 2;
-  for (int d = 0; d < doors; ++d) {
-    const float z = rear + (length - noseLength) * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors);
-    kit.Span(z - 0.65f, z + 0.65f, floor + 0.1f, bandTop, width + 0.07f, Darker(trim, 0.7f));
+  const int doors = metro ? shape.doors : 2;
+  const float doorWidth = metro ? 1.3f : 1.1f;
+  std::vector<float> doorAt;
+  for (int d = 0; d < doors; ++d)
+    doorAt.push_back(rear + (bodyFront - rear) * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors));
+  for (float z : doorAt) {
+    kit.Span(z - doorWidth * 0.5f, z + doorWidth * 0.5f, floor + 0.1f, bandTop + 0.2f, width + 0.05f, Darker(trim, 0.7f));
+    kit.Span(z - 0.02f, z + 0.02f, floor + 0.1f, bandTop + 0.2f, width + 0.07f, kIron);  // where the leaves meet
+    for (float leaf : {-1.0f, 1.0f})
+      kit.Span(z + leaf * doorWidth * 0.25f - 0.15f, z + leaf * doorWidth * 0.25f + 0.15f, bandBottom, bandTop, width + 0.07f, kGlass);
   }
+  std::vector<float> gaps{rear + 0.8f};
+  for (float z : doorAt) {
+    gaps.push_back(z - doorWidth * 0.5f - 0.3f);
+    gaps.push_back(z + doorWidth * 0.5f + 0.3f);
+  }
+  gaps.push_back(bodyFront - (metro ? 0.9f : 1.2f));
+  const float pane = metro ? 1.4f : 1.8f;
+  for (size_t g = 0; g + 1 < gaps.size(); g += 2) {
+    const float z0 = gaps[g], z1 = gaps[g + 1];
+    const int panes = std::max(0, static_cast<int>((z1 - z0) / pane));
+    for (int p = 0; p < panes; ++p) {
+      const float w0 = z0 + (z1 - z0) * static_cast<float>(p) / static_cast<float>(panes) + 0.1f;
+      kit.Window(w0, z0 + (z1 - z0) * static_cast<float>(p + 1) / static_cast<float>(panes) - 0.1f, bandBottom, bandTop, width, frame);
+    }
+  }
+  kit.Span(rear, bodyFront, bandBottom - 0.35f, bandBottom - 0.15f, width + 0.05f, trim);
+  if (shape.fluted)
+    for (float y = floor + 0.25f; y < bandBottom - 0.45f; y += 0.16f) kit.Span(rear + 0.2f, bodyFront - 0.2f, y, y + 0.05f, width + 0.04f, Darker(body, 0.85f));
   const float bogieAt = length * 0.5f - 3.0f;
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.45f, gauge);
   kit.Span(rear, front - noseLength * 0.5f, floor - 0.4f, floor, width * 0.9f, Darker(body, 0.4f));
+  // The gangway at the inner end and its marker lamps.
+  kit.Span(rear - 0.2f, rear + 0.05f, floor + 0.1f, roof - 0.3f, 1.2f, kIron);
+  for (float side : {-1.0f, 1.0f}) kit.Lamp({side * width * 0.36f, floor + 0.45f, rear - 0.05f}, 0.09f, -1.0f, kMarkerRed);
   if (pantograph) Pantographs(kit, e.row, {mid - length * 0.25f}, roof + 0.1f);
   if (shape.roofPack > 0.0f) {
     // A diesel unit's engine and radiators ride on the roof, with their exhaust.
     kit.Span(mid - shape.roofPack * 0.5f, mid + shape.roofPack * 0.5f, roof, roof + 0.45f, width * 0.7f, e.paint.roof);
     kit.Upright({0.3f, roof + 0.6f, mid + shape.roofPack * 0.3f}, 0.12f, 0.4f, kIron);
   }
+  // The owner's name between the doors and the car's number by the driving end.
+  const Color letters = LetterColour(body, trim);
+  const std::string owner = OwnerLettering(e.row);
+  if (!owner.empty() && doorAt.size() >= 2) {
+    const float room = doorAt[doorAt.size() / 2] - doorAt[doorAt.size() / 2 - 1] - doorWidth - 0.6f;
+    const float tall = std::min(0.32f, room / std::max(0.1f, LetteringLength(owner)));
+    kit.Letters(owner, width, (doorAt[doorAt.size() / 2] + doorAt[doorAt.size() / 2 - 1]) * 0.5f, floor + 0.3f, tall, letters);
+  }
+  kit.Letters(EngineNumber(e.row), width, bodyFront - 0.8f, floor + 0.3f, 0.26f, letters);
 }
 
 void HandCarEngine(Kit& kit, const EngineParts& e) {
@@ -955,19 +1128,49 @@ VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
     return kit.Finish(engine.Id + "B");
   }
   const bool toy = engine.Kids;
+  const BodyShape& shape = BodyShapeFor(engine);
   const float top = toy ? at.Height * 0.62f : std::min(at.Height * 0.78f, 3.6f);
+  const Color body = paint.body, trim = paint.accent;
   kit.Span(-half, half, 0.7f, 1.2f, at.Gauge * 0.8f, kIron);
-  kit.Span(-half, half, 1.2f, top, width, paint.body);
-  kit.Span(-half - 0.02f, half + 0.02f, top - 0.25f, top - 0.1f, width + 0.04f, paint.accent);
-  kit.Span(-half + 0.4f, half * 0.6f, top, top + 0.4f, width * 0.8f, kCoal);
-  kit.Upright({0, top + 0.1f, -half + 0.7f}, 0.3f, 0.2f, kIron);
+  kit.Span(-half, half, 1.2f, top, width, body);
+  kit.Span(-half - 0.02f, half + 0.02f, top - 0.25f, top - 0.1f, width + 0.04f, trim);
+  if (shape.american || toy) {
+    // The coal space ahead, boarded up above the tank, and the water hatch behind it.
+    kit.Span(half * 0.1f, half - 0.15f, top, top + 0.4f, width * 0.97f, body);
+    kit.Span(half * 0.1f + 0.1f, half - 0.3f, top + 0.1f, top + 0.5f, width * 0.86f, kCoal);
+    kit.Upright({0, top + 0.1f, -half * 0.5f}, 0.35f, 0.2f, kIron);
+  } else {
+    // Coal rails flared out over the coal, and a lined panel on each side.
+    const float railFront = half - 0.2f, railRear = -half * 0.35f;
+    for (float side : {-1.0f, 1.0f})
+      kit.Box({side * (width * 0.5f + 0.04f), top + 0.2f, (railFront + railRear) * 0.5f}, {0.05f, 0.45f, railFront - railRear}, body,
+              {0, 0, side * -18.0f});
+    kit.Span(railRear + 0.1f, railFront - 0.1f, top, top + 0.38f, width * 0.86f, kCoal);
+    kit.Upright({0, top + 0.1f, -half + 0.8f}, 0.3f, 0.2f, kIron);
+    kit.Lining(-half + 0.3f, half - 0.3f, 1.45f, top - 0.4f, width, trim);
+  }
+  // The owner's name along the tank, as large as the panel holds.
+  const std::string owner = toy ? std::string() : OwnerLettering(engine);
+  if (!owner.empty()) {
+    const float letters = std::min({0.55f, (top - 1.2f) * 0.3f, (2.0f * half - 1.2f) / LetteringLength(owner)});
+    kit.Letters(owner, width, 0.0f, (1.2f + top) * 0.5f - letters * 0.5f, letters, LetterColour(body, trim));
+  }
+  // The tender's wheels: a rigid frame, or a truck at each end; a short tender runs on one.
   if (half > 3.0f && !toy) {
-    Bogie(kit, half - 1.8f, 2, 0.45f, at.Gauge, kIron);
-    Bogie(kit, -half + 1.8f, 2, 0.45f, at.Gauge, kIron);
+    if (shape.tenderAxles == 0) {
+      Bogie(kit, 0, shape.tenderRigid, 0.5f, at.Gauge, kIron);
+    } else {
+      // Six-wheeled trucks need a tender long enough to keep them apart.
+      const int axles = half < 4.3f ? 2 : shape.tenderAxles;
+      const float inset = axles >= 3 ? 2.1f : 1.8f;
+      for (float sign : {1.0f, -1.0f}) Bogie(kit, sign * (half - inset), axles, 0.45f, at.Gauge, kIron);
+    }
   } else {
     Bogie(kit, 0, 2, toy ? 0.4f : 0.5f, at.Gauge, kIron);
   }
-  EndGear(kit, -half, -1.0f, width, true);
+  if (shape.american) Coupler(kit, -half, -1.0f, width);
+  else Buffers(kit, -half, -1.0f, width);
+  for (float side : {-1.0f, 1.0f}) kit.Lamp({side * width * 0.35f, top - 0.5f, -half - 0.05f}, 0.1f, -1.0f, kMarkerRed);
   return kit.Finish(engine.Id + "Tender");
 }
 
