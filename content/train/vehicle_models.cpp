@@ -663,8 +663,9 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   // The slide bars the crosshead runs along.
   for (float side : {-1.0f, 1.0f})
     kit.Box({side * (gauge * 0.5f + 0.34f), 1.1f, gear.Rods.CylinderZ - 0.7f}, {0.06f, 0.05f, 1.4f}, kSteel);
-  // Splashers over drivers taller than the running board.
-  if (driverRadius * 2.0f > deck - 0.1f)
+  // Splashers over drivers taller than the running board (an American running board rides
+  // above its drivers).
+  if (driverRadius * 2.0f > deck - 0.1f && !shape.american)
     for (float side : {-1.0f, 1.0f})
       kit.Span(gear.Axles[static_cast<size_t>(lastDriver)].Z - driverRadius - 0.05f,
                gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 0.05f, deck, driverRadius * 2.0f + 0.12f,

@@ -296,8 +296,10 @@ TEST(VehicleModels, EveryPairOfEnginesDiffersInSideView) {
   }
   for (const RosterRow& a : Rows())
     for (const RosterRow& b : Rows()) {
-      // One class in another livery shares its shape.
-      if (b.Index <= a.Index || a.Id == b.Id) continue;
+      // One class in another livery shares its shape: the same Id and the same facts. The toys
+      // share an Id but not their wheels: a tank engine and a tender engine are told apart.
+      const bool oneClass = a.Id == b.Id && a.Wheel == b.Wheel && a.Length == b.Length && a.Height == b.Height && a.Width == b.Width;
+      if (b.Index <= a.Index || oneClass) continue;
       const float differs = views[static_cast<size_t>(a.Index)].Differs(views[static_cast<size_t>(b.Index)]);
       EXPECT_GE(differs, 0.05f) << a.Id << " (" << a.Index << ") and " << b.Id << " (" << b.Index << ")";
     }
