@@ -40,6 +40,7 @@ constexpr Color kPolished = Rgb(0.68f, 0.69f, 0.7f);
 constexpr Color kBufferRed = Rgb(0.7f, 0.1f, 0.08f);
 constexpr Color kCoal = Rgb(0.06f, 0.06f, 0.06f);
 constexpr Color kWood = Rgb(0.45f, 0.3f, 0.17f);
+constexpr Color kPorcelain = Rgb(0.82f, 0.8f, 0.74f);
 
 Color Darker(Color c, float f) { return Rgb(c.r * f, c.g * f, c.b * f); }
 
@@ -208,6 +209,13 @@ int CarsInUnit(const RosterRow& row, const EngineLayout& at) {
   return 1;
 }
 
+// A ribbed roof insulator standing along +Y.
+const std::shared_ptr<Mesh>& InsulatorShape() {
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.6f, 0.0f}, {0.6f, 0.15f}, {1.0f, 0.2f}, {0.6f, 0.35f}, {1.0f, 0.45f},
+                                                         {0.6f, 0.6f}, {1.0f, 0.7f}, {0.6f, 0.85f}, {0.6f, 1.0f}}, 10);
+  return mesh;
+}
+
 // Pantographs on the roof: the base stays in the body, the arms and head are described for the
 // gear so that they can rise to the contact wire at the engine's wire height.
 void Pantographs(Kit& kit, const RosterRow& row, std::vector<float> at, float roof) {
@@ -219,6 +227,11 @@ void Pantographs(Kit& kit, const RosterRow& row, std::vector<float> at, float ro
   const float wire = row.ElectricWiresOffset > 0.0f ? row.ElectricWiresOffset : 5.5f;
   for (float z : at) {
     kit.Box({0, roof + 0.12f, z}, {1.2f, 0.24f, 1.4f}, kSteel);
+    // The frame stands on ribbed insulators, the line to the roof's breaker on one more.
+    for (float side : {-0.7f, 0.7f})
+      for (float end : {-0.55f, 0.55f}) kit.Shape(InsulatorShape(), {side, roof, z + end}, {0.09f, 0.26f, 0.09f}, kPorcelain);
+    kit.Shape(InsulatorShape(), {0, roof, z - 1.1f}, {0.08f, 0.3f, 0.08f}, kPorcelain);
+    kit.Span(z - 1.1f, z - 0.7f, roof + 0.28f, roof + 0.32f, 0.05f, kPolished);
     for (float side : {-0.45f, 0.45f})
       for (float end : {-0.5f, 0.5f}) kit.Upright({side, roof + 0.3f, z + end}, 0.07f, 0.14f, kPolished);
     PantographSpot spot;
@@ -312,6 +325,15 @@ void Coupler(Kit& kit, float z, float sign, float width, float y = 1.0f) {
   kit.Box({0, y, z + sign * 0.2f}, {0.3f, 0.26f, 0.5f}, kIron);
   kit.Box({0, y, z + sign * 0.5f}, {0.42f, 0.36f, 0.2f}, kIron);
   kit.Span(std::min(z, z + sign * 0.08f), std::max(z, z + sign * 0.08f), y + 0.3f, y + 0.34f, width * 0.6f, kSteel);
+}
+
+// Grab rails either side of a cab door at z, with the steps below it.
+void CabDoorRails(Kit& kit, float z, float floor, float width) {
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * (width * 0.5f + 0.06f);
+    for (float dz : {-0.35f, 0.35f}) kit.Box({x, floor + 0.55f, z + dz}, {0.04f, 1.5f, 0.04f}, kPolished);
+    for (float y : {floor - 0.55f, floor - 0.2f}) kit.Box({side * (width * 0.5f - 0.1f), y, z}, {0.3f, 0.05f, 0.6f}, kSteel);
+  }
 }
 
 // The fixed dimensions of a steam engine's body, front to back.
@@ -844,6 +866,7 @@ void CabUnitEngine(Kit& kit, const EngineParts& e) {
   // The livery's band along the sides and the cab's framed side windows.
   kit.Span(rear, bodyFront, floor + 0.55f, floor + 0.95f, width + 0.04f, trim);
   kit.Window(bodyFront - 1.3f, bodyFront - 0.3f, roof - 1.2f, roof - 0.55f, width, Darker(body, 0.6f));
+  CabDoorRails(kit, bodyFront - 2.0f, floor, width);
   // Portholes and radiator grilles down the engine room.
   for (float z = rear + length * 0.28f; z < bodyFront - 3.0f; z += 2.6f) kit.Window(z, z + 0.8f, roof - 1.35f, roof - 0.85f, width, kPolished);
   for (float z = rear + 1.0f; z < rear + length * 0.25f; z += 1.3f) kit.Span(z, z + 1.0f, roof - 0.9f, roof - 0.35f, width + 0.03f, kIron);
@@ -942,6 +965,7 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
         kit.Box({0, roof - 0.95f, face + sign * 0.1f}, {width * 0.84f, 0.08f, 0.1f}, frame);
         kit.Window(std::min(face - sign * 1.3f, face - sign * 0.4f), std::max(face - sign * 1.3f, face - sign * 0.4f), roof - 1.2f,
                    roof - 0.5f, width, frame);
+        CabDoorRails(kit, face - sign * 1.9f, floor, width);
       }
       kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
       for (float side : {-1.0f, 1.0f}) {
@@ -964,7 +988,7 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
   const std::string owner = OwnerLettering(e.row);
   if (!owner.empty())
     kit.Letters(owner, width, mid, floor + 1.15f, std::min(0.45f, length * 0.4f / LetteringLength(owner)), letters);
-  kit.Letters(EngineNumber(e.row), width, bodyFront - 2.2f, floor + 1.15f, 0.32f, letters);
+  kit.Letters(EngineNumber(e.row), width, bodyFront - 3.4f, floor + 1.15f, 0.32f, letters);
 }
 
 // High-speed power cars, multiple-unit driving cars and metro cars share a carriage body; they
