@@ -90,12 +90,12 @@ class Kit {
   // A lamp facing ahead (sign +1) or behind (-1): its housing and a lens that glows.
   void Lamp(Vector3 at, float radius, float sign, Color glow) {
     AlongZ(at, radius * 1.3f, 0.2f, kIron);
-    pieces_.Add(UnitCylinder(), at + Vector3{0, 0, sign * 0.1f}, Quaternion::Euler(90, 0, 0), {radius * 2, 0.04f, radius * 2},
-                library_.Glow(glow));
+    Place(UnitCylinder(), at + Vector3{0, 0, sign * 0.1f}, Quaternion::Euler(90, 0, 0), {radius * 2, 0.04f, radius * 2},
+          library_.Glow(glow));
   }
   // A box that gives off its own light (a destination sign, a lit number board).
   void Lit(Vector3 centre, Vector3 size, Color glow) {
-    pieces_.Add(UnitBox(), centre, Quaternion::identity(), size, library_.Glow(glow));
+    Place(UnitBox(), centre, Quaternion::identity(), size, library_.Glow(glow));
   }
   // A window through both sides of a body `width` across: the glass just outside the sides and a
   // frame standing proud of it.
@@ -113,26 +113,39 @@ class Kit {
     if (text.empty()) return;
     const std::shared_ptr<Mesh> line = LetteringMesh(text);
     const float half = LetteringLength(text) * height * 0.5f, x = width * 0.5f + 0.03f;
-    Add(line, {x, y, z - half}, Quaternion::identity(), {1, height, height}, colour);
-    Add(line, {-x, y, z + half}, Quaternion::Euler(0, 180, 0), {1, height, height}, colour);
+    Add(line, {x, y, z - half}, Quaternion::identity(), {1, height, height}, colour, true);
+    Add(line, {-x, y, z + half}, Quaternion::Euler(0, 180, 0), {1, height, height}, colour, true);
   }
   // Lining: a thin painted rectangle on both sides of a body `width` across.
   void Lining(float z0, float z1, float y0, float y1, float width, Color colour) {
     constexpr float kLine = 0.05f;
-    Span(z0, z1, y1 - kLine, y1, width + 0.03f, colour);
-    Span(z0, z1, y0, y0 + kLine, width + 0.03f, colour);
-    for (float z : {z0, z1 - kLine}) Span(z, z + kLine, y0, y1, width + 0.03f, colour);
+    for (float y : {y1 - kLine, y0}) Add(UnitBox(), {0, y + kLine * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width + 0.03f, kLine, z1 - z0}, colour, true);
+    for (float z : {z0, z1 - kLine}) Add(UnitBox(), {0, (y0 + y1) * 0.5f, z + kLine * 0.5f}, Quaternion::identity(), {width + 0.03f, y1 - y0, kLine}, colour, true);
   }
   // A curved roof over z0..z1: a flattened drum `rise` high whose widest line lies at y.
   void Roof(float z0, float z1, float y, float width, float rise, Color colour) {
     Add(UnitCylinder(), {0, y, (z0 + z1) * 0.5f}, Quaternion::Euler(90, 0, 0), {width, z1 - z0, rise * 2.0f}, colour);
   }
 
+  // From now on the kit also gathers the far look: every piece but those smaller than a hand
+  // and the painted text.
+  void KeepFarLook() { farLook_ = true; }
+
   // The merged model.
   VehicleModel Finish(const std::string& name) {
     VehicleModel model;
     if (pieces_.empty()) return model;
     pieces_.MergeInto(model, name);
+    if (farLook_ && farPieces_ < pieceCount_) {
+      VehicleModel far;
+      far_.MergeInto(far, name + " Far");
+      model.FarShape = far.Shape;
+      model.FarMaterials = std::move(far.Materials);
+      model.FarDistance = kFarLook;
+      VehicleModel shadow;
+      shadow_.MergeInto(shadow, name + " Shadow");
+      model.ShadowShape = shadow.Shape;
+    }
     if (!gear_.Tyre) gear_.Tyre = library_.Paint(kIron);
     if (!gear_.Hub) gear_.Hub = library_.Paint(kSteel);
     if (!gear_.Rod) gear_.Rod = library_.Paint(kPolished);
@@ -143,12 +156,32 @@ class Kit {
   }
 
  private:
-  void Add(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale, Color colour) {
-    pieces_.Add(mesh, centre, rotation, scale, library_.Paint(colour));
+  // At 1280x720 a unit is some 620 / distance pixels: beyond 70 units a hand's breadth is a few
+  // pixels, and the details it leaves out would only shimmer.
+  static constexpr float kFarLook = 70.0f;
+  static constexpr float kDetail = 0.45f;  // pieces smaller than this every way are details
+
+  void Add(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale, Color colour,
+           bool detail = false) {
+    Place(mesh, centre, rotation, scale, library_.Paint(colour), detail);
+  }
+  void Place(const std::shared_ptr<Mesh>& mesh, Vector3 centre, Quaternion rotation, Vector3 scale,
+             std::shared_ptr<Material> material, bool detail = false) {
+    ++pieceCount_;
+    const Vector3 size = Vector3::Scale(mesh->bounds.size(), scale);
+    detail = detail || std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}) < kDetail;
+    if (farLook_ && !detail) {
+      far_.Add(mesh, centre, rotation, scale, material);
+      shadow_.Add(mesh, centre, rotation, scale, library_.Paint(kIron));
+      ++farPieces_;
+    }
+    pieces_.Add(mesh, centre, rotation, scale, std::move(material));
   }
 
   ModelLibrary& library_;
-  ModelPieces pieces_;
+  ModelPieces pieces_, far_, shadow_;
+  bool farLook_ = false;
+  int pieceCount_ = 0, farPieces_ = 0;
   RunningGear gear_;
   int trucks_ = 0;
 };
@@ -1110,6 +1143,7 @@ void HandCarEngine(Kit& kit, const EngineParts& e) {
 
 VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
   Kit kit(library);
+  kit.KeepFarLook();
   const EngineLayout layout = EngineLayoutFor(row);
   const EngineParts parts{row, layout, LiveryFor(row), ParseWheelArrangement(row.Wheel, CarsInUnit(row, layout))};
   const int index = std::clamp(row.Index, 0, train::kRosterSize - 1);
@@ -1136,6 +1170,7 @@ VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
 
 VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
   Kit kit(library);
+  kit.KeepFarLook();
   const EngineLayout at = EngineLayoutFor(engine);
   const Livery paint = LiveryFor(engine);
   const float half = at.TenderLength * 0.5f;

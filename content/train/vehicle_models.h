@@ -26,6 +26,12 @@ struct VehicleModel {
   std::shared_ptr<Mesh> Shape;                         // one sub-mesh per material
   std::vector<std::shared_ptr<Material>> Materials;    // material i draws sub-mesh i
   RunningGear Gear;                                    // wheels and rods, kept apart so they can turn
+  // The look from far away and the shape its shadow takes: the body without the parts smaller
+  // than a hand (lettering, lamps, rails, frames); none keeps the one look.
+  std::shared_ptr<Mesh> FarShape;
+  std::vector<std::shared_ptr<Material>> FarMaterials;
+  std::shared_ptr<Mesh> ShadowShape;                   // the far look in one sub-mesh: one shadow draw
+  float FarDistance = 0.0f;                            // beyond this the far look is drawn
 };
 
 // Distance between rail centres of the standard track.
