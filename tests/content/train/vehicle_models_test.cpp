@@ -131,8 +131,9 @@ TEST(VehicleModels, EveryEngineHasAFarLookOfItsOwnSizeWithoutItsDetails) {
     if (EngineLayoutFor(row).HasTender) models.push_back(&library.Tender(row));
     for (const VehicleModel* model : models) {
       if (!model->FarShape) {
-        // Only a model with nothing smaller than a hand keeps its one look at every distance.
-        EXPECT_EQ(row.Id, "StephensonRocket");
+        // Only a model with nothing smaller than a hand (the Rocket, the hand car) keeps its
+        // one look at every distance, and that is a cheap one.
+        EXPECT_LT(model->Shape->triangles.size() / 3, 1000u);
         continue;
       }
       ASSERT_TRUE(model->ShadowShape);
