@@ -156,7 +156,7 @@ constexpr std::array<NamedLivery, 13> kNamedLiveries{{
 // Engines whose facts alone (style, size, wheels) would give them the shape of another: the
 // builders' house styles and the features a spotter knows them by.
 constexpr BodyShape kDefaultShape{};
-constexpr std::array<BodyShape, 56> kBodyShapes{{
+constexpr std::array<BodyShape, 60> kBodyShapes{{
     // GE's tall hoods with radiator wings at the rear; EMD's lower hoods and flat radiators.
     {.id = "C36", .nose = 0.55f, .hood = 0.86f, .wings = 0.3f, .tank = 0.34f},
     {.id = "SD40", .nose = 0.48f, .hood = 0.74f, .tank = 0.28f, .tankBottom = 0.6f},
@@ -209,7 +209,12 @@ constexpr std::array<BodyShape, 56> kBodyShapes{{
     {.id = "ST44700", .cabNose = 1.0f},
     {.id = "BRClass66", .cabNose = 0.5f},
     {.id = "CHS4", .noseShape = {.length = 1.4f, .tip = 0.8f, .tipWidth = 0.86f, .fall = 2.0f, .taper = 2.0f, .square = 5.0f, .screen = 0.2f}},
-    {.id = "WDP4", .singleCab = true},
+    {.id = "WDP4", .singleCab = true, .roofLamp = true},
+    {.id = "WAP7", .roofLamp = true},
+    {.id = "TEP70", .noseShape = {.length = 0.9f, .tip = 0.72f, .tipWidth = 0.9f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.3f}},
+    // The 70-tonner: a centre cab between two low hoods.
+    {.id = "GE70", .nose = 0.66f, .hood = 0.66f, .centreCab = true},
+    {.id = "EP1", .roofLamp = true},
     // Steam tender engines: each one's chimney, domes, casing and home railway's fittings.
     {.id = "Steam444", .chimney = Chimney::Plain, .casing = Casing::Shroud, .domes = 0, .american = true},
     {.id = "FlyingScotsman", .chimney = Chimney::Capped, .domes = 1, .tenderAxles = 0, .tenderRigid = 4},

@@ -126,8 +126,9 @@ struct BodyShape {
   float humpLength = 3.0f; // and its length
   float tank = 0.3f;       // fuel tank's share of the length
   float tankBottom = 0.45f;  // fuel tank's underside above the rail
-  // Box-cab electrics.
-  bool centreCab = false;  // a streamlined centre cab with stepped hoods to both ends
+  // Box cabs and hood units.
+  bool centreCab = false;  // a centre cab: the box cab's with hoods falling to both ends, or a
+                           // switcher's between two hoods of one height
   // Tank engines.
   float sideTanks = 0.7f;  // side tanks' share of the boiler's length
   float bunker = 0.55f;    // coal bunker's top, as a share of the height from deck to roof
@@ -145,6 +146,7 @@ struct BodyShape {
   // Box cabs.
   float cabNose = 0.0f;    // a short bonnet ahead of each cab's windscreen
   bool singleCab = false;  // a cab at the front only; the rear end is plain
+  bool roofLamp = false;   // a headlamp at the top of each cab front
   // Steam engines.
   Chimney chimney = Chimney::Plain;
   Casing casing = Casing::None;

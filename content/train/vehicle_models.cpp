@@ -399,10 +399,11 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
   }
   const Color smokebox = Darker(kIron, 1.4f);
   kit.AlongZ({0, y, f.boilerFront + f.smokebox * 0.5f}, frontRadius * 1.04f, f.smokebox, toy ? f.body : smokebox);
-  // The smokebox door, dished, with its dart.
-  kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
+  // The smokebox door, dished, with its dart (a wedge casing closes over it).
+  if (shape.casing != Casing::Wedge)
+    kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
+  if (!toy && shape.casing != Casing::Wedge) kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
   if (!toy) {
-    kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
     // Handrails along both sides of the boiler, on their knobs.
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (r + 0.1f), hy = y + r * 0.45f;
@@ -724,7 +725,7 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
     for (float side : {-1.0f, 1.0f})
       kit.Span(gear.Axles[static_cast<size_t>(lastDriver)].Z - driverRadius - 0.05f,
                gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 0.05f, deck, driverRadius * 2.0f + 0.12f,
-               0.14f, trim, side * (gauge * 0.5f + 0.1f));
+               0.14f, toy ? trim : body, side * (gauge * 0.5f + 0.1f));
   if (toy) return;
   // Walschaerts valve gear: the expansion link hung ahead of the leading driver, the radius rod
   // forward to the valve chest, the combination lever at the crosshead and the reach rod back
@@ -766,7 +767,7 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   const int axles = LongestTruck(e.wheels);
   const float wheel = 0.5f;
 
-  const BodyShape& shape = BodyShapeFor(e.row.Id);
+  const BodyShape& shape = BodyShapeFor(e.row);
 
   kit.Span(rear, front, deck - 0.3f, deck, width, Darker(body, 0.55f));
   kit.Span(rear, front, deck - 0.45f, deck - 0.3f, width * 0.98f, trim);
@@ -785,9 +786,10 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
     kit.Span(std::min(end, end - sign * 0.25f), std::max(end, end - sign * 0.25f), 0.3f, deck - 0.45f, width * 0.9f, kIron);
   }
 
-  // Cab near the front, the short hood ahead of it and the long hood behind.
+  // Cab near the front, the short hood ahead of it and the long hood behind; a centre-cab
+  // switcher has its cab between two hoods of one height.
   const float cabLength = std::clamp(length * 0.16f, 2.2f, 3.4f);
-  const float cabFront = front - std::clamp(length * 0.2f, 1.5f, 4.2f);
+  const float cabFront = shape.centreCab ? mid + cabLength * 0.5f : front - std::clamp(length * 0.2f, 1.5f, 4.2f);
   const float cabRear = cabFront - cabLength;
   const float rise = height - deck;
   kit.Span(cabRear, cabFront, deck, height - 0.1f, width * 0.94f, body);
@@ -993,6 +995,7 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
           kit.Lit({0, bonnetTop + 0.2f, outer + sign * 0.01f}, {width * 0.42f, 0.3f, 0.02f}, Rgb(0.9f, 0.9f, 0.85f));
         }
       }
+      if (cab && shape.roofLamp) kit.Lamp({0, roof - 0.1f, face + sign * 0.12f}, 0.16f, sign, kLampWhite);
       if (cab) {
         kit.Box({0, roof - 0.55f, face + sign * 0.05f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
         kit.Box({0, roof - 0.95f, face + sign * 0.1f}, {width * 0.84f, 0.08f, 0.1f}, frame);
