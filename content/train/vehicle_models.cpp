@@ -386,6 +386,7 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
   const float r = f.boilerRadius, y = f.boilerY;
   const float length = f.boilerFront - f.cabFront;
   const float frontRadius = shape.tapered ? r * 0.84f : r;
+  if (shape.casing == Casing::Wedge) return;  // all of it inside the casing
   if (shape.tapered)
     kit.Shape(TaperedBoilerShape(), {0, y, f.cabFront}, {r, length, r}, f.body, {90, 0, 0});
   else
@@ -399,11 +400,10 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
   }
   const Color smokebox = Darker(kIron, 1.4f);
   kit.AlongZ({0, y, f.boilerFront + f.smokebox * 0.5f}, frontRadius * 1.04f, f.smokebox, toy ? f.body : smokebox);
-  // The smokebox door, dished, with its dart (a wedge casing closes over it).
-  if (shape.casing != Casing::Wedge)
-    kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
-  if (!toy && shape.casing != Casing::Wedge) kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
+  // The smokebox door, dished, with its dart.
+  kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
   if (!toy) {
+    kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
     // Handrails along both sides of the boiler, on their knobs.
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (r + 0.1f), hy = y + r * 0.45f;
@@ -412,7 +412,7 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
         kit.Box({side * (r + 0.04f), hy, z}, {0.14f, 0.05f, 0.05f}, kPolished);
     }
   }
-  if (shape.casing == Casing::Wedge || shape.casing == Casing::Shroud) return;  // domes and chimney under the casing
+  if (shape.casing == Casing::Shroud) return;  // domes and chimney under the casing
   const float chimneyZ = f.boilerFront + f.smokebox * 0.5f;
   const float chimneyBase = y + frontRadius * 0.8f;
   const float chimneyTop = toy ? f.height : std::max(f.height - 0.05f, chimneyBase + 0.6f);
