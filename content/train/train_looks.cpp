@@ -108,7 +108,7 @@ struct OperatorLivery {
 
 // The first operator that a roster entry names decides; steam engines keep a black body with the
 // operator's colour as trim unless their row says otherwise below.
-constexpr std::array<OperatorLivery, 20> kOperatorLiveries{{
+constexpr std::array<OperatorLivery, 21> kOperatorLiveries{{
     {"BNSF", {Rgb(0.9f, 0.45f, 0.12f), kBlack, Rgb(0.2f, 0.2f, 0.2f)}},
     {"Union Pacific", {Rgb(0.95f, 0.75f, 0.12f), Rgb(0.55f, 0.55f, 0.57f), Rgb(0.55f, 0.55f, 0.57f)}},
     {"Amtrak", {kSilver, Rgb(0.12f, 0.25f, 0.6f), kSilver}},
@@ -129,6 +129,7 @@ constexpr std::array<OperatorLivery, 20> kOperatorLiveries{{
     {"Czech", {kWhite, Rgb(0.15f, 0.3f, 0.65f), kGrey}},
     {"PKP", {Rgb(0.2f, 0.45f, 0.25f), Rgb(0.9f, 0.8f, 0.2f), kGrey}},
     {"Moscow", {Rgb(0.2f, 0.4f, 0.65f), Rgb(0.85f, 0.85f, 0.8f), kGrey}},
+    {"London Underground", {Rgb(0.88f, 0.88f, 0.9f), Rgb(0.8f, 0.1f, 0.1f), Rgb(0.2f, 0.3f, 0.6f)}},
 }};
 
 struct NamedLivery {

@@ -41,6 +41,7 @@ constexpr Color kBufferRed = Rgb(0.7f, 0.1f, 0.08f);
 constexpr Color kCoal = Rgb(0.06f, 0.06f, 0.06f);
 constexpr Color kWood = Rgb(0.45f, 0.3f, 0.17f);
 constexpr Color kPorcelain = Rgb(0.82f, 0.8f, 0.74f);
+constexpr Color kStainless = Rgb(0.72f, 0.74f, 0.76f);
 
 Color Darker(Color c, float f) { return Rgb(c.r * f, c.g * f, c.b * f); }
 
@@ -1033,8 +1034,9 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   const EngineLayout& at = e.at;
   const float front = at.Front, rear = -at.Rear, length = at.Length();
   const float width = at.Width, height = at.Height, gauge = at.Gauge;
-  const Color body = e.paint.body, trim = e.paint.accent;
   const BodyShape& shape = BodyShapeFor(e.row);
+  // Stainless cars stay bare metal; their railway's colour runs along them as a stripe.
+  const Color body = shape.fluted ? kStainless : e.paint.body, trim = shape.fluted ? e.paint.body : e.paint.accent;
   const bool metro = style == EngineStyle::Subway;
   const float floor = shape.floor > 0.0f ? shape.floor : (metro ? 1.0f : 1.15f);
   const float roof = pantograph ? height - 0.5f : height - 0.1f;
