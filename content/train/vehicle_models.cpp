@@ -871,8 +871,10 @@ void SmoothNose(Kit& kit, const NoseShape& n, float end, float sign, float floor
   const float angle = std::atan(-slope) * 180.0f / 3.14159265f;
   const float pane = std::clamp(0.9f / std::max(0.3f, std::cos(std::atan(slope))), 0.7f, 2.4f);
   kit.Box({0, top(t) - 0.03f, end + sign * n.length * t}, {half(t) * 1.5f, 0.1f, pane}, kGlass, {sign * angle, 0, 0});
+  // The headlamps stand just proud of the tip's face, low and wide apart.
   for (float side : {-1.0f, 1.0f})
-    kit.Lamp({side * half(0.92f) * 0.55f, floor + rise * 0.12f, end + sign * (n.length * 0.93f)}, 0.14f, sign, kLampWhite);
+    kit.Lamp({side * half(1.0f) * 0.45f, std::max(bottom + 0.35f, floor + rise * 0.12f), end + sign * (n.length + 0.1f)}, 0.14f, sign,
+             kLampWhite);
 }
 
 // The default nose of a multiple unit whose row gives only its length.
@@ -1058,7 +1060,8 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   if (style != EngineStyle::Subway) {
     NoseShape nose = shape.noseShape.length > 0.0f ? shape.noseShape : UnitNose(noseLength);
     SmoothNose(kit, nose, bodyFront, 1.0f, floor, roof, width, floor, square, body);
-    kit.Span(bodyFront, front - noseLength * 0.3f, floor + 0.35f, floor + 0.55f, width * 0.9f + 0.04f, trim);
+    // The stripe runs on only as far as the nose keeps the body's width.
+    kit.Span(bodyFront, bodyFront + std::min(1.2f, noseLength * 0.15f), floor + 0.35f, floor + 0.55f, width + 0.04f, trim);
   } else {
     // A flat end: the driver's window, the end door with its window (or a second window), the
     // lit destination sign over them, headlamps below.
