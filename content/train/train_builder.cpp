@@ -408,7 +408,15 @@ void LazyModel::Build() {
   if (Built || !Make) return;
   const VehicleModel& model = Make();
   if (auto* filter = GetComponent<MeshFilter>()) filter->mesh = model.Shape;
-  if (auto* renderer = GetComponent<MeshRenderer>()) renderer->materials = model.Materials;
+  if (auto* renderer = GetComponent<MeshRenderer>()) {
+    renderer->materials = model.Materials;
+    if (model.FarShape) {
+      renderer->farMesh = model.FarShape;
+      renderer->farMaterials = model.FarMaterials;
+      renderer->farDistance = model.FarDistance;
+      renderer->shadowMesh = model.ShadowShape;
+    }
+  }
   AddRunningGear(*gameObject(), model.Gear);
   Built = true;
   Make = nullptr;

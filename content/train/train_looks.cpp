@@ -108,7 +108,7 @@ struct OperatorLivery {
 
 // The first operator that a roster entry names decides; steam engines keep a black body with the
 // operator's colour as trim unless their row says otherwise below.
-constexpr std::array<OperatorLivery, 20> kOperatorLiveries{{
+constexpr std::array<OperatorLivery, 21> kOperatorLiveries{{
     {"BNSF", {Rgb(0.9f, 0.45f, 0.12f), kBlack, Rgb(0.2f, 0.2f, 0.2f)}},
     {"Union Pacific", {Rgb(0.95f, 0.75f, 0.12f), Rgb(0.55f, 0.55f, 0.57f), Rgb(0.55f, 0.55f, 0.57f)}},
     {"Amtrak", {kSilver, Rgb(0.12f, 0.25f, 0.6f), kSilver}},
@@ -129,6 +129,7 @@ constexpr std::array<OperatorLivery, 20> kOperatorLiveries{{
     {"Czech", {kWhite, Rgb(0.15f, 0.3f, 0.65f), kGrey}},
     {"PKP", {Rgb(0.2f, 0.45f, 0.25f), Rgb(0.9f, 0.8f, 0.2f), kGrey}},
     {"Moscow", {Rgb(0.2f, 0.4f, 0.65f), Rgb(0.85f, 0.85f, 0.8f), kGrey}},
+    {"London Underground", {Rgb(0.88f, 0.88f, 0.9f), Rgb(0.8f, 0.1f, 0.1f), Rgb(0.2f, 0.3f, 0.6f)}},
 }};
 
 struct NamedLivery {
@@ -137,8 +138,9 @@ struct NamedLivery {
 };
 
 // Engines famous for a colour of their own.
-constexpr std::array<NamedLivery, 12> kNamedLiveries{{
+constexpr std::array<NamedLivery, 13> kNamedLiveries{{
     {"Mallard", {Rgb(0.2f, 0.35f, 0.65f), Rgb(0.7f, 0.1f, 0.1f), kBlack}},
+    {"N&W J Class 611", {kBlack, Rgb(0.55f, 0.12f, 0.08f), kBlack}},
     {"Flying Scotsman", {Rgb(0.18f, 0.5f, 0.2f), kBlack, kBlack}},
     {"SP 4449 GS-4", {Rgb(0.9f, 0.4f, 0.1f), Rgb(0.7f, 0.1f, 0.1f), kBlack}},
     {"Stephenson's Rocket", {Rgb(0.95f, 0.8f, 0.2f), kBlack, kWhite}},
@@ -155,7 +157,7 @@ constexpr std::array<NamedLivery, 12> kNamedLiveries{{
 // Engines whose facts alone (style, size, wheels) would give them the shape of another: the
 // builders' house styles and the features a spotter knows them by.
 constexpr BodyShape kDefaultShape{};
-constexpr std::array<BodyShape, 18> kBodyShapes{{
+constexpr std::array<BodyShape, 60> kBodyShapes{{
     // GE's tall hoods with radiator wings at the rear; EMD's lower hoods and flat radiators.
     {.id = "C36", .nose = 0.55f, .hood = 0.86f, .wings = 0.3f, .tank = 0.34f},
     {.id = "SD40", .nose = 0.48f, .hood = 0.74f, .tank = 0.28f, .tankBottom = 0.6f},
@@ -172,13 +174,67 @@ constexpr std::array<BodyShape, 18> kBodyShapes{{
     {.id = "ALCORSC3", .nose = 0.82f, .hood = 0.74f},
     {.id = "GG1", .centreCab = true},
     // The Jinty's Belpaire firebox and tall bunker against the E2's long tanks and low bunker.
-    {.id = "060", .sideTanks = 0.6f, .bunker = 0.72f, .belpaire = true},
-    {.id = "E2Class", .sideTanks = 1.0f, .bunker = 0.42f},
+    {.id = "060", .sideTanks = 0.6f, .bunker = 0.72f, .belpaire = true, .chimney = Chimney::Capped},
+    {.id = "E2Class", .sideTanks = 1.0f, .bunker = 0.42f, .chimney = Chimney::Capped},
     // Low-floor electrics against the high-floored French railcars.
     {.id = "RegioPanter", .floor = 0.8f, .noseLength = 2.2f},
     {.id = "BombardierTalent", .floor = 0.6f, .noseLength = 3.8f},
     {.id = "X72500", .floor = 1.3f, .noseLength = 1.4f, .roofPack = 6.0f},
     {.id = "X73500", .floor = 1.0f, .noseLength = 1.8f, .roofPack = 3.0f},
+    // High-speed noses: the Pendolino's short round one, the TGV's long straight slope, the
+    // Class 91's wedge, the Acela's broad blunt one and the N700's long flat duckbill.
+    {.id = "390", .noseShape = {.length = 4.5f, .tip = 0.3f, .tipWidth = 0.5f, .fall = 1.3f, .taper = 2.5f, .square = 4.0f, .screen = 0.35f}},
+    {.id = "TGV", .noseShape = {.length = 7.0f, .tip = 0.3f, .tipWidth = 0.62f, .fall = 1.1f, .taper = 3.0f, .square = 6.0f, .screen = 0.42f}},
+    {.id = "ICC225", .noseShape = {.length = 5.0f, .tip = 0.26f, .tipWidth = 0.8f, .fall = 1.0f, .taper = 4.0f, .square = 8.0f, .screen = 0.5f}},
+    {.id = "Acela", .noseShape = {.length = 6.0f, .tip = 0.42f, .tipWidth = 0.75f, .fall = 1.6f, .taper = 3.5f, .square = 7.0f, .screen = 0.35f}},
+    {.id = "Shinkansen", .noseShape = {.length = 10.0f, .tip = 0.16f, .tipWidth = 0.34f, .fall = 0.8f, .taper = 1.6f, .square = 3.5f, .screen = 0.6f}},
+    // Cab units: the F's bulldog nose under a raked windscreen, the Genesis's flat-faced wedge,
+    // the Soviet TE's long rounded bonnet, the E1's shovel nose, the F59's short hood and the
+    // Charger's smooth slope.
+    {.id = "F9", .noseShape = {.length = 3.2f, .shoulder = 0.35f, .hood = 0.58f, .tip = 0.3f, .tipWidth = 0.7f, .fall = 2.5f, .taper = 2.5f, .square = 5.0f, .screen = 0.15f}},
+    {.id = "P42", .noseShape = {.length = 2.6f, .shoulder = 0.5f, .hood = 0.5f, .tip = 0.36f, .tipWidth = 0.86f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.22f}},
+    {.id = "TE7", .noseShape = {.length = 3.0f, .shoulder = 0.3f, .hood = 0.62f, .tip = 0.42f, .tipWidth = 0.6f, .fall = 2.0f, .taper = 2.0f, .square = 4.0f, .screen = 0.12f}},
+    {.id = "SantaFeE1", .noseShape = {.length = 3.8f, .tip = 0.3f, .tipWidth = 0.6f, .fall = 1.0f, .taper = 2.0f, .square = 4.0f, .screen = 0.2f}},
+    {.id = "PacificSurfliner", .noseShape = {.length = 2.8f, .shoulder = 0.6f, .hood = 0.55f, .tip = 0.45f, .tipWidth = 0.8f, .fall = 1.2f, .taper = 2.5f, .square = 7.0f, .screen = 0.3f}},
+    {.id = "PacificSurflinerAlt", .noseShape = {.length = 3.0f, .tip = 0.36f, .tipWidth = 0.7f, .fall = 1.4f, .taper = 2.5f, .square = 5.0f, .screen = 0.36f}},
+    // Metro cars: New York's and Chicago's fluted stainless boxes with an end door, the tube car's
+    // round section, PATH's three doors, the Moscow car's rounded painted body.
+    {.id = "R160", .doors = 4, .square = 12.0f, .endDoor = true, .fluted = true},
+    {.id = "1995TubeStock", .doors = 3, .square = 2.6f, .endDoor = true},
+    {.id = "PathPA5", .doors = 3, .square = 10.0f, .endDoor = true, .fluted = true},
+    {.id = "Metrovagonmash", .doors = 4, .square = 5.0f},
+    {.id = "CTA", .doors = 2, .square = 9.0f, .endDoor = true, .fluted = true},
+    // Box cabs: the Class 37's nose ahead of each cab, the M62's short bonnets, the Class 66's
+    // sloped cab fronts, the Skoda's rounded ends and the GT46PAC's one cab.
+    {.id = "Class37", .cabNose = 2.0f},
+    {.id = "ST44700", .cabNose = 1.0f},
+    {.id = "BRClass66", .cabNose = 0.5f},
+    {.id = "CHS4", .noseShape = {.length = 1.4f, .tip = 0.8f, .tipWidth = 0.86f, .fall = 2.0f, .taper = 2.0f, .square = 5.0f, .screen = 0.2f}},
+    {.id = "WDP4", .singleCab = true, .roofLamp = true},
+    {.id = "WAP7", .roofLamp = true},
+    {.id = "TEP70", .noseShape = {.length = 0.9f, .tip = 0.72f, .tipWidth = 0.9f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.3f}},
+    // The 70-tonner: a centre cab between two low hoods.
+    {.id = "GE70", .nose = 0.66f, .hood = 0.66f, .centreCab = true},
+    {.id = "EP1", .roofLamp = true},
+    // Steam tender engines: each one's chimney, domes, casing and home railway's fittings.
+    {.id = "Steam444", .chimney = Chimney::Plain, .casing = Casing::Shroud, .domes = 0, .american = true},
+    {.id = "FlyingScotsman", .chimney = Chimney::Capped, .domes = 1, .tenderAxles = 0, .tenderRigid = 4},
+    {.id = "HudsonNY", .domes = 2, .american = true, .feedwater = true, .tenderAxles = 3},
+    {.id = "Malard", .chimney = Chimney::Flush, .casing = Casing::Wedge, .domes = 0, .tenderAxles = 0, .tenderRigid = 4},
+    {.id = "Challenger", .domes = 2, .american = true, .deflectors = true, .tenderAxles = 3},
+    {.id = "460", .chimney = Chimney::Balloon, .domes = 2, .american = true, .cowcatcher = true},
+    {.id = "484", .domes = 2, .american = true, .deflectors = true, .feedwater = true, .tenderAxles = 3},
+    {.id = "SteamJ464", .chimney = Chimney::Flush, .casing = Casing::Bullet, .domes = 0, .american = true, .tenderAxles = 3},
+    {.id = "Mogul", .chimney = Chimney::Diamond, .domes = 2, .american = true, .cowcatcher = true},
+    {.id = "SP4449", .chimney = Chimney::Flush, .casing = Casing::Bullet, .domes = 0, .american = true, .deflectors = true, .tenderAxles = 3},
+    {.id = "LMSStainer", .belpaire = true, .chimney = Chimney::Capped, .domes = 1, .tapered = true, .tenderAxles = 0},
+    {.id = "PrussianT18", .chimney = Chimney::Plain, .domes = 2, .deflectors = true},
+    // The toys, told apart by name: they share one Id.
+    {.id = "Toy Tank Engine Red", .chimney = Chimney::Capped, .domes = 2},
+    {.id = "Toy Tank Engine Yellow", .chimney = Chimney::Balloon, .cowcatcher = true},
+    {.id = "Toy Saddle Tank Green", .chimney = Chimney::Capped, .saddleTank = true},
+    {.id = "Toy Tender Engine Red", .domes = 2, .american = true},
+    {.id = "Toy Tender Engine Blue", .chimney = Chimney::Diamond, .cowcatcher = true},
 }};
 
 // A colour from a hue, kept in the saturated mid range so that it reads as paint.
@@ -211,6 +267,12 @@ const BodyShape& BodyShapeFor(std::string_view id) {
   return kDefaultShape;
 }
 
+const BodyShape& BodyShapeFor(const RosterRow& row) {
+  for (const BodyShape& shape : kBodyShapes)
+    if (shape.id == row.EngineName) return shape;
+  return BodyShapeFor(row.Id);
+}
+
 const CarSetLook& CarSetLookAt(int carSet) {
   if (carSet < 0 || carSet >= train::kCarSetCount) return kCarSetLooks[0];
   return kCarSetLooks[static_cast<size_t>(carSet)];
@@ -219,10 +281,20 @@ const CarSetLook& CarSetLookAt(int carSet) {
 Livery LiveryFor(const RosterRow& row) {
   for (const NamedLivery& named : kNamedLiveries)
     if (named.engineName == row.EngineName) return named.livery;
+  // The railway named first in the Operated text is the one whose colours it wears (the GG1 ran
+  // for the Pennsylvania long before Amtrak).
+  const OperatorLivery* first = nullptr;
+  size_t firstAt = std::string::npos;
   for (const OperatorLivery& op : kOperatorLiveries) {
-    if (row.Operated.find(op.keyword) == std::string::npos) continue;
-    if (row.Steam) return {kBlack, op.livery.body, kBlack};
-    return op.livery;
+    const size_t at = row.Operated.find(op.keyword);
+    if (at < firstAt) {
+      first = &op;
+      firstAt = at;
+    }
+  }
+  if (first) {
+    if (row.Steam) return {kBlack, first->livery.body, kBlack};
+    return first->livery;
   }
   // Nobody's colours: the engine's name picks a hue, so it keeps its colour from run to run.
   uint32_t hash = 2166136261u;

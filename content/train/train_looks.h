@@ -81,8 +81,40 @@ inline constexpr std::array<EngineLook, train::kRosterSize> kEngineLooks{{
     /* 68 LMSStainer */ {EngineStyle::SteamTender, false}, /* 69 Wdm3a */ {EngineStyle::DieselHood, false},
 }};
 
+// A steam engine's chimney.
+enum class Chimney {
+  Plain,    // a stovepipe with a rim
+  Capped,   // a British chimney with a flared cap
+  Balloon,  // a wood burner's spark arrester, wide at the top
+  Diamond,  // the early coal burner's diamond stack
+  Flush,    // hidden in a streamlined casing
+};
+
+// A steam engine's streamlined casing, if any.
+enum class Casing {
+  None,
+  Wedge,   // a wedge-fronted casing over boiler and smokebox, valances over the wheels
+  Bullet,  // a conical nose on the smokebox, skirts along the running board
+  Shroud,  // a smooth boiler jacket hiding the domes, with a sloping smokebox front
+};
+
+// A driving end shaped as a smooth nose: how its top falls and its sides draw in from the body's
+// full section to the tip. Shares are of the body's height above the floor and of its width.
+struct NoseShape {
+  float length = 0.0f;    // along the track; 0 keeps the style's own end
+  float shoulder = 0.0f;  // share of the length over which the top drops from the roof to `hood`
+  float hood = 1.0f;      // the top after the shoulder (1 stays at the roof)
+  float tip = 0.35f;      // the top at the tip
+  float tipWidth = 0.55f; // the width at the tip
+  float fall = 1.6f;      // how late the top falls after the shoulder (higher is blunter)
+  float taper = 2.2f;     // how late the sides draw in
+  float square = 5.0f;    // squareness of the sections (2 round, 10 boxy)
+  float screen = 0.3f;    // where the windscreen sits, as a share of the length
+};
+
 // What sets an engine's body apart from the others of its style, by the roster's Id (one class
-// in another livery shares its row); engines not listed take the default row.
+// in another livery shares its row) or, for engines sharing an Id in looks of their own, by its
+// EngineName; engines not listed take the default row.
 struct BodyShape {
   std::string_view id;
   // Hood units.
@@ -94,8 +126,9 @@ struct BodyShape {
   float humpLength = 3.0f; // and its length
   float tank = 0.3f;       // fuel tank's share of the length
   float tankBottom = 0.45f;  // fuel tank's underside above the rail
-  // Box-cab electrics.
-  bool centreCab = false;  // a streamlined centre cab with stepped hoods to both ends
+  // Box cabs and hood units.
+  bool centreCab = false;  // a centre cab: the box cab's with hoods falling to both ends, or a
+                           // switcher's between two hoods of one height
   // Tank engines.
   float sideTanks = 0.7f;  // side tanks' share of the boiler's length
   float bunker = 0.55f;    // coal bunker's top, as a share of the height from deck to roof
@@ -104,10 +137,34 @@ struct BodyShape {
   float floor = 0.0f;      // floor height; 0 keeps the style's own
   float noseLength = 0.0f; // driving end's length; 0 keeps the style's own
   float roofPack = 0.0f;   // length of the engine and cooling pack on the roof of a diesel unit
+  NoseShape noseShape{};   // a smooth driving end (high-speed units and cab units)
+  // Metro cars.
+  int doors = 4;           // doorways a side
+  float square = 10.0f;    // the carbody section's squareness (2.5 for a tube car's round one)
+  bool endDoor = false;    // a door with its window in the middle of the driving end
+  bool fluted = false;     // stainless sides with ribs below the windows
+  // Box cabs.
+  float cabNose = 0.0f;    // a short bonnet ahead of each cab's windscreen
+  bool singleCab = false;  // a cab at the front only; the rear end is plain
+  bool roofLamp = false;   // a headlamp at the top of each cab front
+  // Steam engines.
+  Chimney chimney = Chimney::Plain;
+  Casing casing = Casing::None;
+  int domes = 1;            // domes on the boiler top (steam and sand)
+  bool american = false;    // a pilot, bell, headlamp on the smokebox and an enclosed cab
+  bool cowcatcher = false;  // a slatted pilot of the early days and an oil headlamp
+  bool deflectors = false;  // smoke deflectors beside the smokebox
+  bool tapered = false;     // the boiler tapers down towards the smokebox
+  bool feedwater = false;   // a feedwater heater across the top of the smokebox
+  bool saddleTank = false;  // a toy's tank over the boiler instead of beside it
+  int tenderAxles = 2;      // axles of each tender truck; 0 puts them in a rigid frame
+  int tenderRigid = 3;      // axles of a rigid-framed tender
 };
 
-// The body shape of an engine.
+// The body shape of an engine, by its roster Id.
 const BodyShape& BodyShapeFor(std::string_view id);
+// The body shape of an engine: its EngineName's row, else its Id's.
+const BodyShape& BodyShapeFor(const RosterRow& row);
 
 // ---------------------------------------------------------------------------------------------
 // Inside views

@@ -26,6 +26,12 @@ struct VehicleModel {
   std::shared_ptr<Mesh> Shape;                         // one sub-mesh per material
   std::vector<std::shared_ptr<Material>> Materials;    // material i draws sub-mesh i
   RunningGear Gear;                                    // wheels and rods, kept apart so they can turn
+  // The look from far away and the shape its shadow takes: the body without the parts smaller
+  // than a hand (lettering, lamps, rails, frames); none keeps the one look.
+  std::shared_ptr<Mesh> FarShape;
+  std::vector<std::shared_ptr<Material>> FarMaterials;
+  std::shared_ptr<Mesh> ShadowShape;                   // the far look in one sub-mesh: one shadow draw
+  float FarDistance = 0.0f;                            // beyond this the far look is drawn
 };
 
 // Distance between rail centres of the standard track.
@@ -74,6 +80,8 @@ class ModelLibrary {
   // Switches the lamps (and the glow of what they light) on or off, now and for models made later.
   void LightLamps(bool on);
   bool LampsLit() const { return lampsLit_; }
+  // A material that gives off its own light (headlamps, marker lights, destination signs).
+  std::shared_ptr<Material> Glow(Color colour);
   // Number of models made so far (start-up stays cheap while this stays small).
   size_t ModelsMade() const { return models_.size(); }
 

@@ -139,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ViewCycleScreenshotTest,
                                            EngineKind{"metroInTheCity", "City", 18}, EngineKind{"toy", "KidsScene", -1}),
                          [](const ::testing::TestParamInfo<EngineKind>& info) { return std::string(info.param.kind); });
 
+// The colours that each cover a twentieth or more of the middle half of the model's box on the
+// screen (a level in eight a channel), read from a picture of the chooser; -1 when the picture
+// cannot be read.
+int ColoursOfTheModel(const std::filesystem::path& png, const std::vector<double>& model) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  if (!px) return -1;
+  // The model's box is given from the bottom left; the picture's rows run from the top.
+  const int x0 = std::clamp(static_cast<int>(model[0] + model[2] * 0.25), 0, w - 1);
+  const int x1 = std::clamp(static_cast<int>(model[0] + model[2] * 0.75), x0 + 1, w);
+  const int y0 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.75)), 0, h - 1);
+  const int y1 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.25)), y0 + 1, h);
+  std::map<int, int> colours;  // colour to how many pixels show it
+  int pixels = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      ++colours[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
+      ++pixels;
+    }
+  stbi_image_free(px);
+  int shown = 0;
+  for (const auto& [colour, count] : colours)
+    if (count * 20 >= pixels) ++shown;
+  return shown;
+}
+
 struct ChooserShot {
   const char* kind;
   const char* level;  // picks the engine shown first; empty: the chooser's own
@@ -174,27 +201,7 @@ TEST_P(ChooserScreenshotTest, TheModelShowsInColourBesideTheSheet) {
                      sheet[1] >= model[1] + model[3];
   EXPECT_TRUE(apart) << "model " << chooser["ModelRect"] << " and sheet " << chooser["SheetRect"] << " overlap";
 
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
-  ASSERT_NE(px, nullptr) << stbi_failure_reason();
-  // The middle half of the model's box, in the picture's rows from the top: mostly the model.
-  const int x0 = std::clamp(static_cast<int>(model[0] + model[2] * 0.25), 0, w - 1);
-  const int x1 = std::clamp(static_cast<int>(model[0] + model[2] * 0.75), x0 + 1, w);
-  const int y0 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.75)), 0, h - 1);
-  const int y1 = std::clamp(static_cast<int>(h - (model[1] + model[3] * 0.25)), y0 + 1, h);
-  std::map<int, int> colours;  // colour, a level in eight a channel, to how many pixels show it
-  int pixels = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
-      ++colours[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
-      ++pixels;
-    }
-  stbi_image_free(px);
-  int shown = 0;  // colours that cover a twentieth of it or more
-  for (const auto& [colour, count] : colours)
-    if (count * 20 >= pixels) ++shown;
-  EXPECT_GE(shown, 2) << "the model is more than one flat colour";
+  EXPECT_GE(ColoursOfTheModel(png, model), 2) << "the model is more than one flat colour";
   }
 }
 
@@ -204,6 +211,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChooserScreenshotTest,
                                            ChooserShot{"electric", "Subway", "ru", "Максимальная скорость"},
                                            ChooserShot{"steamChinese", "EnglishCountry", "zh", "最高速度"}),
                          [](const ::testing::TestParamInfo<ChooserShot>& info) { return std::string(info.param.kind); });
+
+struct ChooserKind {
+  const char* kind;
+  int steps;   // presses of > (or of < when negative) from the chooser's first engine
+  int engine;  // the roster index they come to
+};
+
+void PrintTo(const ChooserKind& c, std::ostream* os) { *os << c.kind; }
+
+class ChooserKindScreenshotTest : public ::testing::TestWithParam<ChooserKind> {};
+
+// Every kind of body the game builds reaches the turntable in colour: its paint, windows,
+// lettering and running gear, not one flat shape.
+TEST_P(ChooserKindScreenshotTest, TheModelReachesTheScreenInColour) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const ChooserKind& c = GetParam();
+  const auto dir = FreshDataDir(std::string("shot-kind-") + c.kind);
+  const auto png = dir / "frame.png", dump = dir / "state.json";
+  std::ostringstream script;
+  for (int press = 0; press < std::abs(c.steps); ++press)
+    script << 0.3 + 0.1 * press << " click " << (c.steps > 0 ? "NextButton" : "PrevButton") << "\n";
+  std::ofstream(dir / "script.txt") << script.str();
+  // Shot when the turntable has brought the engine broadside on (a black engine seen head on is
+  // rightly all black).
+  const std::string at = "9.5";
+  const auto r = RunFootplate({"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(), "--script",
+                               (dir / "script.txt").string(), "--screenshot", at + ":" + png.string(), "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(dump);
+  const auto chooser = nlohmann::json::parse(in)["chooser"];
+  ASSERT_EQ(chooser["EngineIndex"], c.engine);
+  ASSERT_TRUE(chooser["ModelRect"].is_array()) << chooser;
+  EXPECT_GE(ColoursOfTheModel(png, chooser["ModelRect"].get<std::vector<double>>()), 2) << "the model is one flat colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChooserKindScreenshotTest,
+                         ::testing::Values(ChooserKind{"hood", 0, 9}, ChooserKind{"boxCab", 2, 11}, ChooserKind{"steamTender", 3, 12},
+                                           ChooserKind{"subway", 4, 13}, ChooserKind{"cabUnit", 7, 16}, ChooserKind{"highSpeed", 9, 18},
+                                           ChooserKind{"steamTank", 20, 29}, ChooserKind{"multipleUnit", 23, 38},
+                                           ChooserKind{"centreCab", 24, 39}, ChooserKind{"handCar", -17, 62},
+                                           ChooserKind{"rocket", -19, 60}),
+                         [](const ::testing::TestParamInfo<ChooserKind>& info) { return std::string(info.param.kind); });
 
 }  // namespace
 }  // namespace fp

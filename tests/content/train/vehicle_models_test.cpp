@@ -123,6 +123,38 @@ TEST(VehicleModels, LookalikeVehiclesShareModelsAndMaterials) {
   EXPECT_EQ(library.Paint({0.5f, 0.5f, 0.5f, 1}), library.Paint({0.5f, 0.5f, 0.5f, 1}));
 }
 
+TEST(VehicleModels, EveryEngineHasAFarLookOfItsOwnSizeWithoutItsDetails) {
+  ModelLibrary library;
+  for (const RosterRow& row : Rows()) {
+    SCOPED_TRACE(row.Id + " (" + std::to_string(row.Index) + ")");
+    std::vector<const VehicleModel*> models{&library.Engine(row)};
+    if (EngineLayoutFor(row).HasTender) models.push_back(&library.Tender(row));
+    for (const VehicleModel* model : models) {
+      if (!model->FarShape) {
+        // Only a model with nothing smaller than a hand (the Rocket, the hand car) keeps its
+        // one look at every distance, and that is a cheap one.
+        EXPECT_LT(model->Shape->triangles.size() / 3, 1000u);
+        continue;
+      }
+      ASSERT_TRUE(model->ShadowShape);
+      // Cheaper: the lettering, lamps, rails and frames are left out.
+      EXPECT_LT(model->FarShape->triangles.size(), model->Shape->triangles.size());
+      EXPECT_EQ(static_cast<size_t>(model->FarShape->subMeshCount()), model->FarMaterials.size());
+      EXPECT_GT(model->FarDistance, 30.0f);
+      // But the same body: its box within half a unit of the near look's (an axlebox or an
+      // exhaust stack may stand out of it).
+      const Bounds near = model->Shape->bounds, far = model->FarShape->bounds;
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(far.min()[axis], near.min()[axis], 0.5f) << "axis " << axis;
+        EXPECT_NEAR(far.max()[axis], near.max()[axis], 0.5f) << "axis " << axis;
+      }
+      // Its shadow is the far look in one draw.
+      EXPECT_EQ(model->ShadowShape->subMeshCount(), 1);
+      EXPECT_EQ(model->ShadowShape->triangles.size(), model->FarShape->triangles.size());
+    }
+  }
+}
+
 TEST(VehicleModels, LeadingNumberReadsDataSheetTexts) {
   struct Case {
     const char* text;
@@ -296,8 +328,10 @@ TEST(VehicleModels, EveryPairOfEnginesDiffersInSideView) {
   }
   for (const RosterRow& a : Rows())
     for (const RosterRow& b : Rows()) {
-      // One class in another livery shares its shape.
-      if (b.Index <= a.Index || a.Id == b.Id) continue;
+      // One class in another livery shares its shape: the same Id and the same facts. The toys
+      // share an Id but not their wheels: a tank engine and a tender engine are told apart.
+      const bool oneClass = a.Id == b.Id && a.Wheel == b.Wheel && a.Length == b.Length && a.Height == b.Height && a.Width == b.Width;
+      if (b.Index <= a.Index || oneClass) continue;
       const float differs = views[static_cast<size_t>(a.Index)].Differs(views[static_cast<size_t>(b.Index)]);
       EXPECT_GE(differs, 0.05f) << a.Id << " (" << a.Index << ") and " << b.Id << " (" << b.Index << ")";
     }
