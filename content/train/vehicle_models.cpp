@@ -290,12 +290,6 @@ void Pantographs(Kit& kit, const RosterRow& row, std::vector<float> at, float ro
   }
 }
 
-// A dark band of windows along both sides, cut into panes by pillars of the body colour.
-void WindowBand(Kit& kit, float z0, float z1, float y0, float y1, float width, Color body, float pane) {
-  kit.Span(z0, z1, y0, y1, width + 0.04f, kGlass);
-  for (float z = z0 + pane; z < z1 - 0.3f; z += pane) kit.Span(z - 0.12f, z + 0.12f, y0, y1, width + 0.08f, body);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Engines
 
