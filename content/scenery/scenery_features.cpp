@@ -312,6 +312,52 @@ constexpr float kMastTop = 8.2f;      // above the track line
 constexpr float kMessengerRise = 1.2f;
 constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pantograph engines
 
+// Masts and spans drawn a few at a time: each chunk of them is one child of its group (one draw),
+// which the group's rule shows or hides as one by the distance of the chunk's middle piece. A
+// line's steel and wire cost a handful of draws where they cost one a piece.
+class Chunks {
+ public:
+  static constexpr size_t kPieces = 3;  // a chunk's pieces: three spans reach about the Medium level's wire distance
+  Chunks(World& world, Transform* group, std::string name, std::string meshName)
+      : world_(world), group_(group), name_(std::move(name)), meshName_(std::move(meshName)) {}
+  // One piece: its parts about `at`, a point in the world.
+  void Add(Vector3 at, std::vector<CombineInstance> parts) {
+    places_.push_back(at);
+    for (CombineInstance& p : parts) {
+      p.transform = Matrix4x4::TRS(at, Quaternion::identity(), Vector3::one()) * p.transform;
+      parts_.push_back(std::move(p));
+    }
+    if (places_.size() == kPieces) Flush();
+  }
+  // Draws the pieces added since the last chunk as one more.
+  void Flush() {
+    if (places_.empty()) return;
+    const Vector3 origin = places_[places_.size() / 2];
+    for (CombineInstance& p : parts_) p.transform = Matrix4x4::TRS(-origin, Quaternion::identity(), Vector3::one()) * p.transform;
+    GameObject* chunk = world_.CreateGameObject(name_ + std::to_string(count_++), group_);
+    chunk->transform()->SetLocalPosition(origin - group_->position());
+    CombinedMesh m = CombineMeshes(parts_);
+    m.mesh->name = meshName_;
+    m.mesh->RecalculateBounds();
+    chunk->AddComponent<MeshFilter>()->mesh = m.mesh;
+    auto* look = chunk->AddComponent<MeshRenderer>();
+    look->materials = m.materials;
+    // Thin steel and wire leave lines on the ballast that would cost a draw in the shadow map
+    // each, as the level's own telegraph poles leave theirs out.
+    look->castShadows = false;
+    places_.clear();
+    parts_.clear();
+  }
+
+ private:
+  World& world_;
+  Transform* group_;
+  std::string name_, meshName_;
+  std::vector<Vector3> places_;
+  std::vector<CombineInstance> parts_;
+  int count_ = 0;
+};
+
 constexpr float kMastClearance = 3.0f;  // a mast's foot from the centre of any other track or road
 constexpr float kPortalReach = 20.0f;   // the widest a portal stands from its track to either foot
 
@@ -437,27 +483,20 @@ void BuildWires(World& world, GameObject&, const json& v) {
 
     auto* contact = wires->AddComponent<ContactWire>();
 
+    Chunks mastChunks(world, masts->transform(), "Masts", "Mast");
+    Chunks spanChunks(world, wires->transform(), "Spans", "Span");
     int stagger = 1;
     Vector3 prevWire{};
     bool havePrev = false;
-    int index = 0;
     for (const auto& [d, feet] : MastPlaces(*line, from, to, spacing, [&](const Frame& f) {
            return FeetAt(f, side, offset, lines, furniture, line);
          })) {
       const Frame f = FrameOn(*line, d);
       // A mast stands at its foot; a portal at its track, its feet either side of the tracks.
-      const Vector3 base = feet.across ? f.point : feet.near;
-      GameObject* mast = world.CreateGameObject("Mast" + std::to_string(index++), masts->transform());
-      mast->transform()->SetPosition(base);
-      CombinedMesh m = CombineMeshes(feet.across ? PortalParts(f.point, feet) : MastParts(f.point - feet.near));
-      m.mesh->name = feet.across ? "Portal" : "Mast";
-      m.mesh->RecalculateBounds();
-      mast->AddComponent<MeshFilter>()->mesh = m.mesh;
-      auto* mastLook = mast->AddComponent<MeshRenderer>();
-      mastLook->materials = m.materials;
-      // A mast's shadow is a thin line on the ballast that costs a draw in the shadow map each,
-      // as the level's own telegraph poles leave theirs out.
-      mastLook->castShadows = false;
+      if (feet.across)
+        mastChunks.Add(f.point, PortalParts(f.point, feet));
+      else
+        mastChunks.Add(feet.near, MastParts(f.point - feet.near));
 
       // The contact wire zig-zags a little either side of the centre so that it wears the pan evenly.
       stagger = -stagger;
@@ -465,8 +504,6 @@ void BuildWires(World& world, GameObject&, const json& v) {
       if (havePrev) {
         contact->Add(prevWire - wires->transform()->position(), wire - wires->transform()->position());
         const Vector3 mid = (prevWire + wire) * 0.5f;
-        GameObject* span = world.CreateGameObject("Span" + std::to_string(index - 1), wires->transform());
-        span->transform()->SetLocalPosition(mid);
         const Vector3 a = prevWire - mid, b = wire - mid;
         std::vector<CombineInstance> spanParts = {BeamBetween(a, b, 0.04f, 0.04f, k.copper)};
         const int pieces = 6;
@@ -479,17 +516,13 @@ void BuildWires(World& world, GameObject&, const json& v) {
           if (s < pieces) spanParts.push_back(BeamBetween(contactPoint, messenger, 0.02f, 0.02f, k.copper));
           prevMessenger = messenger;
         }
-        CombinedMesh sm = CombineMeshes(spanParts);
-        sm.mesh->name = "Span";
-        sm.mesh->RecalculateBounds();
-        span->AddComponent<MeshFilter>()->mesh = sm.mesh;
-        auto* r = span->AddComponent<MeshRenderer>();
-        r->materials = sm.materials;
-        r->castShadows = false;
+        spanChunks.Add(mid, std::move(spanParts));
       }
       prevWire = wire;
       havePrev = true;
     }
+    mastChunks.Flush();
+    spanChunks.Flush();
   }
 }
 
