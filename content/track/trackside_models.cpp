@@ -422,8 +422,12 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
 // ---------------------------------------------------------------------------------------------
 // Roads
 
+// The road's surface above the ground: enough that the ground, drawn coarser far from the camera
+// and seen at a grazing angle, never shows through it in bites.
+constexpr float kRoadAboveGround = 0.15f;
+
 float RoadHeight(float x, float z, const Terrain* ground, const std::vector<Vector3>& crossingPoints) {
-  float h = (ground ? ground->GetHeight(x, z) : 0.0f) + 0.06f;
+  float h = (ground ? ground->GetHeight(x, z) : 0.0f) + kRoadAboveGround;
   for (const Vector3& c : crossingPoints) {
     const float d = std::sqrt((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z));
     // Level with the rail tops over the track, easing down to the ground beyond it.
