@@ -114,27 +114,34 @@ GameObject* Merged(World& world, const std::string& name, Transform* parent, con
   return Renderer(world, name, parent, m.mesh, m.materials, shadows);
 }
 
-// The halo colour of a lamp colour, one material per colour.
-std::shared_ptr<Material> HaloOf(const std::shared_ptr<Material>& lamp) {
-  static std::map<const Material*, std::shared_ptr<Material>> halos;
-  auto& halo = halos[lamp.get()];
-  if (!halo) halo = GlowPaint(Color::Lerp(lamp->color, Color::black(), 0.45f), "LampHalo");
-  return halo;
+// A signal lamp lit, as one mesh of one material for each lamp colour: the lens, and a dimmer ring
+// round it so that at a distance the lamp reads as a patch of light, not a dot. The material is
+// unlit in twice the lamp's colour (as bright as a glow paint's colour and light together); the
+// ring's vertex colours take it down to half that, and the two draw at once.
+const CombinedMesh& LitLensOf(const std::shared_ptr<Material>& colour, float radius) {
+  static std::map<std::pair<const Material*, float>, CombinedMesh> made;
+  CombinedMesh& m = made[{colour.get(), radius}];
+  if (m.mesh) return m;
+  Kit& k = Shared();
+  const Color c = colour->color;
+  auto lit = std::make_shared<Material>(Color{c.r * 2.0f, c.g * 2.0f, c.b * 2.0f, 1}, ShaderKind::Unlit);
+  lit->name = colour->name;
+  static const std::shared_ptr<Mesh> lens = Kit::Tinted(k.lens, Color::white());
+  static const std::shared_ptr<Mesh> ring = Kit::Tinted(k.lens, {0.55f, 0.55f, 0.55f, 1});
+  m = CombineMeshes({SizedPiece(lens, {0, 0, 0.03f}, Vector3{1, 1, 0.6f} * (radius * 2.0f), lit),
+                     SizedPiece(ring, {0, 0, 0.01f}, Vector3{1, 1, 0.08f} * (radius * 3.4f), lit)});
+  m.mesh->name = "LitLens";
+  m.mesh->RecalculateBounds();
+  return m;
 }
 
-// A lit lens: an unlit sphere in front of the dead lens, switched with its lamp object.
+// A lit lens in front of the dead lens, switched with its lamp object.
 GameObject* Lens(World& world, const std::string& name, Transform* parent, Vector3 at, float radius,
                  const std::shared_ptr<Material>& colour) {
-  Kit& k = Shared();
   GameObject* lamp = world.CreateGameObject(name, parent);
   lamp->transform()->SetLocalPosition(at);
-  GameObject* glow = Renderer(world, "Lens", lamp->transform(), k.lens, {colour}, false);
-  glow->transform()->SetLocalPosition({0, 0, 0.03f});
-  glow->transform()->SetLocalScale(Vector3{1, 1, 0.6f} * (radius * 2.0f));
-  // A dimmer ring round the lens: at a distance the lamp reads as a patch of light, not a dot.
-  GameObject* halo = Renderer(world, "Halo", lamp->transform(), k.lens, {HaloOf(colour)}, false);
-  halo->transform()->SetLocalPosition({0, 0, 0.01f});
-  halo->transform()->SetLocalScale(Vector3{1, 1, 0.08f} * (radius * 3.4f));
+  const CombinedMesh& lit = LitLensOf(colour, radius);
+  Renderer(world, "Lens", lamp->transform(), lit.mesh, lit.materials, false);
   return lamp;
 }
 
