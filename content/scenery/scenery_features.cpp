@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "content/levels/level_components.h"
@@ -311,6 +312,150 @@ constexpr float kMastTop = 8.2f;      // above the track line
 constexpr float kMessengerRise = 1.2f;
 constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pantograph engines
 
+// Masts and spans drawn a few at a time: each chunk of them is one child of its group (one draw),
+// which the group's rule shows or hides as one by the distance of the chunk's middle piece. A
+// line's steel and wire cost a handful of draws where they cost one a piece.
+class Chunks {
+ public:
+  static constexpr size_t kPieces = 3;  // a chunk's pieces: three spans reach about the Medium level's wire distance
+  Chunks(World& world, Transform* group, std::string name, std::string meshName)
+      : world_(world), group_(group), name_(std::move(name)), meshName_(std::move(meshName)) {}
+  // One piece: its parts about `at`, a point in the world.
+  void Add(Vector3 at, std::vector<CombineInstance> parts) {
+    places_.push_back(at);
+    for (CombineInstance& p : parts) {
+      p.transform = Matrix4x4::TRS(at, Quaternion::identity(), Vector3::one()) * p.transform;
+      parts_.push_back(std::move(p));
+    }
+    if (places_.size() == kPieces) Flush();
+  }
+  // Draws the pieces added since the last chunk as one more.
+  void Flush() {
+    if (places_.empty()) return;
+    const Vector3 origin = places_[places_.size() / 2];
+    for (CombineInstance& p : parts_) p.transform = Matrix4x4::TRS(-origin, Quaternion::identity(), Vector3::one()) * p.transform;
+    GameObject* chunk = world_.CreateGameObject(name_ + std::to_string(count_++), group_);
+    chunk->transform()->SetLocalPosition(origin - group_->position());
+    CombinedMesh m = CombineMeshes(parts_);
+    m.mesh->name = meshName_;
+    m.mesh->RecalculateBounds();
+    chunk->AddComponent<MeshFilter>()->mesh = m.mesh;
+    auto* look = chunk->AddComponent<MeshRenderer>();
+    look->materials = m.materials;
+    // Thin steel and wire leave lines on the ballast that would cost a draw in the shadow map
+    // each, as the level's own telegraph poles leave theirs out.
+    look->castShadows = false;
+    places_.clear();
+    parts_.clear();
+  }
+
+ private:
+  World& world_;
+  Transform* group_;
+  std::string name_, meshName_;
+  std::vector<Vector3> places_;
+  std::vector<CombineInstance> parts_;
+  int count_ = 0;
+};
+
+constexpr float kMastClearance = 3.0f;  // a mast's foot from the centre of any other track or road
+constexpr float kPortalReach = 20.0f;   // the widest a portal stands from its track to either foot
+
+// Where the steel that carries a line's wire at one place stands: a mast beside the line on its
+// side, or, where another track takes that place (a loop between the main and the opposing line),
+// a portal whose feet stand outside the tracks on both sides. None beside a signal or a crossing.
+struct MastFeet {
+  Vector3 near;        // the mast's foot, or the portal's on the line's side
+  Vector3 far;         // the portal's other foot
+  bool across = false;  // a portal
+};
+
+std::optional<MastFeet> FeetAt(const Frame& f, float side, float offset, const LineSamples& lines,
+                               const std::vector<Vector3>& furniture, const Spline* own) {
+  const auto stands = [&](Vector3 foot) { return lines.Clear(own, foot, kMastClearance) && !NearAny(furniture, foot, 9.0f); };
+  const auto outward = [&](float towards) -> std::optional<Vector3> {
+    for (float o = offset; o <= kPortalReach; o += 0.5f)
+      if (const Vector3 foot = f.point + f.right * (towards * o); lines.Clear(own, foot, kMastClearance))
+        return NearAny(furniture, foot, 9.0f) ? std::nullopt : std::optional<Vector3>(foot);
+    return std::nullopt;
+  };
+  const Vector3 beside = f.point + f.right * (side * offset);
+  if (stands(beside)) return MastFeet{beside, beside, false};
+  if (NearAny(furniture, beside, 9.0f)) return std::nullopt;
+  const std::optional<Vector3> near = outward(side), far = outward(-side);
+  if (!near || !far) return std::nullopt;
+  return MastFeet{*near, *far, true};
+}
+
+// Where the masts of a stretch stand along its line: every `spacing` from `from` to `to`, each
+// moved a little along the line where its own place is taken; and where the straight wire
+// between two would pull too far off a curved track between them, one more half way.
+constexpr float kMastShift = 12.0f;  // the farthest a mast moves off its place along the line
+constexpr float kMaxPullOff = 0.6f;  // the farthest the wire runs from the track's centre
+
+template <typename Feet>
+std::vector<std::pair<float, MastFeet>> MastPlaces(const Spline& line, float from, float to, float spacing, const Feet& feet) {
+  const auto near = [&](float d, float reach) -> std::optional<std::pair<float, MastFeet>> {
+    for (float shift = 0.0f; shift <= reach; shift += 2.0f)
+      for (float at : {d + shift, d - shift})
+        if (std::optional<MastFeet> f = feet(FrameOn(line, at))) return std::pair{at, *f};
+    return std::nullopt;
+  };
+  const auto pullOff = [&](float a, float b) {
+    const Vector3 p = FrameOn(line, a).point, q = FrameOn(line, b).point;
+    float worst = 0.0f;
+    for (float u = 0.25f; u < 1.0f; u += 0.25f) {
+      const Vector3 track = FrameOn(line, a + (b - a) * u).point, wire = Vector3::Lerp(p, q, u);
+      worst = std::max(worst, std::hypot(track.x - wire.x, track.z - wire.z));
+    }
+    return worst;
+  };
+  std::vector<std::pair<float, MastFeet>> out;
+  // Between two masts that stand, as many more (halving the span, at most twice) as the curve needs.
+  const auto fill = [&](const auto& self, float a, float b, int halvings) -> void {
+    if (halvings == 0 || pullOff(a, b) <= kMaxPullOff) return;
+    const std::optional<std::pair<float, MastFeet>> middle = near((a + b) * 0.5f, (b - a) * 0.25f);
+    if (!middle) return;
+    self(self, a, middle->first, halvings - 1);
+    out.push_back(*middle);
+    self(self, middle->first, b, halvings - 1);
+  };
+  for (float d = from; d <= to; d += spacing) {
+    const std::optional<std::pair<float, MastFeet>> place = near(d, kMastShift);
+    if (!place || (!out.empty() && place->first <= out.back().first)) continue;
+    if (!out.empty()) fill(fill, out.back().first, place->first, 2);
+    out.push_back(*place);
+  }
+  return out;
+}
+
+// A mast and its cantilever out over the track, `over` from the foot to the track's centre.
+std::vector<CombineInstance> MastParts(Vector3 over) {
+  Kit& k = Shared();
+  return {
+      BeamBetween({0, -0.5f, 0}, {0, kMastTop, 0}, 0.3f, 0.3f, k.steel),
+      BeamBetween({0, kMastTop - 0.6f, 0}, over + Vector3{0, kMastTop - 0.6f, 0}, 0.12f, 0.16f, k.steel),
+      BeamBetween({0, kMastTop - 1.8f, 0}, over * 0.8f + Vector3{0, kMastTop - 0.6f, 0}, 0.08f, 0.08f, k.steel),
+      // The hanger that carries the wires, down to the lowest wire height of the roster.
+      BeamBetween(over + Vector3{0, kMastTop - 0.6f, 0}, over + Vector3{0, kLowestWire, 0}, 0.05f, 0.05f, k.steel),
+  };
+}
+
+// A portal over several tracks, about its own track's centre `at`: two uprights, the beam across
+// under their tops with a lighter chord below it, and the hanger down to its track's wire.
+std::vector<CombineInstance> PortalParts(Vector3 at, const MastFeet& feet) {
+  Kit& k = Shared();
+  const Vector3 a = feet.near - at, b = feet.far - at;
+  const Vector3 top{0, kMastTop - 0.6f, 0}, chord{0, kMastTop - 1.4f, 0};
+  return {
+      BeamBetween(a + Vector3{0, -0.5f, 0}, a + Vector3{0, kMastTop, 0}, 0.3f, 0.3f, k.steel),
+      BeamBetween(b + Vector3{0, -0.5f, 0}, b + Vector3{0, kMastTop, 0}, 0.3f, 0.3f, k.steel),
+      BeamBetween(a + top, b + top, 0.2f, 0.24f, k.steel),
+      BeamBetween(a + chord, b + chord, 0.08f, 0.08f, k.steel),
+      BeamBetween(top, Vector3{0, kLowestWire, 0}, 0.05f, 0.05f, k.steel),
+  };
+}
+
 void BuildWires(World& world, GameObject&, const json& v) {
   Kit& k = Shared();
   const LineSamples lines(world);
@@ -336,70 +481,48 @@ void BuildWires(World& world, GameObject&, const json& v) {
     wireRule->IsElectricLines = electric;
     wires->AddComponent<ElectricalWirePositioner>();
 
-    // The mast places: every `spacing`, but none on another line or next to a signal or crossing.
-    std::vector<float> at;
-    for (float d = from; d <= to; d += spacing) {
-      const Frame f = FrameOn(*line, d);
-      const Vector3 foot = f.point + f.right * (side * offset);
-      if (!lines.Clear(line, foot, 3.0f) || NearAny(furniture, foot, 9.0f)) continue;
-      at.push_back(d);
-    }
+    auto* contact = wires->AddComponent<ContactWire>();
+
+    Chunks mastChunks(world, masts->transform(), "Masts", "Mast");
+    Chunks spanChunks(world, wires->transform(), "Spans", "Span");
     int stagger = 1;
     Vector3 prevWire{};
     bool havePrev = false;
-    for (size_t i = 0; i < at.size(); ++i) {
-      const Frame f = FrameOn(*line, at[i]);
-      const Vector3 foot = f.point + f.right * (side * offset);
-      GameObject* mast = world.CreateGameObject("Mast" + std::to_string(i), masts->transform());
-      mast->transform()->SetPosition(foot);
-      const Vector3 over = f.point - foot;  // from the mast to the track centre
-      std::vector<CombineInstance> parts = {
-          BeamBetween({0, -0.5f, 0}, {0, kMastTop, 0}, 0.3f, 0.3f, k.steel),
-          BeamBetween({0, kMastTop - 0.6f, 0}, over + Vector3{0, kMastTop - 0.6f, 0}, 0.12f, 0.16f, k.steel),
-          BeamBetween({0, kMastTop - 1.8f, 0}, over * 0.8f + Vector3{0, kMastTop - 0.6f, 0}, 0.08f, 0.08f, k.steel),
-          // The hanger that carries the wires, down to the lowest wire height of the roster.
-          BeamBetween(over + Vector3{0, kMastTop - 0.6f, 0}, over + Vector3{0, kLowestWire, 0}, 0.05f, 0.05f, k.steel),
-      };
-      CombinedMesh m = CombineMeshes(parts);
-      m.mesh->name = "Mast";
-      m.mesh->RecalculateBounds();
-      mast->AddComponent<MeshFilter>()->mesh = m.mesh;
-      auto* mastLook = mast->AddComponent<MeshRenderer>();
-      mastLook->materials = m.materials;
-      // A mast's shadow is a thin line on the ballast that costs a draw in the shadow map each,
-      // as the level's own telegraph poles leave theirs out.
-      mastLook->castShadows = false;
+    for (const auto& [d, feet] : MastPlaces(*line, from, to, spacing, [&](const Frame& f) {
+           return FeetAt(f, side, offset, lines, furniture, line);
+         })) {
+      const Frame f = FrameOn(*line, d);
+      // A mast stands at its foot; a portal at its track, its feet either side of the tracks.
+      if (feet.across)
+        mastChunks.Add(f.point, PortalParts(f.point, feet));
+      else
+        mastChunks.Add(feet.near, MastParts(f.point - feet.near));
 
       // The contact wire zig-zags a little either side of the centre so that it wears the pan evenly.
       stagger = -stagger;
       const Vector3 wire = f.point + f.right * (0.2f * stagger);
       if (havePrev) {
+        contact->Add(prevWire - wires->transform()->position(), wire - wires->transform()->position());
         const Vector3 mid = (prevWire + wire) * 0.5f;
-        GameObject* span = world.CreateGameObject("Span" + std::to_string(i), wires->transform());
-        span->transform()->SetLocalPosition(mid);
         const Vector3 a = prevWire - mid, b = wire - mid;
         std::vector<CombineInstance> spanParts = {BeamBetween(a, b, 0.04f, 0.04f, k.copper)};
         const int pieces = 6;
         Vector3 prevMessenger = a + Vector3{0, kMessengerRise, 0};
         for (int s = 1; s <= pieces; ++s) {
           const float u = static_cast<float>(s) / pieces;
-          const Vector3 contact = Vector3::Lerp(a, b, u);
-          const Vector3 messenger = contact + Vector3{0, kMessengerRise - 0.9f * 4.0f * u * (1.0f - u), 0};
+          const Vector3 contactPoint = Vector3::Lerp(a, b, u);
+          const Vector3 messenger = contactPoint + Vector3{0, kMessengerRise - 0.9f * 4.0f * u * (1.0f - u), 0};
           spanParts.push_back(BeamBetween(prevMessenger, messenger, 0.035f, 0.035f, k.copper));
-          if (s < pieces) spanParts.push_back(BeamBetween(contact, messenger, 0.02f, 0.02f, k.copper));
+          if (s < pieces) spanParts.push_back(BeamBetween(contactPoint, messenger, 0.02f, 0.02f, k.copper));
           prevMessenger = messenger;
         }
-        CombinedMesh sm = CombineMeshes(spanParts);
-        sm.mesh->name = "Span";
-        sm.mesh->RecalculateBounds();
-        span->AddComponent<MeshFilter>()->mesh = sm.mesh;
-        auto* r = span->AddComponent<MeshRenderer>();
-        r->materials = sm.materials;
-        r->castShadows = false;
+        spanChunks.Add(mid, std::move(spanParts));
       }
       prevWire = wire;
       havePrev = true;
     }
+    mastChunks.Flush();
+    spanChunks.Flush();
   }
 }
 
@@ -702,13 +825,15 @@ json PantographState(PantographLift& p) {
   Transform* t = p.transform();
   Transform* body = t->parent();
   Transform* vehicle = body ? body->parent() : nullptr;
+  Transform* train = t;
+  while (train->parent()) train = train->parent();
   const Vector3 head = t->TransformPoint({0, p.Height, 0});
-  // The contact wire runs straight through the middle of its span; only the messenger sags.
-  const Transform* span = p.SpanOver();
-  const json wireY = span ? json(span->position().y) : json(nullptr);
+  const std::optional<float> wire = p.WireOver();
+  const json wireY = wire ? json(*wire) : json(nullptr);
   const StateTally* tally = p.GetComponent<StateTally>();
   return {{"Name", t->gameObject()->name},
           {"Vehicle", vehicle ? vehicle->gameObject()->name : std::string()},
+          {"Train", train->gameObject()->name},
           {"Active", t->gameObject()->activeInHierarchy()},
           {"UnderWire", p.UnderWire},
           {"FramesUnderWire", tally ? json(tally->FramesOn) : json(nullptr)},

@@ -171,6 +171,49 @@ void DrawOnlyNear(GameObject* go) {
   cull->CullDistance = kDrawDistance;
 }
 
+// Keeps a signal where the level put it beside its line, and puts it there again whenever the
+// line changes shape: a marker dragged in the editor takes the signals beside its stretch with
+// it at once, each at the same share of the way between the same two points.
+class StaysBesideItsLine : public Component {
+ public:
+  FP_COMPONENT(StaysBesideItsLine)
+  Handle<Spline> Line;
+  float Offset = 0.0f;  // to the line's right (negative: left)
+
+  // Places it at a distance along the line, and remembers where that is between its points.
+  void PlaceAt(float distance) {
+    const Spline* line = Line.get();
+    const ControlPoint* from = line ? line->SegmentStartPoint(distance) : nullptr;
+    const ControlPoint* to = line ? line->SegmentEndPoint(distance) : nullptr;
+    if (!from || !to) return;
+    from_ = from->index();
+    to_ = to->index();
+    const float a = from->distanceFromStart(), b = to->isFirst() ? line->length() : to->distanceFromStart();
+    share_ = b > a ? (line->NormalizeDistance(distance) - a) / (b - a) : 0.0f;
+    Place();
+  }
+  void LateUpdate() override {
+    if (const Spline* line = Line.get(); line && line->version() != seen_) Place();
+  }
+
+ private:
+  void Place() {
+    const Spline* line = Line.get();
+    if (!line || from_ >= line->controlPointCount() || to_ >= line->controlPointCount()) return;
+    seen_ = line->version();
+    const ControlPoint* from = line->controlPoints()[from_];
+    const ControlPoint* to = line->controlPoints()[to_];
+    const float a = from->distanceFromStart(), b = to->isFirst() ? line->length() : to->distanceFromStart();
+    const Frame f = FrameOn(*line, a + (b - a) * share_);
+    Vector3 facing{-f.tangent.x, 0, -f.tangent.z};
+    if (facing.sqrMagnitude() < 1e-8f) facing = Vector3::forward();
+    transform()->SetPositionAndRotation(f.point + f.right * Offset, Quaternion::LookRotation(facing.normalized(), Vector3::up()));
+  }
+  int from_ = 0, to_ = 0;  // the points before and after it
+  float share_ = 0.0f;     // of the way from the one to the other
+  uint64_t seen_ = 0;      // the line's shape it stands beside
+};
+
 void BuildSignals(World& world, GameObject&, const json& v) {
   // Each line is looked up once: a search of the world per signal grows with the signals
   // already built.
@@ -181,14 +224,17 @@ void BuildSignals(World& world, GameObject&, const json& v) {
     if (known == lines.end()) known = lines.emplace(name, SplineNamed(world, name)).first;
     Spline* line = known->second;
     if (!line) continue;
-    const Frame f = FrameOn(*line, s["distance"].get<float>());
     const float side = s.value("side", "right") == "left" ? -1.0f : 1.0f;
-    const Vector3 at = f.point + f.right * (side * s.value("offset", 3.2f));
     Handle<GameObject> second;
     if (s.value("secondTrain", false)) second = OppositeTrainObject(world);
+    // Built anywhere, then placed beside its line by the rule that keeps it there.
     GameObject* signal = BuildSignal(world, s["name"],
                                      s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
-                                     at, -f.tangent, second);
+                                     Vector3::zero(), Vector3::forward(), second);
+    auto* place = signal->AddComponent<StaysBesideItsLine>();
+    place->Line = line;
+    place->Offset = side * s.value("offset", 3.2f);
+    place->PlaceAt(s["distance"].get<float>());
     DrawOnlyNear(signal);
     if (SignalWatch* watch = signal->GetComponent<SignalWatch>())
       Tally(*signal, [w = Handle<SignalWatch>(watch)] { return w && w->isRed(); });

@@ -9,6 +9,7 @@
 #include "game/track/signal_switcher.h"
 #include "platform/anim/animation.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/primitives.h"
 #include "platform/terrain/terrain.h"
@@ -42,6 +43,8 @@ struct Kit {
   std::shared_ptr<Mesh> lens = Primitives::Sphere(0.5f, 8, 12);
   std::shared_ptr<Mesh> pole = Primitives::Cylinder(0.5f, 1.0f, 10);
   std::shared_ptr<Mesh> wheel = Primitives::Cylinder(0.5f, 1.0f, 14);
+  std::shared_ptr<Mesh> glowDisc = Disc();
+  std::shared_ptr<Material> redGlow = Glow({1.0f, 0.16f, 0.06f, 1}, "CrossingLampGlow");
   // A signal's frame is drawn at once in one white material, each part's colour riding on its
   // vertices (which the material's colour multiplies): every line has dozens of signals.
   std::shared_ptr<Material> frame = Paint({1, 1, 1, 1}, "SignalFrame");
@@ -51,6 +54,36 @@ struct Kit {
   std::shared_ptr<Mesh> boardBox = Tinted(box, board->color);
   std::shared_ptr<Mesh> deadLensBall = Tinted(lens, deadLens->color);
 
+  // A square facing -z (toward a camera whose rotation it takes), for a glow's soft disc.
+  static std::shared_ptr<Mesh> Disc() {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    m->normals.assign(4, {0, 0, -1});
+    m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    m->name = "GlowDisc";
+    m->RecalculateBounds();
+    return m;
+  }
+  // The light a lamp throws into the air round it: its colour given off, fading from the middle
+  // to nothing at the rim, blended over the scene.
+  static std::shared_ptr<Material> Glow(Color c, const char* name) {
+    auto falloff = std::make_shared<Texture2D>(32, 32);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const float dx = (static_cast<float>(x) - 15.5f) / 15.5f, dy = (static_cast<float>(y) - 15.5f) / 15.5f;
+        const float a = Mathf::Clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+        falloff->SetPixel(x, y, Color32(255, 255, 255, static_cast<uint8_t>(230.0f * a * a)));
+      }
+    falloff->wrapMode = TextureWrapMode::Clamp;
+    falloff->name = "GlowFalloff";
+    falloff->Apply();
+    auto m = std::make_shared<Material>(Color::black(), ShaderKind::Transparent);
+    m->name = name;
+    m->mainTexture = falloff;
+    m->emissionColor = c;
+    return m;
+  }
   static std::shared_ptr<Mesh> Tinted(const std::shared_ptr<Mesh>& mesh, Color c) {
     auto tinted = std::make_shared<Mesh>(*mesh);
     tinted->colors.assign(tinted->vertices.size(), Color32(c));
@@ -81,27 +114,34 @@ GameObject* Merged(World& world, const std::string& name, Transform* parent, con
   return Renderer(world, name, parent, m.mesh, m.materials, shadows);
 }
 
-// The halo colour of a lamp colour, one material per colour.
-std::shared_ptr<Material> HaloOf(const std::shared_ptr<Material>& lamp) {
-  static std::map<const Material*, std::shared_ptr<Material>> halos;
-  auto& halo = halos[lamp.get()];
-  if (!halo) halo = GlowPaint(Color::Lerp(lamp->color, Color::black(), 0.45f), "LampHalo");
-  return halo;
+// A signal lamp lit, as one mesh of one material for each lamp colour: the lens, and a dimmer ring
+// round it so that at a distance the lamp reads as a patch of light, not a dot. The material is
+// unlit in twice the lamp's colour (as bright as a glow paint's colour and light together); the
+// ring's vertex colours take it down to half that, and the two draw at once.
+const CombinedMesh& LitLensOf(const std::shared_ptr<Material>& colour, float radius) {
+  static std::map<std::pair<const Material*, float>, CombinedMesh> made;
+  CombinedMesh& m = made[{colour.get(), radius}];
+  if (m.mesh) return m;
+  Kit& k = Shared();
+  const Color c = colour->color;
+  auto lit = std::make_shared<Material>(Color{c.r * 2.0f, c.g * 2.0f, c.b * 2.0f, 1}, ShaderKind::Unlit);
+  lit->name = colour->name;
+  static const std::shared_ptr<Mesh> lens = Kit::Tinted(k.lens, Color::white());
+  static const std::shared_ptr<Mesh> ring = Kit::Tinted(k.lens, {0.55f, 0.55f, 0.55f, 1});
+  m = CombineMeshes({SizedPiece(lens, {0, 0, 0.03f}, Vector3{1, 1, 0.6f} * (radius * 2.0f), lit),
+                     SizedPiece(ring, {0, 0, 0.01f}, Vector3{1, 1, 0.08f} * (radius * 3.4f), lit)});
+  m.mesh->name = "LitLens";
+  m.mesh->RecalculateBounds();
+  return m;
 }
 
-// A lit lens: an unlit sphere in front of the dead lens, switched with its lamp object.
+// A lit lens in front of the dead lens, switched with its lamp object.
 GameObject* Lens(World& world, const std::string& name, Transform* parent, Vector3 at, float radius,
                  const std::shared_ptr<Material>& colour) {
-  Kit& k = Shared();
   GameObject* lamp = world.CreateGameObject(name, parent);
   lamp->transform()->SetLocalPosition(at);
-  GameObject* glow = Renderer(world, "Lens", lamp->transform(), k.lens, {colour}, false);
-  glow->transform()->SetLocalPosition({0, 0, 0.03f});
-  glow->transform()->SetLocalScale(Vector3{1, 1, 0.6f} * (radius * 2.0f));
-  // A dimmer ring round the lens: at a distance the lamp reads as a patch of light, not a dot.
-  GameObject* halo = Renderer(world, "Halo", lamp->transform(), k.lens, {HaloOf(colour)}, false);
-  halo->transform()->SetLocalPosition({0, 0, 0.01f});
-  halo->transform()->SetLocalScale(Vector3{1, 1, 0.08f} * (radius * 3.4f));
+  const CombinedMesh& lit = LitLensOf(colour, radius);
+  Renderer(world, "Lens", lamp->transform(), lit.mesh, lit.materials, false);
   return lamp;
 }
 
@@ -117,6 +157,12 @@ std::shared_ptr<Material> GlowPaint(Color c, const char* name) {
 CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
                            const Quaternion& turn) {
   return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
+}
+
+void FacesCamera::LateUpdate() {
+  const MeshRenderer* r = GetComponent<MeshRenderer>();
+  const Camera* camera = r && r->enabled() ? Camera::main() : nullptr;
+  if (camera) transform()->SetRotation(camera->transform()->rotation());
 }
 
 void LampGlow::LateUpdate() {
@@ -267,10 +313,13 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
   for (int lamp = 0; lamp < 2; ++lamp) {
     GameObject* go = world.CreateGameObject(lamp == 0 ? "RailLight1" : "RailLight2", root->transform());
     go->transform()->SetLocalPosition({0, 2.6f, 0});
+    // The lamp's light is the switch the crossing's rule flips, and lights nothing: a point
+    // light here put every surface near a closed crossing through the per-pixel shader (about
+    // 8 ms a frame on a software renderer). Its lenses and their glows show it, by day and night.
     auto* light = go->AddComponent<Light>();
     light->type = LightType::Point;
     light->color = {1.0f, 0.15f, 0.05f, 1};
-    light->intensity = 1.5f;
+    light->intensity = 0.0f;
     light->range = 9.0f;
     light->SetEnabled(false);
     auto* glow = go->AddComponent<LampGlow>();
@@ -287,6 +336,14 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
       auto* r = lens->GetComponent<MeshRenderer>();
       r->SetEnabled(false);
       glow->Lenses.push_back(r);
+      GameObject* halo = Renderer(world, "Glow", post->transform(), k.glowDisc, {k.redGlow}, false);
+      halo->transform()->SetLocalPosition({x, 2.6f, 0});
+      halo->transform()->SetLocalScale(Vector3::one() * 1.9f);
+      halo->AddComponent<FacesCamera>();
+      auto* haloLook = halo->GetComponent<MeshRenderer>();
+      haloLook->receiveShadows = false;
+      haloLook->SetEnabled(false);
+      glow->Lenses.push_back(haloLook);
     }
     (lamp == 0 ? crossing->RailLight1 : crossing->RailLight2) = light;
   }
@@ -372,8 +429,12 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
 // ---------------------------------------------------------------------------------------------
 // Roads
 
+// The road's surface above the ground: enough that the ground, drawn coarser far from the camera
+// and seen at a grazing angle, never shows through it in bites.
+constexpr float kRoadAboveGround = 0.15f;
+
 float RoadHeight(float x, float z, const Terrain* ground, const std::vector<Vector3>& crossingPoints) {
-  float h = (ground ? ground->GetHeight(x, z) : 0.0f) + 0.06f;
+  float h = (ground ? ground->GetHeight(x, z) : 0.0f) + kRoadAboveGround;
   for (const Vector3& c : crossingPoints) {
     const float d = std::sqrt((x - c.x) * (x - c.x) + (z - c.z) * (z - c.z));
     // Level with the rail tops over the track, easing down to the ground beyond it.

@@ -6,6 +6,7 @@
 //               lamp objects "SignalRed"/"SignalGreen" or "Aspect<colour><n>"
 //   crossing    <name> (RailCrossing, the bell's AudioSource), "Deck", "Arm" (Animation with
 //               "RailCrossingDown"/"RailCrossingUp", booms "Boom<n>"), "RailLight1"/"RailLight2"
+//               (each lamp's switch, its lenses and glows on the lamp posts)
 //   vehicle     <name> (SplineFollower, CarRailCrossingController, RoadVehicleDriver), "Body"
 #pragma once
 
@@ -31,14 +32,23 @@ std::shared_ptr<Material> GlowPaint(Color c, const char* name);
 CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
                            const Quaternion& turn = Quaternion::identity());
 
-// Keeps the lens renderers of a lamp lit exactly while the Light on its object is enabled (the
-// unlit lens is what reads at a distance and at night; the light only colours what is near).
+// Keeps the lens and glow renderers of a lamp drawn exactly while the Light on its object is
+// enabled (the unlit lens and its glow are what read at a distance and at night).
 class LampGlow : public Component {
  public:
   FP_COMPONENT(LampGlow)
   // After the game rules have switched the light this frame.
   static constexpr int kExecutionOrder = 150;
-  std::vector<Handle<MeshRenderer>> Lenses;  // drawn while the lamp is on
+  std::vector<Handle<MeshRenderer>> Lenses;  // drawn while the lamp is on: lenses and glows
+  void LateUpdate() override;
+};
+
+// Turns a lamp's glow, a soft disc, to face the main camera, as long as it is drawn.
+class FacesCamera : public Component {
+ public:
+  FP_COMPONENT(FacesCamera)
+  // After the cameras have moved this frame.
+  static constexpr int kExecutionOrder = 200;
   void LateUpdate() override;
 };
 

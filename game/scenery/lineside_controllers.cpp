@@ -1,6 +1,7 @@
 #include "game/scenery/lineside_controllers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/menu/settings.h"
 #include "game/train/engine_info.h"
@@ -100,6 +101,36 @@ void ElectricalWirePositioner::Update() {
   Vector3 p = transform()->position();
   p.y = splineY + engine->ElectricWiresOffset;
   transform()->SetPosition(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ContactWire
+
+void ContactWire::Add(Vector3 from, Vector3 to) {
+  Runs.push_back({from, to});
+  minX_ = std::min({minX_, from.x, to.x});
+  maxX_ = std::max({maxX_, from.x, to.x});
+  minZ_ = std::min({minZ_, from.z, to.z});
+  maxZ_ = std::max({maxZ_, from.z, to.z});
+}
+
+std::optional<float> ContactWire::HeightOver(Vector3 at, float sway) const {
+  const Vector3 local = at - transform()->position();
+  if (local.x < minX_ - sway || local.x > maxX_ + sway || local.z < minZ_ - sway || local.z > maxZ_ + sway) return {};
+  std::optional<float> best;
+  float nearest = sway * sway;
+  for (const Run& r : Runs) {
+    const float dx = r.to.x - r.from.x, dz = r.to.z - r.from.z;
+    const float length2 = dx * dx + dz * dz;
+    const float u = length2 > 0.0f ? ((local.x - r.from.x) * dx + (local.z - r.from.z) * dz) / length2 : 0.0f;
+    const float k = std::clamp(u, 0.0f, 1.0f);
+    const float ex = r.from.x + dx * k - local.x, ez = r.from.z + dz * k - local.z;
+    if (const float d2 = ex * ex + ez * ez; d2 <= nearest) {
+      nearest = d2;
+      best = transform()->position().y + r.from.y + (r.to.y - r.from.y) * k;
+    }
+  }
+  return best;
 }
 
 }  // namespace fp

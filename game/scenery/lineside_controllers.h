@@ -8,6 +8,9 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -47,6 +50,29 @@ class ElectricalWirePositioner : public Component {
 
   void Start() override;
   void Update() override;
+};
+
+// The contact wire of a wire group as pantographs meet it: straight runs from hanger to hanger, in
+// the group's own coordinates (its positioner only ever lifts it). Pantographs read these rather
+// than the drawn spans, which the controller hides by their distance from the player: the
+// opposite train's pantograph, far from the player, still presses its wire.
+class ContactWire : public Component {
+ public:
+  FP_COMPONENT(ContactWire)
+  struct Run {
+    Vector3 from, to;
+  };
+  std::vector<Run> Runs;
+
+  void Add(Vector3 from, Vector3 to);
+  // The world height of the wire over `at` where a run passes within `sway` of it across the
+  // ground (or ends no more than `sway` short of it); nothing elsewhere.
+  std::optional<float> HeightOver(Vector3 at, float sway) const;
+
+ private:
+  // The runs' extent across the ground, so that most groups are passed over at a glance.
+  float minX_ = std::numeric_limits<float>::infinity(), minZ_ = minX_;
+  float maxX_ = -std::numeric_limits<float>::infinity(), maxZ_ = maxX_;
 };
 
 // The player's train, by its tag; null when there is none.

@@ -7,7 +7,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "platform/render/renderers.h"
 
 namespace fp {
 
@@ -31,37 +30,22 @@ void PantographLift::Pose(float height) {
 
 void PantographLift::Start() {
   // The wires are part of the level, built before any engine is shown.
-  for (ElectricalWirePositioner* w : world().FindObjectsOfType<ElectricalWirePositioner>(true)) wires_.emplace_back(w);
+  for (ContactWire* w : world().FindObjectsOfType<ContactWire>(true)) wires_.emplace_back(w);
   Pose(FoldedHeight);
 }
 
-Transform* PantographLift::SpanOver() const {
+std::optional<float> PantographLift::WireOver() const {
   const Vector3 at = transform()->TransformPoint({0, Height, 0});
-  const float reach = Reach * Reach;
-  for (const Handle<ElectricalWirePositioner>& handle : wires_) {
-    const ElectricalWirePositioner* wires = handle.get();
-    if (!wires || !wires->enabled() || !wires->gameObject()->activeInHierarchy()) continue;
-    Transform* group = wires->transform();
-    for (int i = 0; i < group->childCount(); ++i) {
-      Transform* span = group->GetChild(i);
-      if (!span->gameObject()->activeSelf()) continue;
-      const MeshFilter* filter = span->gameObject()->GetComponent<MeshFilter>();
-      if (filter && filter->mesh) {
-        // Spans are placed, never turned: their bounds only move with them.
-        const Bounds& b = filter->mesh->bounds;
-        const Vector3 c = span->TransformPoint(b.center);
-        if (std::fabs(at.x - c.x) <= b.extents.x + Overlap && std::fabs(at.z - c.z) <= b.extents.z + Overlap) return span;
-        continue;
-      }
-      const Vector3 p = span->position();
-      if ((p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z) <= reach) return span;
-    }
+  for (const Handle<ContactWire>& handle : wires_) {
+    const ContactWire* wire = handle.get();
+    if (!wire || !wire->enabled() || !wire->gameObject()->activeInHierarchy()) continue;
+    if (std::optional<float> y = wire->HeightOver(at, Sway)) return y;
   }
-  return nullptr;
+  return {};
 }
 
 void PantographLift::Update() {
-  UnderWire = SpanOver() != nullptr;
+  UnderWire = WireOver().has_value();
   const float goal = UnderWire ? RaisedHeight() : FoldedHeight;
   if (Height == goal) return;
   const float step = Speed * Time::deltaTime();

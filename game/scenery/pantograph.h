@@ -1,8 +1,9 @@
 // The pantographs of electric engines: each rises until its head presses the contact wire while a
-// shown span of overhead wire hangs over it, and folds down onto the roof where there is none
+// run of the level's contact wire hangs over it, and folds down onto the roof where there is none
 // (levels without wires, stretches beyond the last mast, the chooser's display models).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -10,7 +11,7 @@
 
 namespace fp {
 
-class ElectricalWirePositioner;
+class ContactWire;
 
 class PantographLift : public Component {
  public:
@@ -19,8 +20,9 @@ class PantographLift : public Component {
   float ArmLength = 1.3f;      // hinge to knee, and knee to head
   float FoldedHeight = 0.3f;   // the head above the hinge when down
   float Speed = 1.5f;          // units a second the head rises or falls
-  float Reach = 32.0f;         // a span without a mesh hangs over it when its middle is this near
-  float Overlap = 1.0f;        // how far past a span's end (or to its side) the head still finds it
+  // How far to the side of a run of wire (or past its end) the head still presses it: half the
+  // head's width, and the pull of a straight run off the middle of a curved track.
+  float Sway = 1.6f;
   Handle<GameObject> LowerArm;  // turns about the hinge, pointing forward along +z
   Handle<GameObject> UpperArm;  // from the knee back to the head
   Handle<GameObject> Head;      // the collector bar that touches the wire
@@ -31,14 +33,14 @@ class PantographLift : public Component {
   float RaisedHeight() const;
   // Sets the arms and the head for a head at height above the hinge.
   void Pose(float height);
-  // The shown span of wire over the head, or null: a span's extent across the ground (its mesh's
-  // bounds) must take in the head's place, so that beyond the last mast the pantograph comes down.
-  Transform* SpanOver() const;
+  // The world height of the contact wire over the head, or nothing: beyond the last mast, and
+  // between two tracks, the pantograph comes down.
+  std::optional<float> WireOver() const;
   void Start() override;
   void Update() override;
 
  private:
-  std::vector<Handle<ElectricalWirePositioner>> wires_;  // the level's wire groups, found at start
+  std::vector<Handle<ContactWire>> wires_;  // the level's wire groups, found at start
 };
 
 }  // namespace fp

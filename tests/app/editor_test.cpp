@@ -267,6 +267,28 @@ TEST(EditorProgram, ADraggedMarkerReshapesTheTrackTheTrainDrivesItAndItComesBack
   }
 }
 
+// Still editing, just after the drag: the signals beside the reshaped stretch have gone with the
+// line; those beyond the stretch stand where they stood.
+TEST(EditorProgram, TheSignalsBesideADraggedMarkerGoWithTheLineAtOnce) {
+  const auto still = Visit(FreshDataDir("editor-signals-still"), "", 1.9)["signals"];
+  const auto dragged = Visit(FreshDataDir("editor-signals-dragged"), kDragMarker, 1.9)["signals"];
+  ASSERT_EQ(still.size(), dragged.size());
+  const auto moved = [&](size_t i) {
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) d2 += std::pow(dragged[i]["Position"][k].get<double>() - still[i]["Position"][k].get<double>(), 2);
+    return std::sqrt(d2);
+  };
+  // Down Signal 0 and 1 stand beside the stretch round P1, the others far along the line.
+  for (size_t i = 0; i < still.size(); ++i) {
+    ASSERT_EQ(dragged[i]["Name"], still[i]["Name"]);
+    if (i < 2) {
+      EXPECT_GT(moved(i), 0.5) << still[i]["Name"];
+    } else {
+      EXPECT_LT(moved(i), 1e-3) << still[i]["Name"];
+    }
+  }
+}
+
 TEST(EditorProgram, AClearPutsEveryDraggedMarkerBackOnItsSplinesOwnPoint) {
   const auto dir = FreshDataDir("editor-clear-markers");
   const auto own = Visit(FreshDataDir("editor-clear-markers-fresh"), "", 0.5)["editor"];

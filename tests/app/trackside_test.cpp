@@ -1,9 +1,11 @@
 // The lineside and the road through the program: signals that turn red as the train passes and
 // green 20 s after it has left, level crossings that close for the whole train with their lamps
-// and bell, road vehicles waiting at a closed crossing, the opposite train's station stop, and one
-// lap of three routes with all of it and a pantograph engine under its wires.
+// and bell, road vehicles waiting at a closed crossing, the opposite train's station stop and its
+// pantograph under the wire far from the player, and one lap of four routes with all of it and a
+// pantograph engine under its wires, through the passing loops too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,20 +175,32 @@ TEST(TracksideProgram, OppositeTrainSwitchedOffLeavesNone) {
 // One lap of a route at line speed with a pantograph engine (stored 51 shows the Acela).
 struct Lap {
   const char* scene;
-  bool crossings;  // its roads meet the line at level crossings
-  bool wired;      // overhead wires all round
+  bool crossings;    // its roads meet the line at level crossings
+  bool wired;        // overhead wires all round
+  const char* loop;  // the passing loop the train takes out of the start and again at the end, or null
 };
 
 void PrintTo(const Lap& l, std::ostream* os) { *os << l.scene; }
 
-const Lap kLaps[] = {{"FarmLand", true, false}, {"AirportRun", true, true}, {"Japan", false, true}};
+const Lap kLaps[] = {{"FarmLand", true, false, nullptr},
+                     {"AirportRun", true, true, "Terminal1Loop"},
+                     {"City", false, true, "BostonLoop"},
+                     {"Japan", false, true, nullptr}};
+
+// The points set for the loop at the start, back to the main line once the train is on it (so
+// that it passes the sidings beyond), and for the loop again as the next lap comes up to it. The
+// interface hides itself after a while: a tap brings it back before each later click.
+constexpr const char* kTakeTheLoop =
+    "0.6 click ToggleTrackButton\n"
+    "24.5 pointer down 640 300\n24.6 pointer up 640 300\n25 click ToggleTrackButton\n"
+    "160 pointer down 640 300\n160.1 pointer up 640 300\n160.5 click ToggleTrackButton\n";
 
 class LapOfTheLineside : public ::testing::TestWithParam<Lap> {};
 
 TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
   const Lap& lap = GetParam();
   const auto dir = FreshDataDir(std::string("lap-") + lap.scene);
-  std::ofstream(dir / "script.txt") << "0.5 set SpeedSlider 36\n";
+  std::ofstream(dir / "script.txt") << "0.5 set SpeedSlider 36\n" << (lap.loop ? kTakeTheLoop : "");
   // Up to speed at 40 s and 939.6 along, then 36 a second: the lap is done by 175 s.
   const auto r = RunFootplate({"--headless", "--scene", lap.scene, "--frame-time", "0.05", "--seconds", "175",
                                "--script", (dir / "script.txt").string(), "--set-pref", "SelectedEngine", "int", "51",
@@ -196,6 +210,9 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
   const json state = ReadJson(dir / "state.json");
   const double along = state["train"]["Position"];
   ASSERT_GT(along, 100.0) << "round the line and on into the next lap";
+  if (lap.loop) {
+    EXPECT_EQ(state["train"]["Spline"], lap.loop) << "on the loop again";
+  }
 
   // Every signal of the main line has turned red at the train; those it passed more than 20 s
   // (at most 720 units) ago show green again.
@@ -224,8 +241,8 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
     EXPECT_GE(waited, 1) << "no vehicle was held at a closed crossing";
   }
 
-  // The engine's pantograph: on a wired line under a wire on every frame of the lap, on the
-  // others folded all the way.
+  // The engine's pantograph: on a wired line under a wire on every frame of the lap (the loop's
+  // too), on the others folded all the way.
   int pantographs = 0;
   for (const json& p : state["scenery"]["Pantographs"]) {
     if (p["Active"] != true) continue;  // the roster's other engines wait inactive
@@ -237,6 +254,30 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
     } else {
       EXPECT_EQ(p["FramesUnderWire"], 0) << p["Name"];
     }
+  }
+  EXPECT_GE(pantographs, 1);
+}
+
+// The opposite train's pantograph keeps to its wire all the way round, however far it runs from
+// the player's train (whose nearness decides which spans are drawn).
+TEST(TracksideProgram, OppositeTrainsPantographKeepsItsWireFarFromThePlayer) {
+  const auto dir = FreshDataDir("opposite-pantograph");
+  const auto r = RunFootplate({"--headless", "--scene", "City", "--frame-time", "0.05", "--seconds", "60", "--set-pref",
+                               "SelectedEngine", "int", "51", "--set-pref", "StartStopped", "string", "True",
+                               "--set-pref", "OppositeTrain", "string", "True", "--data-dir", dir.string(),
+                               "--dump-state", (dir / "state.json").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json state = ReadJson(dir / "state.json");
+  const json& at = state["train"]["WorldPosition"];
+  const json& opposite = state["opposite"]["World"];
+  EXPECT_GT(std::hypot(opposite[0].get<double>() - at["x"].get<double>(), opposite[2].get<double>() - at["z"].get<double>()), 500.0)
+      << "far from the player's train all the while";
+  int pantographs = 0;
+  for (const json& p : state["scenery"]["Pantographs"]) {
+    if (p["Active"] != true || p["Train"] != "OppositeTrain") continue;
+    ++pantographs;
+    EXPECT_EQ(p["FramesWithoutWire"], 0) << p["Name"];
+    EXPECT_NEAR(p["HeadY"].get<double>(), p["ContactWireY"].get<double>(), 0.3) << "pressing the wire";
   }
   EXPECT_GE(pantographs, 1);
 }

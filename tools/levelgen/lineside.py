@@ -338,11 +338,14 @@ def place_fences(doc, island_side=None, towns=()):
 # ---------------------------------------------------------------------------------------------
 # Overhead wires: masts every span along the whole of each electrified line, the spans in
 # stretches (each its own group with its own positioner) that part where the line changes
-# height, so that each stretch hangs over its own part of the line.
+# height, so that each stretch hangs over its own part of the line. Where another track takes a
+# mast's place (a loop between the main and the opposing line) the game stands a portal across
+# the tracks instead.
 
 MAST_OFFSET = 3.6
 SPAN = 45.0           # about this far between masts; a closed line gets a whole number of spans
 MAST_KEEP_OFF = 10.0  # the game leaves out a mast this near a signal or a crossing (9), or another line (3)
+CUT_REACH = 20.0      # a stretch's end carries over to a line beside the main line this near
 
 
 def electrify(doc, lines, cuts=()):
@@ -368,7 +371,10 @@ def electrify(doc, lines, cuts=()):
 
         marks = set()
         for d in cuts:
-            at = d if line == "MainSpline" else c.project(*cs["MainSpline"].beside(d, 0))
+            beside = cs["MainSpline"].beside(d, 0)
+            at = d if line == "MainSpline" else c.project(*beside)
+            if math.dist(c.beside(at, 0), beside) > CUT_REACH:
+                continue  # a cut elsewhere on the main line, nowhere near this branch
             k = round(at / span)
             # A stretch ends on a mast that stands, or the next would begin a span later.
             for step in (0, 1, -1, 2, -2, 3, -3):

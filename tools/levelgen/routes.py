@@ -517,7 +517,7 @@ def metro():
     lv.sky = sky([0.25, 0.45, 0.8], [0.8, 0.86, 0.92], [0.3, 0.35, 0.4], [0.44, 0.46, 0.52],
                  [0.75, 0.8, 0.86], 280, 1700)
     lv.sun = {"rotation": [42, -60, 0], "color": [1.0, 0.96, 0.88], "intensity": 1.1}
-    equip(lv, signals="multiAspect", hand="left", electric=True, wired_branches={"HarbourLoop": "right"},
+    equip(lv, signals="multiAspect", hand="left", electric=True, wired_branches={"HarbourLoop": "right", "ContainerSiding": "right"},
           towns=[("Old Town Railings", (700, 450), (-800, 450), "left", 8)],
           animated=[{"kind": "flag", "position": beside(lv, 700, 18)}, {"kind": "flag", "position": beside(lv, 1500, 18)},
                     {"kind": "weatherVane", "position": beside(lv, 1200, -30)},
@@ -579,6 +579,7 @@ def city():
     # The opposing line on the loop and siding side: every platform and the street lamps are on the left.
     lv.opposite_line("right")
     equip(lv, signals="multiAspect", electric=True, cuts=(el_from - 500, el_from, el_to, el_to + 500),
+          wired_branches={"BostonLoop": "right", "FreightSiding": "right"},
           towns=[("East Side Railings", (1000, -300), (1000, 300), "left", 9),
                  ("West Side Railings", (-1000, 300), (-1000, -300), "left", 9)],
           animated=[{"kind": "flag", "position": beside(lv, 440, -25)},
@@ -643,6 +644,7 @@ def airport_run():
     shuttle = [("bus", 40, 7, "forward", [0.9, 0.9, 0.92]), ("car", 300, 9, "backward", None),
                ("van", 520, 8, "forward", [0.95, 0.75, 0.1])]
     equip(lv, signals="multiAspect", electric=True, cuts=(el_from - 450, el_from, el_to, el_to + 450),
+          wired_branches={"Terminal1Loop": "right"},
           roads=[road("Airport Road East", [(650, 0), (1300, 0)], shuttle),
                  road("Airport Road West", [(-1300, 0), (-650, 0)], shuttle)],
           animated=[{"kind": "flag", "position": [-720, -200]}, {"kind": "flag", "position": [720, 170]},

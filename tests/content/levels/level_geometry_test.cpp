@@ -647,33 +647,29 @@ TEST_P(ShippedLinesideTest, CrossingsWhereRoadsMeetTheLine) {
   }
 }
 
-// Every 5 units of an electric line a span of contact wire hangs over the track, as the
-// pantograph finds it; the tubes and the other lines carry none, or only part of the way.
+// Every 5 units of every track of an electric line (its loops and sidings too) a run of contact
+// wire hangs over the track's centre, as a pantograph meets it; lines without wires carry none.
 TEST_P(ShippedLinesideTest, ElectricLinesAreWiredAllRound) {
-  const std::vector<ElectricalWirePositioner*> groups = world().FindObjectsOfType<ElectricalWirePositioner>(true);
+  const std::vector<ContactWire*> wires = world().FindObjectsOfType<ContactWire>(true);
   if (GetParam().wires == Wires::None) {
-    EXPECT_TRUE(groups.empty());
+    EXPECT_TRUE(wires.empty());
+    EXPECT_TRUE(world().FindObjectsOfType<ElectricalWirePositioner>(true).empty());
     return;
   }
-  ASSERT_FALSE(groups.empty());
+  ASSERT_FALSE(wires.empty());
   if (GetParam().wires != Wires::AllRound) return;
-  for (const char* name : {"MainSpline", "OppositeLine"}) {
-    Spline* line = SplineNamed(name);
-    if (!line) continue;
+  // Within a metre and a half of the middle: a straight run pulls off a curve by that much.
+  constexpr float kOffCentre = 1.0f;
+  for (Spline* line : AllSplines()) {
+    int bare = 0;
+    float firstBare = 0.0f;
     for (float d = 0.0f; d < line->length(); d += 5.0f) {
       const Vector3 p = line->GetPointAtDistance(d);
       bool under = false;
-      for (ElectricalWirePositioner* g : groups)
-        for (int i = 0; i < g->transform()->childCount() && !under; ++i) {
-          Transform* span = g->transform()->GetChild(i);
-          const MeshFilter* f = span->gameObject()->GetComponent<MeshFilter>();
-          if (!f || !f->mesh) continue;
-          const Vector3 c = span->TransformPoint(f->mesh->bounds.center);
-          const Vector3 e = f->mesh->bounds.extents;
-          under = std::fabs(p.x - c.x) <= e.x + 1.0f && std::fabs(p.z - c.z) <= e.z + 1.0f;
-        }
-      EXPECT_TRUE(under) << name << " has no wire over it at " << d;
+      for (const ContactWire* w : wires) under = under || w->HeightOver(p, kOffCentre).has_value();
+      if (!under && bare++ == 0) firstBare = d;
     }
+    EXPECT_EQ(bare, 0) << line->splineName() << " has no wire over it at " << firstBare << " and " << bare - 1 << " more places";
   }
 }
 

@@ -400,14 +400,15 @@ TEST_F(CullingTest, CombineMeshAwayFromTheOriginStillMergesInPlaceAndOnlyOnce) {
   EXPECT_FALSE(piece->activeSelf());
 }
 
-// A pantograph hinged 4 above the rail under a wire group with one span over it.
+// A pantograph hinged 4 above the rail under a wire group with one run of wire over it, 6 above
+// the rail, from x = -20 to 40 along z = 0.
 class PantographTest : public CullingTest {
  protected:
   PantographTest() {
     wires = Make("Wires");
     wires->AddComponent<ElectricalWirePositioner>();
-    span = Make("Span", wires->transform());
-    span->transform()->SetPosition({10, 6, 0});
+    contact = wires->AddComponent<ContactWire>();
+    contact->Add({-20, 6, 0}, {40, 6, 0});
     GameObject* root = Make("Pantograph0");
     root->transform()->SetLocalPosition({0, 4, 0});
     lift = root->AddComponent<PantographLift>();
@@ -418,7 +419,7 @@ class PantographTest : public CullingTest {
     lift->Head = Make("Head", root->transform());
   }
   GameObject* wires = nullptr;
-  GameObject* span = nullptr;
+  ContactWire* contact = nullptr;
   PantographLift* lift = nullptr;
 };
 
@@ -438,22 +439,40 @@ TEST_F(PantographTest, RisesToTheWireFoldsWithoutItAndKeepsItsArmsJoined) {
   EXPECT_LT(Vector3::Distance(end, lift->Head->transform()->localPosition()), 1e-3f);
   EXPECT_NEAR(lift->Head->transform()->localPosition().y, 2.0f, 1e-4f);
 
-  span->SetActive(false);  // the wires hidden (a steam engine driven) or none over it
+  contact->SetEnabled(false);  // no wire there
   Frames(120);
   EXPECT_FALSE(lift->UnderWire);
   EXPECT_FLOAT_EQ(lift->Height, lift->FoldedHeight);
+}
 
-  // A drawn span reaches as far as its wire: 5 units past its end the pantograph stays down,
-  // within it the pantograph rises again.
-  span->SetActive(true);
-  span->AddComponent<MeshFilter>()->mesh = Primitives::Box({50, 0.1f, 0.1f});
-  span->transform()->SetPosition({30, 6, 0});
-  Frames(10);
-  EXPECT_FALSE(lift->UnderWire);
-  span->transform()->SetPosition({24, 6, 0});
-  Frames(1);
-  EXPECT_TRUE(lift->UnderWire);
-  EXPECT_EQ(lift->SpanOver(), span->transform());
+// Where the head stands against the run of wire from (-20, 0) to (40, 0) across the ground.
+struct ContactCase {
+  Vector3 head;
+  bool under;
+};
+
+TEST_F(PantographTest, AWireReachesAsFarAsItsRunAndAPantographsSwayToItsSide) {
+  const ContactCase cases[] = {
+      {{0, 4, 0}, true},        // under the middle of the run
+      {{0, 4, 1.5f}, true},     // off to the side within the head's sway (a curve's pull-off)
+      {{0, 4, 1.7f}, false},    // the next track's pantograph, clear of it
+      {{0, 4, -5.0f}, false},   // a loop beside the line
+      {{41.5f, 4, 0}, true},    // just past the last hanger
+      {{45.0f, 4, 0}, false},   // beyond the last mast
+      {{-21.0f, 4, 0}, true},
+  };
+  for (const ContactCase& c : cases) {
+    lift->transform()->SetLocalPosition(c.head);
+    Frames(1);
+    EXPECT_EQ(lift->UnderWire, c.under) << c.head.x << ", " << c.head.z;
+  }
+  // The positioner lifts the whole group; the wire's height is read where the head is.
+  contact->Runs.clear();
+  contact->Add({-20, 6, 0}, {40, 9, 0});
+  wires->transform()->SetPosition({0, 1.0f, 0});
+  lift->transform()->SetLocalPosition({10, 4, 0});
+  ASSERT_TRUE(lift->WireOver());
+  EXPECT_NEAR(*lift->WireOver(), 1.0f + 7.5f, 1e-3f);
 }
 
 TEST_F(PantographTest, AWireOutOfReachLeavesTheArmsBentAtTheirHighest) {
