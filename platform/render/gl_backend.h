@@ -23,8 +23,9 @@ struct GpuVertex {
   float normal[3];
   float uv[2];
   uint8_t color[4];
+  uint8_t detail[4];  // the ground detail's weights
 };
-static_assert(sizeof(GpuVertex) == 36, "vertex layout the attribute pointers describe");
+static_assert(sizeof(GpuVertex) == 40, "vertex layout the attribute pointers describe");
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> owner;  // tells a live mesh from a new one at a reused address
@@ -43,7 +44,13 @@ struct GpuTexture {
 namespace variant {
 constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLights = 16, kDecal = 32, kVertexLit = 64,
               kVertexFog = 128;
+// A textured variant's TextureMapping (0 to 2) in two bits from here, then open water and the
+// ground's detail.
+constexpr int kMappingShift = 8, kWater = 1024, kDetail = 2048;
 }
+// The texture unit of the ground's detail (0 the surface's texture, 1 the shadow map, 2 the
+// smoothing's filtered read).
+constexpr int kDetailUnit = 3;
 
 // A linked program and the uniform locations the draw loops set every item.
 struct Program {
@@ -108,6 +115,8 @@ class GlRenderer : public RenderBackend {
   void DrawItems(const std::vector<DrawItem>& items, const CameraFrame& c, const ShadowPass& s,
                  const DecalDraw* decal = nullptr);
   bool vertexLighting_ = false;  // this frame lights per vertex where it can
+  float time_ = 0.0f;            // the frame's game time
+  bool night_ = false;           // the camera drawn has no sun
   void DrawParticles(const CameraFrame& c);
   void CollectGarbage();
 

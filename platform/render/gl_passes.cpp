@@ -90,6 +90,15 @@ void GlRenderer::DrawShadowMap(const ShadowPass& s) {
 void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowPass& s) {
   Uniform(p.Loc("uViewProj"), c.viewProj);
   Uniform3(p.Loc("uAmbient"), c.ambient);
+  Uniform3(p.Loc("uAmbientGround"), c.ambientGround);
+  if (c.sky) {
+    Uniform3(p.Loc("uSkyTop"), c.sky->topColor);
+    Uniform3(p.Loc("uSkyHorizon"), c.horizonColor);
+  } else {
+    Uniform3(p.Loc("uSkyTop"), c.backgroundColor);
+    Uniform3(p.Loc("uSkyHorizon"), c.backgroundColor);
+  }
+  glUniform1f(p.Loc("uTime"), time_);
   Uniform(p.Loc("uCameraPos"), c.position);
   glUniform4f(p.Loc("uFog"), c.fogColor.r, c.fogColor.g, c.fogColor.b, c.fog ? 1.0f : 0.0f);
   glUniform2f(p.Loc("uFogRange"), c.fogStart, c.fogEnd);
@@ -127,8 +136,15 @@ void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowP
 
 void GlRenderer::SetMaterial(Program& p, const Material& m) {
   Uniform4(p.Loc("uColor"), m.color);
-  Uniform3(p.Loc("uEmission"), m.emissionColor);
+  Uniform3(p.Loc("uEmission"), night_ ? m.emissionColor + m.nightEmissionColor : m.emissionColor);
+  glUniform1f(p.Loc("uTextureSize"), std::max(m.textureSize, 1e-3f));
   glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture));
+  if (m.detailTexture) {
+    glUniform1f(p.Loc("uDetailSize"), std::max(m.detailSize, 1e-3f));
+    glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+    glBindTexture(GL_TEXTURE_2D, TextureOf(m.detailTexture));
+    glActiveTexture(GL_TEXTURE0);
+  }
 }
 
 namespace {
@@ -200,12 +216,16 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
   for (const DrawItem& it : items) {
     const Material* m = decal ? decal->material : it.material;
     const bool lit = m->shader != ShaderKind::Unlit;
-    int key = decal ? kDecal : (m->mainTexture ? kTextured : 0);
+    int key = decal ? kDecal : (m->mainTexture ? kTextured | static_cast<int>(m->mapping) << kMappingShift : 0);
+    // Water's ripples, glint and mirrored sky are worked out per pixel.
+    const bool water = m->water && !decal && lit;
+    if (m->detailTexture && !decal) key |= kDetail;
     const bool shadowed = it.receiveShadows && shadowBits;
     const ItemSphere sphere = SphereOf(it);
     const int lightBits = lit && LitByLocalLights(sphere, c) ? kLights : 0;
-    const int vertexBits = !lightBits && (perVertexLevel || (!decal && LightInterpolates(sphere, c))) ? kVertexLit : 0;
-    if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0);
+    const int vertexBits =
+        !lightBits && !water && (perVertexLevel || (!decal && LightInterpolates(sphere, c))) ? kVertexLit : 0;
+    if (lit) key |= kLit | lightBits | vertexBits | (shadowed ? shadowBits : 0) | (water ? kWater : 0);
     const GpuMesh* gpu = Upload(it.mesh);
     if ((key & kVertexLit) && FogInterpolates(it, sphere, gpu, c)) key |= kVertexFog;
     Program* p = SurfaceVariant(key);
@@ -275,7 +295,7 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
       const Vector3 corners[4] = {p->position - r - u, p->position - r + u, p->position + r + u, p->position + r - u};
       const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
       for (int k = 0; k < 4; ++k)
-        particleVerts_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {0, 0, 0}, {uvs[k][0], uvs[k][1]}, {col.r, col.g, col.b, col.a}});
+        particleVerts_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {0, 0, 0}, {uvs[k][0], uvs[k][1]}, {col.r, col.g, col.b, col.a}, {0, 0, 0, 0}});
     }
     const size_t quads = order.size();
     if (quads > particleCapacity_) {
@@ -394,7 +414,7 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
         glUseProgram(p->id);
         Uniform(p->Loc("uInvViewProj"), inv);
         Uniform3(p->Loc("uTop"), solid ? sky.horizonColor : sky.topColor);
-        Uniform3(p->Loc("uHorizon"), sky.horizonColor);
+        Uniform3(p->Loc("uHorizon"), solid ? sky.horizonColor : c.horizonColor);
         Uniform3(p->Loc("uBottom"), solid ? sky.horizonColor : sky.bottomColor);
         glUniform1f(p->Loc("uExponent"), std::max(sky.exponent, 0.01f));
         Uniform(p->Loc("uDiscDir"), sky.discDirection.normalized());
@@ -448,6 +468,8 @@ void GlRenderer::DrawCamera(const CameraFrame& c, const ShadowPass& s) {
   glDisable(GL_BLEND);
 
   ++cameraStamp_;  // every surface variant takes this camera's uniforms on first use
+  // Without a sun it is night (or underground): what lights up after dark does.
+  night_ = !c.hasSun;
   DrawItems(c.opaque, c, s);
 
   if (c.clearFlags == CameraClearFlags::Skybox && c.sky) DrawSky(c);

@@ -110,6 +110,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameW_ = std::max(frame.width, 1);
   frameH_ = std::max(frame.height, 1);
   vertexLighting_ = frame.vertexLighting;
+  time_ = frame.time;
   const float scale = std::clamp(frame.renderScale, kMinRenderScale, kMaxRenderScale);
   sceneW_ = std::max(static_cast<int>(std::lround(frameW_ * scale)), 1);
   sceneH_ = std::max(static_cast<int>(std::lround(frameH_ * scale)), 1);

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_backend.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/surface_textures.h"
 
 namespace fp::gl {
 
@@ -20,6 +21,8 @@ void SetAttribs() {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, detail)));
 }
 
 void Uniform(GLint loc, const Matrix4x4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m.m[0][0]); }
@@ -33,39 +36,13 @@ void UniformNormalMatrix(GLint loc, const Matrix4x4& model) {
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
 }
 
-namespace {
-
-// A hash of a cell, wrapped to the picture's period, in 0..1.
-float CellHash(int x, int y, int period) {
-  uint32_t h = static_cast<uint32_t>((x % period + period) % period) * 73856093u ^
-               static_cast<uint32_t>((y % period + period) % period) * 19349663u;
-  h ^= h >> 13;
-  h *= 0x5bd1e995u;
-  h ^= h >> 15;
-  return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
-}
-
-// Smoothed value noise at p (in cells) with the hash wrapped every period cells.
-float ValueNoise(float px, float py, int period) {
-  const float fx = std::floor(px), fy = std::floor(py);
-  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-  float tx = px - fx, ty = py - fy;
-  tx = tx * tx * (3.0f - 2.0f * tx);
-  ty = ty * ty * (3.0f - 2.0f * ty);
-  const float a = CellHash(ix, iy, period), b = CellHash(ix + 1, iy, period);
-  const float c = CellHash(ix, iy + 1, period), d = CellHash(ix + 1, iy + 1, period);
-  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
-}
-
-}  // namespace
-
 std::vector<Color32> CloudNoise() {
   std::vector<Color32> px(static_cast<size_t>(kCloudTexels) * kCloudTexels);
   const float cellsPerTexel = static_cast<float>(kCloudCells) / kCloudTexels;
   for (int y = 0; y < kCloudTexels; ++y)
     for (int x = 0; x < kCloudTexels; ++x) {
       const float u = (x + 0.5f) * cellsPerTexel, v = (y + 0.5f) * cellsPerTexel;
-      const float n = 0.65f * ValueNoise(u, v, kCloudCells) + 0.35f * ValueNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
+      const float n = 0.65f * TilingNoise(u, v, kCloudCells) + 0.35f * TilingNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
       const auto b = static_cast<uint8_t>(std::clamp(n, 0.0f, 1.0f) * 255.0f + 0.5f);
       px[static_cast<size_t>(y) * kCloudTexels + x] = Color32(b, b, b, 255);
     }
@@ -277,7 +254,8 @@ const GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
     const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::up();
     const Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2{};
     const Color32 c = i < m.colors.size() ? m.colors[i] : Color32(255, 255, 255, 255);
-    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+    const Color32 d = i < m.detail.size() ? m.detail[i] : Color32(0, 0, 0, 0);
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}, {d.r, d.g, d.b, d.a}};
   }
   // Indices past the vertex list would read outside the buffer: drop those triangles.
   std::vector<uint32_t> idx = m.triangles;
@@ -342,13 +320,19 @@ Program* GlRenderer::SurfaceVariant(int key) {
                               std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) +
                               "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
                               std::to_string(key & kDecal ? 1 : 0) + "\n#define FOG_PER_VERTEX " +
-                              std::to_string(key & kVertexFog ? 1 : 0) + "\n";
+                              std::to_string(key & kVertexFog ? 1 : 0) + "\n#define MAPPING " +
+                              std::to_string((key >> kMappingShift) & 3) + "\n#define WATER " +
+                              std::to_string(key & kWater ? 1 : 0) + "\n#define DETAIL " +
+                              std::to_string(key & kDetail ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
   const bool perVertex = (key & kVertexLit) != 0;
-  if (!BuildVariant(p, perVertex ? kVertexLitVs : kSurfaceVs, perVertex ? kVertexLitFs : kSurfaceFs, defines)) return nullptr;
+  const std::string vs = std::string(kSurfaceVsLib) + (perVertex ? kVertexLitVs : kSurfaceVs);
+  const std::string fs = std::string(kSurfaceFsLib) + (perVertex ? kVertexLitFs : kSurfaceFs);
+  if (!BuildVariant(p, vs.c_str(), fs.c_str(), defines)) return nullptr;
   glUseProgram(p.id);
   glUniform1i(p.Loc("uTexture"), 0);
   glUniform1i(p.Loc("uShadowMap"), 1);
+  glUniform1i(p.Loc("uDetailTexture"), kDetailUnit);
   return &p;
 }
 

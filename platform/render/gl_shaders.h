@@ -6,6 +6,9 @@
 
 namespace fp::gl {
 
+// In front of both surface shaders of each stage.
+extern const char* const kSurfaceVsLib;
+extern const char* const kSurfaceFsLib;
 extern const char* const kSurfaceVs;
 extern const char* const kSurfaceFs;
 extern const char* const kVertexLitVs;

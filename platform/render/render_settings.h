@@ -41,6 +41,9 @@ class RenderSettings {
   static inline float fogEndDistance = 300.0f;    // fully fogged
   // Light that reaches every surface from all sides.
   static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
+  // Of that light, the share that comes up from the ground: surfaces facing down get this much of
+  // it, walls half way between, what faces up all of it (the sky's light).
+  static constexpr float kGroundAmbientShare = 0.55f;
   // The background of cameras clearing to the sky; none falls back to the camera's colour.
   static inline std::shared_ptr<SkyMaterial> skybox;
   // The scene's ground, where one is known.

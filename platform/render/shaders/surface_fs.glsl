@@ -9,8 +9,8 @@ in vec4 vShadow;
 layout(location = 0) out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;        // from the sky, lighting what faces up
+uniform vec3 uAmbientGround;  // from the ground, lighting what faces down
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uLightCount;
@@ -20,6 +20,12 @@ uniform vec4 uLightSpot[4];   // direction, cosine of the half angle
 uniform vec3 uCameraPos;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
+#if WATER
+uniform float uTime;
+uniform float uTextureSize;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+#endif
 #if SHADOWS
 // The map compares in the sampler: one lookup answers "lit or not" (nearest, hard shadows) or,
 // filtered, the lit share of the four texels around the point (soft shadows).
@@ -54,14 +60,22 @@ void main() {
 #else
   vec4 albedo = uColor * vColor;
 #endif
-  vec3 rgb = albedo.rgb;
+  vec3 rgb = albedo.rgb * GroundDetail();
 #if LIT
   vec3 n = normalize(vNormal);
+#if WATER
+  // Ripples: two reads of the picture drifting across each other tilt the surface.
+  vec2 w = vWorld.xz / uTextureSize;
+  float tiltX = texture(uTexture, w * 2.3 + vec2(0.061, 0.037) * uTime).r - 0.5;
+  float tiltZ = texture(uTexture, w * 3.7 + vec2(-0.049, 0.071) * uTime).g - 0.5;
+  n = normalize(n + vec3(tiltX, 0.0, tiltZ) * 1.2);
+#endif
   float ndl = max(dot(n, -uSunDir), 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbient, 0.5 + 0.5 * n.y);
 #if SHADOWS
-  vec3 light = uAmbient + uSunColor * ndl * ShadowTerm(ndl);
+  vec3 light = ambient + uSunColor * ndl * ShadowTerm(ndl);
 #else
-  vec3 light = uAmbient + uSunColor * ndl;
+  vec3 light = ambient + uSunColor * ndl;
 #endif
 #if LIGHTS
   for (int i = 0; i < uLightCount; ++i) {
@@ -75,6 +89,14 @@ void main() {
   }
 #endif
   rgb *= light;
+#if WATER
+  // The sky mirrored, more of it the flatter the view (Schlick's approximation), and the sun's glint.
+  vec3 view = normalize(vWorld - uCameraPos);
+  vec3 r = reflect(view, n);
+  vec3 sky = mix(uSkyHorizon, uSkyTop, clamp(r.y * 4.0, 0.0, 1.0));
+  float fresnel = 0.1 + 0.5 * pow(1.0 - max(dot(-view, n), 0.0), 5.0);
+  rgb = mix(rgb, sky, fresnel) + uSunColor * pow(max(dot(r, -uSunDir), 0.0), 80.0);
+#endif
 #endif
   rgb += uEmission;
   float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);

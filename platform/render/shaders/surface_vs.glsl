@@ -16,7 +16,8 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
-  vUv = aUv;
+  vUv = MappedUv(world.xyz, normalize(vNormal), aUv);
+  PassDetail(world.xyz);
   vColor = aColor;
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;

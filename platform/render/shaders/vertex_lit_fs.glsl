@@ -13,7 +13,6 @@ in vec3 vSun;
 in vec3 vShadow;
 #endif
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uTexture;
 uniform vec3 uEmission;
 uniform vec4 uFog;            // colour, 1 when on
 uniform vec2 uFogRange;
@@ -39,7 +38,7 @@ void main() {
   rgb += vSun * lit;
 #endif
 #endif
-  rgb += uEmission;
+  rgb = rgb * GroundDetail() + uEmission;
 #if FOG_PER_VERTEX
   float f = clamp(vFog, 0.0, 1.0);
 #else

@@ -16,7 +16,8 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec4 uColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;        // from the sky, lighting what faces up
+uniform vec3 uAmbientGround;  // from the ground, lighting what faces down
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uCameraPos;
@@ -40,18 +41,20 @@ void main() {
   vec3 n = normalize(uNormalMatrix * aNormal);
   float ndl = max(dot(n, -uSunDir), 0.0);
   vec4 albedo = uColor * aColor;
+  vec3 ambient = mix(uAmbientGround, uAmbient, 0.5 + 0.5 * n.y);
 #if SHADOWS
-  vBase = vec4(albedo.rgb * uAmbient, albedo.a);
+  vBase = vec4(albedo.rgb * ambient, albedo.a);
   vSun = albedo.rgb * uSunColor * ndl;
   // The light's projection is orthographic (w is 1), so the position interpolates exactly.
   vec4 p = uShadowMatrix * world;
   vShadow = vec3(p.xy, p.z - uShadowParams.y * (1.0 + 3.0 * (1.0 - ndl)));
 #else
-  vBase = vec4(albedo.rgb * (uAmbient + uSunColor * ndl), albedo.a);
+  vBase = vec4(albedo.rgb * (ambient + uSunColor * ndl), albedo.a);
 #endif
 #if TEXTURED
-  vUv = aUv;
+  vUv = MappedUv(world.xyz, n, aUv);
 #endif
+  PassDetail(world.xyz);
 #if FOG_PER_VERTEX
   vFog = (length(world.xyz - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x);
 #else
