@@ -248,16 +248,13 @@ std::shared_ptr<Texture2D>& DetailMade() {
 
 const SurfaceLook& LookOf(Surface s) { return kLooks[static_cast<size_t>(s)]; }
 
-const std::shared_ptr<Texture2D>& SurfaceTexture(Surface s) {
-  std::lock_guard<std::mutex> hold(Lock());
-  std::shared_ptr<Texture2D>& t = Made()[static_cast<size_t>(s)];
-  if (t) return t;
+std::shared_ptr<Texture2D> PaintSurface(Surface s) {
   const SurfaceLook& look = LookOf(s);
   const int n = look.texels;
   std::vector<Color32> px(static_cast<size_t>(n) * n);
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) px[static_cast<size_t>(y) * n + x] = Texel(s, x, y, n);
-  t = std::make_shared<Texture2D>(n, n);
+  auto t = std::make_shared<Texture2D>(n, n);
   t->SetPixels(px);
   t->name = look.name;
   t->wrapMode = TextureWrapMode::Repeat;
@@ -266,35 +263,44 @@ const std::shared_ptr<Texture2D>& SurfaceTexture(Surface s) {
   return t;
 }
 
+std::shared_ptr<Texture2D> PaintGroundDetail() {
+  const int n = kDetailTexels;
+  std::vector<float> grain[4];
+  for (int ch = 0; ch < 4; ++ch) {
+    grain[ch].resize(static_cast<size_t>(n) * n);
+    double sum = 0.0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const Color32 c = Texel(kDetailChannels[ch], x, y, n);
+        const float lum = (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f;
+        grain[ch][static_cast<size_t>(y) * n + x] = lum;
+        sum += lum;
+      }
+    // About one half on average, so that the shader's sum of two reads less one is about none.
+    const float mean = static_cast<float>(sum / (static_cast<double>(n) * n));
+    for (float& g : grain[ch]) g = std::clamp(0.5f + 1.4f * (g - mean), 0.0f, 1.0f);
+  }
+  std::vector<Color32> px(static_cast<size_t>(n) * n);
+  auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Color32(byte(grain[0][i]), byte(grain[1][i]), byte(grain[2][i]), byte(grain[3][i]));
+  auto t = std::make_shared<Texture2D>(n, n);
+  t->SetPixels(px);
+  t->name = "GroundDetail";
+  t->Apply();
+  return t;
+}
+
+const std::shared_ptr<Texture2D>& SurfaceTexture(Surface s) {
+  std::lock_guard<std::mutex> hold(Lock());
+  std::shared_ptr<Texture2D>& t = Made()[static_cast<size_t>(s)];
+  if (!t) t = PaintSurface(s);
+  return t;
+}
+
 const std::shared_ptr<Texture2D>& GroundDetailTexture() {
   std::lock_guard<std::mutex> hold(Lock());
   std::shared_ptr<Texture2D>& t = DetailMade();
-  if (t) return t;
-  {
-    const int n = kDetailTexels;
-    std::vector<float> grain[4];
-    for (int ch = 0; ch < 4; ++ch) {
-      grain[ch].resize(static_cast<size_t>(n) * n);
-      double sum = 0.0;
-      for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-          const Color32 c = Texel(kDetailChannels[ch], x, y, n);
-          const float lum = (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f;
-          grain[ch][static_cast<size_t>(y) * n + x] = lum;
-          sum += lum;
-        }
-      // About one half on average, so that the shader's sum of two reads less one is about none.
-      const float mean = static_cast<float>(sum / (static_cast<double>(n) * n));
-      for (float& g : grain[ch]) g = std::clamp(0.5f + 1.4f * (g - mean), 0.0f, 1.0f);
-    }
-    std::vector<Color32> px(static_cast<size_t>(n) * n);
-    auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
-    for (size_t i = 0; i < px.size(); ++i) px[i] = Color32(byte(grain[0][i]), byte(grain[1][i]), byte(grain[2][i]), byte(grain[3][i]));
-    t = std::make_shared<Texture2D>(n, n);
-    t->SetPixels(px);
-    t->name = "GroundDetail";
-    t->Apply();
-  }
+  if (!t) t = PaintGroundDetail();
   return t;
 }
 

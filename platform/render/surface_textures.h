@@ -46,6 +46,11 @@ const SurfaceLook& LookOf(Surface s);
 // average close to white, so that a material's colour stays the colour the surface is seen in.
 const std::shared_ptr<Texture2D>& SurfaceTexture(Surface s);
 
+// A fresh picture of a surface, and of the ground's detail, made now and shared with nobody
+// (SurfaceTexture and GroundDetailTexture keep the one the game shows).
+std::shared_ptr<Texture2D> PaintSurface(Surface s);
+std::shared_ptr<Texture2D> PaintGroundDetail();
+
 // A new material showing a surface in a colour: lit, the surface's picture laid at its real size.
 // Glass glows warm after dark, as a window lit from inside.
 std::shared_ptr<Material> SurfaceMaterial(Surface s, Color tint, std::string_view name);

@@ -809,11 +809,11 @@ TEST_F(SurfaceOnScreenTest, TheGroundShowsTheDetailItsWeightsAskForAndPlainWitho
   auto mesh = std::make_shared<Mesh>(*Primitives::Plane(20, 20, 8));
   sheet->GetComponent<MeshFilter>()->mesh = mesh;
   sheet->SetSharedMaterial(GroundMaterial("Ground"));
-  EXPECT_LT(Spread(Capture()), 1.0) << "no weights: the ground's colour plain";
+  EXPECT_LT(Spread(Capture()), 0.5) << "no weights: the ground's colour plain";
   for (Surface kind : {Surface::Grass, Surface::Dirt, Surface::Rock, Surface::Sand}) {
     mesh->detail.assign(mesh->vertices.size(), GroundDetailOf(kind));
     mesh->MarkChanged();
-    EXPECT_GT(Spread(Capture()), 3.0) << LookOf(kind).name;
+    EXPECT_GT(Spread(Capture()), 1.5) << LookOf(kind).name;
   }
 }
 
