@@ -117,6 +117,7 @@ class GlRenderer : public RenderBackend {
   bool vertexLighting_ = false;  // this frame lights per vertex where it can
   float time_ = 0.0f;            // the frame's game time
   bool night_ = false;           // the camera drawn has no sun
+  bool groundDetail_ = false;    // this frame shows the ground's detail
   void DrawParticles(const CameraFrame& c);
   void CollectGarbage();
 

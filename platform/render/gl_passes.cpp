@@ -219,7 +219,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const CameraFrame
     int key = decal ? kDecal : (m->mainTexture ? kTextured | static_cast<int>(m->mapping) << kMappingShift : 0);
     // Water's ripples, glint and mirrored sky are worked out per pixel.
     const bool water = m->water && !decal && lit;
-    if (m->detailTexture && !decal) key |= kDetail;
+    if (m->detailTexture && !decal && groundDetail_) key |= kDetail;
     const bool shadowed = it.receiveShadows && shadowBits;
     const ItemSphere sphere = SphereOf(it);
     const int lightBits = lit && LitByLocalLights(sphere, c) ? kLights : 0;

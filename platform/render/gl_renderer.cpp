@@ -111,6 +111,7 @@ void GlRenderer::DrawFrame(const RenderFrame& frame) {
   frameH_ = std::max(frame.height, 1);
   vertexLighting_ = frame.vertexLighting;
   time_ = frame.time;
+  groundDetail_ = frame.groundDetail;
   const float scale = std::clamp(frame.renderScale, kMinRenderScale, kMaxRenderScale);
   sceneW_ = std::max(static_cast<int>(std::lround(frameW_ * scale)), 1);
   sceneH_ = std::max(static_cast<int>(std::lround(frameH_ * scale)), 1);

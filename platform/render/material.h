@@ -52,7 +52,8 @@ class Material {
   float textureSize = 1.0f;
   // The ground's detail over the colour and the texture, laid by world X and Z one repeat every
   // detailSize: its four channels blended by the mesh's detail weights (Mesh::detail); none, or
-  // a mesh without weights, shows the surface plain.
+  // a mesh without weights, shows the surface plain; so do the quality levels without the ground's
+  // grain.
   std::shared_ptr<Texture2D> detailTexture;
   float detailSize = 1.0f;
   // Light the surface gives off itself (lit windows, lamps at night).

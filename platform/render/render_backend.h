@@ -109,6 +109,7 @@ struct RenderFrame {
   int samples = 0;            // multisample count asked for by the quality level
   bool readBack = false;      // a capture or screenshot waits for this frame: keep it readable
   bool vertexLighting = false;  // sun, ambient and fog per vertex (the cheap quality levels)
+  bool groundDetail = false;    // materials with a detail texture show it (the better quality levels)
   // The share of the frame's width and height the cameras draw at (0.5 to 1); below 1 the
   // backend brings the scene up to the frame's size before the overlays paint at full size.
   float renderScale = 1.0f;

@@ -269,6 +269,7 @@ void RenderSystem::BuildFrame() {
   const QualityLevel& q = QualitySettings::current();
   f.samples = q.antiAliasing;
   f.vertexLighting = q.vertexLighting;
+  f.groundDetail = q.groundDetail;
   f.time = Time::time();
   if (!World::HasCurrent()) return;
   const World* world = &World::Current();

@@ -155,16 +155,17 @@ double Grain(const unsigned char* px, int w, int x0, int y0, int x1, int y1) {
 
 class LinesidePictureTest : public ::testing::TestWithParam<const char*> {};
 
-// The picture of a line a second after the start: sky above, ground below, the train in view in
-// the middle, and the ground in the corner clear of the controls showing its grain (grass, sand,
-// snow...) rather than one smooth colour; the surfaces' pictures made for it are in the dump.
+// The picture of a line a second after the start, at High: sky above, ground below, the train in
+// view in the middle, and the ground in the corner clear of the controls showing its grain (grass,
+// sand, snow...) rather than one smooth colour; the surfaces' pictures made for it are in the dump.
 TEST_P(LinesidePictureTest, SkyAboveGroundWithItsGrainBelowAndTheTrainInView) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const auto dir = FreshDataDir(std::string("lineside-") + GetParam());
   const auto png = dir / "frame.png";
   const auto dump = dir / "state.json";
   const auto r = RunFootplate({"--headless", "--scene", GetParam(), "--seconds", "1.5", "--data-dir", dir.string(),
-                               "--set-pref", "RenderScale", "string", "100", "--screenshot", "1:" + png.string(),
+                               "--set-pref", "RenderScale", "string", "100", "--set-pref", "PerformanceLevel", "string",
+                               "High", "--screenshot", "1:" + png.string(),
                                "--dump-state", dump.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int w = 0, h = 0, n = 0;
