@@ -233,7 +233,9 @@ class Builder {
   }
 
   void BuildTrackRenderers() {
-    auto ballast = SurfaceMaterial(Surface::Sleeper, {0.36f, 0.31f, 0.27f, 1}, "Track");
+    // Plain: the rails and sleepers fill much of the chase view near the camera, and their grain,
+    // a texture read for each of those pixels, costs a software rasteriser a tenth of the frame.
+    auto ballast = Paint({0.36f, 0.31f, 0.27f, 1}, "Track");
     for (Spline* s : splineList_) {
       GameObject* go = s->gameObject();
       go->AddComponent<TrackExtrusion>();
