@@ -214,6 +214,8 @@ class Builder {
   }
 
   void BuildTrackRenderers() {
+    // Plain: the rails and sleepers fill much of the chase view near the camera, and their grain,
+    // a texture read for each of those pixels, costs a software rasteriser a tenth of the frame.
     auto ballast = Paint({0.36f, 0.31f, 0.27f, 1}, "Track");
     for (Spline* s : splineList_) {
       GameObject* go = s->gameObject();
@@ -252,6 +254,7 @@ class Builder {
       TerrainLayer layer;
       layer.name = l.Name;
       layer.color = l.Tint;
+      if (Surface surface; GroundSurfaceOfLayer(l.Name, surface)) layer.detail = GroundDetailOf(surface);
       layers.push_back(layer);
     }
     data->SetAlphamapResolution(t.AlphamapResolution);
@@ -271,7 +274,7 @@ class Builder {
     terrain_->terrainData = data;
     go->AddComponent<TerrainCollider>();
     go->AddComponent<MeshFilter>();
-    auto ground = Paint(Color::white(), "Ground");
+    auto ground = GroundMaterial("Ground");
     auto* renderer = go->AddComponent<MeshRenderer>();
     renderer->SetSharedMaterial(ground);
     renderer->castShadows = false;
@@ -294,10 +297,10 @@ class Builder {
   // --- stations ---
   void BuildStations() {
     static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
-    auto concrete = Paint({0.62f, 0.6f, 0.57f, 1}, "Platform");
-    auto walls = Paint({0.55f, 0.25f, 0.18f, 1}, "StationWalls");
+    auto concrete = SurfaceMaterial(Surface::Concrete, {0.62f, 0.6f, 0.57f, 1}, "Platform");
+    auto walls = WallPaint({0.55f, 0.25f, 0.18f, 1}, "StationWalls");
     auto roof = Paint({0.2f, 0.22f, 0.25f, 1}, "StationRoof");
-    auto openings = Paint({0.12f, 0.12f, 0.14f, 1}, "Windows");
+    auto openings = SurfaceMaterial(Surface::Glass, {0.12f, 0.12f, 0.14f, 1}, "Windows");
     for (const LevelStation& st : level_.Stations) {
       const Spline& s = *SplineNamed(st.Spline);
       const TrackFrame f = FrameAt(s, st.Distance);
@@ -468,9 +471,9 @@ class Builder {
         farLooks.push_back(TreeModel(false, trunk, crown, true, tint));
       }
     } else {
-      auto walls = Paint(g.MainColor, "Walls");
+      auto walls = WallPaint(g.MainColor, "Walls");
       auto roof = Paint(g.SecondColor, "Roof");
-      auto openings = Paint({0.15f, 0.15f, 0.18f, 1}, "Windows");
+      auto openings = SurfaceMaterial(Surface::Glass, {0.15f, 0.15f, 0.18f, 1}, "Windows");
       if (g.Kind == SceneryKind::Houses) {
         radius = 7.5f;
         itemName = "House";
@@ -479,8 +482,8 @@ class Builder {
       } else {
         radius = 26.0f;
         itemName = "Farm";
-        looks.push_back(FarmModel(walls, roof, Paint({0.55f, 0.14f, 0.1f, 1}, "Barn"), openings,
-                                  Paint({0.7f, 0.72f, 0.74f, 1}, "Silo")));
+        looks.push_back(FarmModel(walls, roof, SurfaceMaterial(Surface::Wood, {0.55f, 0.14f, 0.1f, 1}, "Barn"), openings,
+                                  SurfaceMaterial(Surface::CorrugatedMetal, {0.7f, 0.72f, 0.74f, 1}, "Silo")));
       }
     }
     int made = 0;

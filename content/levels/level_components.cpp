@@ -215,6 +215,7 @@ void CutTile(const Mesh& whole, int res, int x0, int z0, int w, int h, int strid
     out.normals.push_back(whole.normals[src]);
     out.uv.push_back(whole.uv[src]);
     out.colors.push_back(whole.colors[src]);
+    if (src < whole.detail.size()) out.detail.push_back(whole.detail[src]);
   };
   for (int z : zs)
     for (int x : xs) add(static_cast<size_t>(z0 + z) * res + x0 + x, 0.0f);
@@ -329,7 +330,8 @@ void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
           for (int x = 0; x <= w && !changed; ++x) {
             const size_t src = static_cast<size_t>(z0 + z) * res + x0 + x, dst = static_cast<size_t>(z) * (w + 1) + x;
             changed = whole.vertices[src] != had.vertices[dst] || whole.normals[src] != had.normals[dst] ||
-                      whole.colors[src] != had.colors[dst] || whole.uv[src] != had.uv[dst];
+                      whole.colors[src] != had.colors[dst] || whole.uv[src] != had.uv[dst] ||
+                      (src < whole.detail.size() && dst < had.detail.size() && whole.detail[src] != had.detail[dst]);
           }
       }
       if (!changed) continue;

@@ -128,6 +128,33 @@ std::shared_ptr<Material> Glow(Color color, const char* name) {
   return m;
 }
 
+std::shared_ptr<Material> WallPaint(Color color, const char* name) {
+  const bool brick = color.r > 1.3f * color.g && color.r > 1.4f * color.b;
+  return SurfaceMaterial(brick ? Surface::Brick : Surface::Plaster, color, name);
+}
+
+bool GroundSurfaceOfLayer(std::string_view layerName, Surface& out) {
+  // The shipped lines' layer names; a layer named after a surface is that surface.
+  static constexpr std::pair<std::string_view, Surface> kLayers[] = {
+      {"Prairie", Surface::Meadow},   {"Wheat", Surface::Meadow},       {"Corn", Surface::Meadow},
+      {"Alfalfa", Surface::Grass},    {"Chaparral", Surface::Meadow},   {"Scrub", Surface::Dirt},
+      {"Woods", Surface::Grass},      {"Forest", Surface::Grass},       {"Mustard", Surface::Meadow},
+      {"Park", Surface::Grass},       {"Earth", Surface::Dirt},         {"Soil", Surface::Dirt},
+      {"RedEarth", Surface::Dirt},    {"Dust", Surface::Dirt},          {"Lane", Surface::Dirt},
+      {"Yard", Surface::Gravel},      {"Cinders", Surface::Gravel},     {"Shingle", Surface::Gravel},
+      {"Cliff", Surface::Rock},       {"RedSand", Surface::Sand},       {"Beach", Surface::Sand},
+      {"Snowy", Surface::Snow},       {"Paddy", Surface::PaddyWater},   {"Flooded", Surface::PaddyWater},
+      {"Sidewalk", Surface::Concrete}, {"Pavement", Surface::Concrete}, {"Runway", Surface::Concrete},
+      {"Apron", Surface::Concrete},   {"Asphalt", Surface::Concrete},   {"Road", Surface::Concrete},
+  };
+  for (const auto& [name, surface] : kLayers)
+    if (name == layerName) {
+      out = surface;
+      return true;
+    }
+  return SurfaceNamed(layerName, out) && GroundDetailOf(out) != Color32(0, 0, 0, 0);
+}
+
 namespace {
 // An open prism standing on its centre (no caps: nobody sees a far trunk's ends).
 std::shared_ptr<Mesh> PrismMesh(float radius, float height, int sides) {

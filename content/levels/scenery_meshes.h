@@ -3,11 +3,13 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_combiner.h"
+#include "platform/render/surface_textures.h"
 
 namespace fp::content {
 
@@ -35,6 +37,14 @@ std::shared_ptr<Material> Glow(Color color, const char* name);
 std::shared_ptr<const Mesh> Tinted(const std::shared_ptr<const Mesh>& mesh, Color c);
 // Each piece's material colour moved into its mesh's vertex colours, all pieces given `white`.
 void BakeColours(std::vector<CombineInstance>& pieces, const std::shared_ptr<Material>& white);
+
+// A wall's material in its colour: brick where the colour is a brick's (red-brown), else
+// plaster; either shows its pattern at its real size.
+std::shared_ptr<Material> WallPaint(Color color, const char* name);
+
+// The surface a terrain layer of this name is made of, for its detail; false for a layer that
+// shows its colour plain (the nursery's carpets, painted markings).
+bool GroundSurfaceOfLayer(std::string_view layerName, Surface& out);
 
 // A model made of several materials: one mesh with a sub-mesh per material.
 struct SceneryModel {

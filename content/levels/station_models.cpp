@@ -7,6 +7,7 @@
 
 #include "content/levels/painted_alphabet.h"
 #include "platform/render/primitives.h"
+#include "platform/render/surface_textures.h"
 
 namespace fp::content {
 
@@ -160,7 +161,7 @@ struct Furniture {
   std::shared_ptr<Material> edge = Paint({0.93f, 0.9f, 0.72f, 1}, "PlatformEdge");
   std::shared_ptr<Material> post = Paint({0.16f, 0.2f, 0.18f, 1}, "LampPost");
   std::shared_ptr<Material> lamp = Glow({1.0f, 0.93f, 0.72f, 1}, "PlatformLamp");
-  std::shared_ptr<Material> seat = Paint({0.5f, 0.3f, 0.16f, 1}, "BenchSlats");
+  std::shared_ptr<Material> seat = SurfaceMaterial(Surface::Wood, {0.5f, 0.3f, 0.16f, 1}, "BenchSlats");
   std::shared_ptr<Material> iron = Paint({0.12f, 0.13f, 0.14f, 1}, "BenchIron");
 };
 

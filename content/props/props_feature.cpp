@@ -605,7 +605,7 @@ class PropBuilder {
       go->transform()->SetPosition(centre);
       go->AddComponent<MeshFilter>()->mesh = plane;
       auto* renderer = go->AddComponent<MeshRenderer>();
-      renderer->SetSharedMaterial(Paint(isNight ? night : day, isNight ? "NightWater" : "DayWater"));
+      renderer->SetSharedMaterial(WaterMaterial(isNight ? night : day, isNight ? "NightWater" : "DayWater"));
       renderer->castShadows = false;
       // The weather switches the two by their renderers; the night surface waits switched off.
       renderer->SetEnabled(!isNight);

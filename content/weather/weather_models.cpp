@@ -164,9 +164,8 @@ SceneryModel Pumpkin() {
 }
 
 SceneryModel PondSurface(Vector2 size, Color color, Color emission) {
-  auto water = std::make_shared<Material>(color);
+  auto water = WaterMaterial(color, "Water");
   water->emissionColor = emission;
-  water->name = "Water";
   std::vector<CombineInstance> p;
   p.push_back(Placed(Primitives::Plane(1.0f, 1.0f, 1), {}, 0, {size.x, 1, size.y}, water));
   return Combine(p);

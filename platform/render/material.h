@@ -18,6 +18,16 @@ enum class ShaderKind {
   Transparent,  // lit, blended by alpha, drawn after opaque surfaces, far to near
 };
 
+// How a material's texture is laid on a surface.
+enum class TextureMapping {
+  MeshUv,  // by the mesh's texture coordinates
+  // By world position, one repeat every textureSize world units: Ground looks down on the level
+  // (X and Z), World takes for each face the axis plane it faces most (walls get X or Z across and
+  // height up, roofs and floors X and Z).
+  Ground,
+  World,
+};
+
 // Material: shared by renderers through shared_ptr; editing one shows on all its users.
 class Material {
  public:
@@ -25,8 +35,10 @@ class Material {
   explicit Material(Color c, ShaderKind kind = ShaderKind::Lit) : color(c), shader(kind), id_(NextId()) {}
   // A copy has its own identity, so that it sorts and batches apart from the original.
   Material(const Material& o)
-      : name(o.name), color(o.color), mainTexture(o.mainTexture), emissionColor(o.emissionColor),
-        shader(o.shader), id_(NextId()) {}
+      : name(o.name), color(o.color), mainTexture(o.mainTexture), mapping(o.mapping), textureSize(o.textureSize),
+        detailTexture(o.detailTexture), detailSize(o.detailSize),
+        emissionColor(o.emissionColor), nightEmissionColor(o.nightEmissionColor), water(o.water), shader(o.shader),
+        id_(NextId()) {}
   Material& operator=(const Material&) = delete;
 
   // For log lines.
@@ -35,8 +47,22 @@ class Material {
   Color color = Color::white();
   // The picture on the surface (texture coordinates of the mesh); none is plain white.
   std::shared_ptr<Texture2D> mainTexture;
+  // How the texture is laid, and for the world mappings the world units one repeat covers.
+  TextureMapping mapping = TextureMapping::MeshUv;
+  float textureSize = 1.0f;
+  // The ground's detail over the colour and the texture, laid by world X and Z one repeat every
+  // detailSize: its four channels blended by the mesh's detail weights (Mesh::detail); none, or
+  // a mesh without weights, shows the surface plain; so do the quality levels without the ground's
+  // grain.
+  std::shared_ptr<Texture2D> detailTexture;
+  float detailSize = 1.0f;
   // Light the surface gives off itself (lit windows, lamps at night).
   Color emissionColor = Color::black();
+  // Light it gives off besides while no sun shines (a window lit from inside after dark).
+  Color nightEmissionColor = Color::black();
+  // Open water: its texture drifts as ripples that tilt the surface, which mirrors the sky and the
+  // sun's glint; the texture is laid by the mapping as on any surface.
+  bool water = false;
   // How the surface is shaded.
   ShaderKind shader = ShaderKind::Lit;
 

@@ -46,6 +46,9 @@ class Mesh {
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
   std::vector<Color32> colors;
+  // How much of each of the ground detail's four kinds (grass, soil, rock, sand) lies under each
+  // vertex, for a material with a detail texture; none is plain.
+  std::vector<Color32> detail;
   std::vector<uint32_t> triangles;  // three indices a triangle, clockwise seen from the front
   std::vector<BoneWeight> boneWeights;
   std::vector<Matrix4x4> bindposes;
@@ -62,6 +65,7 @@ class Mesh {
     normals.clear();
     uv.clear();
     colors.clear();
+    detail.clear();
     triangles.clear();
     boneWeights.clear();
     bindposes.clear();

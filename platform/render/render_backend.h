@@ -75,6 +75,7 @@ struct CameraFrame {
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{};
   std::shared_ptr<const SkyMaterial> sky;  // set when the camera clears to a sky material
+  Color horizonColor{};  // the sky's colour at the horizon: in fog the fog's, so that the far ground meets it
   Matrix4x4 view{}, projection{}, viewProj{};
   Vector3 position{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   bool hasSun = false;
@@ -84,7 +85,8 @@ struct CameraFrame {
   bool fog = false;
   Color fogColor{};
   float fogStart = 0.0f, fogEnd = 1.0f;
-  Color ambient{};
+  Color ambient{};        // from the sky: what faces up gets all of it
+  Color ambientGround{};  // from the ground: what faces down gets all of it
   // Ground seen from above that is drawn wherever a pixel's ray falls to groundHeight inside the
   // rectangle no further than groundReach from the camera: the sky behind it need not be drawn.
   bool groundKnown = false;
@@ -107,9 +109,11 @@ struct RenderFrame {
   int samples = 0;            // multisample count asked for by the quality level
   bool readBack = false;      // a capture or screenshot waits for this frame: keep it readable
   bool vertexLighting = false;  // sun, ambient and fog per vertex (the cheap quality levels)
+  bool groundDetail = false;    // materials with a detail texture show it (the better quality levels)
   // The share of the frame's width and height the cameras draw at (0.5 to 1); below 1 the
   // backend brings the scene up to the frame's size before the overlays paint at full size.
   float renderScale = 1.0f;
+  float time = 0.0f;  // game seconds, for what moves by itself on a surface (water's ripples)
   ShadowPass shadow;
   std::vector<CameraFrame> cameras;  // in draw order
 };

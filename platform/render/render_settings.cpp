@@ -36,8 +36,8 @@ const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::L
       {"Very Low", ShadowQuality::Disable, 0, 0.0f, 0.6f, 0, 250, true, 8.3f},
       {"Low", ShadowQuality::Disable, 0, 0.0f, 0.75f, 0, 500, true, 16.7f},
       {"Medium", ShadowQuality::Hard, 512, 60.0f, 1.0f, 0, 1000, true, 16.7f},
-      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000, true, 25.0f},
-      {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000, false, 40.0f},
+      {"High", ShadowQuality::Soft, 2048, 80.0f, 1.0f, 2, 2000, true, 25.0f, true},
+      {"Very High", ShadowQuality::Soft, 2048, 150.0f, 1.0f, 4, 4000, false, 40.0f, true},
   }};
   return table;
 }

@@ -41,6 +41,9 @@ class RenderSettings {
   static inline float fogEndDistance = 300.0f;    // fully fogged
   // Light that reaches every surface from all sides.
   static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
+  // Of that light, the share that comes up from the ground: surfaces facing down get this much of
+  // it, walls half way between, what faces up all of it (the sky's light).
+  static constexpr float kGroundAmbientShare = 0.55f;
   // The background of cameras clearing to the sky; none falls back to the camera's colour.
   static inline std::shared_ptr<SkyMaterial> skybox;
   // The scene's ground, where one is known.
@@ -66,6 +69,7 @@ struct QualityLevel {
   int maxParticles;            // per emitter, so that low levels spend less on smoke
   bool vertexLighting = false; // sun, ambient and fog worked out per vertex, not per pixel
   float frameBudgetMs = 16.7f; // the frame time an automatic render scale holds
+  bool groundDetail = false;   // the ground shows its grain (a picture read twice for every ground pixel)
 };
 
 // QualitySettings: levels 0 (fastest) to 4 (best looking).
@@ -78,6 +82,8 @@ struct QualityLevel {
 //                vertex (the soft shadow lookup and the fog stay per pixel)
 //   4 Very High  soft shadows 2048 over a longer range, full draw distance, 4x, 4000 particles,
 //                lit per pixel
+// High and Very High show the ground's grain; below them the ground keeps its plain colours (on a
+// software rasteriser the grain's reads cost the Medium frame a third more).
 // An automatic render scale holds 8.3 ms a frame at Very Low (120 fps), 16.7 ms at Low and Medium,
 // 25 ms at High and 40 ms at Very High.
 class QualitySettings {

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/render/effects.h"
 #include "platform/render/live_list.h"
 #include "platform/render/particles.h"
@@ -268,6 +269,8 @@ void RenderSystem::BuildFrame() {
   const QualityLevel& q = QualitySettings::current();
   f.samples = q.antiAliasing;
   f.vertexLighting = q.vertexLighting;
+  f.groundDetail = q.groundDetail;
+  f.time = Time::time();
   if (!World::HasCurrent()) return;
   const World* world = &World::Current();
 
@@ -372,9 +375,12 @@ void RenderSystem::BuildFrame() {
     }
     c.fog = RenderSettings::fog;
     c.fogColor = RenderSettings::fogColor;
+    // Far away the ground fades into the sky: in fog the sky's horizon takes the haze's colour.
+    if (c.sky) c.horizonColor = c.fog && c.sky->kind == SkyMaterial::Kind::Gradient ? c.fogColor : c.sky->horizonColor;
     c.fogStart = RenderSettings::fogStartDistance;
     c.fogEnd = std::max(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance + 1e-3f);
     c.ambient = RenderSettings::ambientLight;
+    c.ambientGround = RenderSettings::ambientLight * RenderSettings::kGroundAmbientShare;
     c.shadows = f.shadow.enabled && cam == shadowCamera;
     if (sun) {
       c.hasSun = true;

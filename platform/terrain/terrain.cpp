@@ -8,6 +8,31 @@ namespace fp {
 // =============================================================================================
 // Terrain
 
+namespace {
+
+// How open to the sky the ground is at a sample, 1 on a crest or a plain down to kDeepest in a
+// hollow: the sample's height against the mean of a ring of samples kOcclusionReach world units
+// round it. A hollow as deep as the ring is wide sees a little over half the sky.
+constexpr float kOcclusionReach = 12.0f, kDeepest = 0.6f;
+float Openness(const TerrainData& data, int x, int z) {
+  const int res = data.heightmapResolution();
+  const Vector2 cell = data.cellSize();
+  const int rx = std::max(1, static_cast<int>(std::lround(kOcclusionReach / std::max(cell.x, 1e-3f))));
+  const int rz = std::max(1, static_cast<int>(std::lround(kOcclusionReach / std::max(cell.y, 1e-3f))));
+  const std::vector<float>& h = data.heights();
+  const float top = data.size().y;
+  auto at = [&](int sx, int sz) {
+    return h[static_cast<size_t>(std::clamp(sz, 0, res - 1)) * res + std::clamp(sx, 0, res - 1)] * top;
+  };
+  const float ring = (at(x - rx, z) + at(x + rx, z) + at(x, z - rz) + at(x, z + rz) + at(x - rx, z - rz) +
+                      at(x + rx, z + rz) + at(x - rx, z + rz) + at(x + rx, z - rz)) / 8.0f;
+  const float depth = ring - at(x, z);
+  if (depth <= 0.0f) return 1.0f;
+  return std::max(kDeepest, 1.0f - (1.0f - kDeepest) * depth / kOcclusionReach);
+}
+
+}  // namespace
+
 Terrain::Terrain() : mesh_(std::make_shared<Mesh>()) { mesh_->name = "Terrain"; }
 
 Vector2 Terrain::ToNormalized(float worldX, float worldZ) const {
@@ -63,6 +88,10 @@ void Terrain::Refresh() {
   bool changed = false;
   if (!heights.empty()) {
     UpdatePositions(heights);
+    // A changed height deepens or fills the hollows as far as the ground's shading looks.
+    const Vector2 cell = data.cellSize();
+    const int margin = static_cast<int>(std::ceil(kOcclusionReach / std::max(std::min(cell.x, cell.y), 1e-3f)));
+    if (!alphaAll) UpdateColors(heights.OnGrid(1.0f, margin, res - 1));
     changed = true;
   }
   if (alphaAll) {
@@ -85,6 +114,7 @@ void Terrain::Rebuild() {
   m.vertices.assign(count, Vector3::zero());
   m.normals.assign(count, Vector3::up());
   m.colors.assign(count, Color32(255, 255, 255, 255));
+  m.detail.assign(count, Color32(0, 0, 0, 0));
   m.uv.resize(count);
   m.boneWeights.clear();
   m.bindposes.clear();
@@ -154,14 +184,22 @@ void Terrain::UpdateColors(const TerrainRegion& r) {
     for (int x = r.xMin; x <= r.xMax; ++x) {
       data.GetInterpolatedWeights(x / cells, z / cells, w);
       Color c(0, 0, 0, 1);
+      float detail[4] = {};
       for (size_t l = 0; l < layers.size(); ++l)
         if (w[l] > 0.0f) {
           const Color lc = layers[l].ColorAt(x * cell.x, z * cell.y);
           c.r += lc.r * w[l];
           c.g += lc.g * w[l];
           c.b += lc.b * w[l];
+          const Color32 d = layers[l].detail;
+          detail[0] += d.r * w[l], detail[1] += d.g * w[l], detail[2] += d.b * w[l], detail[3] += d.a * w[l];
         }
-      m.colors[static_cast<size_t>(z) * res + x] = Color32(c);
+      const float open = Openness(data, x, z);
+      c.r *= open, c.g *= open, c.b *= open;
+      const size_t i = static_cast<size_t>(z) * res + x;
+      m.colors[i] = Color32(c);
+      auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+      m.detail[i] = Color32(byte(detail[0]), byte(detail[1]), byte(detail[2]), byte(detail[3]));
     }
 }
 

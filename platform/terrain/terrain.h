@@ -2,7 +2,9 @@
 // TerrainCollider: the component that makes it solid.
 //
 // The terrain keeps a mesh of its heightmap in the object's local space: one vertex per
-// sample, normals from the heights, vertex colours blended from the layer weights. It catches
+// sample, normals from the heights, vertex colours blended from the layer weights and darkened
+// where the ground is hollow (the sky's light reaches less of a ditch than of a crest), the
+// ground detail's weights blended alike. It catches
 // up with the data once a frame (before rendering) and whenever mesh() is asked for, redoing
 // only the block that was written. Terrains are laid out in world axes: the object's
 // rotation and scale are ignored, its position is the map's minimum corner.

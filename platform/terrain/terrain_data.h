@@ -36,6 +36,9 @@ struct TerrainLayer {
   int textureHeight = 0;
   // World size of one repeat of the picture along X and Z.
   Vector2 tileSize{15.0f, 15.0f};
+  // How strongly the layer shows each channel of the ground's detail picture (grass, soil, rock,
+  // sand; see surface_textures.h); none shows the colour plain.
+  Color32 detail{0, 0, 0, 0};
 
   // The layer's colour at a ground point (world X, Z), the picture sampled nearest.
   Color ColorAt(float worldX, float worldZ) const;

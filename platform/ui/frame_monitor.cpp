@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
+#include "platform/render/surface_textures.h"
 
 namespace fp {
 
@@ -104,6 +105,10 @@ nlohmann::json FrameMonitor::State() const {
   j["drawCalls"] = stats.drawCalls;
   j["renderScale"] = round2(render ? render->renderScale() : 1.0);
   j["medianRenderScale"] = round2(render ? render->medianRenderScale() : 1.0);
+  // The pictures of the game's surfaces made so far, and what they take with their mipmaps.
+  const SurfaceTextureUse surfaces = SurfaceTexturesMade();
+  j["surfaceTextures"] = surfaces.textures;
+  j["surfaceTextureBytes"] = surfaces.bytes;
   j["showFps"] = showFps_;
   j["glVersion"] = contextVersion_.empty() ? nlohmann::json() : nlohmann::json(contextVersion_);
   return j;

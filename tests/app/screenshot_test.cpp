@@ -166,6 +166,59 @@ int ColoursOfTheModel(const std::filesystem::path& png, const std::vector<double
   return shown;
 }
 
+// The mean step in brightness from one pixel to the next along the rows of a rectangle: the grain
+// a surface's own pattern gives; a flat-shaded surface steps by nothing.
+double Grain(const unsigned char* px, int w, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  int n = 0;
+  auto luma = [&](int x, int y) {
+    const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  };
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x + 1 < x1; ++x) sum += std::abs(luma(x + 1, y) - luma(x, y)), ++n;
+  return sum / n;
+}
+
+class LinesidePictureTest : public ::testing::TestWithParam<const char*> {};
+
+// The picture of a line a second after the start, at High: sky above, ground below, the train in
+// view in the middle, and the ground in the corner clear of the controls showing its grain (grass,
+// sand, snow...) rather than one smooth colour; the surfaces' pictures made for it are in the dump.
+TEST_P(LinesidePictureTest, SkyAboveGroundWithItsGrainBelowAndTheTrainInView) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const auto dir = FreshDataDir(std::string("lineside-") + GetParam());
+  const auto png = dir / "frame.png";
+  const auto dump = dir / "state.json";
+  const auto r = RunFootplate({"--headless", "--scene", GetParam(), "--seconds", "1.5", "--data-dir", dir.string(),
+                               "--set-pref", "RenderScale", "string", "100", "--set-pref", "PerformanceLevel", "string",
+                               "High", "--screenshot", "1:" + png.string(),
+                               "--dump-state", dump.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  ASSERT_EQ(w, 1280);
+  const Rgb sky = Band(px, w, h, 0.0, 0.12);
+  const Rgb ground = Band(px, w, h, 0.88, 1.0);
+  const double train = Spread(px, w, 420, 280, 1060, 580);
+  const double grain = Grain(px, w, 1075, 575, 1275, 715);
+  stbi_image_free(px);
+  // The sky is bluer than the ground and brighter (a desert's warm haze too), and far from it.
+  EXPECT_GT(sky.b - sky.r, ground.b - ground.r) << "the top of the frame is sky";
+  EXPECT_GT(sky.r + sky.g + sky.b, ground.r + ground.g + ground.b);
+  EXPECT_GT(std::abs(sky.b - ground.b) + std::abs(sky.g - ground.g) + std::abs(sky.r - ground.r), 40)
+      << "the bottom of the frame is ground, not sky";
+  EXPECT_GT(train, 4.0) << "the train in the middle of the view";
+  EXPECT_GT(grain, 0.25) << "the ground shows its grain";
+  std::ifstream in(dump);
+  const auto state = nlohmann::json::parse(in);
+  EXPECT_GE(state["performance"]["surfaceTextures"].get<int>(), 3) << "the ground's detail and the buildings' surfaces";
+  EXPECT_GT(state["performance"]["surfaceTextureBytes"].get<double>(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, LinesidePictureTest, ::testing::Values("EnglishCountry", "Desert", "Japan", "City", "Metro"));
+
 struct ChooserShot {
   const char* kind;
   const char* level;  // picks the engine shown first; empty: the chooser's own

@@ -17,6 +17,7 @@
 #include "platform/render/render_scale.h"
 #include "platform/render/render.h"
 #include "platform/render/sdl_window.h"
+#include "platform/render/surface_textures.h"
 
 namespace fp {
 namespace {
@@ -106,6 +107,23 @@ void BM_Frame500Objects(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Frame500Objects)->ArgsProduct({{0, 2, 3, 4}, {kObjects}})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Painting every surface's picture and the ground's detail, as a level that shows them all does
+// once at load (before the renderer uploads and mipmaps them); the counter is what they take on
+// the GPU with their mipmaps.
+void BM_PaintEverySurface(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    std::vector<std::shared_ptr<Texture2D>> made;
+    for (int s = 0; s < kSurfaceCount; ++s) made.push_back(PaintSurface(static_cast<Surface>(s)));
+    made.push_back(PaintGroundDetail());
+    for (const auto& t : made) bytes += static_cast<size_t>(t->width()) * t->height() * 4 * 4 / 3;
+    benchmark::DoNotOptimize(made.data());
+  }
+  state.counters["textureMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PaintEverySurface)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace fp

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "content/levels/level_loader.h"
+#include "content/levels/scenery_meshes.h"
 #include "level_fixture.h"
 
 namespace fp::testing {
@@ -184,6 +187,30 @@ TEST(LevelLoaderTest, EveryShippedLevelLoads) {
     ASSERT_TRUE(r.ok()) << r.Error;
     EXPECT_EQ(r.Level->Name, scene);
   }
+}
+
+// Every ground layer of the shipped lines shows the grain of the ground it is, save the few that
+// are meant plain: a new layer name falls to a plain colour unless the table knows it.
+TEST(LevelLoaderTest, EveryShippedGroundLayerHasItsSurface) {
+  const std::set<std::string> plain = {"Carpet", "RugRed", "RugYellow", "RugGreen", "Marking"};
+  int layers = 0;
+  for (const auto& file : std::filesystem::directory_iterator(ShippedLevel("EnglishCountry").parent_path())) {
+    if (file.path().extension() != ".json") continue;
+    const content::LevelLoadResult r = content::LoadLevelFile(file.path());
+    ASSERT_TRUE(r.ok()) << r.Error;
+    for (const content::LevelTerrainLayer& l : r.Level->Terrain.Layers) {
+      Surface s;
+      EXPECT_EQ(content::GroundSurfaceOfLayer(l.Name, s), !plain.contains(l.Name)) << r.Level->Name << ": " << l.Name;
+      ++layers;
+    }
+  }
+  EXPECT_GT(layers, 0);
+  Surface s;
+  ASSERT_TRUE(content::GroundSurfaceOfLayer("Paddy", s));
+  EXPECT_EQ(s, Surface::PaddyWater);
+  ASSERT_TRUE(content::GroundSurfaceOfLayer("Rock", s)) << "a layer named after a surface";
+  EXPECT_EQ(s, Surface::Rock);
+  EXPECT_FALSE(content::GroundSurfaceOfLayer("Glass", s)) << "a surface that is not ground";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/render/render_scale.h"
 #include "platform/render/render.h"
 #include "platform/render/sdl_window.h"
+#include "platform/render/surface_textures.h"
 #include "tests/support/headless_world.h"
 
 #define STB_IMAGE_STATIC
@@ -716,6 +717,141 @@ TEST_F(RenderScaleTest, RailsFlickerNoMoreAtAReducedScaleOverAPan) {
   const double atFull = flicker(full), atReduced = flicker(reduced);
   EXPECT_GT(atFull, 0.0) << "the camera panned";
   EXPECT_LE(atReduced, atFull) << "frame-to-frame change on rail pixels: " << atReduced << " at 75 %, " << atFull << " at 100 %";
+}
+
+// Each of the game's surfaces reaches the screen with its pattern: a sheet of it seen square on
+// from above at 80 pixels a metre varies within itself, at its real period where it has one.
+class SurfaceOnScreenTest : public GlRenderTest {
+ protected:
+  static constexpr float kPixelsPerMetre = 80.0f;
+  void SetUp() override {
+    GlRenderTest::SetUp();
+    if (IsSkipped()) return;
+    for (GameObject* g : world.AllObjects())
+      if (!g->transform()->parent() && g->name != "Sun") world.DestroyImmediate(g);
+    GameObject* camObject = Make("Above");
+    camObject->SetTag("MainCamera");
+    camObject->transform()->SetPosition({0, 20, 0});
+    camObject->transform()->SetEulerAngles({90, 0, 0});
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 0.5f * kHeight / kPixelsPerMetre;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(1, 0, 1);
+    sheet = Shape("Sheet", Primitives::Plane(20, 20, 1), {0.013f, 0, 0.029f}, Color::white());
+  }
+  // The middle of the picture's brightness, less each row's (or column's) mean, as SelfLikeness
+  // of the pictures' test takes it: how alike it is to itself moved by a lag along x or y.
+  static double Likeness(const FrameImage& img, int lag, bool alongY) {
+    const int size = 240, x0 = (img.width - size) / 2, y0 = (img.height - size) / 2;
+    std::vector<double> d(static_cast<size_t>(size + lag) * (size + lag));
+    const int w = size + lag;
+    for (int y = 0; y < w; ++y)
+      for (int x = 0; x < w; ++x) d[static_cast<size_t>(y) * w + x] = Luma(img.At(x0 + x - lag / 2, y0 + y - lag / 2));
+    for (int i = 0; i < w; ++i) {
+      double mean = 0;
+      for (int j = 0; j < w; ++j) mean += alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j];
+      mean /= w;
+      for (int j = 0; j < w; ++j) (alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j]) -= mean;
+    }
+    double same = 0, spread = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const double a = d[static_cast<size_t>(y) * w + x];
+        same += a * d[static_cast<size_t>(y + (alongY ? lag : 0)) * w + x + (alongY ? 0 : lag)];
+        spread += a * a;
+      }
+    return spread > 0 ? same / spread : 0.0;
+  }
+  static double Spread(const FrameImage& img) {
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 60; y < img.height - 60; ++y)
+      for (int x = 200; x < img.width - 200; ++x) {
+        const double l = Luma(img.At(x, y));
+        sum += l, squares += l * l, ++n;
+      }
+    const double mean = sum / n;
+    return std::sqrt(std::max(squares / n - mean * mean, 0.0));
+  }
+  MeshRenderer* sheet = nullptr;
+};
+
+class SurfacePatternTest : public SurfaceOnScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SurfacePatternTest, ReachesTheScreenWithItsPatternAtItsRealSize) {
+  const Surface s = static_cast<Surface>(GetParam());
+  const SurfaceLook& look = LookOf(s);
+  sheet->SetSharedMaterial(SurfaceMaterial(s, Color(0.8f, 0.8f, 0.8f), look.name));
+  const FrameImage img = Capture((std::string("surface_") + look.name + ".png").c_str());
+  const FrameImage plainImg = [&] {
+    sheet->SetSharedMaterial(std::make_shared<Material>(Color(0.8f, 0.8f, 0.8f)));
+    return Capture();
+  }();
+  EXPECT_LT(Spread(plainImg), 1.0) << "the plain sheet is one colour";
+  EXPECT_GT(Spread(img), 2.5) << look.name << " varies within itself on screen";
+  // The screen's x is the picture's u, its y the picture's v (the other way up).
+  for (bool alongY : {false, true}) {
+    const int period = alongY ? look.periodV : look.periodU;
+    if (period == 0) continue;
+    const float pixels = look.size * static_cast<float>(period) / static_cast<float>(look.texels) * kPixelsPerMetre;
+    const int lag = static_cast<int>(std::lround(pixels)), half = static_cast<int>(std::lround(pixels * 0.5f));
+    const double atPeriod = Likeness(img, lag, alongY), atHalf = Likeness(img, half, alongY);
+    EXPECT_GT(atPeriod, 0.3) << look.name << (alongY ? " along y" : " along x") << ": every " << pixels << " pixels";
+    EXPECT_GT(atPeriod, atHalf + 0.2) << look.name << (alongY ? " along y" : " along x");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySurface, SurfacePatternTest, ::testing::Range(0, kSurfaceCount),
+                         [](const auto& info) { return std::string(LookOf(static_cast<Surface>(info.param)).name); });
+
+TEST_F(SurfaceOnScreenTest, TheGroundShowsTheDetailItsWeightsAskForAndPlainWithout) {
+  auto mesh = std::make_shared<Mesh>(*Primitives::Plane(20, 20, 8));
+  sheet->GetComponent<MeshFilter>()->mesh = mesh;
+  sheet->SetSharedMaterial(GroundMaterial("Ground"));
+  EXPECT_LT(Spread(Capture()), 0.5) << "no weights: the ground's colour plain";
+  for (Surface kind : {Surface::Grass, Surface::Dirt, Surface::Rock, Surface::Sand}) {
+    mesh->detail.assign(mesh->vertices.size(), GroundDetailOf(kind));
+    mesh->MarkChanged();
+    EXPECT_GT(Spread(Capture()), 1.5) << LookOf(kind).name;
+  }
+}
+
+TEST_F(SurfaceOnScreenTest, WaterMovesAndMirrorsTheSky) {
+  RenderSettings::skybox = SkyMaterial::MakeGradient({0.1f, 0.2f, 0.9f}, {0.9f, 0.9f, 0.9f}, {0.3f, 0.3f, 0.3f});
+  auto still = SurfaceMaterial(Surface::Water, Color(0.1f, 0.3f, 0.2f), "Still");
+  sheet->SetSharedMaterial(still);
+  const FrameImage stillNow = Capture();
+  Frames(60);
+  EXPECT_LT(Difference(stillNow, Capture()), 0.05) << "the same picture, not open water, stays still";
+  sheet->SetSharedMaterial(WaterMaterial(Color(0.1f, 0.3f, 0.2f), "Pond"));
+  const FrameImage now = Capture("water.png");
+  Frames(60);
+  const FrameImage later = Capture();
+  EXPECT_GT(Difference(now, later), 0.3) << "the ripples drift";
+  // Seen from above it mirrors the sky overhead: bluer than the water's own green.
+  double blue = 0, green = 0;
+  for (const Color32& c : now.pixels) blue += c.b, green += c.g;
+  EXPECT_GT(blue, green);
+}
+
+TEST_F(SurfaceOnScreenTest, WindowsLightUpWhenNoSunShines) {
+  auto mean = [](const FrameImage& img) {
+    double sum = 0;
+    for (const Color32& c : img.pixels) sum += Luma(c);
+    return sum / static_cast<double>(img.pixels.size());
+  };
+  sheet->SetSharedMaterial(SurfaceMaterial(Surface::Glass, Color(0.15f, 0.15f, 0.18f), "Windows"));
+  const double day = mean(Capture());
+  sheet->SetSharedMaterial(SurfaceMaterial(Surface::Plaster, Color(0.15f, 0.15f, 0.18f), "Walls"));
+  const double wallByDay = mean(Capture());
+  for (GameObject* g : world.AllObjects())
+    if (g->name == "Sun") g->SetActive(false);
+  const double wallAtNight = mean(Capture());
+  sheet->SetSharedMaterial(SurfaceMaterial(Surface::Glass, Color(0.15f, 0.15f, 0.18f), "Windows"));
+  const double night = mean(Capture("windows_night.png"));
+  EXPECT_LT(wallAtNight, wallByDay) << "without the sun a wall is darker";
+  EXPECT_GT(night, day + 40) << "a window is lit from inside after dark";
 }
 
 }  // namespace

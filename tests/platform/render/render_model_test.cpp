@@ -309,6 +309,30 @@ TEST_F(RenderModelTest, ShadowsNeedAShadowedSunAndQualityTwoOrMore) {
   QualitySettings::SetQualityLevel(3);
 }
 
+// The light from below is a share of the ambient light; in fog the sky's horizon is the fog's
+// colour, so that the far ground meets the sky; the ground's grain is drawn at High and above.
+TEST_F(RenderModelTest, GroundLightHazeAtTheHorizonAndTheGroundsGrainByLevel) {
+  MakeCamera({0, 5, -10}, {0, 0, 0});
+  MakeBox("seen", {0, 0, 0}, red);
+  RenderSettings::ambientLight = {0.4f, 0.5f, 0.6f, 1};
+  RenderSettings::skybox = SkyMaterial::MakeGradient({0.2f, 0.4f, 0.9f}, {0.8f, 0.85f, 0.9f}, {0.3f, 0.3f, 0.3f});
+  RenderSettings::fogColor = {0.6f, 0.6f, 0.62f, 1};
+  Frames(1);
+  const CameraFrame& clear = render->lastFrame().cameras.at(0);
+  EXPECT_FLOAT_EQ(clear.ambientGround.g, 0.5f * RenderSettings::kGroundAmbientShare);
+  EXPECT_LT(clear.ambientGround.g, clear.ambient.g);
+  EXPECT_EQ(clear.horizonColor, RenderSettings::skybox->horizonColor) << "no fog: the sky's own horizon";
+  RenderSettings::fog = true;
+  Frames(1);
+  EXPECT_EQ(render->lastFrame().cameras.at(0).horizonColor, RenderSettings::fogColor);
+  for (int level = 0; level < QualitySettings::kLevelCount; ++level) {
+    QualitySettings::SetQualityLevel(level);
+    Frames(1);
+    EXPECT_EQ(render->lastFrame().groundDetail, level >= 3) << "level " << level;
+  }
+  QualitySettings::SetQualityLevel(3);
+}
+
 TEST_F(RenderModelTest, OnlySurfacesTheShadowMapCoversReceiveShadows) {
   MakeCamera({0, 5, -10}, {0, 0, 0});
   MakeBox("near", {0, 0, 0}, red);

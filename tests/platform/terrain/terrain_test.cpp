@@ -139,6 +139,36 @@ TEST_F(TerrainTest, VertexColoursBlendTheLayers) {
   EXPECT_EQ(color(5, 5), Color32(255, 0, 0));
 }
 
+TEST_F(TerrainTest, TheLayersWeightTheGroundDetailAndHollowsAreDarker) {
+  const Color32 grassDetail(255, 40, 0, 0), rockDetail(0, 40, 255, 0);
+  TerrainLayer grass{.name = "Grass", .color = Color(0.3f, 0.6f, 0.2f)};
+  grass.detail = grassDetail;
+  TerrainLayer rock{.name = "Rock", .color = Color(0.5f, 0.5f, 0.5f)};
+  rock.detail = rockDetail;
+  data->SetAlphamapResolution(33);
+  data->SetTerrainLayers({grass, rock});
+  // The last columns rock, the rest grass; a pit in the middle of the plain.
+  std::vector<float> w(33 * 33 * 2);
+  for (int z = 0; z < 33; ++z)
+    for (int x = 0; x < 33; ++x) w[(static_cast<size_t>(z) * 33 + x) * 2 + (x >= 30 ? 1 : 0)] = 1.0f;
+  data->SetAlphamaps(0, 0, 33, 33, w);
+  std::vector<float> heights(33 * 33, 0.5f);
+  for (int z = 14; z <= 18; ++z)
+    for (int x = 14; x <= 18; ++x) heights[static_cast<size_t>(z) * 33 + x] = 0.2f;
+  data->SetHeights(0, 0, 33, 33, heights);
+  auto at = [](int x, int z) { return static_cast<size_t>(z) * 33 + x; };
+  const Mesh& m = *terrain->mesh();
+  ASSERT_EQ(m.detail.size(), m.vertices.size());
+  EXPECT_EQ(m.detail[at(2, 2)], grassDetail);
+  EXPECT_EQ(m.detail[at(32, 2)], rockDetail);
+  // The plain keeps its colour; the pit's floor, which sees less of the sky, is darker.
+  EXPECT_EQ(m.colors[at(4, 4)], Color32(grass.color));
+  EXPECT_LT(m.colors[at(16, 16)].g, m.colors[at(4, 4)].g - 20);
+  // Filling the pit brings the light back.
+  data->SetHeights(0, 0, 33, 33, std::vector<float>(33 * 33, 0.5f));
+  EXPECT_EQ(terrain->mesh()->colors[at(16, 16)], Color32(grass.color));
+}
+
 TEST_F(TerrainTest, HeightQueriesWithoutDataOrOffTheMap) {
   Hills();
   // Off the map the edge height holds.

@@ -1,0 +1,33 @@
+# cmake -DSHADER_DIR=... -DOUTPUT=... -P EmbedShaders.cmake
+# Writes OUTPUT, a C++ source holding every SHADER_DIR/*.glsl as a string named after its file
+# (surface_vs.glsl becomes fp::gl::kSurfaceVs, declared in platform/render/gl_shaders.h), so that
+# the program carries its shaders and no install can lose them. OUTPUT is rewritten only when its
+# text changes, so an untouched shader rebuilds nothing.
+file(GLOB shaders "${SHADER_DIR}/*.glsl")
+list(SORT shaders)
+set(text "// Made at build time from platform/render/shaders/*.glsl: edit those.\n")
+string(APPEND text "#include \"platform/render/gl_shaders.h\"\n\nnamespace fp::gl {\n")
+foreach(file IN LISTS shaders)
+  get_filename_component(stem "${file}" NAME_WE)
+  string(REPLACE "_" ";" parts "${stem}")
+  set(name "k")
+  foreach(part IN LISTS parts)
+    string(SUBSTRING "${part}" 0 1 first)
+    string(TOUPPER "${first}" first)
+    string(SUBSTRING "${part}" 1 -1 rest)
+    string(APPEND name "${first}${rest}")
+  endforeach()
+  file(READ "${file}" body)
+  if(body MATCHES "\\)glsl\"")
+    message(FATAL_ERROR "${file} holds the text that ends an embedded shader: )glsl\"")
+  endif()
+  string(APPEND text "\nconst char* const ${name} = R\"glsl(\n${body})glsl\";\n")
+endforeach()
+string(APPEND text "\n}  // namespace fp::gl\n")
+set(previous "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+endif()
+if(NOT previous STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()
