@@ -16,6 +16,7 @@
 #include "content/train/vehicle_models.h"
 #include "game/train/consist_tables.h"
 #include "game/train/roster.h"
+#include "game/train/sound_manager.h"
 #include "game/train/speed_display.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
@@ -562,7 +563,7 @@ class CabFurnisher {
 
     if (kind == CabKind::Steam) AddFirebox(cab, f, HasOneDoorFirehole(row));
 
-    // The speedometer's needle; on a steam backhead the regulator handle follows the speed too.
+    // The speedometer's needle; on a steam backhead the regulator handle, set by the driver.
     const DialPlace dial = SpeedDialOf(f, kind);
     GameObject* needle = world_.CreateGameObject("SpeedometerNeedle", cab->transform());
     needle->transform()->SetLocalPosition(dial.Pivot());
@@ -751,8 +752,11 @@ float SpeedPointer::AngleFor(float kmh) const {
 }
 
 void SpeedPointer::LateUpdate() {
-  const TrainController* train = Train.get();
-  const float kmh = train ? std::fabs(train->CurrentSpeed) * kKmhPerSpeedUnit : 0.0f;
+  TrainController* train = Train.get();
+  // A regulator stands where the driver set it (the slider); it opens before the train speeds up.
+  float speed = train ? train->CurrentSpeed : 0.0f;
+  if (train && !ShowsSpeed && SoundManager::DemandedSpeed) speed = SoundManager::DemandedSpeed(*train);
+  const float kmh = std::fabs(speed) * kKmhPerSpeedUnit;
   Angle = AngleFor(kmh);
   transform()->SetLocalRotation(Base * Quaternion::Euler(0, Angle, 0));
 }
