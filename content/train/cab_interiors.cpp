@@ -16,6 +16,7 @@
 #include "content/train/vehicle_models.h"
 #include "game/train/consist_tables.h"
 #include "game/train/roster.h"
+#include "game/train/sound_manager.h"
 #include "game/train/speed_display.h"
 #include "game/train/train_controller.h"
 #include "game/train/train_views.h"
@@ -114,6 +115,7 @@ class Kit {
 
 struct CabFrame {
   bool steam = false;   // a footplate behind a boiler
+  bool open = false;    // no cab at all: walls, roof and spectacle plate are not there
   float front = 0.0f;   // windscreen (or spectacle plate) z
   float back = 0.0f;    // back wall z
   float floor = 1.3f;   // floor height
@@ -139,6 +141,9 @@ CabFrame FrameFor(const RosterRow& row) {
     case EngineStyle::Toy: {
       const bool tank = style == EngineStyle::SteamTank;
       f.steam = true;
+      // The earliest engines left their crews out in the weather, and the driver looks ahead
+      // over the boiler.
+      f.open = style == EngineStyle::Rocket;
       f.floor = 1.35f;
       f.boilerRadius = std::min(height * 0.22f, at.Width * 0.3f);
       f.boilerY = f.floor + f.boilerRadius + 0.05f;
@@ -271,10 +276,10 @@ bool HasOneDoorFirehole(const RosterRow& row) {
   return std::find(kOneDoorFireholes.begin(), kOneDoorFireholes.end(), row.Id) != kOneDoorFireholes.end();
 }
 
-void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
-  const float w = f.width, half = w * 0.5f, r = f.boilerRadius;
-  const Color walls = Darker(paint.accent.r + paint.accent.g + paint.accent.b > 0.3f ? paint.accent : paint.body, 0.55f);
-  kit.Span(f.back, f.front, f.floor - 0.05f, f.floor + 0.02f, w, kWoodFloor);
+// A steam cab's roof, side sheets and spectacle plate: solid round the boiler, a round-topped
+// window each side above it.
+void SteamCabWalls(Kit& kit, const CabFrame& f, Color walls) {
+  const float w = f.width, half = w * 0.5f;
   kit.Span(f.back - 0.1f, f.front + 0.1f, f.roof, f.roof + 0.06f, w + 0.1f, kCeiling);
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * (half - 0.04f);
@@ -284,7 +289,6 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     // The hand rail at the cab opening.
     kit.Span(f.back + 0.35f, f.back + 0.42f, f.floor + 0.2f, f.roof - 0.2f, 0.05f, kBrass, side * (half - 0.1f));
   }
-  // Spectacle plate: solid round the boiler, a round-topped window each side above it.
   const float plateZ = f.front;
   const float windowBottom = std::max(f.sill + 0.3f, f.top - 0.75f);
   kit.Span(plateZ - 0.06f, plateZ, f.floor, windowBottom, w, walls);
@@ -296,6 +300,24 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     // Brass rims round the spectacles.
     kit.Span(plateZ - 0.08f, plateZ - 0.05f, windowBottom - 0.04f, windowBottom, w * 0.3f, kBrass, side * w * 0.3f);
   }
+}
+
+void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
+  const float w = f.width, half = w * 0.5f, r = f.boilerRadius;
+  const Color walls = Darker(paint.accent.r + paint.accent.g + paint.accent.b > 0.3f ? paint.accent : paint.body, 0.55f);
+  kit.Span(f.back, f.front, f.floor - 0.05f, f.floor + 0.02f, w, kWoodFloor);
+  const float plateZ = f.front;
+  if (f.open) {
+    // A waist-high rail on posts round the footplate's sides.
+    for (float side : {-1.0f, 1.0f}) {
+      const float x = side * (half - 0.04f);
+      kit.Span(f.back + 0.2f, f.front, f.floor + 0.95f, f.floor + 1.0f, 0.05f, kBrass, x);
+      for (float z : {f.back + 0.2f, f.front - 0.05f}) kit.Span(z, z + 0.05f, f.floor, f.floor + 0.95f, 0.05f, kBrass, x);
+    }
+  } else {
+    SteamCabWalls(kit, f, walls);
+  }
+
 
   // Backhead: the boiler's end, the firebox below it, the firehole door with the fire behind.
   kit.Drum({0, f.boilerY, plateZ - 0.12f}, r * 1.05f, 0.2f, kIron, {90, 0, 0});
@@ -317,7 +339,7 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     kit.Span(plateZ - 0.26f, plateZ - 0.2f, f.boilerY - 0.3f, f.boilerY + 0.25f, 0.06f, Rgb(0.55f, 0.65f, 0.7f), x * r * 1.4f);
     kit.Box({x * r * 1.4f, f.boilerY + 0.28f, plateZ - 0.23f}, {0.1f, 0.05f, 0.1f}, kBrass);
   }
-  kit.Drum({-half + 0.45f, f.sill + 0.15f, plateZ - 0.12f}, 0.09f, 0.05f, kDial, {90, 0, 0});
+  if (!f.open) kit.Drum({-half + 0.45f, f.sill + 0.15f, plateZ - 0.12f}, 0.09f, 0.05f, kDial, {90, 0, 0});
   SpeedDial(kit, SpeedDialOf(f, CabKind::Steam), kBrass);
   // Reverser: a screw wheel on its stand on the driver's side.
   const Vector3 reverser{-half + 0.32f, f.floor + 1.05f, f.eye.z + 0.75f};
@@ -562,7 +584,7 @@ class CabFurnisher {
 
     if (kind == CabKind::Steam) AddFirebox(cab, f, HasOneDoorFirehole(row));
 
-    // The speedometer's needle; on a steam backhead the regulator handle follows the speed too.
+    // The speedometer's needle; on a steam backhead the regulator handle, set by the driver.
     const DialPlace dial = SpeedDialOf(f, kind);
     GameObject* needle = world_.CreateGameObject("SpeedometerNeedle", cab->transform());
     needle->transform()->SetLocalPosition(dial.Pivot());
@@ -751,8 +773,11 @@ float SpeedPointer::AngleFor(float kmh) const {
 }
 
 void SpeedPointer::LateUpdate() {
-  const TrainController* train = Train.get();
-  const float kmh = train ? std::fabs(train->CurrentSpeed) * kKmhPerSpeedUnit : 0.0f;
+  TrainController* train = Train.get();
+  // A regulator stands where the driver set it (the slider); it opens before the train speeds up.
+  float speed = train ? train->CurrentSpeed : 0.0f;
+  if (train && !ShowsSpeed && SoundManager::DemandedSpeed) speed = SoundManager::DemandedSpeed(*train);
+  const float kmh = std::fabs(speed) * kKmhPerSpeedUnit;
   Angle = AngleFor(kmh);
   transform()->SetLocalRotation(Base * Quaternion::Euler(0, Angle, 0));
 }

@@ -35,8 +35,9 @@ const char* CabKindName(CabKind kind);
 
 // --- moving parts ---
 
-// A needle or lever that turns with the train's speed: about its own up axis, from `Start`
-// degrees at a standstill by `Sweep` degrees at `FullKmh`.
+// A needle that turns with the train's speed, or a regulator handle that turns with the speed the
+// driver asks for: about its own up axis, from `Start` degrees at a standstill by `Sweep` degrees
+// at `FullKmh`.
 class SpeedPointer : public Component {
  public:
   FP_COMPONENT(SpeedPointer)
@@ -46,7 +47,7 @@ class SpeedPointer : public Component {
   float Sweep = 270.0f;           // degrees from 0 to FullKmh
   float FullKmh = 240.0f;         // the end of the scale
   float Angle = 0.0f;             // degrees now
-  bool ShowsSpeed = true;         // a gauge's needle (a regulator handle only follows the speed)
+  bool ShowsSpeed = true;         // a gauge's needle (else a regulator handle, at the driver's setting)
   CabKind Cab = CabKind::None;    // the cab it is fitted in
 
   // The angle for a speed in km/h.

@@ -312,6 +312,9 @@ class TrainTreeBuilder {
 
     const EngineLayout shown = EngineLayoutFor(Row(12));
     train_->FrontCamera = CameraObject("FrontCamera", at, {0, 3.2f, shown.Front + 0.5f}, Vector3::forward());
+    auto* ahead = train_->FrontCamera->AddComponent<AheadOfEngine>();
+    ahead->Train = train_;
+    for (int i = 0; i < train::kRosterSize; ++i) ahead->Fronts.push_back(EngineLayoutFor(Row(i)).Front);
     CameraObject("TopCamera", at, {0, 40.0f, -10.0f}, Vector3{0, -1, 0.35f});
     CameraObject("CameraRear", at, {0, 4.5f, -60.0f}, Vector3::forward());
     GameObject* ground = CameraObject("GroundCamera", nullptr, {0, 1.5f, 0}, Vector3::forward());
@@ -403,6 +406,14 @@ class TrainTreeBuilder {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+void AheadOfEngine::Place() {
+  const TrainController* train = Train.get();
+  if (!train || train->SelectedEngine < 0 || static_cast<size_t>(train->SelectedEngine) >= Fronts.size()) return;
+  Vector3 at = transform()->localPosition();
+  at.z = Fronts[static_cast<size_t>(train->SelectedEngine)] + Gap;
+  transform()->SetLocalPosition(at);
+}
 
 void LazyModel::Build() {
   if (Built || !Make) return;

@@ -76,6 +76,22 @@ class ChaseCamera : public Behaviour {
   Vector3 Place(Vector3& lookAt) const;
 };
 
+// The front view's camera: just ahead of the shown engine's nose, whichever engine that is, so
+// that no engine longer than another stands around it.
+class AheadOfEngine : public Behaviour {
+ public:
+  FP_COMPONENT(AheadOfEngine)
+  Handle<TrainController> Train;  // whose shown engine
+  std::vector<float> Fronts;      // each roster index's nose, ahead of the engine's point
+  float Gap = 0.5f;               // between the nose and the camera
+  // Where it stands from the moment it is switched on, and after an engine change.
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place();
+};
+
 // What to build.
 struct TrainBuildOptions {
   std::string Name = "PlayerTrain";            // the engine object's name

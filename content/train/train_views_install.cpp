@@ -238,6 +238,11 @@ json ViewsState(World& world) {
                              {"Kind", CabKindName(needle->Cab)},
                              {"Kmh", needle->ReadingKmh()},
                              {"Angle", needle->Angle}};
+  // Where the shown steam cab's regulator handle stands, as the speed it asks for.
+  v["CabRegulator"] = nullptr;
+  for (SpeedPointer* handle : world.FindObjectsOfType<SpeedPointer>())
+    if (!handle->ShowsSpeed && handle->gameObject()->activeInHierarchy())
+      v["CabRegulator"] = {{"Kmh", handle->ReadingKmh()}, {"Angle", handle->Angle}};
   // The firebox of the shown engine's cab, when it has one.
   v["Firebox"] = nullptr;
   for (OpenSteamEngineFurnace* furnace : world.FindObjectsOfType<OpenSteamEngineFurnace>())

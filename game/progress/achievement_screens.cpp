@@ -97,10 +97,14 @@ void AchievementMessage::Update() {
     if (a.Reported) continue;
     if (GameObject* box = MessageBox.get()) box->SetActive(true);
     a.Reported = true;
-    Show(AchievementTitle, a.AchievementTitle);
+    // The row's own title and description are the store's keys, in the table's language; the
+    // player reads them in theirs, and the gloss below would only repeat them.
+    const int row = static_cast<int>(i) + 1;
+    const std::string title = AchievementGloss(row, false), description = AchievementGloss(row, true);
+    Show(AchievementTitle, title.empty() ? a.AchievementTitle : title);
     Show(AchievementValue, std::to_string(a.AchievementValue));
-    Show(AchievementDescription, a.AchievementDescription);
-    Show(AchievementGlossText, GlossLine(static_cast<int>(i) + 1));
+    Show(AchievementDescription, description.empty() ? a.AchievementDescription : description);
+    Show(AchievementGlossText, "");
     AchievementStatus::SaveAchievements();
     StartCoroutine(HideAfter());
   }

@@ -40,8 +40,8 @@ class AchievementMessage : public Behaviour {
  public:
   FP_COMPONENT(AchievementMessage)
   Handle<GameObject> MessageBox;
-  Handle<Text> AchievementTitle, AchievementValue, AchievementDescription;
-  Handle<Text> AchievementGlossText;  // the title and description in the player's language
+  Handle<Text> AchievementTitle, AchievementValue, AchievementDescription;  // in the player's language
+  Handle<Text> AchievementGlossText;  // left empty: the lines above already speak the player's language
 
   void Start() override;
   void Update() override;

@@ -74,7 +74,11 @@ void TrainInfo::Update() {
   if (bindings::KeyDown(bindings::Named("EngineInfo"))) ToggleEngineInfo();
 
   EarnRosterAchievements(CountRoster());
+}
 
+void TrainInfo::LateUpdate() {
+  if (!Engine || Engine->IsOppositeTrain) return;
+  // After every speed step of the frame, as the cab's needle reads it: the two never disagree.
   const TrainController& train = *Engine;
   const SpeedReadout readout = MakeSpeedReadout(train.CurrentSpeed, Metric, speedWord_);
   const int index = train.SelectedEngine;

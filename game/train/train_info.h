@@ -58,6 +58,7 @@ class TrainInfo : public Component {
 
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   void EarnRosterAchievements(const RosterCounts& counts) const;

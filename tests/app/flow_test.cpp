@@ -370,7 +370,7 @@ TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
   // In the next level the pop-up announces it, for four seconds and only once.
   dump = Play(dir, 4, "0.5 click StartButton\n1.5 click StartButton\n");
   EXPECT_EQ(dump["popup"]["Shown"], true);
-  EXPECT_EQ(dump["popup"]["Title"], "#1 粉");
+  EXPECT_EQ(dump["popup"]["Title"], "#1 Fan") << "in the player's language, not the table's";
   EXPECT_EQ(dump["popup"]["Value"], "5");
   EXPECT_EQ(Pref(StoredPrefs(dir), "#1 粉Reported"), "True");
   dump = Play(dir, 8, "0.5 click StartButton\n1.5 click StartButton\n");

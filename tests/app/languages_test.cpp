@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -126,6 +127,37 @@ TEST(LanguagesTest, TheDataSheetSpeaksTheChosenLanguageAndUnits) {
     for (const std::string& line : c.lines) EXPECT_NE(sheet.find("\n" + line + "\n"), std::string::npos) << line << " in" << sheet;
     EXPECT_EQ(sheet.find(c.otherUnit), std::string::npos) << sheet;
     EXPECT_EQ(r.err.find("TrainDescriptions"), std::string::npos) << "nothing is missing: " << r.err;
+  }
+}
+
+// A new player's first achievement: trying every weather in BendySandBox. The pop-up announces it
+// in the player's language only, not in the achievement table's own.
+TEST(LanguagesTest, TheFirstAchievementPopUpSpeaksTheChosenLanguage) {
+  struct Case {
+    const char* lang;
+    const char* title;
+    const char* description;
+  };
+  std::ostringstream script;
+  for (int i = 1; i <= 5; ++i)
+    script << 2.0 * i - 0.2 << " pointer down 640 500\n" << 2.0 * i - 0.1 << " pointer up 640 500\n" << 2.0 * i
+           << " click WeatherButton\n";
+  for (const Case& c : {Case{"en", "Weather", "Try 4 weather changes"}, Case{"de", "Wetter", "Probiere 4 Wetterwechsel"}}) {
+    SCOPED_TRACE(c.lang);
+    const auto dir = FreshDataDir("popup");
+    const auto dump = dir / "state.json";
+    const auto scriptFile = dir / "weather.txt";
+    std::ofstream(scriptFile) << script.str();
+    const auto r = RunFootplate({"--headless", "--seconds", "11", "--data-dir", dir.string(), "--scene", "BendySandBox",
+                                 "--set-pref", "Lang", "string", c.lang, "--script", scriptFile.string(), "--dump-state",
+                                 dump.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const auto popup = nlohmann::json::parse(in)["popup"];
+    ASSERT_EQ(popup["Shown"], true) << popup.dump();
+    EXPECT_EQ(popup["Title"], c.title);
+    EXPECT_EQ(popup["Description"], c.description);
+    EXPECT_EQ(popup["Gloss"], "") << "nothing repeats the lines or shows the table's language";
   }
 }
 

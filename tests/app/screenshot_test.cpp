@@ -219,6 +219,56 @@ TEST_P(LinesidePictureTest, SkyAboveGroundWithItsGrainBelowAndTheTrainInView) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, LinesidePictureTest, ::testing::Values("EnglishCountry", "Desert", "Japan", "City", "Metro"));
 
+struct ViewAhead {
+  const char* name;
+  int storedEngine;  // one less than the engine driven
+  int presses;       // of the camera button
+};
+
+void PrintTo(const ViewAhead& v, std::ostream* os) { *os << v.name; }
+
+class ViewAheadScreenshotTest : public ::testing::TestWithParam<ViewAhead> {};
+
+// The views that look along the line see the sky above the horizon ahead, between the controls:
+// no part of the engine stands before the lens (a cab where an engine has none, the inside of a
+// nose that reaches past the camera).
+TEST_P(ViewAheadScreenshotTest, TheSkyAheadIsClear) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const ViewAhead v = GetParam();
+  const auto dir = FreshDataDir(std::string("view-ahead-") + v.name);
+  std::ostringstream script;
+  for (int press = 1; press <= v.presses; ++press) {
+    const double at = 2.0 * press - 1.0;
+    script << at - 0.1 << " pointer move " << 600 + 10 * (press % 2) << " 300\n" << at << " click CameraButton\n";
+  }
+  std::ofstream(dir / "script.txt") << script.str();
+  const auto png = dir / "frame.png";
+  const double shot = 2.0 * v.presses + 0.5;
+  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(shot + 0.2),
+                               "--data-dir", dir.string(), "--set-pref", "SelectedEngine", "int",
+                               std::to_string(v.storedEngine), "--script", (dir / "script.txt").string(), "--screenshot",
+                               std::to_string(shot) + ":" + png.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << stbi_failure_reason();
+  // Below the "Next:" bar, above the horizon, between the buttons.
+  int sky = 0, pixels = 0;
+  for (int y = 140; y < 240; y += 2)
+    for (int x = 420; x < 1060; x += 2) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      if (p[2] > 120 && p[2] > p[0] + 15) ++sky;
+      ++pixels;
+    }
+  stbi_image_free(px);
+  EXPECT_GT(sky, pixels * 9 / 10) << sky << " of " << pixels << " pixels are sky";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ViewAheadScreenshotTest,
+                         ::testing::Values(ViewAhead{"RocketFootplate", 59, 1}, ViewAhead{"SD70Front", 8, 4},
+                                           ViewAhead{"FlyingScotsmanFront", 11, 5}),
+                         [](const ::testing::TestParamInfo<ViewAhead>& info) { return std::string(info.param.name); });
+
 struct ChooserShot {
   const char* kind;
   const char* level;  // picks the engine shown first; empty: the chooser's own

@@ -162,9 +162,8 @@ TEST_P(CabSpeedometerProgramTest, TheNeedleFollowsTheSpeedShown) {
     EXPECT_EQ(needle["Kind"], c.cabKind);
     const double kmh = needle["Kmh"].get<double>();
     EXPECT_NEAR(kmh, dump["train"]["CurrentSpeed"].get<double>() * 6.0, 0.01);
-    // The readout is set before the frame's speed change, the needle after it: a step apart at most.
     const double shown = std::stod(dump["driving"]["Labels"]["NewSpeedText"].get<std::string>());
-    EXPECT_NEAR(shown, std::floor(kmh), 3.5);
+    EXPECT_EQ(shown, std::trunc(dump["train"]["CurrentSpeed"].get<double>() * 6.0)) << "the number reads the needle's speed";
     if (lastKmh >= 0.0) {
       EXPECT_GT(kmh, lastKmh + 5.0) << "the train gathered speed";
       EXPECT_NE(needle["Angle"].get<double>(), lastAngle) << "and the needle moved with it";
@@ -177,6 +176,45 @@ TEST_P(CabSpeedometerProgramTest, TheNeedleFollowsTheSpeedShown) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CabSpeedometerProgramTest,
                          ::testing::Values(NeedleCase{"steam", 11, "Steam"}, NeedleCase{"diesel", 9, "Diesel"},
                                            NeedleCase{"subway", 12, "Subway"}));
+
+// With a frame as long as a speed step, every frame changes the speed: the number and the needle
+// still read the speed of the same frame.
+TEST(ViewsProgramTest, TheSpeedNumberAndTheNeedleReadTheSameFrame) {
+  const std::vector<std::string> coarse = {"--frame-time", "0.25", "--set-pref", "SelectedEngine", "int", "11"};
+  const std::string script = "0.5 set SpeedSlider 30\n" + CameraPresses(1);
+  for (double seconds : {2.5, 3.0, 4.0}) {
+    SCOPED_TRACE(std::to_string(seconds) + " s");
+    const json dump = RunLevel("same-frame" + std::to_string(static_cast<int>(seconds * 10)), script, seconds, coarse);
+    const json& needle = dump["views"]["CabSpeedometer"];
+    ASSERT_TRUE(needle.is_object());
+    const double kmh = dump["train"]["CurrentSpeed"].get<double>() * 6.0;
+    ASSERT_GT(kmh, 0.0) << "the train is gathering speed";
+    EXPECT_NEAR(needle["Kmh"].get<double>(), kmh, 0.01);
+    EXPECT_EQ(std::stod(dump["driving"]["Labels"]["NewSpeedText"].get<std::string>()), std::trunc(kmh));
+  }
+}
+
+// The steam regulator stands where the driver set the throttle: open wide while the train is
+// still slow, shut while it still rolls.
+TEST(ViewsProgramTest, TheRegulatorFollowsTheThrottleNotTheSpeed) {
+  const std::vector<std::string> pref = {"--set-pref", "SelectedEngine", "int", "11"};
+  struct Case {
+    const char* name;
+    std::string script;
+    double seconds;
+    double regulatorKmh;  // the setting the handle shows
+  };
+  const std::string open = "0.5 set SpeedSlider 20\n" + CameraPresses(1);
+  for (const Case& c : {Case{"opened", open, 2.0, 120.0}, Case{"shut", open + "3.5 set SpeedSlider 0\n", 4.0, 0.0}}) {
+    SCOPED_TRACE(c.name);
+    const json dump = RunLevel(std::string("regulator-") + c.name, c.script, c.seconds, pref);
+    const json& regulator = dump["views"]["CabRegulator"];
+    ASSERT_TRUE(regulator.is_object()) << "the steam cab is shown";
+    const double kmh = dump["train"]["CurrentSpeed"].get<double>() * 6.0;
+    EXPECT_NEAR(regulator["Kmh"].get<double>(), c.regulatorKmh, 0.5);
+    EXPECT_GT(std::fabs(kmh - c.regulatorKmh), 20.0) << "the train's own speed (" << kmh << " km/h) is far from the setting";
+  }
+}
 
 TEST(ViewsProgramTest, TheTunnelSwitchesToTheCabAndBackToTheViewBeforeIt) {
   // At full speed the train reaches the Hollow Hill tunnel after about 105 seconds and leaves it

@@ -5,6 +5,7 @@
 
 #include "game/progress/achievement_screens.h"
 #include "game/progress/achievement_status.h"
+#include "platform/i18n/i18n.h"
 #include "platform/prefs/prefs.h"
 #include "tests/support/headless_world.h"
 
@@ -66,13 +67,16 @@ TEST_F(AchievementScreensTest, TwoInOneFrameAreBothAnnouncedAndTheLaterOneShows)
   popup->MessageBox = Make("Box");
   popup->AchievementTitle = Make("Title")->AddComponent<Text>();
   popup->AchievementValue = Make("Value")->AddComponent<Text>();
+  popup->AchievementDescription = Make("Description")->AddComponent<Text>();
+  ASSERT_TRUE(I18n::SetLanguage("en"));
   Frames(1);
   EXPECT_FALSE(popup->MessageBox->activeSelf());
   AchievementStatus::EarnAchievements("熟悉   ");   // row 44
   AchievementStatus::EarnAchievements("初学者 ");   // row 1
   Frames(1);
   EXPECT_TRUE(popup->MessageBox->activeSelf());
-  EXPECT_EQ(popup->AchievementTitle->text, "熟悉   ") << "the later one in the table";
+  EXPECT_EQ(popup->AchievementTitle->text, "Familiar") << "the later one in the table, in the player's language";
+  EXPECT_EQ(popup->AchievementDescription->text, "Play 10 days in a row");
   EXPECT_EQ(popup->AchievementValue->text, "10");
   EXPECT_EQ(Prefs::GetString("初学者 Reported"), "True");
   EXPECT_EQ(Prefs::GetString("熟悉   Reported"), "True");
