@@ -8,6 +8,7 @@
 #include "game/train/train_controller.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
+#include "platform/core/world.h"
 
 namespace fp {
 
@@ -35,9 +36,12 @@ void ForEachAnimation(TrainController& train, Fn&& fn) {
       if (Animation* animation = go->GetComponent<Animation>()) fn(*animation);
 }
 
-std::vector<Animator*> EngineAnimators(const TrainController& train) {
-  GameObject* engine = ShownEngine(train);
-  return engine ? engine->GetComponentsInChildren<Animator>() : std::vector<Animator*>{};
+std::vector<Animator*> EngineAnimators(TrainController& train) {
+  CollectTrainAnimations(train);
+  std::vector<Animator*> out;
+  for (const Handle<Animator>& animator : train.EngineAnimators)
+    if (Animator* a = animator.get()) out.push_back(a);
+  return out;
 }
 
 void AddAnimated(std::vector<Handle<GameObject>>& out, GameObject* root) {
@@ -54,6 +58,12 @@ const AnimationRateRow& AnimationRateFor(int rosterIndex) {
 }
 
 void CollectTrainAnimations(TrainController& train) {
+  const TrainController::AnimationsSource source{train.world().hierarchyRevision(), train.SelectedEngine, train.CarIndex};
+  if (train.TrainAnimationsSource == source) return;
+  train.TrainAnimationsSource = source;
+  train.EngineAnimators.clear();
+  if (GameObject* engine = ShownEngine(train))
+    for (Animator* animator : engine->GetComponentsInChildren<Animator>()) train.EngineAnimators.emplace_back(animator);
   std::vector<Handle<GameObject>> found;
   AddAnimated(found, ShownEngine(train));
   for (const auto& tender : train.Tenders) AddAnimated(found, tender.get());

@@ -86,7 +86,9 @@ inline constexpr std::array<HandCarPart, 5> kHandCarParts{{
 // ---------------------------------------------------------------------------------------------
 // Operations (the train controller's animation calls)
 
-// Refills the train's TrainAnimations with the shown vehicles' objects carrying clip animations.
+// Refills the train's TrainAnimations with the shown vehicles' objects carrying clip animations,
+// and its EngineAnimators with the shown engine's animators, unless nothing they were found
+// from has changed since (the walk below every vehicle is too dear for every frame).
 void CollectTrainAnimations(TrainController& train);
 // Every frame: the rigs of the shown engine and the wheels of the shown vehicles follow the speed.
 void AdjustTrainAnimationSpeed(TrainController& train);

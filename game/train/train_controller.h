@@ -32,6 +32,7 @@
 
 namespace fp {
 
+class Animator;
 class EngineInfo;
 class TrainInfo;
 
@@ -72,6 +73,14 @@ class TrainController : public Component {
   Handle<TrainInfo> TrainInformation;                  // the engine roster
   bool IsOppositeTrain = false;                        // an opposing train
   std::vector<Handle<GameObject>> TrainAnimations;     // animated parts
+  std::vector<Handle<Animator>> EngineAnimators;       // animator rigs of the shown engine
+  // What TrainAnimations and EngineAnimators were collected from; empty: not collected yet.
+  struct AnimationsSource {
+    uint64_t HierarchyRevision;  // the world's hierarchy revision then
+    int Engine, Cars;            // SelectedEngine and CarIndex then
+    bool operator==(const AnimationsSource&) const = default;
+  };
+  std::optional<AnimationsSource> TrainAnimationsSource;
   Handle<Button> DoorOpenButton, DoorOpenButtonOld;    // door buttons of the new and old interface
   std::shared_ptr<const Picture> DoorOpenSprite;       // button face offering to open the doors
   std::shared_ptr<const Picture> DoorCloseSprite;      // button face offering to close the doors

@@ -23,7 +23,10 @@ void GameObject::SetActive(bool active) {
   RefreshHierarchyActive();
 }
 
-void GameObject::OnParentChanged() { RefreshHierarchyActive(); }
+void GameObject::OnParentChanged() {
+  ++world_->hierarchyRevision_;
+  RefreshHierarchyActive();
+}
 
 void GameObject::RefreshHierarchyActive() {
   const Transform* p = transform_.parent();

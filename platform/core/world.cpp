@@ -113,6 +113,7 @@ void World::EndBatch() {
 }
 
 void World::RegisterComponent(Component* c) {
+  ++hierarchyRevision_;
   c->sequence_ = nextSequence_++;
   allComponents_.push_back(c);
   if (c->phases_) newComponents_.push_back(c);
@@ -146,6 +147,7 @@ void World::Refresh(Component* c) {
 }
 
 void World::OnHierarchyActiveChanged(GameObject* go, bool active) {
+  ++hierarchyRevision_;
   // Take a copy of the list size: a hook may add components, which refresh themselves.
   const size_t n = go->components_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -196,6 +198,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awakened_) c->OnDestroy();
   c->destroyed_ = true;
+  ++hierarchyRevision_;
   needsCompaction_ = true;
 }
 
@@ -210,6 +213,7 @@ void World::DestroyNow(GameObject* go) {
   RemoveFromTagIndex(go);
   // The memory stays until Compact(): phase lists still hold pointers to the components.
   go->destroyed_ = true;
+  ++hierarchyRevision_;
   needsCompaction_ = true;
 }
 

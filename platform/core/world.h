@@ -105,6 +105,9 @@ class World {
   // Every object of the world, in creation order (including inactive ones).
   std::vector<GameObject*> AllObjects() const;
   std::size_t objectCount() const { return objects_.size(); }
+  // Rises whenever an object changes parent, turns active or inactive, or gains or loses a
+  // component: what a walk below an object found stays true while this stands still.
+  uint64_t hierarchyRevision() const { return hierarchyRevision_; }
 
   // --- build batches ---
   // Inside a batch, Awake and OnEnable of new components wait until the outermost batch ends,
@@ -177,6 +180,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
   uint64_t nextSequence_ = 1;
+  uint64_t hierarchyRevision_ = 0;
 
   // Live components in phase order (nulls where destroyed; compacted at end of frame).
   std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;

@@ -440,6 +440,9 @@ void RenderSystem::BuildFrame() {
       if (a.receiveShadows != b.receiveShadows) return !a.receiveShadows;
       if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
       if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+      // Nearest first: a software rasterizer tests depth before it shades, so what the near
+      // surfaces hide costs no shading. Depth-tested opaque surfaces look the same in any order.
+      if (a.distance != b.distance) return a.distance < b.distance;
       return a.mesh.get() < b.mesh.get();
     });
     std::stable_sort(c.transparent.begin(), c.transparent.end(),

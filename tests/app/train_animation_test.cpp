@@ -19,8 +19,9 @@ using nlohmann::json;
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
-// Shows roster index `engine` (the chooser stores the index before it) on the English line.
-json RunEngine(const std::string& name, int engine, const std::string& script, double seconds) {
+// Shows roster index `engine` (the chooser stores the index before it) on the English line; a
+// script that picks another engine on the way says so with `picksAnother`.
+json RunEngine(const std::string& name, int engine, const std::string& script, double seconds, bool picksAnother = false) {
   const auto dir = FreshDataDir("animation-" + name);
   const auto dump = dir / "state.json";
   const auto scriptFile = dir / "script.txt";
@@ -31,7 +32,7 @@ json RunEngine(const std::string& name, int engine, const std::string& script, d
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
   json state = json::parse(in);
-  EXPECT_EQ(state["train"]["SelectedEngine"], engine);
+  EXPECT_EQ(state["train"]["SelectedEngine"] != engine, picksAnother);
   return state;
 }
 
@@ -121,6 +122,23 @@ TEST(TrainAnimationProgramTest, BrakingStandsTheWheelsStill) {
   const json lms = RunEngine("brake-68", 68, kBrake, 6.1);
   ASSERT_TRUE(lms["driving"]["BreaksOn"].get<bool>());
   EXPECT_GT(lms["animation"]["Rigs"][0]["Rate"].get<double>(), 0.0);
+}
+
+// The engine picked on the way rolls with the train from then on, its tender and cars too.
+TEST(TrainAnimationProgramTest, AnEnginePickedOnTheWayRollsWithTheTrain) {
+  const json next = RunEngine("picked-next", 12, "1.0 click EngineButton\n", 3.0, true);
+  const double v = next["train"]["CurrentSpeed"].get<double>();
+  ASSERT_EQ(v, 5.0);
+  const json& a = next["animation"];
+  EXPECT_GE(a["VehiclesWithWheels"].get<int>(), 3);
+  int wheels = 0;
+  for (const json& rig : a["Rigs"])
+    if (rig["Kind"] == "Animation" && rig["Clip"] == "Wheels") {
+      ++wheels;
+      EXPECT_TRUE(rig["Playing"].get<bool>()) << rig;
+      EXPECT_EQ(rig["Rate"].get<double>(), v) << rig;
+    }
+  EXPECT_GT(wheels, 0) << "the next engine rolls on plain wheels";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Component hooks, activation, frame order and destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,47 @@ TEST_F(LifecycleTest, ComponentsAddedDuringAPhaseStartNextPhase) {
   gCalls.clear();
   Frames(1, 0.001f);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate", "late.OnGUI"}));
+}
+
+// What is found below an object is kept while the hierarchy revision stands: every change that
+// alters such a walk raises it, and what leaves every walk as it was does not.
+TEST_F(LifecycleTest, TheHierarchyRevisionRisesOnEveryChangeAWalkBelowCouldSee) {
+  struct Case {
+    const char* change;
+    bool seen;
+    std::function<void(World&, GameObject& root, GameObject& child)> apply;
+  };
+  const std::vector<Case> cases{
+      {"a child is made", true, [](World& w, GameObject& root, GameObject&) { w.CreateGameObject("new", root.transform()); }},
+      {"a child leaves its parent", true, [](World&, GameObject&, GameObject& child) { child.transform()->SetParent(nullptr); }},
+      {"a child turns inactive", true, [](World&, GameObject&, GameObject& child) { child.SetActive(false); }},
+      {"the root turns inactive", true, [](World&, GameObject& root, GameObject&) { root.SetActive(false); }},
+      {"a component is added", true, [](World&, GameObject&, GameObject& child) { child.AddComponent<Inert>(); }},
+      {"a component is destroyed", true,
+       [](World& w, GameObject&, GameObject& child) {
+         w.Destroy(child.GetComponent<Inert>());
+         w.Step(1.0f / 60.0f);
+       }},
+      {"a child is destroyed", true,
+       [](World& w, GameObject&, GameObject& child) {
+         w.Destroy(&child);
+         w.Step(1.0f / 60.0f);
+       }},
+      {"a child moves", false, [](World&, GameObject&, GameObject& child) { child.transform()->SetPosition({1, 2, 3}); }},
+      {"an active child is set active", false, [](World&, GameObject&, GameObject& child) { child.SetActive(true); }},
+      {"frames run", false, [](World& w, GameObject&, GameObject&) { w.Step(1.0f / 60.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    GameObject* root = Make("root");
+    GameObject* child = Make("child", root->transform());
+    child->AddComponent<Inert>();
+    Frames(1);
+    const uint64_t before = world.hierarchyRevision();
+    c.apply(world, *root, *child);
+    EXPECT_EQ(world.hierarchyRevision() != before, c.seen);
+    world.DestroyImmediate(root);
+  }
 }
 
 }  // namespace
