@@ -110,12 +110,12 @@ std::unique_ptr<InputRecorder> StartRecorder(const std::string& file, Session& s
   World& world = *session.world;
   const std::string scene = world.scenes().activeSceneName();
   auto recorder = std::make_unique<InputRecorder>(
-      file, std::vector<std::string>{
-                "Footplate input recording of a run of the scene " + scene + ".",
-                "Replay: footplate --headless --scene " + scene +
-                    " --script THIS_FILE, with the same stored preferences (a copy of the data folder)",
-                "and, where the run used them, the same --clock and --seed; the window was " +
-                    std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels."});
+      file,
+      std::vector<std::string>{"Footplate input recording of a run of the scene " + scene + ".",
+                               "Replay: footplate --headless --scene " + scene +
+                                   " --script THIS_FILE, with the same stored preferences (a copy of the data folder)",
+                               "and, where the run used them, the same --clock and --seed; the window was " +
+                                   std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels."});
   if (!recorder->ok()) {
     std::fprintf(stderr, "footplate: --record: %s\n", recorder->problem().c_str());
     return nullptr;
@@ -145,7 +145,7 @@ int RunFrames(const Options& o, Session& session, PrefStore& store) {
 
   const std::vector<float>& recordedFrames = session.recordedFrames;
   const long frames = recordedFrames.empty() || o.frames || o.seconds ? HeadlessFrames(o, session.scriptDuration)
-                                                                       : static_cast<long>(recordedFrames.size());
+                                                                      : static_cast<long>(recordedFrames.size());
   if (o.headless) {
     for (long i = 0; i < frames && !Device::QuitRequested(); ++i) {
       const float dt = static_cast<size_t>(i) < recordedFrames.size() ? recordedFrames[static_cast<size_t>(i)]
@@ -165,7 +165,8 @@ int RunFrames(const Options& o, Session& session, PrefStore& store) {
       window.PumpEvents();
       const auto now = Clock::now();
       // A benchmark steps every frame alike, so that each run draws the same pictures.
-      const float dt = o.frameTimeGiven ? static_cast<float>(o.frameTime) : std::chrono::duration<float>(now - last).count();
+      const float dt =
+          o.frameTimeGiven ? static_cast<float>(o.frameTime) : std::chrono::duration<float>(now - last).count();
       last = now;
       shots.RequestUpTo(world.clock().runTime + std::min(dt, world.clock().maximumDeltaTime));
       step(dt);

@@ -21,7 +21,8 @@
 
 int main(int argc, char** argv) {
 #ifdef __ANDROID__
-  if (const char* storage = SDL_AndroidGetInternalStoragePath()) fp::Paths::SetBundleDir(std::filesystem::path(storage) / "data");
+  if (const char* storage = SDL_AndroidGetInternalStoragePath())
+    fp::Paths::SetBundleDir(std::filesystem::path(storage) / "data");
 #endif
   const std::vector<std::string> args(argv + 1, argv + argc);
   const fp::app::ParseResult parsed = fp::app::ParseOptions(args);

@@ -26,7 +26,9 @@ struct Flag {
 // Adapts a one-argument handler.
 template <class F>
 std::function<std::string(Options&, const std::vector<std::string>&)> One(F f) {
-  return [f](Options& o, const std::vector<std::string>& v) -> std::string { return f(o, v.empty() ? std::string() : v[0]); };
+  return [f](Options& o, const std::vector<std::string>& v) -> std::string {
+    return f(o, v.empty() ? std::string() : v[0]);
+  };
 }
 
 bool ParseLong(const std::string& s, long& out) {
@@ -66,16 +68,28 @@ constexpr double kShortestFrame = 1e-4;
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--help", "", "print this help and exit", One([](Options& o, const std::string&) { o.help = true; return ""; })},
+      {"--help", "", "print this help and exit", One([](Options& o, const std::string&) {
+         o.help = true;
+         return "";
+       })},
       {"--verbose", "",
        "also print progress lines (devices opened, pictures written, advertising and leaderboard activity); "
        "without it only warnings and errors are printed",
-       One([](Options& o, const std::string&) { o.verbose = true; return ""; })},
-      {"--version", "", "print the version and exit",
-       One([](Options& o, const std::string&) { o.version = true; return ""; })},
-      {"--headless", "", "run without a window, sound card or real time: as fast as the machine allows; it stops after "
+       One([](Options& o, const std::string&) {
+         o.verbose = true;
+         return "";
+       })},
+      {"--version", "", "print the version and exit", One([](Options& o, const std::string&) {
+         o.version = true;
+         return "";
+       })},
+      {"--headless", "",
+       "run without a window, sound card or real time: as fast as the machine allows; it stops after "
        "--frames or --seconds, else 1 s after the script's last event, else after 10 s of game time",
-       One([](Options& o, const std::string&) { o.headless = true; return ""; })},
+       One([](Options& o, const std::string&) {
+         o.headless = true;
+         return "";
+       })},
       {"--scene", "NAME", "start in scene NAME instead of the main menu (an unknown name lists the scenes there are)",
        One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a scene name";
@@ -118,8 +132,7 @@ const std::vector<Flag>& Flags() {
          o.dataDir = v;
          return "";
        })},
-      {"--script", "FILE",
-       "play timed input from FILE (one event a line: TIME ACTION ARGS; see the README)",
+      {"--script", "FILE", "play timed input from FILE (one event a line: TIME ACTION ARGS; see the README)",
        One([](Options& o, const std::string& v) -> std::string {
          if (v.empty()) return "needs a file";
          o.scriptFile = v;
@@ -148,7 +161,10 @@ const std::vector<Flag>& Flags() {
          return "";
        })},
       {"--print-prefs", "", "print every stored preference as key<TAB>type<TAB>value, sorted, and exit",
-       One([](Options& o, const std::string&) { o.printPrefs = true; return ""; })},
+       One([](Options& o, const std::string&) {
+         o.printPrefs = true;
+         return "";
+       })},
       {"--set-pref", "KEY TYPE VALUE",
        "store a preference (TYPE int, float or string) before the run starts; repeatable",
        [](Options& o, const std::vector<std::string>& v) -> std::string {
@@ -165,7 +181,10 @@ const std::vector<Flag>& Flags() {
        "then; a track that has entries is replaced only with --replace",
        [](Options& o, const std::vector<std::string>& v) { return TrackFileFlag(o.importTrack, v); }, 2},
       {"--replace", "", "lets --import-track replace a track's objects, markers and heights",
-       One([](Options& o, const std::string&) { o.replace = true; return ""; })},
+       One([](Options& o, const std::string&) {
+         o.replace = true;
+         return "";
+       })},
       {"--seed", "N", "fix the random choices (the yard's layout, passengers) with N >= 0, for the same game again",
        One([](Options& o, const std::string& v) -> std::string {
          long n = 0;
@@ -212,10 +231,15 @@ const std::vector<Flag>& Flags() {
          o.network = v == "on";
          return "";
        })},
-      {"--gles", "", "draw through an OpenGL ES 3.0 context, the renderer phones and tablets use, instead of "
+      {"--gles", "",
+       "draw through an OpenGL ES 3.0 context, the renderer phones and tablets use, instead of "
        "desktop OpenGL 3.3",
-       One([](Options& o, const std::string&) { o.gles = true; return ""; })},
-      {"--screen", "WxH", "the screen's size in pixels, each side 64 to 8192: the window's size, or the screen a "
+       One([](Options& o, const std::string&) {
+         o.gles = true;
+         return "";
+       })},
+      {"--screen", "WxH",
+       "the screen's size in pixels, each side 64 to 8192: the window's size, or the screen a "
        "headless run lays its interface out on (default 1280x720), such as a phone's 2340x1080",
        One([](Options& o, const std::string& v) -> std::string {
          const size_t x = v.find('x');
@@ -285,16 +309,17 @@ std::string HelpText() {
       "Options:\n";
   for (const Flag& f : Flags()) {
     std::string left = std::string("  ") + f.name + (*f.arg ? std::string(" ") + f.arg : "");
-    if (left.size() < 22) left.resize(22, ' ');
-    else left += "\n" + std::string(22, ' ');
+    if (left.size() < 22)
+      left.resize(22, ' ');
+    else
+      left += "\n" + std::string(22, ' ');
     s += left + f.help + "\n";
   }
   s += bindings::HelpText();
-  s +=
-      "\nEnvironment:\n"
-      "  FOOTPLATE_DATA      folder of the game's shipped data (levels, roster, languages)\n"
-      "  XDG_DATA_HOME       stored data goes to $XDG_DATA_HOME/footplate unless --data-dir is given\n"
-      "\nExit codes: 0 success, 1 failure while running, 2 bad command line or missing display.\n";
+  s += "\nEnvironment:\n"
+       "  FOOTPLATE_DATA      folder of the game's shipped data (levels, roster, languages)\n"
+       "  XDG_DATA_HOME       stored data goes to $XDG_DATA_HOME/footplate unless --data-dir is given\n"
+       "\nExit codes: 0 success, 1 failure while running, 2 bad command line or missing display.\n";
   return s;
 }
 

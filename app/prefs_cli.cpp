@@ -15,11 +15,20 @@ std::string Escaped(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -51,7 +60,8 @@ std::optional<std::string> ValueProblem(PrefType type, const std::string& value)
         return "'" + value + "' is out of range for a 32-bit float";
       return "'" + value + "' is not a number";
     }
-    case PrefType::String: return std::nullopt;
+    case PrefType::String:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -83,9 +93,15 @@ std::string CheckSetPref(const std::string& key, const std::string& type, const 
 std::string ApplySetPref(PrefStore& store, const std::string& key, const std::string& type, const std::string& value) {
   if (std::string error = CheckSetPref(key, type, value); !error.empty()) return error;
   switch (*ParsePrefType(type)) {
-    case PrefType::Int: store.SetInt(key, *ParsePrefInt(value)); break;
-    case PrefType::Float: store.SetFloat(key, *ParsePrefFloat(value)); break;
-    case PrefType::String: store.SetString(key, value); break;
+    case PrefType::Int:
+      store.SetInt(key, *ParsePrefInt(value));
+      break;
+    case PrefType::Float:
+      store.SetFloat(key, *ParsePrefFloat(value));
+      break;
+    case PrefType::String:
+      store.SetString(key, value);
+      break;
   }
   return {};
 }

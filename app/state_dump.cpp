@@ -122,7 +122,8 @@ json DrivingInterfaceState(World& world) {
   g["BreaksOn"] = gui->BreaksOn;
   g["ShowBindings"] = gui->ShowBindings;
   json bound = json::object();
-  for (const bindings::Action& action : bindings::kActions) bound[std::string(action.name)] = bindings::Describe(action);
+  for (const bindings::Action& action : bindings::kActions)
+    bound[std::string(action.name)] = bindings::Describe(action);
   g["Bindings"] = bound;
   g["SliderValue"] = gui->SpeedSlider ? json(gui->SpeedSlider->value) : json(nullptr);
   json labels = json::object();
@@ -191,8 +192,8 @@ std::string DumpState(World& world) {
   const std::vector<std::string> last = Log::Last(20);
   if (auto* script = world.GetSubsystem<InputScriptPlayer>())
     for (const std::string& failure : script->failures())
-      if (std::find_if(last.begin(), last.end(), [&](const std::string& l) { return l.find(failure) != std::string::npos; }) ==
-          last.end())
+      if (std::find_if(last.begin(), last.end(),
+                       [&](const std::string& l) { return l.find(failure) != std::string::npos; }) == last.end())
         log.push_back("warning: " + failure);
   for (const std::string& line : last) log.push_back(line);
   j["log"] = log;

@@ -34,9 +34,11 @@ int ImportTrack(PrefStore& store, int track, const std::string& file, bool repla
   if (!shared_track::ReadFile(file, text, problem)) return Fail("--import-track: " + problem);
   const shared_track::ImportResult result = shared_track::Import(store, track, text, *limits, replace);
   for (const std::string& p : result.Problems) std::fprintf(stderr, "footplate: %s: %s\n", file.c_str(), p.c_str());
-  if (!result.Problems.empty()) return Fail("--import-track: " + file + " was not read; track " + std::to_string(track) + " is as it was");
+  if (!result.Problems.empty())
+    return Fail("--import-track: " + file + " was not read; track " + std::to_string(track) + " is as it was");
   if (result.NeedsReplace)
-    return Fail("--import-track: track " + std::to_string(track) + " has objects, markers or heights; --replace replaces them");
+    return Fail("--import-track: track " + std::to_string(track) +
+                " has objects, markers or heights; --replace replaces them");
   if (!store.Save()) return Fail("--import-track: could not save: " + store.SaveError());
   return 0;
 }

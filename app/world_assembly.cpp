@@ -50,16 +50,17 @@ std::optional<int> OpenWindow(const Options& o, Session& session) {
   std::string error;
   session.window = SdlWindow::Create(wo, &error);
   if (!session.window) {
-    std::fprintf(stderr, "footplate: %s%s\n", o.headless ? "--screenshot needs a display: " : "cannot open a window: ",
-                 error.c_str());
+    std::fprintf(stderr, "footplate: %s%s\n",
+                 o.headless ? "--screenshot needs a display: " : "cannot open a window: ", error.c_str());
     return 2;
   }
   // With no display SDL falls back to drawing off screen: a player would see nothing at all.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
   if (invisible && !o.headless) {
-    std::fprintf(stderr, "footplate: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-                         "run with --headless\n");
+    std::fprintf(stderr,
+                 "footplate: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless\n");
     return 2;
   }
   return std::nullopt;
@@ -74,7 +75,8 @@ void UseStoredLanguage() {
   if (I18n::IsSupported(stored))
     I18n::SetLanguage(stored);
   else
-    Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " + I18n::CurrentLanguage());
+    Log::Warning("the stored language \"" + stored + "\" is not one the game knows; keeping " +
+                 I18n::CurrentLanguage());
 }
 
 // The installed game with the stored language, volumes and quality, before any scene is built.
@@ -200,7 +202,8 @@ std::optional<int> LoadFirstScene(const Options& o, PrefStore& store, World& wor
   // The level asked for is read in full now (the others wait until they are shown or started).
   for (const char* level : content::kLevelScenes)
     if (!world.scenes().Has(level) || (level == first && !content::ReadLevelInFull(level)))
-      Log::Error(std::string("the level ") + level + " could not be loaded (see above); it cannot be played in this run");
+      Log::Error(std::string("the level ") + level +
+                 " could not be loaded (see above); it cannot be played in this run");
   if (!world.scenes().Has(first) || (content::IsLevelScene(first) && !content::ReadLevelInFull(first))) {
     std::string names;
     for (int i = 0; i < world.scenes().sceneCount(); ++i) names += (i ? ", " : "") + world.scenes().NameAt(i);

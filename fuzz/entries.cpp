@@ -192,14 +192,17 @@ void LevelCoordinates(const uint8_t* data, size_t size) {
   nlohmann::json points = nlohmann::json::array();
   for (size_t i = 0; i + 2 < numbers.size() && i < 3 * 64; i += 3) {
     nlohmann::json at = nlohmann::json::array();
-    for (size_t k = 0; k < 3; ++k) at.push_back(std::isfinite(numbers[i + k]) ? nlohmann::json(numbers[i + k]) : nlohmann::json(0));
+    for (size_t k = 0; k < 3; ++k)
+      at.push_back(std::isfinite(numbers[i + k]) ? nlohmann::json(numbers[i + k]) : nlohmann::json(0));
     points.push_back({{"name", "P" + std::to_string(i / 3)}, {"position", at}});
   }
   const nlohmann::json level = {
       {"name", "Fuzz"},
-      {"terrain", {{"size", {100, 10, 100}}, {"resolution", 2}, {"layers", {{{"name", "grass"}, {"color", {0, 1, 0}}}}}}},
+      {"terrain",
+       {{"size", {100, 10, 100}}, {"resolution", 2}, {"layers", {{{"name", "grass"}, {"color", {0, 1, 0}}}}}}},
       {"splines", {{{"name", "MainSpline"}, {"closed", true}, {"points", points}}}},
-      {"cameras", {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 10, 0}}, {"lookAt", {0, 0, 10}}}}}};
+      {"cameras",
+       {{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 10, 0}}, {"lookAt", {0, 0, 10}}}}}};
   const content::LevelLoadResult result = content::ParseLevel(level.dump(), "fuzz.json");
   if (!result.ok()) return;
   static const bool quiet = [] {
@@ -210,7 +213,8 @@ void LevelCoordinates(const uint8_t* data, size_t size) {
   World world;
   Spline* spline = world.CreateGameObject("MainSpline")->AddComponent<Spline>();
   spline->SetClosed(true);
-  for (const content::LevelControlPoint& p : result.Level->Splines.front().Points) spline->AddControlPoint(p.Name, p.Position);
+  for (const content::LevelControlPoint& p : result.Level->Splines.front().Points)
+    spline->AddControlPoint(p.Name, p.Position);
   // Coarser than the game's steps, so that the fuzzer sees many inputs; the arithmetic is the same.
   auto* track = spline->gameObject()->AddComponent<TrackExtrusion>();
   track->RailStep = 4.0f;

@@ -22,7 +22,6 @@ namespace {
 
 using testing::HeadlessGame;
 
-
 void BM_LevelFrame(benchmark::State& state, const char* scene) {
   HeadlessGame game;
   game.world.scenes().LoadSceneNow(scene);
@@ -81,7 +80,8 @@ void BM_TrainModels(benchmark::State& state) {
     content::ModelLibrary library;
     benchmark::DoNotOptimize(library.Engine(row));
     if (content::EngineLayoutFor(row).HasTender) benchmark::DoNotOptimize(library.Tender(row));
-    for (int car = 0; car < content::CarSetLookAt(carSet).cars; ++car) benchmark::DoNotOptimize(library.Car(carSet, car));
+    for (int car = 0; car < content::CarSetLookAt(carSet).cars; ++car)
+      benchmark::DoNotOptimize(library.Car(carSet, car));
   }
 }
 BENCHMARK(BM_TrainModels)->Arg(28)->Arg(31)->Arg(53)->Arg(5)->Arg(50)->Arg(13)->Unit(benchmark::kMillisecond);
@@ -102,7 +102,8 @@ void BM_LevelDrawLoad(benchmark::State& state, const char* scene) {
   // shadow map really hold after culling and the draw distance.
   size_t triangles = 0;
   for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
-    if (auto* f = r->GetComponent<MeshFilter>(); r->enabled() && f && f->mesh) triangles += f->mesh->triangles.size() / 3;
+    if (auto* f = r->GetComponent<MeshFilter>(); r->enabled() && f && f->mesh)
+      triangles += f->mesh->triangles.size() / 3;
   const RenderFrame& frame = world.GetSubsystem<RenderSystem>()->lastFrame();
   auto count = [](const std::vector<DrawItem>& items) {
     size_t n = 0;

@@ -39,10 +39,12 @@ nlohmann::json AidsState(World& world) {
   j["WarnedCrashes"] = aids->WarnedCrashes;
   j["UnwarnedCrashes"] = aids->UnwarnedCrashes;
   j["CrashReason"] = aids->CrashReason;
-  if (const AnalogThrottle* t = world.FindObjectOfType<AnalogThrottle>()) j["Throttle"] = {{"Throttle", t->Throttle}, {"Brake", t->Brake}};
+  if (const AnalogThrottle* t = world.FindObjectOfType<AnalogThrottle>())
+    j["Throttle"] = {{"Throttle", t->Throttle}, {"Brake", t->Brake}};
   if (const OrbitMemory* m = world.FindObjectOfType<OrbitMemory>(true))
     if (const BetterMouseOrbit* o = m->Orbit.get())
-      j["FreeCamera"] = {{"Key", m->Key}, {"Yaw", o->x}, {"Pitch", o->y}, {"Distance", o->distance}, {"Orbiting", o->enabled()}};
+      j["FreeCamera"] = {
+          {"Key", m->Key}, {"Yaw", o->x}, {"Pitch", o->y}, {"Distance", o->distance}, {"Orbiting", o->enabled()}};
   return j;
 }
 
@@ -65,10 +67,18 @@ nlohmann::json TimetableState(World& world) {
                      {"PlanArrival", s.PlanArrival},
                      {"PlanBrakeAt", s.PlanBrakeAt},
                      {"PlanSpeed", s.PlanSpeed}});
-  return {{"Route", run->Route},         {"Engine", run->Engine},   {"Departure", 0.0},
-          {"Time", run->Now()},          {"Lateness", run->Lateness}, {"NextStop", run->Finished ? nlohmann::json(nullptr) : nlohmann::json(run->Stops[run->NextStop].Station)},
-          {"Stops", stops},              {"Stars", run->Stars},     {"MostStars", TimetableRun::kStarsPerStop * static_cast<int>(run->Stops.size())},
-          {"Finished", run->Finished},   {"Card", run->CardShown},  {"Best", run->Best},
+  return {{"Route", run->Route},
+          {"Engine", run->Engine},
+          {"Departure", 0.0},
+          {"Time", run->Now()},
+          {"Lateness", run->Lateness},
+          {"NextStop", run->Finished ? nlohmann::json(nullptr) : nlohmann::json(run->Stops[run->NextStop].Station)},
+          {"Stops", stops},
+          {"Stars", run->Stars},
+          {"MostStars", TimetableRun::kStarsPerStop * static_cast<int>(run->Stops.size())},
+          {"Finished", run->Finished},
+          {"Card", run->CardShown},
+          {"Best", run->Best},
           {"NewBest", run->NewBest}};
 }
 
@@ -134,7 +144,8 @@ void InstallAssists() {
   AddLevelDressing({"OrbitMemory",
                     [](World& world, GameObject&) {
                       for (BetterMouseOrbit* orbit : world.FindObjectsOfType<BetterMouseOrbit>(true))
-                        if (!orbit->GetComponent<OrbitMemory>()) orbit->gameObject()->AddComponent<OrbitMemory>()->Orbit = orbit;
+                        if (!orbit->GetComponent<OrbitMemory>())
+                          orbit->gameObject()->AddComponent<OrbitMemory>()->Orbit = orbit;
                     },
                     22});
   RegisterStateSection("aids", AidsState);

@@ -131,18 +131,22 @@ GameObject* BuildDriverFigure(World& world, int family, int outfit, Transform* p
   const Outfit& o = kOutfits[static_cast<size_t>(family % 3)][static_cast<size_t>(outfit % kOutfitsPerFamily)];
   ModelLibrary& paints = Paints();
   GameObject* root = world.CreateGameObject("Driver" + std::to_string(family) + "-" + std::to_string(outfit), parent);
-  const auto jacket = Cloth(paints, o.Jacket), trousers = Cloth(paints, o.Trousers), skin = Cloth(paints, {0.93f, 0.76f, 0.62f, 1});
+  const auto jacket = Cloth(paints, o.Jacket), trousers = Cloth(paints, o.Trousers),
+             skin = Cloth(paints, {0.93f, 0.76f, 0.62f, 1});
   Part(world, "Torso", root->transform(), Primitives::Box({0.46f, 0.62f, 0.26f}), jacket, {0, 1.22f, 0});
   if (o.Vest) {
-    Part(world, "Vest", root->transform(), Primitives::Box({0.48f, 0.44f, 0.28f}), Cloth(paints, o.Accent), {0, 1.26f, 0});
-    Part(world, "VestStripe", root->transform(), Primitives::Box({0.50f, 0.05f, 0.30f}), Cloth(paints, {0.85f, 0.85f, 0.85f, 1}),
-         {0, 1.16f, 0});
+    Part(world, "Vest", root->transform(), Primitives::Box({0.48f, 0.44f, 0.28f}), Cloth(paints, o.Accent),
+         {0, 1.26f, 0});
+    Part(world, "VestStripe", root->transform(), Primitives::Box({0.50f, 0.05f, 0.30f}),
+         Cloth(paints, {0.85f, 0.85f, 0.85f, 1}), {0, 1.16f, 0});
   } else {
-    Part(world, "Badge", root->transform(), Primitives::Box({0.08f, 0.06f, 0.02f}), Cloth(paints, o.Accent), {0.12f, 1.38f, 0.14f});
+    Part(world, "Badge", root->transform(), Primitives::Box({0.08f, 0.06f, 0.02f}), Cloth(paints, o.Accent),
+         {0.12f, 1.38f, 0.14f});
   }
   Part(world, "Head", root->transform(), Primitives::Sphere(0.15f, 10, 16), skin, {0, 1.70f, 0});
   Part(world, "Cap", root->transform(), Primitives::Cylinder(0.16f, 0.10f, 16), Cloth(paints, o.Cap), {0, 1.82f, 0});
-  Part(world, "Peak", root->transform(), Primitives::Box({0.24f, 0.03f, 0.12f}), Cloth(paints, o.Cap), {0, 1.78f, 0.15f});
+  Part(world, "Peak", root->transform(), Primitives::Box({0.24f, 0.03f, 0.12f}), Cloth(paints, o.Cap),
+       {0, 1.78f, 0.15f});
   Limb(world, "LeftArm", root->transform(), {-0.30f, 1.50f, 0}, {0.13f, 0.60f, 0.14f}, jacket);
   Limb(world, "RightArm", root->transform(), {0.30f, 1.50f, 0}, {0.13f, 0.60f, 0.14f}, jacket);
   Limb(world, "LeftLeg", root->transform(), {-0.12f, 0.91f, 0}, {0.17f, 0.90f, 0.19f}, trousers);
@@ -181,7 +185,8 @@ void AroundTurntable(GameObject* o, float degrees, float radius, float height) {
 // The engine shed the turntable serves: a half ring of brick stalls with dark doorways behind it,
 // a track from the table into each, a yard of ballast, lamps and a line of trees under a sky.
 void BuildRoundhouse(World& world, ModelLibrary& paints) {
-  RenderSettings::skybox = SkyMaterial::MakeGradient({0.30f, 0.50f, 0.85f, 1}, {0.80f, 0.86f, 0.92f, 1}, {0.40f, 0.38f, 0.34f, 1}, 0.8f);
+  RenderSettings::skybox =
+      SkyMaterial::MakeGradient({0.30f, 0.50f, 0.85f, 1}, {0.80f, 0.86f, 0.92f, 1}, {0.40f, 0.38f, 0.34f, 1}, 0.8f);
   RenderSettings::skybox->clouds = 0.35f;
   RenderSettings::skybox->discDirection = Vector3{0.45f, 0.65f, -0.6f}.normalized();
   RenderSettings::skybox->discColor = {1.0f, 0.96f, 0.85f, 1};
@@ -196,7 +201,8 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
   const auto sleeper = paints.Paint({0.28f, 0.20f, 0.14f, 1}), glass = paints.Paint({0.55f, 0.68f, 0.78f, 1});
 
   Part(world, "Yard", site, Primitives::Cylinder(48, 0.1f, 64), paints.Paint({0.47f, 0.44f, 0.40f, 1}), {0, -0.40f, 0});
-  Part(world, "TurntablePit", site, Primitives::Cylinder(15.8f, 0.3f, 64), paints.Paint({0.62f, 0.60f, 0.56f, 1}), {0, -0.33f, 0});
+  Part(world, "TurntablePit", site, Primitives::Cylinder(15.8f, 0.3f, 64), paints.Paint({0.62f, 0.60f, 0.56f, 1}),
+       {0, -0.33f, 0});
 
   // A track from the table's edge out to `outer`, its rails on sleepers.
   auto track = [&](const std::string& name, float degrees, float inner, float outer) {
@@ -234,7 +240,8 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
     GameObject* wall = world.CreateGameObject("StallWall" + std::to_string(i), site);
     AroundTurntable(wall, at, kInner + kDepth * 0.5f, -0.35f);
     Part(world, "Wall", wall->transform(), Primitives::Box({0.5f, kWall, kDepth}), brick, {0, kWall * 0.5f, 0});
-    Part(world, "Pier", wall->transform(), Primitives::Box({0.8f, kWall + 0.3f, 0.9f}), pier, {0, (kWall + 0.3f) * 0.5f, kDepth * 0.5f});
+    Part(world, "Pier", wall->transform(), Primitives::Box({0.8f, kWall + 0.3f, 0.9f}), pier,
+         {0, (kWall + 0.3f) * 0.5f, kDepth * 0.5f});
   }
   // The lines into the yard on the open side.
   for (float at : {20.0f, 75.0f, 115.0f}) track("YardTrack", at, 15.3f, 60.0f);
@@ -244,7 +251,8 @@ void BuildRoundhouse(World& world, ModelLibrary& paints) {
     GameObject* lamp = world.CreateGameObject("Lamp", site);
     AroundTurntable(lamp, at, 17.5f, -0.35f);
     Part(world, "Post", lamp->transform(), Primitives::Cylinder(0.1f, 5.5f, 10), slate, {0, 2.75f, 0});
-    Part(world, "Head", lamp->transform(), Primitives::Box({0.5f, 0.3f, 0.5f}), paints.Paint({1.0f, 0.92f, 0.70f, 1}), {0, 5.6f, 0});
+    Part(world, "Head", lamp->transform(), Primitives::Box({0.5f, 0.3f, 0.5f}), paints.Paint({1.0f, 0.92f, 0.70f, 1}),
+         {0, 5.6f, 0});
     auto* light = lamp->AddComponent<Light>();
     light->color = {1.0f, 0.88f, 0.65f, 1};
     light->intensity = 0.6f;
@@ -296,14 +304,15 @@ void BuildTrainChooserScene(World& world) {
   sun->transform()->SetRotation(Quaternion::Euler({50, -30, 0}));
 
   auto models = std::make_shared<ModelLibrary>();
-  Part(world, "Ground", nullptr, Primitives::Plane(200, 200, 1), models->Paint({0.42f, 0.55f, 0.35f, 1}), {0, -0.45f, 0});
+  Part(world, "Ground", nullptr, Primitives::Plane(200, 200, 1), models->Paint({0.42f, 0.55f, 0.35f, 1}),
+       {0, -0.45f, 0});
   BuildRoundhouse(world, *models);
-  GameObject* turntable = Part(world, "Turntable", nullptr, Primitives::Cylinder(15, 0.4f, 48), models->Paint({0.45f, 0.44f, 0.42f, 1}),
-                               {0, -0.2f, 0});
+  GameObject* turntable = Part(world, "Turntable", nullptr, Primitives::Cylinder(15, 0.4f, 48),
+                               models->Paint({0.45f, 0.44f, 0.42f, 1}), {0, -0.2f, 0});
   turntable->AddComponent<ChooserTurntable>();
   for (float x : {-0.75f, 0.75f})
-    Part(world, "Rail", turntable->transform(), Primitives::Box({0.12f, 0.15f, 29}), models->Paint({0.65f, 0.65f, 0.68f, 1}),
-         {x, 0.27f, 0});
+    Part(world, "Rail", turntable->transform(), Primitives::Box({0.12f, 0.15f, 29}),
+         models->Paint({0.65f, 0.65f, 0.68f, 1}), {x, 0.27f, 0});
 
   GameObject* menuObject = world.CreateGameObject("TrainChooser");
   menuObject->transform()->SetPosition({0, 0, 20});
@@ -311,7 +320,8 @@ void BuildTrainChooserScene(World& world) {
   chooser->TrainInformation = trainInfo;
   for (size_t i = 0; i < roster.rows.size(); ++i) {
     const RosterRow& row = roster.rows[i];
-    GameObject* model = world.CreateGameObject(EngineObjectName(roster.rows, static_cast<int>(i)), turntable->transform());
+    GameObject* model =
+        world.CreateGameObject(EngineObjectName(roster.rows, static_cast<int>(i)), turntable->transform());
     model->transform()->SetLocalPosition({0, 0.2f, 0});
     model->SetActive(false);
     auto* lazy = model->AddComponent<LazyModel>();
@@ -329,7 +339,9 @@ void BuildTrainChooserScene(World& world) {
     for (int outfit = 0; outfit < kOutfitsPerFamily; ++outfit) {
       GameObject* figure = BuildDriverFigure(world, family, outfit, crew->transform());
       figure->SetActive(false);
-      auto& list = family == 0 ? chooser->SteamDrivers : family == 1 ? chooser->FreightDrivers : chooser->CommuteDrivers;
+      auto& list = family == 0   ? chooser->SteamDrivers
+                   : family == 1 ? chooser->FreightDrivers
+                                 : chooser->CommuteDrivers;
       list.push_back(figure);
     }
 
@@ -353,23 +365,33 @@ void BuildTrainChooserScene(World& world) {
 
   const Handle<TrainChooser> c(chooser);
   auto bind = [&](Button* b, void (TrainChooser::*press)()) {
-    b->onClick.Add([c, press] {
-      if (TrainChooser* target = c.get()) (target->*press)();
-    }, chooser);
+    b->onClick.Add(
+        [c, press] {
+          if (TrainChooser* target = c.get()) (target->*press)();
+        },
+        chooser);
     return b;
   };
-  chooser->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62}, {160, 100}, ButtonSymbol::Previous),
+  chooser->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.5f, 0.0f}, {-410, 62},
+                                              {160, 100}, ButtonSymbol::Previous),
                              &TrainChooser::Prev);
-  chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62}, {300, 100}, I18n::Text("Menu.Start"), nullptr, 44), &TrainChooser::LoadNextLevel);
-  chooser->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62}, {160, 100}, ButtonSymbol::Next),
+  chooser->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {-160, 62},
+                                         {300, 100}, I18n::Text("Menu.Start"), nullptr, 44),
+                              &TrainChooser::LoadNextLevel);
+  chooser->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {0.5f, 0.0f}, {90, 62},
+                                              {160, 100}, ButtonSymbol::Next),
                              &TrainChooser::Next);
   chooser->BackButton = bind(MakeButton(world, "BackButton", canvas->transform(), {1.0f, 1.0f}, {-110, -60}, {180, 84},
-                                        I18n::Text("Menu.Back")), &TrainChooser::LoadMainMenu);
-  chooser->PrevDriverButton = bind(MakeSymbolButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f}, {-330, 62},
-                                              {110, 84}, ButtonSymbol::Previous), &TrainChooser::PrevDriver);
-  bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", nullptr, 40), &TrainChooser::Dance);
-  chooser->NextDriverButton = bind(MakeSymbolButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f}, {-70, 62},
-                                              {110, 84}, ButtonSymbol::Next), &TrainChooser::NextDriver);
+                                        I18n::Text("Menu.Back")),
+                             &TrainChooser::LoadMainMenu);
+  chooser->PrevDriverButton = bind(MakeSymbolButton(world, "PrevDriverButton", canvas->transform(), {1.0f, 0.0f},
+                                                    {-330, 62}, {110, 84}, ButtonSymbol::Previous),
+                                   &TrainChooser::PrevDriver);
+  bind(MakeButton(world, "DanceButton", canvas->transform(), {1.0f, 0.0f}, {-200, 62}, {130, 84}, "♪", nullptr, 40),
+       &TrainChooser::Dance);
+  chooser->NextDriverButton = bind(MakeSymbolButton(world, "NextDriverButton", canvas->transform(), {1.0f, 0.0f},
+                                                    {-70, 62}, {110, 84}, ButtonSymbol::Next),
+                                   &TrainChooser::NextDriver);
 
   // The graffiti toggle with its two faces, and its browse buttons.
   GameObject* toggleObject = world.CreateGameObject("GraffitiEngineToggle", canvas->transform());
@@ -395,8 +417,10 @@ void BuildTrainChooserScene(World& world) {
   Text* on = face("GraffitiEnabled");
   chooser->GraffitiDisabled = off->gameObject();
   chooser->GraffitiEnabled = on->gameObject();
-  chooser->GraffitiPrev = MakeSymbolButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250}, {80, 84}, ButtonSymbol::Previous);
-  chooser->GraffitiNext = MakeSymbolButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250}, {80, 84}, ButtonSymbol::Next);
+  chooser->GraffitiPrev = MakeSymbolButton(world, "GraffitiPrev", canvas->transform(), {1.0f, 1.0f}, {-160, -250},
+                                           {80, 84}, ButtonSymbol::Previous);
+  chooser->GraffitiNext = MakeSymbolButton(world, "GraffitiNext", canvas->transform(), {1.0f, 1.0f}, {-60, -250},
+                                           {80, 84}, ButtonSymbol::Next);
 
   // The graffiti: a decal across the shown engine, turning with the turntable.
   GameObject* graffitiObject = world.CreateGameObject("GraffitiController");
@@ -409,17 +433,22 @@ void BuildTrainChooserScene(World& world) {
   graffiti->GraffitiButtonSprite->raycastTarget = false;
   const Handle<GraffitiController> g(graffiti);
   chooser->MyGraffitiController = graffiti;
-  chooser->GraffitiNext->onClick.Add([g] {
-    if (GraffitiController* ctl = g.get()) ctl->NextDecal();
-  }, graffiti);
-  chooser->GraffitiPrev->onClick.Add([g] {
-    if (GraffitiController* ctl = g.get()) ctl->PrevDecal();
-  }, graffiti);
+  chooser->GraffitiNext->onClick.Add(
+      [g] {
+        if (GraffitiController* ctl = g.get()) ctl->NextDecal();
+      },
+      graffiti);
+  chooser->GraffitiPrev->onClick.Add(
+      [g] {
+        if (GraffitiController* ctl = g.get()) ctl->PrevDecal();
+      },
+      graffiti);
 
   GameObject* loading = world.CreateGameObject("LoadingObjects", canvas->transform());
   loading->AddComponent<RectTransform>()->Stretch();
   loading->AddComponent<ui::Image>()->color = {0.05f, 0.07f, 0.12f, 1};
-  Fill(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text = I18n::Text("Menu.Loading");
+  Fill(world, "LoadingText", loading->transform(), 40, kLight, TextAnchor::MiddleCenter)->text =
+      I18n::Text("Menu.Loading");
   chooser->LoadingObjects = loading;
   world.EndBatch();
 }
@@ -429,7 +458,8 @@ GraffitiController* SceneGraffiti() { return World::Current().FindObjectOfType<G
 
 GameObject* ShownModel(TrainChooser& chooser) {
   const int i = chooser.EngineIndex;
-  return i >= 0 && i < static_cast<int>(chooser.Engines.size()) ? chooser.Engines[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 && i < static_cast<int>(chooser.Engines.size()) ? chooser.Engines[static_cast<size_t>(i)].get()
+                                                                : nullptr;
 }
 }  // namespace
 
@@ -463,9 +493,11 @@ void InstallChooser() {
                       auto* graffiti = world.CreateGameObject("GraffitiController")->AddComponent<GraffitiController>();
                       FillGraffitiDesigns(*graffiti);
                       const Handle<GraffitiController> g(graffiti);
-                      TrainController::OnChangedCars.Add([g] {
-                        if (GraffitiController* ctl = g.get()) ctl->TrainChanged();
-                      }, graffiti);
+                      TrainController::OnChangedCars.Add(
+                          [g] {
+                            if (GraffitiController* ctl = g.get()) ctl->TrainChanged();
+                          },
+                          graffiti);
                     },
                     20});
   RegisterStateSection("graffiti", [](World& world) -> nlohmann::json {
@@ -483,7 +515,8 @@ void InstallChooser() {
       const GameObject* d = decal.get();
       if (!d || !d->activeInHierarchy()) continue;
       ++active;
-      if (const Decal* projection = d->GetComponent<Decal>(); projection && design && projection->material == design) ++withDesign;
+      if (const Decal* projection = d->GetComponent<Decal>(); projection && design && projection->material == design)
+        ++withDesign;
       if (const Transform* parent = d->transform()->parent()) {
         nlohmann::json& count = vehicles[parent->gameObject()->name];
         count = count.is_null() ? 1 : count.get<int>() + 1;
@@ -493,7 +526,9 @@ void InstallChooser() {
           if (const Decal* projection = d->GetComponent<Decal>())
             for (const Handle<GameObject>& r : projection->receivers)
               if (r) receivers.push_back(r->name);
-          projected.push_back({{"Vehicle", parent->gameObject()->name}, {"Candidates", projector->Candidates}, {"Receivers", receivers}});
+          projected.push_back({{"Vehicle", parent->gameObject()->name},
+                               {"Candidates", projector->Candidates},
+                               {"Receivers", receivers}});
         }
       }
     }
@@ -513,9 +548,10 @@ void InstallChooser() {
     out["EngineIndex"] = chooser->EngineIndex;
     out["SelectedDriverIndex"] = chooser->SelectedDriverIndex;
     out["LevelRequested"] = chooser->LevelRequested;
-    const GameObject* shown = chooser->EngineIndex >= 0 && chooser->EngineIndex < static_cast<int>(chooser->Engines.size())
-                                  ? chooser->Engines[static_cast<size_t>(chooser->EngineIndex)].get()
-                                  : nullptr;
+    const GameObject* shown =
+        chooser->EngineIndex >= 0 && chooser->EngineIndex < static_cast<int>(chooser->Engines.size())
+            ? chooser->Engines[static_cast<size_t>(chooser->EngineIndex)].get()
+            : nullptr;
     out["EngineModel"] = shown ? shown->name : std::string();
     const Text* description = chooser->TrainDescriptionText.get();
     out["Description"] = description ? description->text : std::string();
@@ -531,8 +567,9 @@ void InstallChooser() {
         if (!mesh || mesh->vertices.empty()) continue;
         const Bounds& b = mesh->bounds;
         for (int corner = 0; corner < 8; ++corner) {
-          const Vector3 p = b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
-                                               corner & 4 ? b.extents.z : -b.extents.z};
+          const Vector3 p =
+              b.center + Vector3{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                                 corner & 4 ? b.extents.z : -b.extents.z};
           const Vector3 screen = camera->WorldToScreenPoint(r->transform()->TransformPoint(p));
           const Vector3 q{screen.x, screen.y, 0};
           lo = any ? Vector3::Min(lo, q) : q;

@@ -42,14 +42,15 @@ const Color32 kInk(20, 20, 30), kWhite(250, 250, 250);
 
 // Fat overlapping blobs with a dark rim, a highlight and drips: a bubble tag.
 void Bubbles(Canvas& c) {
-  const std::array<Color32, 4> fills = {Color32(240, 60, 140), Color32(250, 200, 30), Color32(60, 200, 230), Color32(120, 230, 80)};
+  const std::array<Color32, 4> fills = {Color32(240, 60, 140), Color32(250, 200, 30), Color32(60, 200, 230),
+                                        Color32(120, 230, 80)};
   for (int i = 0; i < 6; ++i) c.Disc(30.0f + 39.0f * i, 64.0f + (i % 2 ? -10.0f : 8.0f), 34, kInk);
   for (int i = 0; i < 6; ++i) {
     const float x = 30.0f + 39.0f * i, y = 64.0f + (i % 2 ? -10.0f : 8.0f);
     c.Disc(x, y, 29, fills[static_cast<size_t>(i) % fills.size()]);
     c.Disc(x - 10, y - 12, 6, kWhite);
-    c.Fill(static_cast<int>(x) + 6, static_cast<int>(y) + 20, static_cast<int>(x) + 11, static_cast<int>(y) + 40 + (i * 7) % 18,
-           fills[static_cast<size_t>(i) % fills.size()]);
+    c.Fill(static_cast<int>(x) + 6, static_cast<int>(y) + 20, static_cast<int>(x) + 11,
+           static_cast<int>(y) + 40 + (i * 7) % 18, fills[static_cast<size_t>(i) % fills.size()]);
   }
 }
 
@@ -94,8 +95,8 @@ struct Design {
   const char* Name;
   void (*Draw)(Canvas&);
 };
-constexpr std::array<Design, 4> kDesigns = {{
-    {"Bubbles", Bubbles}, {"Stripes", Stripes}, {"Stars", Stars}, {"Zigzag", Zigzag}}};
+constexpr std::array<Design, 4> kDesigns = {
+    {{"Bubbles", Bubbles}, {"Stripes", Stripes}, {"Stars", Stars}, {"Zigzag", Zigzag}}};
 
 }  // namespace
 
@@ -109,8 +110,7 @@ void FillGraffitiDesigns(GraffitiController& controller) {
       // Textures keep their rows from the bottom; pictures from the top.
       auto texture = std::make_shared<Texture2D>(kW, kH);
       std::vector<Color32> bottomUp(c.px.size());
-      for (int y = 0; y < kH; ++y)
-        std::copy_n(c.px.begin() + y * kW, kW, bottomUp.begin() + (kH - 1 - y) * kW);
+      for (int y = 0; y < kH; ++y) std::copy_n(c.px.begin() + y * kW, kW, bottomUp.begin() + (kH - 1 - y) * kW);
       texture->SetPixels(bottomUp);
       texture->Apply();
       auto material = std::make_shared<Material>(Color::white(), ShaderKind::Transparent);
@@ -171,12 +171,18 @@ struct CarPaintRow {
 };
 constexpr CarPaintRow kDefaultCarPaint{CarKind::Coach, 2.6f, 2.2f, 0.6f, 1.5f};
 constexpr std::array<CarPaintRow, 12> kCarPaint{{
-    {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f, 1.35f}, {CarKind::Box, 2.7f, 2.4f, 0.6f},
-    {CarKind::Flat, 1.3f, 0.5f, 0.6f},        {CarKind::Beam, 1.3f, 0.5f, 0.6f},
-    {CarKind::TreeRack, 1.3f, 0.5f, 0.6f},    {CarKind::Tractors, 1.3f, 0.5f, 0.6f},
-    {CarKind::Crane, 2.6f, 2.0f, 0.4f},       {CarKind::DoubleStack, 3.5f, 4.4f, 0.6f},
-    {CarKind::AutoRack, 3.6f, 3.8f, 0.6f},    {CarKind::ToyCoach, 2.0f, 1.8f, 0.6f},
-    {CarKind::ToyCrane, 1.1f, 0.4f, 0.6f},    {CarKind::Lumber, 1.3f, 0.5f, 0.6f},
+    {CarKind::SmallCoach, 2.4f, 1.9f, 0.6f, 1.35f},
+    {CarKind::Box, 2.7f, 2.4f, 0.6f},
+    {CarKind::Flat, 1.3f, 0.5f, 0.6f},
+    {CarKind::Beam, 1.3f, 0.5f, 0.6f},
+    {CarKind::TreeRack, 1.3f, 0.5f, 0.6f},
+    {CarKind::Tractors, 1.3f, 0.5f, 0.6f},
+    {CarKind::Crane, 2.6f, 2.0f, 0.4f},
+    {CarKind::DoubleStack, 3.5f, 4.4f, 0.6f},
+    {CarKind::AutoRack, 3.6f, 3.8f, 0.6f},
+    {CarKind::ToyCoach, 2.0f, 1.8f, 0.6f},
+    {CarKind::ToyCrane, 1.1f, 0.4f, 0.6f},
+    {CarKind::Lumber, 1.3f, 0.5f, 0.6f},
 }};
 
 const CarPaintRow& CarPaintFor(CarKind kind) {

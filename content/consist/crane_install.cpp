@@ -21,9 +21,9 @@ namespace {
 
 // The jib turns on the cab roof and reaches back over the flat car behind.
 constexpr Vector3 kPivot{0.0f, 4.0f, -3.4f};
-constexpr float kJibReach = 8.6f;   // pivot to hook, along the ground
-constexpr float kJibRise = 2.6f;    // the jib's tip above the pivot
-constexpr float kDeckTop = 1.45f;   // the flat car's deck above the rail
+constexpr float kJibReach = 8.6f;  // pivot to hook, along the ground
+constexpr float kJibRise = 2.6f;   // the jib's tip above the pivot
+constexpr float kDeckTop = 1.45f;  // the flat car's deck above the rail
 constexpr float kCrateSize = 1.2f;
 constexpr float kHookAboveCrate = 0.35f;  // a crate let go over the car drops this far
 constexpr float kCrateMass = 800.0f;
@@ -87,8 +87,11 @@ CombinedMesh CrateModel() {
   std::vector<CombineInstance> pieces;
   pieces.push_back({box, 0, Matrix4x4::TRS({}, Quaternion::identity(), Vector3::one() * kCrateSize), wood});
   for (float y : {-0.45f, 0.45f})
-    pieces.push_back({box, 0, Matrix4x4::TRS({0, y, 0}, Quaternion::identity(), {kCrateSize + 0.04f, 0.12f, kCrateSize + 0.04f}), dark});
-  pieces.push_back({box, 0, Matrix4x4::TRS({}, Quaternion::identity(), {0.12f, kCrateSize + 0.04f, kCrateSize + 0.04f}), dark});
+    pieces.push_back(
+        {box, 0, Matrix4x4::TRS({0, y, 0}, Quaternion::identity(), {kCrateSize + 0.04f, 0.12f, kCrateSize + 0.04f}),
+         dark});
+  pieces.push_back(
+      {box, 0, Matrix4x4::TRS({}, Quaternion::identity(), {0.12f, kCrateSize + 0.04f, kCrateSize + 0.04f}), dark});
   return Merge(pieces, "Crate");
 }
 
@@ -105,7 +108,11 @@ void MakeCraneButton(World& world, RailwayCrane& crane) {
   object->AddComponent<ui::Image>()->color = {0.55f, 0.42f, 0.08f, 0.9f};
   auto* button = object->AddComponent<Button>();
   Handle<RailwayCrane> target = &crane;
-  button->onClick.Add([target] { if (target) target->RotateCrane(); }, &crane);
+  button->onClick.Add(
+      [target] {
+        if (target) target->RotateCrane();
+      },
+      &crane);
   GameObject* labelObject = world.CreateGameObject("CraneButtonLabel", object->transform());
   labelObject->AddComponent<RectTransform>()->Stretch();
   auto* label = labelObject->AddComponent<Text>();
@@ -184,7 +191,8 @@ nlohmann::json CraneState(World& world) {
     const Transform* parent = crate->transform()->parent();
     const auto* body = crate->GetComponent<Rigidbody>();
     crates.push_back({{"Position", Position(crate->transform()->position())},
-                      {"Hooked", crane->cargo.get() == crate && parent && crane->craneHook && parent == crane->craneHook->transform()},
+                      {"Hooked", crane->cargo.get() == crate && parent && crane->craneHook &&
+                                     parent == crane->craneHook->transform()},
                       {"Fixed", crane->craneContainer && parent == crane->craneContainer->transform()},
                       {"Kinematic", body && body->isKinematic}});
   }

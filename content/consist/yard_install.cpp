@@ -46,7 +46,8 @@ nlohmann::json Position(Vector3 p) { return {p.x, p.y, p.z}; }
 
 // --- the feature's file part ---
 std::string CheckPoint(const nlohmann::json& v, const std::string& at) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return Path(at, "expected 2 numbers (x, z)");
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    return Path(at, "expected 2 numbers (x, z)");
   return "";
 }
 
@@ -76,12 +77,14 @@ std::string CheckShuntingYard(const nlohmann::json& value, const LevelData& leve
       const std::string carAt = at + ".cars[" + std::to_string(c) + "]";
       const nlohmann::json& car = layout["cars"][c];
       if (!car.is_object()) return Path(carAt, "expected an object");
-      if (!car.contains("spline") || !car["spline"].is_string()) return Path(carAt + ".spline", "expected a spline name");
+      if (!car.contains("spline") || !car["spline"].is_string())
+        return Path(carAt + ".spline", "expected a spline name");
       if (!level.FindSpline(car["spline"].get<std::string>()))
         return Path(carAt + ".spline", "no spline named " + car["spline"].get<std::string>());
       if (!car.contains("distance") || !car["distance"].is_number() || car["distance"].get<double>() < 0.0)
         return Path(carAt + ".distance", "expected a distance >= 0 along the spline");
-      if (!car.contains("set") || !car["set"].is_number_integer()) return Path(carAt + ".set", "expected a car-set index");
+      if (!car.contains("set") || !car["set"].is_number_integer())
+        return Path(carAt + ".set", "expected a car-set index");
       const int set = car["set"].get<int>();
       if (set < 0 || set >= train::kCarSetCount || !train::kCarSets[static_cast<size_t>(set)].freight)
         return Path(carAt + ".set", "expected the index of a freight car set, not " + std::to_string(set));
@@ -144,9 +147,9 @@ void BuildTower(World& world, Transform* yard, Vector2 at, float ground) {
   auto put = [&](Vector3 p, Vector3 s, const std::shared_ptr<Material>& m) {
     pieces.push_back({box, 0, Matrix4x4::TRS(p, Quaternion::identity(), s), m});
   };
-  put({0, 4.0f, 0}, {6, 8, 6}, brick);              // the brick base
-  put({0, 8.1f, 0}, {7.2f, 0.3f, 7.2f}, trim);      // the floor of the signal box
-  put({0, 9.6f, 0}, {7.0f, 2.6f, 7.0f}, glass);     // windows all round
+  put({0, 4.0f, 0}, {6, 8, 6}, brick);           // the brick base
+  put({0, 8.1f, 0}, {7.2f, 0.3f, 7.2f}, trim);   // the floor of the signal box
+  put({0, 9.6f, 0}, {7.0f, 2.6f, 7.0f}, glass);  // windows all round
   for (float x : {-3.4f, 3.4f})
     for (float z : {-3.4f, 3.4f}) put({x, 9.6f, z}, {0.3f, 2.6f, 0.3f}, trim);
   put({0, 11.1f, 0}, {8.0f, 0.4f, 8.0f}, roof);
@@ -262,7 +265,8 @@ void DressYardButtons(World& world, GameObject& /*level*/) {
   if (auto* couple = player ? player->GetComponent<CoupleController>() : nullptr; couple && !couple->CoupleButton) {
     Handle<CoupleController> c = couple;
     couple->CoupleButton = SideButton(world, *canvas, "CoupleButton", 1, {0.4f, 0.3f, 0.3f, 0.9f}, [c] {
-      return c && !c->CoupleLocked ? Localised("MobileGUI.Unlocked", "Unlocked") : Localised("MobileGUI.Locked", "Locked");
+      return c && !c->CoupleLocked ? Localised("MobileGUI.Unlocked", "Unlocked")
+                                   : Localised("MobileGUI.Locked", "Locked");
     });
   }
 }
@@ -282,7 +286,8 @@ nlohmann::json YardState(World& world) {
     const auto* shunting = car->GetComponent<ShuntingController>();
     if (!follower || !spacer || !shunting) continue;
     cars.push_back({{"Name", car->name},
-                    {"Spline", follower->spline() ? nlohmann::json(follower->spline()->gameObject()->name) : nlohmann::json(nullptr)},
+                    {"Spline", follower->spline() ? nlohmann::json(follower->spline()->gameObject()->name)
+                                                  : nlohmann::json(nullptr)},
                     {"Position", follower->position()},
                     {"World", Position(car->transform()->position())},
                     {"Speed", follower->speed()},
@@ -293,7 +298,8 @@ nlohmann::json YardState(World& world) {
                     {"FrontCoupled", spacer->FrontCoupled},
                     {"BackCoupled", spacer->BackCoupled}});
   }
-  const GameObject* chosen = sets->ShuntingSets.empty() ? nullptr : sets->ShuntingSets[static_cast<size_t>(sets->randomIndex)].get();
+  const GameObject* chosen =
+      sets->ShuntingSets.empty() ? nullptr : sets->ShuntingSets[static_cast<size_t>(sets->randomIndex)].get();
   auto* junction = world.FindObjectOfType<ConnectionController>();
   return {{"Layout", sets->randomIndex},
           {"LayoutName", chosen ? nlohmann::json(chosen->name) : nlohmann::json(nullptr)},

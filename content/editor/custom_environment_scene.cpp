@@ -51,10 +51,12 @@ std::shared_ptr<Texture2D> GroundTexture(Color a, Color b, uint32_t seed) {
   return t;
 }
 
-constexpr int kGroundTextureCount = 4;  // the editor's GroundTextures
+constexpr int kGroundTextureCount = 4;   // the editor's GroundTextures
 constexpr float kMarkerMargin = 100.0f;  // world units beyond the ground's edge
 
-std::filesystem::path TrackFile(int track) { return Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json"); }
+std::filesystem::path TrackFile(int track) {
+  return Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json");
+}
 
 int RequestedTrack() {
   const int t = Prefs::HasKey("TrackRequested") ? Prefs::GetInt("TrackRequested") : 0;
@@ -69,7 +71,8 @@ int RequestedTrack() {
 
 std::optional<SharedTrackLimits> SharedTrackLimitsOf(int track, std::string& problem) {
   if (track < 0 || track >= kCustomTrackCount) {
-    problem = "track " + std::to_string(track) + " is not one of the custom tracks (0 to " + std::to_string(kCustomTrackCount - 1) + ")";
+    problem = "track " + std::to_string(track) + " is not one of the custom tracks (0 to " +
+              std::to_string(kCustomTrackCount - 1) + ")";
     return std::nullopt;
   }
   LevelLoadResult result = LoadLevelFile(TrackFile(track));
@@ -137,7 +140,8 @@ void BuildCustomEnvironmentScene(World& world) {
   // The view from above, looking at the line's start.
   Vector3 focus{};
   if (GameObject* main = world.Find("MainSpline"))
-    if (const Spline* spline = main->GetComponent<Spline>(); spline && spline->initialized()) focus = spline->GetPointAtDistance(60.0f);
+    if (const Spline* spline = main->GetComponent<Spline>(); spline && spline->initialized())
+      focus = spline->GetPointAtDistance(60.0f);
   GameObject* cameraObject = world.CreateGameObject("EditCamera");
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->depth = 5;
@@ -163,8 +167,10 @@ void BuildCustomEnvironmentScene(World& world) {
     editor->myGUIController = gui->GetComponent<GUIController>();
   }
   editor->EmptyItem = [](World& w) { return w.CreateGameObject("BlankTarget"); };
-  for (DistanceCull* cull : world.FindObjectsOfType<DistanceCull>(true)) editor->SceneryDistanceScripts.emplace_back(cull);
-  for (DistanceRenderer* cull : world.FindObjectsOfType<DistanceRenderer>(true)) editor->SceneryDistanceRenderers.emplace_back(cull);
+  for (DistanceCull* cull : world.FindObjectsOfType<DistanceCull>(true))
+    editor->SceneryDistanceScripts.emplace_back(cull);
+  for (DistanceRenderer* cull : world.FindObjectsOfType<DistanceRenderer>(true))
+    editor->SceneryDistanceRenderers.emplace_back(cull);
 
   // The markers on the control points of every line of the track.
   GameObject* markers = world.CreateGameObject("TrackMarkers");
@@ -181,30 +187,42 @@ void BuildCustomEnvironmentScene(World& world) {
   GameObject* edit = MakeCanvas(world, "EditCanvas", ui, 20);
   editor->CanvasItemsEdit.emplace_back(edit);
   const float top = -20.0f;
-  MakeSymbolButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, kButton, ButtonSymbol::Previous, editor, [editor] { editor->PrevItem(); });
+  MakeSymbolButton(world, "PrevItemButton", edit, {0, 1}, {20, top}, kButton, ButtonSymbol::Previous, editor,
+                   [editor] { editor->PrevItem(); });
   GameObject* preview = Element(world, "ItemPreview", edit, {0, 1}, {180, top}, {300, kButton.y});
   preview->AddComponent<ui::Image>()->color = kPanel;
   editor->CurrentItemPreview = Caption(world, preview, "", 26.0f);
-  MakeSymbolButton(world, "NextItemButton", edit, {0, 1}, {490, top}, kButton, ButtonSymbol::Next, editor, [editor] { editor->NextItem(); });
-  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, I18n::Text("Editor.Turn"), editor, &CustomEnvironment::ChangeRotation)->gameObject();
-  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, I18n::Text("Editor.Undo"), editor, &CustomEnvironment::UndoPlacement);
-  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, I18n::Text("Editor.Clear"), editor, &CustomEnvironment::ShowDeleteQuestion);
-  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, I18n::Text("Editor.Ground"), editor, &CustomEnvironment::ChangeTerrain);
-  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, I18n::Text("MobileGUI.Menu"), editor, &CustomEnvironment::BackToMenu);
+  MakeSymbolButton(world, "NextItemButton", edit, {0, 1}, {490, top}, kButton, ButtonSymbol::Next, editor,
+                   [editor] { editor->NextItem(); });
+  editor->RotateButton = EditorButton(world, "RotateButton", edit, {0, 1}, {660, top}, I18n::Text("Editor.Turn"),
+                                      editor, &CustomEnvironment::ChangeRotation)
+                             ->gameObject();
+  EditorButton(world, "UndoButton", edit, {0, 1}, {830, top}, I18n::Text("Editor.Undo"), editor,
+               &CustomEnvironment::UndoPlacement);
+  EditorButton(world, "DeleteButton", edit, {0, 0}, {20, 20}, I18n::Text("Editor.Clear"), editor,
+               &CustomEnvironment::ShowDeleteQuestion);
+  EditorButton(world, "TerrainButton", edit, {0, 0}, {190, 20}, I18n::Text("Editor.Ground"), editor,
+               &CustomEnvironment::ChangeTerrain);
+  EditorButton(world, "BackButton", edit, {1, 0}, {-20, 20}, I18n::Text("MobileGUI.Menu"), editor,
+               &CustomEnvironment::BackToMenu);
   GameObject* counter = Element(world, "ObjectCounter", edit, {1, 1}, {-20, -110}, {150, 50});
   editor->ObjectCounter = Caption(world, counter, "0/100", 30.0f);
 
   GameObject* both = MakeCanvas(world, "EditPlayCanvas", ui, 30);
   // Bottom centre: clear of the driving interface's controls in play mode and the editor's in edit mode.
-  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, I18n::Text("Editor.EditPlay"), editor, &CustomEnvironment::ToggleEditPlayMode)->gameObject();
+  editor->EditButton = EditorButton(world, "EditButton", both, {0.5f, 0}, {0, 20}, I18n::Text("Editor.EditPlay"),
+                                    editor, &CustomEnvironment::ToggleEditPlayMode)
+                           ->gameObject();
 
   GameObject* question = MakeCanvas(world, "DeleteQuestion", ui, 40);
   GameObject* panel = Element(world, "DeletePanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
   GameObject* ask = Element(world, "DeleteText", panel, {0.5f, 1}, {0, -20}, {480, 80});
   Caption(world, ask, I18n::Text("Editor.ClearQuestion"), 30.0f);
-  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), editor, &CustomEnvironment::ClearAll);
-  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), editor, &CustomEnvironment::HideDeleteQuestion);
+  EditorButton(world, "DeleteYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), editor,
+               &CustomEnvironment::ClearAll);
+  EditorButton(world, "DeleteNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), editor,
+               &CustomEnvironment::HideDeleteQuestion);
   editor->DeleteQuestion = question;
 
   GameObject* loading = MakeCanvas(world, "EditorLoading", ui, 50);

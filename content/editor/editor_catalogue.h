@@ -12,8 +12,8 @@ namespace fp::content {
 
 // One catalogue entry.
 struct CatalogueEntry {
-  std::string Name;   // shown as the entry's preview
-  Template Make;      // builds the object
+  std::string Name;  // shown as the entry's preview
+  Template Make;     // builds the object
 };
 
 // The whole catalogue in catalogue order (36 entries; 0, 9 and 34 lie down when turned).

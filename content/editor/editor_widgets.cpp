@@ -4,7 +4,8 @@
 
 namespace fp::content::editor_widgets {
 
-GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
   GameObject* object = world.CreateGameObject(name, parent ? parent->transform() : nullptr);
   auto* rect = object->AddComponent<RectTransform>();
   rect->SetAnchor(anchor);
@@ -26,8 +27,8 @@ Text* Caption(World& world, GameObject* parent, const std::string& text, float s
   return label;
 }
 
-Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                   const std::string& caption, Component* owner, std::function<void()> click) {
+Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                   Vector2 size, const std::string& caption, Component* owner, std::function<void()> click) {
   GameObject* object = Element(world, name, parent, anchor, position, size);
   object->AddComponent<ui::Image>()->color = kPanel;
   auto* button = object->AddComponent<Button>();

@@ -17,12 +17,13 @@ namespace fp::content::editor_widgets {
 inline constexpr Color kPanel = ui::style::kPanel;
 
 // A rectangle anchored (and pivoted) at a point of its parent.
-GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size);
+GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                    Vector2 size);
 // A centred white caption filling its parent.
 Text* Caption(World& world, GameObject* parent, const std::string& text, float size);
 // A captioned button that runs `click`; the handler dies with `owner`.
-Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                   const std::string& caption, Component* owner, std::function<void()> click);
+Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                   Vector2 size, const std::string& caption, Component* owner, std::function<void()> click);
 // The same with a symbol drawn by the game in place of a caption (the caption object is there,
 // empty).
 Button* MakeSymbolButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,

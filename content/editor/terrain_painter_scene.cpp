@@ -93,7 +93,8 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
     AddPaintedGroundLayers(*terrain->terrainData, t, painter->myTerrainTexturer);
   } else {
     for (const LevelTerrainRule& r : t.Rules)
-      painter->myTerrainTexturer.rules.push_back({r.LayerIndex, r.MinHeight, r.MaxHeight, r.MinSlope, r.MaxSlope, r.Blend, r.SlopeBlend, r.Strength});
+      painter->myTerrainTexturer.rules.push_back(
+          {r.LayerIndex, r.MinHeight, r.MaxHeight, r.MinSlope, r.MaxSlope, r.Blend, r.SlopeBlend, r.Strength});
   }
   editor.MyTerrainPainter = painter;
 
@@ -108,35 +109,42 @@ void AddTerrainPainter(World& world, CustomEnvironment& editor, const LevelData&
   ring->SetActive(false);
   painter->BrushCircle = ring;
 
-  auto button = [&](const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, const std::string& caption, void (CustomEnvironment::*op)()) {
+  auto button = [&](const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                    const std::string& caption, void (CustomEnvironment::*op)()) {
     CustomEnvironment* e = &editor;
     return MakeButton(world, name, parent, anchor, position, kSideButton, caption, e, [e, op] { (e->*op)(); });
   };
   if (editCanvas)
-    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 80}, I18n::Text("Editor.Terrain"), &editor,
-               [e = &editor] { e->ToggleTerrainEditMode(); });
+    MakeButton(world, "TerrainEditButton", editCanvas, {0, 0}, {360, 20}, {150, 80}, I18n::Text("Editor.Terrain"),
+               &editor, [e = &editor] { e->ToggleTerrainEditMode(); });
 
   GameObject* canvas = MakeCanvas(world, "TerrainEditCanvas", nullptr, 25);
   editor.CanvasTerrainEdit.emplace_back(canvas);
   auto* panel = canvas->AddComponent<TerrainPainterPanel>();
   panel->Painter = painter;
   panel->RingMaterial = ringMaterial;
-  panel->ModeText = Caption(world, Element(world, "TerrainModeText", canvas, {0.5f, 1}, {0, -20}, {300, 60}), I18n::Text("Editor.Raise"), 34.0f);
-  void (CustomEnvironment::*modes[])() = {&CustomEnvironment::TerrainPainterSwitchUp, &CustomEnvironment::TerrainPainterSwitchDown,
+  panel->ModeText = Caption(world, Element(world, "TerrainModeText", canvas, {0.5f, 1}, {0, -20}, {300, 60}),
+                            I18n::Text("Editor.Raise"), 34.0f);
+  void (CustomEnvironment::*modes[])() = {&CustomEnvironment::TerrainPainterSwitchUp,
+                                          &CustomEnvironment::TerrainPainterSwitchDown,
                                           &CustomEnvironment::TerrainPainterSwitchDownMore};
   const char* names[] = {"TerrainUpButton", "TerrainDownButton", "TerrainDownMoreButton"};
   for (int i = 0; i < 3; ++i) {
-    Button* b = button(names[i], canvas, {0, 1}, {6, -20.0f - 90.0f * static_cast<float>(i)}, I18n::Text(kModeLooks[i].Caption), modes[i]);
+    Button* b = button(names[i], canvas, {0, 1}, {6, -20.0f - 90.0f * static_cast<float>(i)},
+                       I18n::Text(kModeLooks[i].Caption), modes[i]);
     panel->ModeButtons.emplace_back(kModeLooks[i].Mode, b->GetComponent<ui::Image>());
   }
-  button("TerrainResetButton", canvas, {1, 1}, {-6, -20}, I18n::Text("Editor.Reset"), &CustomEnvironment::ToggleTerrainPainterQeustion);
-  button("TerrainDoneButton", canvas, {1, 0}, {-6, 110}, I18n::Text("Editor.Done"), &CustomEnvironment::ToggleTerrainEditMode);
+  button("TerrainResetButton", canvas, {1, 1}, {-6, -20}, I18n::Text("Editor.Reset"),
+         &CustomEnvironment::ToggleTerrainPainterQeustion);
+  button("TerrainDoneButton", canvas, {1, 0}, {-6, 110}, I18n::Text("Editor.Done"),
+         &CustomEnvironment::ToggleTerrainEditMode);
   canvas->SetActive(false);
 
   GameObject* question = MakeCanvas(world, "TerrainResetQuestion", nullptr, 45);
   GameObject* box = Element(world, "TerrainResetPanel", question, {0.5f, 0.5f}, {0, 0}, {520, 240});
   box->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.95f};
-  Caption(world, Element(world, "TerrainResetText", box, {0.5f, 1}, {0, -20}, {480, 80}), I18n::Text("Editor.FlattenQuestion"), 30.0f);
+  Caption(world, Element(world, "TerrainResetText", box, {0.5f, 1}, {0, -20}, {480, 80}),
+          I18n::Text("Editor.FlattenQuestion"), 30.0f);
   MakeButton(world, "TerrainResetYesButton", box, {0, 0}, {40, 30}, {150, 80}, I18n::Text("Menu.Yes"), &editor,
              [e = &editor] { e->TerrainPainterResetHeight(); });
   MakeButton(world, "TerrainResetNoButton", box, {1, 0}, {-40, 30}, {150, 80}, I18n::Text("Menu.No"), &editor,

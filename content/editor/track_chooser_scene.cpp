@@ -24,9 +24,10 @@ using namespace editor_widgets;
 
 constexpr Color32 kRail{40, 34, 30, 255}, kBallast{150, 140, 125, 255}, kStation{245, 245, 240, 255};
 
-void ChooserButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position, const std::string& caption,
-                   TrackSelector* selector, void (TrackSelector::*op)()) {
-  MakeButton(world, name, parent, anchor, position, {200, 80}, caption, selector, [selector, op] { (selector->*op)(); });
+void ChooserButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 position,
+                   const std::string& caption, TrackSelector* selector, void (TrackSelector::*op)()) {
+  MakeButton(world, name, parent, anchor, position, {200, 80}, caption, selector,
+             [selector, op] { (selector->*op)(); });
 }
 
 // A dot of the line on the picture, a few pixels wide.
@@ -42,7 +43,8 @@ void Dot(ui::Picture& p, float x, float y, int radius, Color32 c) {
 }  // namespace
 
 std::shared_ptr<ui::Picture> TrackPicture(int track, int width, int height) {
-  LevelLoadResult result = LoadLevelFile(Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json"));
+  LevelLoadResult result =
+      LoadLevelFile(Paths::AssetDir() / "editor" / ("CustomTrack" + std::to_string(track) + ".json"));
   if (!result.ok()) {
     Log::Error(result.Error);
     return nullptr;
@@ -75,9 +77,12 @@ std::shared_ptr<ui::Picture> TrackPicture(int track, int width, int height) {
     lines.push_back(std::move(points));
   }
   const float margin = 0.1f;
-  const float scale = std::min(width * (1 - 2 * margin) / std::max(high.x - low.x, 1.0f), height * (1 - 2 * margin) / std::max(high.y - low.y, 1.0f));
+  const float scale = std::min(width * (1 - 2 * margin) / std::max(high.x - low.x, 1.0f),
+                               height * (1 - 2 * margin) / std::max(high.y - low.y, 1.0f));
   const Vector2 offset{(width - (high.x - low.x) * scale) / 2, (height - (high.y - low.y) * scale) / 2};
-  auto at = [&](const Vector3& p) { return Vector2{offset.x + (p.x - low.x) * scale, height - (offset.y + (p.z - low.y) * scale)}; };
+  auto at = [&](const Vector3& p) {
+    return Vector2{offset.x + (p.x - low.x) * scale, height - (offset.y + (p.z - low.y) * scale)};
+  };
   for (const auto& points : lines)
     for (const Vector3& p : points) Dot(*picture, at(p).x, at(p).y, 4, kBallast);
   for (const auto& points : lines)
@@ -130,11 +135,16 @@ void BuildTrackChooserScene(World& world) {
                    [selector] { selector->PrevTrack(); });
   MakeSymbolButton(world, "NextTrackButton", canvas, {1, 0.5f}, {-60, 40}, {200, 80}, ButtonSymbol::Next, selector,
                    [selector] { selector->NextTrack(); });
-  ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector, &TrackSelector::StartCustomizationLevel);
-  ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector, &TrackSelector::ShowClearQuestion);
-  ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector, &TrackSelector::BackToMenu);
-  ChooserButton(world, "ExportButton", canvas, {0, 0}, {40, 130}, I18n::Text("TrackChooser.Export"), selector, &TrackSelector::ExportTrack);
-  ChooserButton(world, "ImportButton", canvas, {1, 0}, {-40, 130}, I18n::Text("TrackChooser.Import"), selector, &TrackSelector::ImportTrack);
+  ChooserButton(world, "StartButton", canvas, {0.5f, 0}, {0, 30}, I18n::Text("Menu.Start"), selector,
+                &TrackSelector::StartCustomizationLevel);
+  ChooserButton(world, "ClearButton", canvas, {0, 0}, {40, 30}, I18n::Text("TrackChooser.ClearAll"), selector,
+                &TrackSelector::ShowClearQuestion);
+  ChooserButton(world, "BackButton", canvas, {1, 0}, {-40, 30}, I18n::Text("Menu.Back"), selector,
+                &TrackSelector::BackToMenu);
+  ChooserButton(world, "ExportButton", canvas, {0, 0}, {40, 130}, I18n::Text("TrackChooser.Export"), selector,
+                &TrackSelector::ExportTrack);
+  ChooserButton(world, "ImportButton", canvas, {1, 0}, {-40, 130}, I18n::Text("TrackChooser.Import"), selector,
+                &TrackSelector::ImportTrack);
   GameObject* message = Element(world, "SharedLineText", canvas, {0.5f, 0}, {0, 150}, {760, 70});
   selector->SharedLineMessage = Caption(world, message, "", 20.0f);
 
@@ -144,8 +154,10 @@ void BuildTrackChooserScene(World& world) {
   panel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.96f};
   GameObject* ask = Element(world, "ClearText", panel, {0.5f, 1}, {0, -20}, {600, 90});
   Caption(world, ask, I18n::Text("TrackChooser.ClearQuestion"), 30.0f);
-  ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector, &TrackSelector::ClearAllEnvironments);
-  ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector, &TrackSelector::HideClearQuestion);
+  ChooserButton(world, "ClearYesButton", panel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector,
+                &TrackSelector::ClearAllEnvironments);
+  ChooserButton(world, "ClearNoButton", panel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector,
+                &TrackSelector::HideClearQuestion);
   selector->ClearQuestion = question;
 
   GameObject* importQuestion = world.CreateGameObject("ImportQuestion");
@@ -154,8 +166,10 @@ void BuildTrackChooserScene(World& world) {
   importPanel->AddComponent<ui::Image>()->color = {0.08f, 0.09f, 0.12f, 0.96f};
   GameObject* importAsk = Element(world, "ImportText", importPanel, {0.5f, 1}, {0, -20}, {600, 90});
   Caption(world, importAsk, I18n::Text("TrackChooser.ImportQuestion"), 30.0f);
-  ChooserButton(world, "ImportYesButton", importPanel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector, &TrackSelector::ConfirmImport);
-  ChooserButton(world, "ImportNoButton", importPanel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector, &TrackSelector::HideImportQuestion);
+  ChooserButton(world, "ImportYesButton", importPanel, {0, 0}, {40, 30}, I18n::Text("Menu.Yes"), selector,
+                &TrackSelector::ConfirmImport);
+  ChooserButton(world, "ImportNoButton", importPanel, {1, 0}, {-40, 30}, I18n::Text("Menu.No"), selector,
+                &TrackSelector::HideImportQuestion);
   selector->ImportQuestion = importQuestion;
 }
 

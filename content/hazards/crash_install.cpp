@@ -88,30 +88,33 @@ nlohmann::json CrashState(World& world) {
   }
   nlohmann::json stoppers = nlohmann::json::array();
   for (auto* stopper : world.FindObjectsOfType<StopperController>())
-    stoppers.push_back({{"Name", stopper->gameObject()->name}, {"Position", Position(stopper->transform()->position())}});
-  nlohmann::json out = {{"Crashed", handler->Crashed},
-                        {"DelayStarted", handler->DelayStarted},
-                        {"TrackEndCrash", handler->TrackEndCrash},
-                        {"GoBackAfterCrash", handler->GoBackAfterCrash},
-                        {"CrashesEnabled", handler->CrashesEnabled},
-                        {"LastRot", handler->LastRot},
-                        {"CrashStartedAt", handler->CrashStartedAt()},
-                        {"CrashSeconds", handler->CrashSeconds()},
-                        {"Car0", handler->Car0 ? nlohmann::json(handler->Car0->name) : nlohmann::json(nullptr)},
-                        {"Crashes", TrainController::Crashes},
-                        {"TrainCrashed", TrainController::Crashed},
-                        {"Bodies", bodies},
-                        {"BufferStops", stoppers},
-                        {"Message", handler->Crashed ? nlohmann::json(handler->MessageText()) : nlohmann::json(nullptr)},
-                        {"SlowMotion", handler->SlowMotionOn()},
-                        {"TimeScale", Time::timeScale()},
-                        {"Shake", handler->ShakeOn()},
-                        {"ShakeOffset", Position(handler->Shake ? handler->Shake->offset() : Vector3{})}};
+    stoppers.push_back(
+        {{"Name", stopper->gameObject()->name}, {"Position", Position(stopper->transform()->position())}});
+  nlohmann::json out = {
+      {"Crashed", handler->Crashed},
+      {"DelayStarted", handler->DelayStarted},
+      {"TrackEndCrash", handler->TrackEndCrash},
+      {"GoBackAfterCrash", handler->GoBackAfterCrash},
+      {"CrashesEnabled", handler->CrashesEnabled},
+      {"LastRot", handler->LastRot},
+      {"CrashStartedAt", handler->CrashStartedAt()},
+      {"CrashSeconds", handler->CrashSeconds()},
+      {"Car0", handler->Car0 ? nlohmann::json(handler->Car0->name) : nlohmann::json(nullptr)},
+      {"Crashes", TrainController::Crashes},
+      {"TrainCrashed", TrainController::Crashed},
+      {"Bodies", bodies},
+      {"BufferStops", stoppers},
+      {"Message", handler->Crashed ? nlohmann::json(handler->MessageText()) : nlohmann::json(nullptr)},
+      {"SlowMotion", handler->SlowMotionOn()},
+      {"TimeScale", Time::timeScale()},
+      {"Shake", handler->ShakeOn()},
+      {"ShakeOffset", Position(handler->Shake ? handler->Shake->offset() : Vector3{})}};
   if (const SplineFollower* f = handler->SplineBendy.get())
-    out["Engine"] = {{"Spline", f->spline() ? nlohmann::json(f->spline()->gameObject()->name) : nlohmann::json(nullptr)},
-                     {"Position", f->position()},
-                     {"Speed", f->speed()},
-                     {"Enabled", f->enabled()}};
+    out["Engine"] = {
+        {"Spline", f->spline() ? nlohmann::json(f->spline()->gameObject()->name) : nlohmann::json(nullptr)},
+        {"Position", f->position()},
+        {"Speed", f->speed()},
+        {"Enabled", f->enabled()}};
   return out;
 }
 

@@ -140,7 +140,8 @@ struct Footprint {
 
 class Builder {
  public:
-  Builder(World& world, std::shared_ptr<const LevelData> level) : world_(world), data_(std::move(level)), level_(*data_) {}
+  Builder(World& world, std::shared_ptr<const LevelData> level)
+      : world_(world), data_(std::move(level)), level_(*data_) {}
 
   GameObject* Build() {
     world_.BeginBatch();
@@ -262,8 +263,8 @@ class Builder {
     if (!t.Rules.empty()) {
       TerrainTexturer texturer;
       for (const LevelTerrainRule& r : t.Rules)
-        texturer.rules.push_back({r.LayerIndex, r.MinHeight, r.MaxHeight, r.MinSlope, r.MaxSlope, r.Blend,
-                                  r.SlopeBlend, r.Strength});
+        texturer.rules.push_back(
+            {r.LayerIndex, r.MinHeight, r.MaxHeight, r.MinSlope, r.MaxSlope, r.Blend, r.SlopeBlend, r.Strength});
       texturer.Apply(*data);
     }
     if (t.TrackLayerIndex >= 0) PaintTrackLayer(*data, t);
@@ -327,7 +328,8 @@ class Builder {
       face->mainTexture = NameBoardTexture(st.Name, kNameBoardBlue);
       MakeMerged("NameBoards", station->transform(), NameBoards(st, side, face, *dress));
       if (st.Shelter) {
-        const SceneryModel shelter = HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, shelterLength}, walls, roof, openings);
+        const SceneryModel shelter =
+            HouseModel({std::min(3.0f, st.Width * 0.75f), 2.8f, shelterLength}, walls, roof, openings);
         GameObject* building = MakeRenderer("Shelter", station->transform(), shelter.Shape, shelter.Materials);
         // At the back of the platform, its door towards the track.
         building->transform()->SetLocalPosition({side * st.Width * 0.2f, 0, 0});
@@ -380,7 +382,8 @@ class Builder {
       std::vector<CombineInstance> pieces;
       for (float x : {-0.75f, 0.75f}) {
         pieces.push_back({box, 0, Matrix4x4::TRS({x, 0.6f, -0.6f}, Quaternion::identity(), {0.2f, 1.2f, 1.6f}), frame});
-        pieces.push_back({box, 0, Matrix4x4::TRS({x, 0.5f, 0.0f}, Quaternion::Euler(-35, 0, 0), {0.16f, 0.16f, 1.6f}), frame});
+        pieces.push_back(
+            {box, 0, Matrix4x4::TRS({x, 0.5f, 0.0f}, Quaternion::Euler(-35, 0, 0), {0.16f, 0.16f, 1.6f}), frame});
       }
       pieces.push_back({box, 0, Matrix4x4::TRS({0, 1.0f, 0.2f}, Quaternion::identity(), {2.6f, 0.35f, 0.3f}), beam});
       CombinedMesh model = CombineMeshes(pieces);
@@ -413,8 +416,8 @@ class Builder {
         const TrackFrame f = FrameAt(s, d);
         for (float side : {-1.0f, 1.0f})
           pieces.push_back(BeamBetween(f.point + f.right * (side * 6.0f) + Vector3{0, 4.0f, 0} - f.tangent * 0.5f,
-                                       f.point + f.right * (side * 6.0f) + Vector3{0, 4.0f, 0} + f.tangent * 0.5f,
-                                       5.0f, 9.0f, stone));
+                                       f.point + f.right * (side * 6.0f) + Vector3{0, 4.0f, 0} + f.tangent * 0.5f, 5.0f,
+                                       9.0f, stone));
         pieces.push_back(BeamBetween(f.point + Vector3{0, 7.5f, 0} - f.tangent * 0.5f,
                                      f.point + Vector3{0, 7.5f, 0} + f.tangent * 0.5f, 17.0f, 2.0f, stone));
       }
@@ -448,9 +451,14 @@ class Builder {
 
   void BuildScenery(const SceneryGroup& g) {
     switch (g.Kind) {
-      case SceneryKind::Fence: BuildFence(g); return;
-      case SceneryKind::Wires: BuildWires(g); return;
-      default: break;
+      case SceneryKind::Fence:
+        BuildFence(g);
+        return;
+      case SceneryKind::Wires:
+        BuildWires(g);
+        return;
+      default:
+        break;
     }
     GameObject* group = world_.CreateGameObject(g.Name);
     // Each kind: its footprint radius and how one item is made.
@@ -462,7 +470,8 @@ class Builder {
       auto trunk = Paint(g.MainColor, "Trunk");
       // Three shades of the group's leaf colour, all from one material at the lightest shade.
       constexpr float kLightest = 1.2f;
-      auto crown = Paint({g.SecondColor.r * kLightest, g.SecondColor.g * kLightest, g.SecondColor.b * kLightest, 1}, "Leaves");
+      auto crown =
+          Paint({g.SecondColor.r * kLightest, g.SecondColor.g * kLightest, g.SecondColor.b * kLightest, 1}, "Leaves");
       for (float shade : {0.8f, 1.0f, kLightest}) {
         const float tint = shade / kLightest;
         looks.push_back(TreeModel(true, trunk, crown, false, tint));
@@ -482,7 +491,8 @@ class Builder {
       } else {
         radius = 26.0f;
         itemName = "Farm";
-        looks.push_back(FarmModel(walls, roof, SurfaceMaterial(Surface::Wood, {0.55f, 0.14f, 0.1f, 1}, "Barn"), openings,
+        looks.push_back(FarmModel(walls, roof, SurfaceMaterial(Surface::Wood, {0.55f, 0.14f, 0.1f, 1}, "Barn"),
+                                  openings,
                                   SurfaceMaterial(Surface::CorrugatedMetal, {0.7f, 0.72f, 0.74f, 1}, "Silo")));
       }
     }
@@ -576,7 +586,8 @@ class Builder {
       look.FarPieces.push_back(pieces.back());
       if (i + 1 < posts.size() && std::isfinite(posts[i + 1].y))
         for (float h : {0.55f, 1.1f})
-          pieces.push_back(BeamBetween(posts[i] + Vector3{0, h, 0}, posts[i + 1] + Vector3{0, h, 0}, 0.06f, 0.14f, wood));
+          pieces.push_back(
+              BeamBetween(posts[i] + Vector3{0, h, 0}, posts[i + 1] + Vector3{0, h, 0}, 0.06f, 0.14f, wood));
     }
     MakeCellRenderers(g.Name, nullptr, pieces, true, look);
   }
@@ -591,13 +602,15 @@ class Builder {
     const std::vector<Vector3> poles = LinesidePoints(g);
     const Spline& s = *SplineNamed(g.Spline);
     auto armEnds = [&](size_t i, Vector3& left, Vector3& right) {
-      const TrackFrame f = FrameAt(s, g.From + (g.To - g.From) * static_cast<float>(i) / std::max<size_t>(1, poles.size() - 1));
+      const TrackFrame f =
+          FrameAt(s, g.From + (g.To - g.From) * static_cast<float>(i) / std::max<size_t>(1, poles.size() - 1));
       left = poles[i] + Vector3{0, 6.6f, 0} - f.right * 0.7f;
       right = poles[i] + Vector3{0, 6.6f, 0} + f.right * 0.7f;
     };
     for (size_t i = 0; i < poles.size(); ++i) {
       if (!std::isfinite(poles[i].y)) continue;
-      pieces.push_back({pole, 0, Matrix4x4::TRS(poles[i] + Vector3{0, 3.25f, 0}, Quaternion::identity(), Vector3::one()), wood});
+      pieces.push_back(
+          {pole, 0, Matrix4x4::TRS(poles[i] + Vector3{0, 3.25f, 0}, Quaternion::identity(), Vector3::one()), wood});
       Vector3 l, r;
       armEnds(i, l, r);
       pieces.push_back(BeamBetween(l - (r - l) * 0.1f, r + (r - l) * 0.1f, 0.12f, 0.12f, wood));

@@ -172,7 +172,8 @@ void TerrainMeshFeed::OfferCover(Terrain& terrain, const Mesh& whole) {
   GroundCover cover;
   cover.owner = this;
   // A hair inside the edge, where the outermost samples' skirts hang.
-  const float cell = std::max(hi.x - lo.x, hi.z - lo.z) / std::max(1.0f, std::sqrt(static_cast<float>(whole.vertices.size())));
+  const float cell =
+      std::max(hi.x - lo.x, hi.z - lo.z) / std::max(1.0f, std::sqrt(static_cast<float>(whole.vertices.size())));
   const float inset = 0.01f * cell;
   cover.minX = at.x + lo.x + inset, cover.maxX = at.x + hi.x - inset;
   cover.minZ = at.z + lo.z + inset, cover.maxZ = at.z + hi.z - inset;
@@ -339,7 +340,8 @@ void TerrainMeshFeed::RebuildTiles(const Mesh& whole) {
       // ground a metre or so instead of SkirtDepth. Seen from the cab the skirts on the near
       // side of every far tile face the camera and are drawn (and hidden) for nothing.
       float crack = 0.0f;
-      for (int l = 1; l < kDetailLevels; ++l) crack = std::max(crack, 2.0f * EdgeDeviation(whole, res, x0, z0, w, h, kStrides[l]));
+      for (int l = 1; l < kDetailLevels; ++l)
+        crack = std::max(crack, 2.0f * EdgeDeviation(whole, res, x0, z0, w, h, kStrides[l]));
       const float skirt = std::min(SkirtDepth, crack + 0.25f);
       for (int l = 0; l < kDetailLevels; ++l) {
         if (!tile.levels[l]) {

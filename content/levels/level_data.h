@@ -25,16 +25,16 @@ namespace fp::content {
 
 // A named control point of a spline, in the spline object's coordinates.
 struct LevelControlPoint {
-  std::string Name;   // unique within its spline
-  Vector3 Position;   // relative to the spline's Position
+  std::string Name;  // unique within its spline
+  Vector3 Position;  // relative to the spline's Position
 };
 
 // One spline of the track network.
 struct LevelSpline {
-  std::string Name;                        // the spline object's name ("MainSpline")
-  bool Closed = false;                     // the last point joins back to the first
-  Vector3 Position{};                      // where the spline object stands
-  std::vector<LevelControlPoint> Points;   // in order along the spline
+  std::string Name;                       // the spline object's name ("MainSpline")
+  bool Closed = false;                    // the last point joins back to the first
+  Vector3 Position{};                     // where the spline object stands
+  std::vector<LevelControlPoint> Points;  // in order along the spline
 };
 
 // A control point named across the network: "Spline:Point" in the file.
@@ -50,10 +50,10 @@ struct LevelJunction {
 
 // A stretch of a spline whose curves are allowed to be tighter than the level's minimum.
 struct LevelTightCurve {
-  std::string Spline;     // spline name
-  std::string FromPoint;  // the stretch runs from this control point ...
-  std::string ToPoint;    // ... to this one, along increasing distance
-  float MinRadius = 0.0f; // the tightest radius the stretch is built with
+  std::string Spline;      // spline name
+  std::string FromPoint;   // the stretch runs from this control point ...
+  std::string ToPoint;     // ... to this one, along increasing distance
+  float MinRadius = 0.0f;  // the tightest radius the stretch is built with
 };
 
 // Which side of the track, looking along increasing distance.
@@ -79,34 +79,34 @@ struct LevelTerrainLayer {
 
 // A texturing rule: where one layer covers the ground.
 struct LevelTerrainRule {
-  std::string Layer;                    // layer name
-  int LayerIndex = 0;                   // index of that layer (filled by the loader)
-  float MinHeight = 0.0f;               // world units above the terrain's base
+  std::string Layer;       // layer name
+  int LayerIndex = 0;      // index of that layer (filled by the loader)
+  float MinHeight = 0.0f;  // world units above the terrain's base
   float MaxHeight = Mathf::Infinity;
-  float MinSlope = 0.0f;                // degrees
+  float MinSlope = 0.0f;  // degrees
   float MaxSlope = 90.0f;
-  float Blend = 0.0f;                   // world units of easing beyond the height range
-  float SlopeBlend = 0.0f;              // degrees of easing beyond the slope range
-  float Strength = 1.0f;                // weight against the other rules
+  float Blend = 0.0f;       // world units of easing beyond the height range
+  float SlopeBlend = 0.0f;  // degrees of easing beyond the slope range
+  float Strength = 1.0f;    // weight against the other rules
 };
 
 // How the ground of a level is made.
 struct LevelTerrain {
-  Vector3 Origin{};                 // the map's minimum corner in the world
-  Vector3 Size{1000, 100, 1000};    // x extent, maximum height, z extent
-  int Resolution = 257;             // height samples per side
-  int AlphamapResolution = 257;     // layer-weight texels per side
-  float BaseHeight = 10.0f;         // ground height above the origin before the hills
-  int Seed = 0;                     // shifts the noise so that levels differ
-  std::vector<NoiseOctave> Octaves; // the hills
-  float CorridorHalfWidth = 8.0f;   // ground within this distance of any track is at rail bed level
-  float CorridorBlend = 60.0f;      // ...and eases back to the hills over this distance
-  float CorridorDepth = 0.0f;       // the rail bed lies this far below the spline line
+  Vector3 Origin{};                       // the map's minimum corner in the world
+  Vector3 Size{1000, 100, 1000};          // x extent, maximum height, z extent
+  int Resolution = 257;                   // height samples per side
+  int AlphamapResolution = 257;           // layer-weight texels per side
+  float BaseHeight = 10.0f;               // ground height above the origin before the hills
+  int Seed = 0;                           // shifts the noise so that levels differ
+  std::vector<NoiseOctave> Octaves;       // the hills
+  float CorridorHalfWidth = 8.0f;         // ground within this distance of any track is at rail bed level
+  float CorridorBlend = 60.0f;            // ...and eases back to the hills over this distance
+  float CorridorDepth = 0.0f;             // the rail bed lies this far below the spline line
   std::vector<LevelTerrainLayer> Layers;  // at least one
   std::vector<LevelTerrainRule> Rules;    // empty: the first layer everywhere
-  std::string TrackLayer;           // painted under the track when set
-  int TrackLayerIndex = -1;         // index of TrackLayer (filled by the loader), -1 for none
-  float TrackLayerWidth = 3.0f;     // half width of the painted strip
+  std::string TrackLayer;                 // painted under the track when set
+  int TrackLayerIndex = -1;               // index of TrackLayer (filled by the loader), -1 for none
+  float TrackLayerWidth = 3.0f;           // half width of the painted strip
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -116,13 +116,13 @@ struct LevelTerrain {
 struct LevelStation {
   std::string Name;
   std::string Spline;
-  float Distance = 0.0f;        // the platform's middle, along the spline
+  float Distance = 0.0f;  // the platform's middle, along the spline
   TrackSide Side = TrackSide::Left;
-  float Length = 100.0f;        // along the track
-  float Width = 4.0f;           // across the track
-  float Height = 0.9f;          // platform top above the spline line
-  float Offset = 2.2f;          // track centre to the platform edge
-  bool Shelter = true;          // a small building on the platform
+  float Length = 100.0f;  // along the track
+  float Width = 4.0f;     // across the track
+  float Height = 0.9f;    // platform top above the spline line
+  float Offset = 2.2f;    // track centre to the platform edge
+  bool Shelter = true;    // a small building on the platform
 };
 
 // A buffer stop at one end of an open spline.
@@ -170,8 +170,8 @@ struct SceneryItem {
 struct SceneryScatter {
   uint64_t Seed = 1;
   int Count = 0;
-  Vector2 Min;              // (x, z) corner of the area
-  Vector2 Max;              // (x, z) opposite corner
+  Vector2 Min;  // (x, z) corner of the area
+  Vector2 Max;  // (x, z) opposite corner
   float MinScale = 0.8f;
   float MaxScale = 1.2f;
 };
@@ -183,16 +183,16 @@ struct SceneryGroup {
   // Point kinds (trees, houses, farms): explicit items and an optional scatter.
   std::vector<SceneryItem> Items;
   std::optional<SceneryScatter> Scatter;
-  float Clearance = 10.0f;     // nothing of the group stands nearer the track than this
-  Color MainColor{0.9f, 0.85f, 0.7f, 1};    // walls, trunks, posts (trees: bark brown)
-  Color SecondColor{0.55f, 0.2f, 0.15f, 1}; // roofs, crowns, wires (trees: leaf green)
+  float Clearance = 10.0f;                   // nothing of the group stands nearer the track than this
+  Color MainColor{0.9f, 0.85f, 0.7f, 1};     // walls, trunks, posts (trees: bark brown)
+  Color SecondColor{0.55f, 0.2f, 0.15f, 1};  // roofs, crowns, wires (trees: leaf green)
   // Line kinds (fence, wires): a stretch beside a spline.
   std::string Spline;
   float From = 0.0f;
   float To = 0.0f;
   TrackSide Side = TrackSide::Left;
-  float Offset = 7.0f;    // from the track centre
-  float Spacing = 3.0f;   // between posts or poles
+  float Offset = 7.0f;   // from the track centre
+  float Spacing = 3.0f;  // between posts or poles
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -232,10 +232,10 @@ struct LevelCamera {
 // ---------------------------------------------------------------------------------------------
 // The whole level.
 struct LevelData {
-  std::string Name;                 // the scene name
-  float MinCurveRadius = 0.0f;      // every curve of every spline is at least this wide ...
+  std::string Name;                          // the scene name
+  float MinCurveRadius = 0.0f;               // every curve of every spline is at least this wide ...
   std::vector<LevelTightCurve> TightCurves;  // ... except on these stretches
-  float MainLineLength = 0.0f;      // the intended length of MainSpline (0: not stated)
+  float MainLineLength = 0.0f;               // the intended length of MainSpline (0: not stated)
   LevelTerrain Terrain;
   std::vector<LevelSpline> Splines;
   std::vector<LevelJunction> Junctions;

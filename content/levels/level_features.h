@@ -45,9 +45,9 @@ const LevelFeature* FindLevelFeature(const std::string& name);
 
 // Something put into every level after it is built.
 struct LevelDressingStep {
-  std::string Name;                                     // for the log
+  std::string Name;  // for the log
   std::function<void(World& world, GameObject& level)> Dress;
-  int Order = 10;                                       // ascending; the train is 0
+  int Order = 10;  // ascending; the train is 0
 };
 
 // Adds (or replaces, by name) a dressing step.

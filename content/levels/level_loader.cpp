@@ -39,9 +39,7 @@ struct Node {
 
   [[noreturn]] void Fail(const std::string& message) const { throw LevelError{path, message}; }
 
-  Node Child(const std::string& key) const {
-    return Node{value.at(key), path.empty() ? key : path + "." + key};
-  }
+  Node Child(const std::string& key) const { return Node{value.at(key), path.empty() ? key : path + "." + key}; }
   bool Has(const std::string& key) const { return value.contains(key); }
   // A field that must be there.
   Node Required(const std::string& key) const {
@@ -127,9 +125,7 @@ struct Node {
     if (!InWorld({v.x, 0.0f, v.y})) FailOutsideWorld();
     return v;
   }
-  [[noreturn]] void FailOutsideWorld() const {
-    Fail(OutsideTheWorld());
-  }
+  [[noreturn]] void FailOutsideWorld() const { Fail(OutsideTheWorld()); }
   Color Colour() const {
     const char* want = "expected 3 or 4 numbers from 0 to 1";
     if (!value.is_array() || (value.size() != 3 && value.size() != 4)) Fail(want);
@@ -182,8 +178,8 @@ LevelDirection DirectionOf(const Node& n) {
 // Sections of the file.
 
 LevelTerrain ReadTerrain(const Node& n) {
-  n.Expect({"origin", "size", "resolution", "alphamapResolution", "baseHeight", "seed", "octaves", "corridor",
-            "layers", "rules", "trackLayer"});
+  n.Expect({"origin", "size", "resolution", "alphamapResolution", "baseHeight", "seed", "octaves", "corridor", "layers",
+            "rules", "trackLayer"});
   LevelTerrain t;
   OptPlace(n, "origin", t.Origin);
   {
@@ -281,7 +277,8 @@ LevelSpline ReadSpline(const Node& n) {
 // distance within it is certainly on the track.
 float ChordLength(const LevelSpline& s) {
   float length = 0.0f;
-  for (size_t i = 1; i < s.Points.size(); ++i) length += Vector3::Distance(s.Points[i - 1].Position, s.Points[i].Position);
+  for (size_t i = 1; i < s.Points.size(); ++i)
+    length += Vector3::Distance(s.Points[i - 1].Position, s.Points[i].Position);
   if (s.Closed) length += Vector3::Distance(s.Points.back().Position, s.Points.front().Position);
   return length;
 }
@@ -330,9 +327,11 @@ Vector3 WorldPosition(const LevelData& level, const LevelPointRef& ref) {
 }
 
 SceneryKind KindOf(const Node& n) {
-  static const std::pair<const char*, SceneryKind> kinds[] = {
-      {"trees", SceneryKind::Trees}, {"houses", SceneryKind::Houses}, {"farms", SceneryKind::Farms},
-      {"fence", SceneryKind::Fence}, {"wires", SceneryKind::Wires}};
+  static const std::pair<const char*, SceneryKind> kinds[] = {{"trees", SceneryKind::Trees},
+                                                              {"houses", SceneryKind::Houses},
+                                                              {"farms", SceneryKind::Farms},
+                                                              {"fence", SceneryKind::Fence},
+                                                              {"wires", SceneryKind::Wires}};
   const std::string s = n.String();
   for (const auto& [name, kind] : kinds)
     if (s == name) return kind;
@@ -413,9 +412,8 @@ void ReadSky(const Node& n, LevelSky& sky) {
 }
 
 LevelData ReadLevel(const Node& root) {
-  root.Expect({"name", "minCurveRadius", "mainLineLength", "tightCurves", "terrain", "splines", "junctions",
-               "stations", "bufferStops", "tunnels", "scenery", "sky", "sun", "oppositeTrain", "cameras",
-               "features"});
+  root.Expect({"name", "minCurveRadius", "mainLineLength", "tightCurves", "terrain", "splines", "junctions", "stations",
+               "bufferStops", "tunnels", "scenery", "sky", "sun", "oppositeTrain", "cameras", "features"});
   LevelData level;
   level.Name = root.Required("name").String();
   if (root.Has("minCurveRadius")) level.MinCurveRadius = root.Child("minCurveRadius").Number(0.0f, 100000.0f);

@@ -113,7 +113,8 @@ std::shared_ptr<const LevelData> ReadLevelInFull(std::string_view scene, std::st
     if (!result.ok())
       read.error = result.Error;
     else if (result.Level->Name != scene)
-      read.error = std::string(scene) + ".json: name: expected \"" + std::string(scene) + "\", found \"" + result.Level->Name + "\"";
+      read.error = std::string(scene) + ".json: name: expected \"" + std::string(scene) + "\", found \"" +
+                   result.Level->Name + "\"";
     else
       read.level = std::make_shared<const LevelData>(std::move(*result.Level));
     if (!read.error.empty()) {

@@ -12,7 +12,7 @@
 namespace fp {
 class GameObject;
 class World;
-}
+}  // namespace fp
 
 namespace fp::content {
 
@@ -20,8 +20,8 @@ struct LevelData;
 
 // The scene names of the shipped levels, in the order they are registered.
 inline constexpr std::array<const char*, 14> kLevelScenes = {
-    "EnglishCountry", "BendySandBox", "MountainTrail",   "FarmLand", "IndianScene", "Subway",    "Metro",
-    "City",           "AirportRun",   "Desert",          "CaliforniaCoast", "Japan", "KidsScene", "ShuntingYard"};
+    "EnglishCountry", "BendySandBox", "MountainTrail", "FarmLand",        "IndianScene", "Subway",    "Metro",
+    "City",           "AirportRun",   "Desert",        "CaliforniaCoast", "Japan",       "KidsScene", "ShuntingYard"};
 
 // Checks every shipped level file cheaply (a regular file within the size limit, JSON, named
 // after its scene) and registers each that passes as a scene under its name; the full read and

@@ -42,9 +42,11 @@ CellKey CellOf(Vector3 at, float cellSize) {
   return {static_cast<int>(std::floor(at.x / cellSize)), static_cast<int>(std::floor(at.z / cellSize))};
 }
 
-std::map<CellKey, std::vector<CombineInstance>> GroupByCell(const std::vector<CombineInstance>& pieces, float cellSize) {
+std::map<CellKey, std::vector<CombineInstance>> GroupByCell(const std::vector<CombineInstance>& pieces,
+                                                            float cellSize) {
   std::map<CellKey, std::vector<CombineInstance>> cells;
-  for (const CombineInstance& piece : pieces) cells[CellOf(piece.transform.MultiplyPoint(Vector3::zero()), cellSize)].push_back(piece);
+  for (const CombineInstance& piece : pieces)
+    cells[CellOf(piece.transform.MultiplyPoint(Vector3::zero()), cellSize)].push_back(piece);
   return cells;
 }
 

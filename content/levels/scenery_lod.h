@@ -20,8 +20,8 @@ namespace fp::content {
 
 // How a kind of scenery is cut into cells and when it changes to its far look.
 struct CellLook {
-  float CellSize = 200.0f;     // side of a cell, in world units
-  float FarDistance = 0.0f;    // the far look is drawn beyond this (0: always the near look)
+  float CellSize = 200.0f;                 // side of a cell, in world units
+  float FarDistance = 0.0f;                // the far look is drawn beyond this (0: always the near look)
   std::vector<CombineInstance> FarPieces;  // the far look's pieces (none: nothing drawn that far)
 };
 

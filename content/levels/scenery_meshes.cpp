@@ -136,16 +136,16 @@ std::shared_ptr<Material> WallPaint(Color color, const char* name) {
 bool GroundSurfaceOfLayer(std::string_view layerName, Surface& out) {
   // The shipped lines' layer names; a layer named after a surface is that surface.
   static constexpr std::pair<std::string_view, Surface> kLayers[] = {
-      {"Prairie", Surface::Meadow},   {"Wheat", Surface::Meadow},       {"Corn", Surface::Meadow},
-      {"Alfalfa", Surface::Grass},    {"Chaparral", Surface::Meadow},   {"Scrub", Surface::Dirt},
-      {"Woods", Surface::Grass},      {"Forest", Surface::Grass},       {"Mustard", Surface::Meadow},
-      {"Park", Surface::Grass},       {"Earth", Surface::Dirt},         {"Soil", Surface::Dirt},
-      {"RedEarth", Surface::Dirt},    {"Dust", Surface::Dirt},          {"Lane", Surface::Dirt},
-      {"Yard", Surface::Gravel},      {"Cinders", Surface::Gravel},     {"Shingle", Surface::Gravel},
-      {"Cliff", Surface::Rock},       {"RedSand", Surface::Sand},       {"Beach", Surface::Sand},
-      {"Snowy", Surface::Snow},       {"Paddy", Surface::PaddyWater},   {"Flooded", Surface::PaddyWater},
+      {"Prairie", Surface::Meadow},    {"Wheat", Surface::Meadow},      {"Corn", Surface::Meadow},
+      {"Alfalfa", Surface::Grass},     {"Chaparral", Surface::Meadow},  {"Scrub", Surface::Dirt},
+      {"Woods", Surface::Grass},       {"Forest", Surface::Grass},      {"Mustard", Surface::Meadow},
+      {"Park", Surface::Grass},        {"Earth", Surface::Dirt},        {"Soil", Surface::Dirt},
+      {"RedEarth", Surface::Dirt},     {"Dust", Surface::Dirt},         {"Lane", Surface::Dirt},
+      {"Yard", Surface::Gravel},       {"Cinders", Surface::Gravel},    {"Shingle", Surface::Gravel},
+      {"Cliff", Surface::Rock},        {"RedSand", Surface::Sand},      {"Beach", Surface::Sand},
+      {"Snowy", Surface::Snow},        {"Paddy", Surface::PaddyWater},  {"Flooded", Surface::PaddyWater},
       {"Sidewalk", Surface::Concrete}, {"Pavement", Surface::Concrete}, {"Runway", Surface::Concrete},
-      {"Apron", Surface::Concrete},   {"Asphalt", Surface::Concrete},   {"Road", Surface::Concrete},
+      {"Apron", Surface::Concrete},    {"Asphalt", Surface::Concrete},  {"Road", Surface::Concrete},
   };
   for (const auto& [name, surface] : kLayers)
     if (name == layerName) {
@@ -234,9 +234,8 @@ SceneryModel HouseModel(Vector3 size, std::shared_ptr<Material> walls, std::shar
   return Combine(pieces, "House");
 }
 
-SceneryModel FarmModel(std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
-                       std::shared_ptr<Material> barn, std::shared_ptr<Material> openings,
-                       std::shared_ptr<Material> metal) {
+SceneryModel FarmModel(std::shared_ptr<Material> walls, std::shared_ptr<Material> roof, std::shared_ptr<Material> barn,
+                       std::shared_ptr<Material> openings, std::shared_ptr<Material> metal) {
   static const std::shared_ptr<Mesh> silo = Primitives::Cylinder(2.5f, 12.0f, 16);
   static const std::shared_ptr<Mesh> dome = Primitives::Sphere(2.5f, 8, 16);
   std::vector<CombineInstance> pieces;

@@ -62,8 +62,7 @@ SceneryModel TreeModel(bool conifer, std::shared_ptr<Material> trunk, std::share
 SceneryModel HouseModel(Vector3 size, std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
                         std::shared_ptr<Material> openings);
 // A farmstead about 40 units across: farmhouse, barn and silo round a yard.
-SceneryModel FarmModel(std::shared_ptr<Material> walls, std::shared_ptr<Material> roof,
-                       std::shared_ptr<Material> barn, std::shared_ptr<Material> openings,
-                       std::shared_ptr<Material> metal);
+SceneryModel FarmModel(std::shared_ptr<Material> walls, std::shared_ptr<Material> roof, std::shared_ptr<Material> barn,
+                       std::shared_ptr<Material> openings, std::shared_ptr<Material> metal);
 
 }  // namespace fp::content

@@ -23,11 +23,11 @@ struct Accented {
 };
 
 constexpr Accented kAccented[] = {
-    {U'ā', U'Ā', U'A', Mark::Macron},    {U'ē', U'Ē', U'E', Mark::Macron},     {U'ī', U'Ī', U'I', Mark::Macron},
-    {U'ō', U'Ō', U'O', Mark::Macron},    {U'ū', U'Ū', U'U', Mark::Macron},     {U'á', U'Á', U'A', Mark::Acute},
-    {U'é', U'É', U'E', Mark::Acute},     {U'í', U'Í', U'I', Mark::Acute},      {U'ó', U'Ó', U'O', Mark::Acute},
-    {U'ú', U'Ú', U'U', Mark::Acute},     {U'à', U'À', U'A', Mark::Grave},      {U'è', U'È', U'E', Mark::Grave},
-    {U'ä', U'Ä', U'A', Mark::Diaeresis}, {U'ö', U'Ö', U'O', Mark::Diaeresis},  {U'ü', U'Ü', U'U', Mark::Diaeresis},
+    {U'ā', U'Ā', U'A', Mark::Macron},     {U'ē', U'Ē', U'E', Mark::Macron},     {U'ī', U'Ī', U'I', Mark::Macron},
+    {U'ō', U'Ō', U'O', Mark::Macron},     {U'ū', U'Ū', U'U', Mark::Macron},     {U'á', U'Á', U'A', Mark::Acute},
+    {U'é', U'É', U'E', Mark::Acute},      {U'í', U'Í', U'I', Mark::Acute},      {U'ó', U'Ó', U'O', Mark::Acute},
+    {U'ú', U'Ú', U'U', Mark::Acute},      {U'à', U'À', U'A', Mark::Grave},      {U'è', U'È', U'E', Mark::Grave},
+    {U'ä', U'Ä', U'A', Mark::Diaeresis},  {U'ö', U'Ö', U'O', Mark::Diaeresis},  {U'ü', U'Ü', U'U', Mark::Diaeresis},
     {U'â', U'Â', U'A', Mark::Circumflex}, {U'ô', U'Ô', U'O', Mark::Circumflex}, {U'ñ', U'Ñ', U'N', Mark::Tilde},
 };
 
@@ -54,7 +54,8 @@ std::u32string Decode(const std::string& utf8) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     const int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
     char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     out.push_back(c);
     i += static_cast<size_t>(extra) + 1;
   }
@@ -107,7 +108,8 @@ std::shared_ptr<Texture2D> NameBoardTexture(const std::string& name, Color board
   t->name = "NameBoard " + name;
   t->wrapMode = TextureWrapMode::Clamp;
   const Color32 paint(245, 245, 240, 255);
-  t->Fill(Color32(static_cast<uint8_t>(board.r * 255), static_cast<uint8_t>(board.g * 255), static_cast<uint8_t>(board.b * 255), 255));
+  t->Fill(Color32(static_cast<uint8_t>(board.r * 255), static_cast<uint8_t>(board.g * 255),
+                  static_cast<uint8_t>(board.b * 255), 255));
   auto cell = [&](int cx, int cy) {  // cy counts down from the top row
     for (int y = 0; y < kCell; ++y)
       for (int x = 0; x < kCell; ++x) t->SetPixel(cx * kCell + x, (rows - 1 - cy) * kCell + y, paint);

@@ -23,7 +23,7 @@ class StationDress : public Component {
   int Lamps = 0;
   int Benches = 0;
   bool Shelter = false;
-  int Waiting = 0;       // people waiting on the platform (filled by the passengers' dressing)
+  int Waiting = 0;  // people waiting on the platform (filled by the passengers' dressing)
 };
 
 // The station's name as its boards letter it: capitals, accents kept.

@@ -32,9 +32,11 @@ Color32 Over(Color32 dst, Color32 src, float coverage) {
   const float outA = a + da * (1.0f - a);
   if (outA <= 0.0f) return Color32(0, 0, 0, 0);
   auto mix = [&](uint8_t s, uint8_t d) {
-    return static_cast<uint8_t>(std::lround((static_cast<float>(s) * a + static_cast<float>(d) * da * (1.0f - a)) / outA));
+    return static_cast<uint8_t>(
+        std::lround((static_cast<float>(s) * a + static_cast<float>(d) * da * (1.0f - a)) / outA));
   };
-  return Color32(mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), static_cast<uint8_t>(std::lround(outA * 255.0f)));
+  return Color32(mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
+                 static_cast<uint8_t>(std::lround(outA * 255.0f)));
 }
 
 std::vector<Vector2> Star(Vector2 centre, float outer, float inner) {
@@ -64,17 +66,22 @@ std::vector<Vector2> MirroredX(std::vector<Vector2> points) {
 
 const char* SymbolName(ButtonSymbol symbol) {
   switch (symbol) {
-    case ButtonSymbol::Previous: return "Previous";
-    case ButtonSymbol::Next: return "Next";
-    case ButtonSymbol::Back: return "Back";
-    case ButtonSymbol::Close: return "Close";
+    case ButtonSymbol::Previous:
+      return "Previous";
+    case ButtonSymbol::Next:
+      return "Next";
+    case ButtonSymbol::Back:
+      return "Back";
+    case ButtonSymbol::Close:
+      return "Close";
   }
   return "Symbol";
 }
 
 }  // namespace
 
-std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size, const std::vector<IconShape>& shapes) {
+std::shared_ptr<const ui::Picture> IconPicture(const std::string& name, int size,
+                                               const std::vector<IconShape>& shapes) {
   return WideIconPicture(name, size, size, shapes);
 }
 
@@ -116,14 +123,10 @@ std::shared_ptr<const ui::Picture> LogoIcon(int size) {
   const Color32 cream(246, 240, 226), red(200, 52, 44), dark(30, 34, 48);
   std::vector<IconShape> shapes = {
       // Boiler, smokebox and chimney, dome, cab with its roof, then the footplate.
-      {Box(0.16f, 0.36f, 0.66f, 0.62f), {}, 0, cream},
-      {Box(0.08f, 0.40f, 0.18f, 0.62f), {}, 0, cream},
-      {Box(0.11f, 0.20f, 0.19f, 0.40f), {}, 0, cream},
-      {{}, {0.40f, 0.36f}, 0.07f, cream},
-      {Box(0.64f, 0.22f, 0.92f, 0.64f), {}, 0, cream},
-      {Box(0.61f, 0.18f, 0.95f, 0.23f), {}, 0, cream},
-      {Box(0.70f, 0.29f, 0.86f, 0.42f), {}, 0, dark},
-      {Box(0.04f, 0.62f, 0.96f, 0.67f), {}, 0, red},
+      {Box(0.16f, 0.36f, 0.66f, 0.62f), {}, 0, cream}, {Box(0.08f, 0.40f, 0.18f, 0.62f), {}, 0, cream},
+      {Box(0.11f, 0.20f, 0.19f, 0.40f), {}, 0, cream}, {{}, {0.40f, 0.36f}, 0.07f, cream},
+      {Box(0.64f, 0.22f, 0.92f, 0.64f), {}, 0, cream}, {Box(0.61f, 0.18f, 0.95f, 0.23f), {}, 0, cream},
+      {Box(0.70f, 0.29f, 0.86f, 0.42f), {}, 0, dark},  {Box(0.04f, 0.62f, 0.96f, 0.67f), {}, 0, red},
   };
   // Two large driving wheels and a leading wheel, each with a hub.
   for (const auto& [x, r] : {std::pair{0.22f, 0.10f}, {0.46f, 0.14f}, {0.76f, 0.14f}}) {
@@ -152,14 +155,18 @@ std::vector<std::vector<Vector2>> Letter(char c, float x0) {
   constexpr float top = 0.12f, bottom = 0.88f, w = 0.56f, t = 0.15f, mid = 0.50f;
   const float x1 = x0 + w;
   switch (c) {
-    case 'F': return {Box(x0, top, x0 + t, bottom), Box(x0, top, x1, top + t), Box(x0, mid - t * 0.5f, x1 - 0.08f, mid + t * 0.5f)};
+    case 'F':
+      return {Box(x0, top, x0 + t, bottom), Box(x0, top, x1, top + t),
+              Box(x0, mid - t * 0.5f, x1 - 0.08f, mid + t * 0.5f)};
     case 'E': {
       auto strokes = Letter('F', x0);
       strokes.push_back(Box(x0, bottom - t, x1, bottom));
       return strokes;
     }
-    case 'L': return {Box(x0, top, x0 + t, bottom), Box(x0, bottom - t, x1, bottom)};
-    case 'T': return {Box(x0 - 0.02f, top, x1 + 0.02f, top + t), Box(x0 + (w - t) * 0.5f, top, x0 + (w + t) * 0.5f, bottom)};
+    case 'L':
+      return {Box(x0, top, x0 + t, bottom), Box(x0, bottom - t, x1, bottom)};
+    case 'T':
+      return {Box(x0 - 0.02f, top, x1 + 0.02f, top + t), Box(x0 + (w - t) * 0.5f, top, x0 + (w + t) * 0.5f, bottom)};
     case 'O': {
       // A ring: the outer outline and the inner one the other way round, filled even-odd.
       const Vector2 centre{x0 + w * 0.5f, (top + bottom) * 0.5f};
@@ -184,14 +191,17 @@ std::vector<std::vector<Vector2>> Letter(char c, float x0) {
         const float a = -kPi / 2.0f + kPi * static_cast<float>(i) / 16.0f;
         arc.push_back({c.x + (rx - t) * std::cos(a), c.y + (ry - t) * std::sin(a)});
       }
-      return {Box(x0, top, x0 + t, bottom), Box(x0, top, c.x + 0.01f, top + t), Box(x0, bowl - t, c.x + 0.01f, bowl), arc};
+      return {Box(x0, top, x0 + t, bottom), Box(x0, top, c.x + 0.01f, top + t), Box(x0, bowl - t, c.x + 0.01f, bowl),
+              arc};
     }
     case 'A': {
       const float apex = x0 + w * 0.5f;
-      return {Bar({x0 + 0.04f, bottom - 0.02f}, {apex, top + 0.04f}, t), Bar({apex, top + 0.04f}, {x1 - 0.04f, bottom - 0.02f}, t),
+      return {Bar({x0 + 0.04f, bottom - 0.02f}, {apex, top + 0.04f}, t),
+              Bar({apex, top + 0.04f}, {x1 - 0.04f, bottom - 0.02f}, t),
               Box(x0 + 0.12f, 0.62f, x1 - 0.12f, 0.62f + t * 0.85f)};
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -226,13 +236,19 @@ std::shared_ptr<const ui::Picture> SymbolIcon(ButtonSymbol symbol, int size) {
   if (auto known = ui::Pictures::Find(name)) return known;
   const Color32 white(255, 255, 255);
   // A chevron thick enough to read at a glance on a phone, pointing left.
-  const std::vector<Vector2> chevron = {{0.60f, 0.16f}, {0.72f, 0.28f}, {0.50f, 0.50f}, {0.72f, 0.72f}, {0.60f, 0.84f}, {0.26f, 0.50f}};
+  const std::vector<Vector2> chevron = {{0.60f, 0.16f}, {0.72f, 0.28f}, {0.50f, 0.50f},
+                                        {0.72f, 0.72f}, {0.60f, 0.84f}, {0.26f, 0.50f}};
   std::vector<IconShape> shapes;
   switch (symbol) {
-    case ButtonSymbol::Previous: shapes = {{chevron, {}, 0, white}}; break;
-    case ButtonSymbol::Next: shapes = {{MirroredX(chevron), {}, 0, white}}; break;
+    case ButtonSymbol::Previous:
+      shapes = {{chevron, {}, 0, white}};
+      break;
+    case ButtonSymbol::Next:
+      shapes = {{MirroredX(chevron), {}, 0, white}};
+      break;
     case ButtonSymbol::Back:
-      shapes = {{{{0.14f, 0.50f}, {0.46f, 0.20f}, {0.46f, 0.80f}}, {}, 0, white}, {Box(0.40f, 0.42f, 0.86f, 0.58f), {}, 0, white}};
+      shapes = {{{{0.14f, 0.50f}, {0.46f, 0.20f}, {0.46f, 0.80f}}, {}, 0, white},
+                {Box(0.40f, 0.42f, 0.86f, 0.58f), {}, 0, white}};
       break;
     case ButtonSymbol::Close:
       shapes = {{Bar({0.24f, 0.24f}, {0.76f, 0.76f}, 0.14f), {}, 0, white},

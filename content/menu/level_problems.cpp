@@ -118,11 +118,11 @@ void AddLevelProblemNotice(World& world, Transform* canvas) {
   ui::Image* panel = Panel(world, kNoticeName, canvas, {0.5f, 1.0f}, {0, -130 - height / 2}, {1200, height},
                            {0.45f, 0.08f, 0.06f, 0.92f});
   panel->raycastTarget = true;  // taps on the notice do not reach the menu behind it
-  Text* label = Label(world, "LevelProblemText", panel->transform(), {0.5f, 0.5f}, {-90, 0}, {1000, height - 16},
-                      20.0f, TextAnchor::MiddleLeft);
+  Text* label = Label(world, "LevelProblemText", panel->transform(), {0.5f, 0.5f}, {-90, 0}, {1000, height - 16}, 20.0f,
+                      TextAnchor::MiddleLeft);
   label->text = text;
-  Button* ok = MakeButton(world, "LevelProblemOkButton", panel->transform(), {1.0f, 0.5f}, {-80, 0}, {130, kButtonHeight},
-                          "OK", nullptr, 32.0f);
+  Button* ok = MakeButton(world, "LevelProblemOkButton", panel->transform(), {1.0f, 0.5f}, {-80, 0},
+                          {130, kButtonHeight}, "OK", nullptr, 32.0f);
   const Handle<GameObject> notice(panel->gameObject());
   ok->onClick.Add([notice] {
     Dismissed() = true;

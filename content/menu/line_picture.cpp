@@ -18,12 +18,12 @@ namespace fp::content {
 
 namespace {
 
-constexpr float kFar = 1600.0f;          // nothing further is drawn: the fog has it
-constexpr float kGridStep = 3.0f;        // ground samples, world units (the levels' own are 4)
+constexpr float kFar = 1600.0f;    // nothing further is drawn: the fog has it
+constexpr float kGridStep = 3.0f;  // ground samples, world units (the levels' own are 4)
 constexpr float kTrackSampleStep = 2.0f;
 constexpr float kBallastHalfWidth = 1.7f;
 constexpr float kRailOffset = 0.72f;
-constexpr float kFieldOfView = 50.0f;   // degrees, up and down
+constexpr float kFieldOfView = 50.0f;  // degrees, up and down
 
 Color Lerp(Color a, Color b, float t) { return Color::Lerp(a, b, Mathf::Clamp01(t)); }
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -32,13 +32,14 @@ Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 // The track as points every couple of units, on every spline, with a spatial index.
 struct TrackPoint {
   Vector3 at;
-  Vector3 along;  // unit tangent, flat
+  Vector3 along;          // unit tangent, flat
   float distance = 0.0f;  // from the spline's first point
 };
 
 Vector3 CatmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
   const float t2 = t * t, t3 = t2 * t;
-  return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 + (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
+  return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
          0.5f;
 }
 
@@ -56,7 +57,10 @@ struct Track {
       if (n < 2) continue;
       std::vector<TrackPoint> line;
       auto point = [&](long i) {
-        if (s.Closed) return s.Position + s.Points[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))].Position;
+        if (s.Closed)
+          return s.Position +
+                 s.Points[static_cast<size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))]
+                     .Position;
         return s.Position + s.Points[static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(n) - 1))].Position;
       };
       const long segments = s.Closed ? static_cast<long>(n) : static_cast<long>(n) - 1;
@@ -66,7 +70,8 @@ struct Track {
         for (int k = 0; k < steps; ++k) line.push_back({CatmullRom(a, b, c, d, static_cast<float>(k) / steps), {}});
       }
       if (!s.Closed) line.push_back({point(static_cast<long>(n) - 1), {}});
-      for (size_t i = 1; i < line.size(); ++i) line[i].distance = line[i - 1].distance + (line[i].at - line[i - 1].at).magnitude();
+      for (size_t i = 1; i < line.size(); ++i)
+        line[i].distance = line[i - 1].distance + (line[i].at - line[i - 1].at).magnitude();
       for (size_t i = 0; i < line.size(); ++i) {
         const Vector3 next = line[std::min(i + 1, line.size() - 1)].at, prev = line[i > 0 ? i - 1 : 0].at;
         Vector3 along = next - prev;
@@ -78,7 +83,8 @@ struct Track {
     }
     for (const auto& line : lines)
       for (const TrackPoint& p : line)
-        cells[Key(static_cast<int>(std::floor(p.at.x / kCell)), static_cast<int>(std::floor(p.at.z / kCell)))].push_back(&p);
+        cells[Key(static_cast<int>(std::floor(p.at.x / kCell)), static_cast<int>(std::floor(p.at.z / kCell)))]
+            .push_back(&p);
   }
 
   // The nearest track point within `reach` of (x, z), and its flat distance; nullptr beyond.
@@ -111,9 +117,9 @@ struct Ground {
   const LevelTerrain& t;
   Vector2 min;
   int nx = 0, nz = 0;
-  std::vector<float> height;   // world y
-  std::vector<float> water;    // world y of water over the ground, or -inf
-  std::vector<Color> paving;   // a painted area's colour (alpha 0 where none)
+  std::vector<float> height;  // world y
+  std::vector<float> water;   // world y of water over the ground, or -inf
+  std::vector<Color> paving;  // a painted area's colour (alpha 0 where none)
 
   Ground(const LevelData& level, const Track& track, Vector2 lo, Vector2 hi) : t(level.Terrain), min(lo) {
     nx = static_cast<int>((hi.x - lo.x) / kGridStep) + 2;
@@ -127,7 +133,8 @@ struct Ground {
     const int cells = static_cast<int>(std::ceil(reach / kGridStep));
     for (const auto& line : track.lines)
       for (const TrackPoint& p : line) {
-        const int cx = static_cast<int>((p.at.x - min.x) / kGridStep), cz = static_cast<int>((p.at.z - min.y) / kGridStep);
+        const int cx = static_cast<int>((p.at.x - min.x) / kGridStep),
+                  cz = static_cast<int>((p.at.z - min.y) / kGridStep);
         if (cx < -cells || cz < -cells || cx >= nx + cells || cz >= nz + cells) continue;
         for (int z = std::max(0, cz - cells); z <= std::min(nz - 1, cz + cells); ++z)
           for (int x = std::max(0, cx - cells); x <= std::min(nx - 1, cx + cells); ++x) {
@@ -183,8 +190,10 @@ struct Ground {
   // Marks a rectangle (world x, z) in a grid.
   template <class V>
   void Cover(std::vector<V>& grid, Vector2 lo, Vector2 hi, V value) {
-    const int x0 = std::max(0, static_cast<int>((lo.x - min.x) / kGridStep)), x1 = std::min(nx - 1, static_cast<int>((hi.x - min.x) / kGridStep));
-    const int z0 = std::max(0, static_cast<int>((lo.y - min.y) / kGridStep)), z1 = std::min(nz - 1, static_cast<int>((hi.y - min.y) / kGridStep));
+    const int x0 = std::max(0, static_cast<int>((lo.x - min.x) / kGridStep)),
+              x1 = std::min(nx - 1, static_cast<int>((hi.x - min.x) / kGridStep));
+    const int z0 = std::max(0, static_cast<int>((lo.y - min.y) / kGridStep)),
+              z1 = std::min(nz - 1, static_cast<int>((hi.y - min.y) / kGridStep));
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) grid[static_cast<size_t>(z) * nx + x] = value;
   }
@@ -246,7 +255,8 @@ struct View {
   }
   Color Lit(Color c, Vector3 normal, float d) const {
     const float k = std::max(0.0f, Vector3::Dot(normal, sun));
-    Color lit{c.r * (ambient.r + sunTint.r * k), c.g * (ambient.g + sunTint.g * k), c.b * (ambient.b + sunTint.b * k), 1};
+    Color lit{c.r * (ambient.r + sunTint.r * k), c.g * (ambient.g + sunTint.g * k), c.b * (ambient.b + sunTint.b * k),
+              1};
     return Lerp(lit, fog, (d - fogStart) / std::max(1.0f, fogEnd - fogStart));
   }
   void Put(int x, int y, float d, Color c) {
@@ -263,7 +273,8 @@ struct View {
     if (pts.size() < 3) return;
     float y0 = pts[0].y, y1 = pts[0].y;
     for (const Vector2& q : pts) y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    for (int y = std::max(0, static_cast<int>(std::floor(y0))); y <= std::min(h - 1, static_cast<int>(std::ceil(y1))); ++y) {
+    for (int y = std::max(0, static_cast<int>(std::floor(y0))); y <= std::min(h - 1, static_cast<int>(std::ceil(y1)));
+         ++y) {
       const float sy = static_cast<float>(y) + 0.5f;
       float xl = 1e9f, xr = -1e9f;
       for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
@@ -272,7 +283,8 @@ struct View {
         const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
         xl = std::min(xl, x), xr = std::max(xr, x);
       }
-      for (int x = std::max(0, static_cast<int>(std::ceil(xl - 0.5f))); x <= std::min(w - 1, static_cast<int>(xr - 0.5f)); ++x)
+      for (int x = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+           x <= std::min(w - 1, static_cast<int>(xr - 0.5f)); ++x)
         Put(x, y, d, c);
     }
   }
@@ -439,19 +451,29 @@ void DrawLandmark(View& v, const Placed& o) {
       const Color crownLit = v.Lit(Shade(o.second, 1.25f), {0.2f, 0.9f, -0.3f}, d);
       const float tw = std::max(1.0f, width * 0.12f);
       if (l.shape == Shape::Cactus) {
-        v.Polygon({{x - width * 0.25f, y}, {x - width * 0.25f, y - height}, {x + width * 0.25f, y - height}, {x + width * 0.25f, y}},
+        v.Polygon({{x - width * 0.25f, y},
+                   {x - width * 0.25f, y - height},
+                   {x + width * 0.25f, y - height},
+                   {x + width * 0.25f, y}},
                   d, crown);
-        v.Polygon({{x - width, y - height * 0.45f}, {x - width, y - height * 0.75f}, {x - width * 0.7f, y - height * 0.75f},
-                   {x - width * 0.7f, y - height * 0.45f}}, d, crown);
+        v.Polygon({{x - width, y - height * 0.45f},
+                   {x - width, y - height * 0.75f},
+                   {x - width * 0.7f, y - height * 0.75f},
+                   {x - width * 0.7f, y - height * 0.45f}},
+                  d, crown);
         break;
       }
       const float trunkTop = l.shape == Shape::Palm ? height * 0.85f : height * 0.35f;
       v.Polygon({{x - tw, y}, {x - tw, y - trunkTop}, {x + tw, y - trunkTop}, {x + tw, y}}, d, trunk);
       if (l.shape == Shape::Conifer) {
-        v.Polygon({{x - width * 0.5f, y - height * 0.2f}, {x, y - height}, {x + width * 0.5f, y - height * 0.2f}}, d, crown);
+        v.Polygon({{x - width * 0.5f, y - height * 0.2f}, {x, y - height}, {x + width * 0.5f, y - height * 0.2f}}, d,
+                  crown);
       } else if (l.shape == Shape::Palm) {
-        v.Polygon({{x - width * 0.6f, y - height * 0.78f}, {x, y - height}, {x + width * 0.6f, y - height * 0.78f},
-                   {x, y - height * 0.86f}}, d, crown);
+        v.Polygon({{x - width * 0.6f, y - height * 0.78f},
+                   {x, y - height},
+                   {x + width * 0.6f, y - height * 0.78f},
+                   {x, y - height * 0.86f}},
+                  d, crown);
       } else {
         v.Disc(x, y - height * 0.6f, width * 0.5f, d, crown);
         v.Disc(x - width * 0.12f, y - height * 0.68f, width * 0.28f, d - 0.1f, crownLit);
@@ -465,15 +487,17 @@ void DrawSky(View& v, const LevelData& level) {
   const LevelSky& sky = level.Sky;
   for (int y = 0; y < v.h; ++y) {
     const float up = (v.horizon - static_cast<float>(y)) / std::max(1.0f, v.horizon);
-    const Color c = up >= 0.0f ? Lerp(sky.Horizon, sky.Top, std::pow(Mathf::Clamp01(up), 1.0f / std::max(0.3f, sky.Exponent)))
-                               : Lerp(sky.Horizon, sky.Bottom, -up);
+    const Color c = up >= 0.0f
+                        ? Lerp(sky.Horizon, sky.Top, std::pow(Mathf::Clamp01(up), 1.0f / std::max(0.3f, sky.Exponent)))
+                        : Lerp(sky.Horizon, sky.Bottom, -up);
     for (int x = 0; x < v.w; ++x) v.p->pixels[static_cast<size_t>(y) * v.w + x] = Color32(c);
   }
   // The sun, where it stands in view.
   float x, y, d;
   if (v.sun.y > 0.0f && v.Project(v.eye + v.sun * 1000.0f, x, y, d)) {
     const Color glow = Lerp(sky.Horizon, Color(1, 0.98f, 0.9f, 1), 0.6f);
-    for (float r = v.h * 0.09f; r > v.h * 0.035f; r -= v.h * 0.012f) v.Disc(x, y, r, 1e8f, Color(glow.r, glow.g, glow.b, 0.12f));
+    for (float r = v.h * 0.09f; r > v.h * 0.035f; r -= v.h * 0.012f)
+      v.Disc(x, y, r, 1e8f, Color(glow.r, glow.g, glow.b, 0.12f));
     v.Disc(x, y, v.h * 0.035f, 1e8f, {1.0f, 0.98f, 0.9f, 1});
   }
   std::fill(v.depth.begin(), v.depth.end(), std::numeric_limits<float>::infinity());
@@ -483,7 +507,8 @@ void DrawSky(View& v, const LevelData& level) {
 // of ground reaches is painted with that piece.
 void DrawGround(View& v, const Ground& g, const Track& track) {
   const Color ballast{0.36f, 0.31f, 0.27f, 1}, rail{0.22f, 0.2f, 0.2f, 1}, sleeper{0.30f, 0.22f, 0.16f, 1};
-  const Color trackLayer = g.t.TrackLayerIndex >= 0 ? g.t.Layers[static_cast<size_t>(g.t.TrackLayerIndex)].Tint : ballast;
+  const Color trackLayer =
+      g.t.TrackLayerIndex >= 0 ? g.t.Layers[static_cast<size_t>(g.t.TrackLayerIndex)].Tint : ballast;
   for (int x = 0; x < v.w; ++x) {
     const Vector3 dir = v.forward + v.right * ((static_cast<float>(x) + 0.5f - v.w * 0.5f) / v.focal);
     float top = static_cast<float>(v.h);  // rows at and below this are painted
@@ -500,7 +525,8 @@ void DrawGround(View& v, const Ground& g, const Track& track) {
       Vector3 n{0, 1, 0};
       if (wet) {
         const Color deep = Lerp(v.fog, Color(0.1f, 0.3f, 0.45f, 1), 0.8f);
-        c = Lerp(deep, Lerp(v.fog, Color(0.85f, 0.9f, 0.95f, 1), 0.5f), 0.25f + 0.2f * std::sin(at.x * 0.3f + at.z * 0.11f));
+        c = Lerp(deep, Lerp(v.fog, Color(0.85f, 0.9f, 0.95f, 1), 0.5f),
+                 0.25f + 0.2f * std::sin(at.x * 0.3f + at.z * 0.11f));
       } else {
         n = g.NormalAt(at.x, at.z);
         c = g.LayerColour(at.x, at.z, n);
@@ -615,29 +641,36 @@ void DrawTrain(View& v, const Track& track, const PictureTrain& train, const Tra
     const float yaw = std::atan2(along.z, along.x) * Mathf::Rad2Deg;
     const float length = along.magnitude();
     const bool engine = veh.engine;
-    draws.push_back({(mid - v.eye).sqrMagnitude(), [&v, mid, yaw, length, engine, &train, along] {
-      const Vector3 base = mid + Vector3{0, 0.45f, 0};
-      // Box's yaw turns its x across; here the length runs along the track.
-      const float boxYaw = -yaw;
-      // Wheels under it: a dark band.
-      v.Box(mid, boxYaw, {length * 0.85f, 0.45f, 1.3f}, {0.12f, 0.12f, 0.12f, 1}, {0.12f, 0.12f, 0.12f, 1});
-      if (!engine) {
-        v.Box(base, boxYaw, {length, 2.3f, 1.85f}, train.carBody, train.roof);
-        v.Box(base + Vector3{0, 1.2f, 0}, boxYaw, {length * 1.001f, 0.35f, 1.87f}, train.carAccent, train.carAccent);
-      } else if (train.steam) {
-        const Vector3 ahead = along.normalized();
-        // Footplate, boiler to the front, cab at the back, chimney and dome on top.
-        v.Box(base, boxYaw, {length, 0.5f, 1.9f}, train.roof, train.roof);
-        v.Box(base + ahead * (length * 0.12f) + Vector3{0, 0.5f, 0}, boxYaw, {length * 0.72f, 1.4f, 1.45f}, train.body, train.body);
-        v.Box(base + ahead * (length * 0.12f) + Vector3{0, 1.25f, 0}, boxYaw, {length * 0.73f, 0.16f, 1.47f}, train.accent, train.accent);
-        v.Box(base + ahead * (-length * 0.36f) + Vector3{0, 0.5f, 0}, boxYaw, {length * 0.28f, 2.2f, 1.9f}, train.body, train.roof);
-        v.Box(base + ahead * (length * 0.40f) + Vector3{0, 1.9f, 0}, boxYaw, {0.55f, 0.75f, 0.55f}, train.roof, train.roof);
-        v.Box(base + ahead * (length * 0.05f) + Vector3{0, 1.9f, 0}, boxYaw, {0.8f, 0.35f, 0.7f}, train.body, train.body);
-      } else {
-        v.Box(base, boxYaw, {length, 2.4f, 1.9f}, train.body, train.roof);
-        v.Box(base + Vector3{0, 0.9f, 0}, boxYaw, {length * 1.001f, 0.3f, 1.92f}, train.accent, train.accent);
-      }
-    }});
+    draws.push_back(
+        {(mid - v.eye).sqrMagnitude(), [&v, mid, yaw, length, engine, &train, along] {
+           const Vector3 base = mid + Vector3{0, 0.45f, 0};
+           // Box's yaw turns its x across; here the length runs along the track.
+           const float boxYaw = -yaw;
+           // Wheels under it: a dark band.
+           v.Box(mid, boxYaw, {length * 0.85f, 0.45f, 1.3f}, {0.12f, 0.12f, 0.12f, 1}, {0.12f, 0.12f, 0.12f, 1});
+           if (!engine) {
+             v.Box(base, boxYaw, {length, 2.3f, 1.85f}, train.carBody, train.roof);
+             v.Box(base + Vector3{0, 1.2f, 0}, boxYaw, {length * 1.001f, 0.35f, 1.87f}, train.carAccent,
+                   train.carAccent);
+           } else if (train.steam) {
+             const Vector3 ahead = along.normalized();
+             // Footplate, boiler to the front, cab at the back, chimney and dome on top.
+             v.Box(base, boxYaw, {length, 0.5f, 1.9f}, train.roof, train.roof);
+             v.Box(base + ahead * (length * 0.12f) + Vector3{0, 0.5f, 0}, boxYaw, {length * 0.72f, 1.4f, 1.45f},
+                   train.body, train.body);
+             v.Box(base + ahead * (length * 0.12f) + Vector3{0, 1.25f, 0}, boxYaw, {length * 0.73f, 0.16f, 1.47f},
+                   train.accent, train.accent);
+             v.Box(base + ahead * (-length * 0.36f) + Vector3{0, 0.5f, 0}, boxYaw, {length * 0.28f, 2.2f, 1.9f},
+                   train.body, train.roof);
+             v.Box(base + ahead * (length * 0.40f) + Vector3{0, 1.9f, 0}, boxYaw, {0.55f, 0.75f, 0.55f}, train.roof,
+                   train.roof);
+             v.Box(base + ahead * (length * 0.05f) + Vector3{0, 1.9f, 0}, boxYaw, {0.8f, 0.35f, 0.7f}, train.body,
+                   train.body);
+           } else {
+             v.Box(base, boxYaw, {length, 2.4f, 1.9f}, train.body, train.roof);
+             v.Box(base + Vector3{0, 0.9f, 0}, boxYaw, {length * 1.001f, 0.3f, 1.92f}, train.accent, train.accent);
+           }
+         }});
   }
   std::sort(draws.begin(), draws.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (auto& [distance, draw] : draws) draw();
@@ -691,7 +724,8 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
   v.forward = look.sqrMagnitude() > 1e-6f ? look.normalized() : Vector3::forward();
   v.right = Vector3::Cross(Vector3::up(), v.forward);
   v.focal = height * 0.5f / std::tan(kFieldOfView * 0.5f * Mathf::Deg2Rad);
-  v.sun = Quaternion::Euler(level.Sun.Rotation.x, level.Sun.Rotation.y, level.Sun.Rotation.z) * Vector3::forward() * -1.0f;
+  v.sun =
+      Quaternion::Euler(level.Sun.Rotation.x, level.Sun.Rotation.y, level.Sun.Rotation.z) * Vector3::forward() * -1.0f;
   v.sunTint = level.Sun.Tint * (level.Sun.Intensity * 0.75f);
   v.ambient = level.Sky.Ambient * 1.1f;
   v.fog = level.Sky.Fog ? level.Sky.FogColor : level.Sky.Horizon;
@@ -703,9 +737,11 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
   const Vector3 far = v.eye + v.forward * kFar;
   const Vector3 corners[3] = {v.eye, far - v.right * halfWidth, far + v.right * halfWidth};
   Vector2 lo{corners[0].x, corners[0].z}, hi = lo;
-  for (const Vector3& c : corners) lo = {std::min(lo.x, c.x), std::min(lo.y, c.z)}, hi = {std::max(hi.x, c.x), std::max(hi.y, c.z)};
+  for (const Vector3& c : corners)
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.z)}, hi = {std::max(hi.x, c.x), std::max(hi.y, c.z)};
   lo = {std::max(lo.x, level.Terrain.Origin.x), std::max(lo.y, level.Terrain.Origin.z)};
-  hi = {std::min(hi.x, level.Terrain.Origin.x + level.Terrain.Size.x), std::min(hi.y, level.Terrain.Origin.z + level.Terrain.Size.z)};
+  hi = {std::min(hi.x, level.Terrain.Origin.x + level.Terrain.Size.x),
+        std::min(hi.y, level.Terrain.Origin.z + level.Terrain.Size.z)};
   if (hi.x <= lo.x || hi.y <= lo.y) hi = lo + Vector2{kGridStep * 4, kGridStep * 4};
   Ground ground(level, track, lo, hi);
   // Never inside a hill beside the line.
@@ -716,7 +752,8 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
 
   // Water and paved ground from the level's landmarks; the rest stands on the ground.
   std::vector<Placed> placed;
-  auto keep = [&](const Landmark* look, const SceneryItem& item, Color color, Color second, std::optional<float> level) {
+  auto keep = [&](const Landmark* look, const SceneryItem& item, Color color, Color second,
+                  std::optional<float> level) {
     Vector3 at{item.Position.x, 0, item.Position.y};
     at.y = level ? *level : ground.HeightAt(at.x, at.z);
     float x, y, d;
@@ -748,14 +785,18 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
       if (g.contains("items") && g["items"].is_array())
         for (const nlohmann::json& it : g["items"])
           if (it.contains("position"))
-            items.push_back({{it["position"][0].get<float>(), it["position"][1].get<float>()}, it.value("yaw", 0.0f), it.value("scale", 1.0f)});
+            items.push_back({{it["position"][0].get<float>(), it["position"][1].get<float>()},
+                             it.value("yaw", 0.0f),
+                             it.value("scale", 1.0f)});
       std::optional<SceneryScatter> scatter;
       if (g.contains("scatter")) {
         const nlohmann::json& sc = g["scatter"];
-        scatter = SceneryScatter{sc.value("seed", 1ull), sc.value("count", 0),
+        scatter = SceneryScatter{sc.value("seed", 1ull),
+                                 sc.value("count", 0),
                                  {sc["min"][0].get<float>(), sc["min"][1].get<float>()},
                                  {sc["max"][0].get<float>(), sc["max"][1].get<float>()},
-                                 sc.value("minScale", 0.8f), sc.value("maxScale", 1.2f)};
+                                 sc.value("minScale", 0.8f),
+                                 sc.value("maxScale", 1.2f)};
       }
       const Color color = ColorOr(g, "color", look->color), second = ColorOr(g, "secondColor", look->second);
       std::optional<float> onWater;
@@ -766,7 +807,9 @@ std::shared_ptr<ui::Picture> LinePicture(const LevelData& level, const PictureTr
   }
   for (const SceneryGroup& g : level.Scenery) {
     if (g.Kind == SceneryKind::Fence || g.Kind == SceneryKind::Wires) continue;
-    const Landmark* look = LandmarkOf(g.Kind == SceneryKind::Trees ? "trees" : g.Kind == SceneryKind::Houses ? "houses" : "farms");
+    const Landmark* look = LandmarkOf(g.Kind == SceneryKind::Trees    ? "trees"
+                                      : g.Kind == SceneryKind::Houses ? "houses"
+                                                                      : "farms");
     const float radius = g.Kind == SceneryKind::Trees ? 2.5f : g.Kind == SceneryKind::Houses ? 7.5f : 26.0f;
     ForEachItem(g.Items, g.Scatter, g.Clearance, radius, track,
                 [&](const SceneryItem& item) { keep(look, item, g.MainColor, g.SecondColor, std::nullopt); });

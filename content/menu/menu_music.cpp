@@ -20,18 +20,25 @@ struct Note {
 
 // The tune over eight bars of four beats: C, Am, F, G, C, Am, Dm G, C.
 constexpr std::array<Note, 30> kMelody = {{
-    {72, 0, 1},  {76, 1, 1},   {79, 2, 1.5}, {76, 3.5, 0.5}, {81, 4, 1},   {79, 5, 1},   {76, 6, 2},
-    {77, 8, 1},  {81, 9, 1},   {84, 10, 1.5}, {81, 11.5, 0.5}, {79, 12, 1}, {77, 13, 1}, {74, 14, 2},
-    {72, 16, 1}, {76, 17, 1},  {79, 18, 1},  {84, 19, 1},   {81, 20, 1.5}, {79, 21.5, 0.5}, {76, 22, 2},
-    {74, 24, 1}, {77, 25, 1},  {79, 26, 1},  {83, 27, 1},   {84, 28, 2},  {79, 30, 1},  {76, 31, 0.5},
-    {74, 31.5, 0.5}, {0, 32, 0},
+    {72, 0, 1},    {76, 1, 1},      {79, 2, 1.5}, {76, 3.5, 0.5}, {81, 4, 1},      {79, 5, 1},
+    {76, 6, 2},    {77, 8, 1},      {81, 9, 1},   {84, 10, 1.5},  {81, 11.5, 0.5}, {79, 12, 1},
+    {77, 13, 1},   {74, 14, 2},     {72, 16, 1},  {76, 17, 1},    {79, 18, 1},     {84, 19, 1},
+    {81, 20, 1.5}, {79, 21.5, 0.5}, {76, 22, 2},  {74, 24, 1},    {77, 25, 1},     {79, 26, 1},
+    {83, 27, 1},   {84, 28, 2},     {79, 30, 1},  {76, 31, 0.5},  {74, 31.5, 0.5}, {0, 32, 0},
 }};
 // The root of each bar's chord (MIDI, an octave and more down) and its third and fifth above.
 struct Chord {
   int Root, Third, Fifth;
 };
 constexpr std::array<Chord, kBars> kChords = {{
-    {48, 4, 7}, {45, 3, 7}, {41, 4, 7}, {43, 4, 7}, {48, 4, 7}, {45, 3, 7}, {50, 3, 7}, {48, 4, 7},
+    {48, 4, 7},
+    {45, 3, 7},
+    {41, 4, 7},
+    {43, 4, 7},
+    {48, 4, 7},
+    {45, 3, 7},
+    {50, 3, 7},
+    {48, 4, 7},
 }};
 
 double Frequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -54,32 +61,35 @@ std::shared_ptr<AudioClip> MenuMusicClip() {
   static std::shared_ptr<AudioClip> clip;
   if (clip) return clip;
   const double length = kBars * 4 * kBeat;
-  clip = AudioClip::FromFunction("MenuMusic", length, kRate, [length](double t) {
-    double s = 0;
-    for (const Note& n : kMelody) {
-      if (n.Midi == 0) continue;
-      const double start = n.Start * kBeat;
-      // The last notes ring over the loop's end into its start.
-      for (double shift : {0.0, -length}) {
-        const double local = t - start - shift;
-        if (local < 0 || local > n.Beats * kBeat + 0.08) continue;
-        s += 0.30 * Envelope(local, n.Beats * kBeat * 0.92) * Tone(2 * kPi * Frequency(n.Midi) * local);
-      }
-    }
-    const int bar = std::min(kBars - 1, static_cast<int>(t / (4 * kBeat)));
-    const double inBar = t - bar * 4 * kBeat;
-    const Chord& c = kChords[static_cast<size_t>(bar)];
-    // Bass on beats one and three, the chord on two and four.
-    const double beat = std::fmod(inBar, 2 * kBeat);
-    const bool firstHalf = inBar < 2 * kBeat;
-    const int bassNote = firstHalf ? c.Root : c.Root + c.Fifth;
-    s += 0.28 * Envelope(beat, kBeat * 0.8) * Tone(2 * kPi * Frequency(bassNote) * beat);
-    const double offBeat = beat - kBeat;
-    if (offBeat >= 0)
-      for (int interval : {12, 12 + c.Third, 12 + c.Fifth})
-        s += 0.07 * Envelope(offBeat, kBeat * 0.5) * std::sin(2 * kPi * Frequency(c.Root + interval) * offBeat);
-    return static_cast<float>(0.8 * s);
-  }, SampleFormat::Float32);
+  clip = AudioClip::FromFunction(
+      "MenuMusic", length, kRate,
+      [length](double t) {
+        double s = 0;
+        for (const Note& n : kMelody) {
+          if (n.Midi == 0) continue;
+          const double start = n.Start * kBeat;
+          // The last notes ring over the loop's end into its start.
+          for (double shift : {0.0, -length}) {
+            const double local = t - start - shift;
+            if (local < 0 || local > n.Beats * kBeat + 0.08) continue;
+            s += 0.30 * Envelope(local, n.Beats * kBeat * 0.92) * Tone(2 * kPi * Frequency(n.Midi) * local);
+          }
+        }
+        const int bar = std::min(kBars - 1, static_cast<int>(t / (4 * kBeat)));
+        const double inBar = t - bar * 4 * kBeat;
+        const Chord& c = kChords[static_cast<size_t>(bar)];
+        // Bass on beats one and three, the chord on two and four.
+        const double beat = std::fmod(inBar, 2 * kBeat);
+        const bool firstHalf = inBar < 2 * kBeat;
+        const int bassNote = firstHalf ? c.Root : c.Root + c.Fifth;
+        s += 0.28 * Envelope(beat, kBeat * 0.8) * Tone(2 * kPi * Frequency(bassNote) * beat);
+        const double offBeat = beat - kBeat;
+        if (offBeat >= 0)
+          for (int interval : {12, 12 + c.Third, 12 + c.Fifth})
+            s += 0.07 * Envelope(offBeat, kBeat * 0.5) * std::sin(2 * kPi * Frequency(c.Root + interval) * offBeat);
+        return static_cast<float>(0.8 * s);
+      },
+      SampleFormat::Float32);
   return clip;
 }
 

@@ -75,10 +75,12 @@ void BuildTicket(World& world, Transform* parent) {
   auto* manager = ticket->AddComponent<TicketManager>();
   const Color ink{0.20f, 0.16f, 0.12f, 1.0f};
   Label(world, "TicketTitle", ticket->transform(), {0.5f, 1.0f}, {-50, -23}, {420, 40}, 24.0f, TextAnchor::MiddleCenter,
-        kLight)->text = "Footplate Railway";
+        kLight)
+      ->text = "Footplate Railway";
   manager->FromCity = Label(world, "FromCity", ticket->transform(), {0.0f, 0.5f}, {240, 30}, {340, 50}, 32.0f,
                             TextAnchor::MiddleLeft, ink);
-  Label(world, "TicketArrow", ticket->transform(), {0.0f, 0.5f}, {42, -22}, {50, 50}, 32.0f, TextAnchor::MiddleCenter, ink)
+  Label(world, "TicketArrow", ticket->transform(), {0.0f, 0.5f}, {42, -22}, {50, 50}, 32.0f, TextAnchor::MiddleCenter,
+        ink)
       ->text = "→";
   manager->ToCity = Label(world, "ToCity", ticket->transform(), {0.0f, 0.5f}, {240, -22}, {340, 50}, 32.0f,
                           TextAnchor::MiddleLeft, ink);
@@ -95,16 +97,20 @@ void BuildInterstitialCard(World& world, AdControllerScene& loader, Transform* p
   GameObject* card = Stretched(world, "Interstitial", parent);
   auto* background = card->AddComponent<ui::Image>();
   background->color = {0.05f, 0.05f, 0.08f, 0.96f};
-  ui::Image* art = Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
+  ui::Image* art =
+      Panel(world, "InterstitialPicture", card->transform(), {0.5f, 0.5f}, {0, 30}, {720, 405}, Color::white());
   art->sprite = LevelBackgroundPicture(0, world.scenes());
   Label(world, "InterstitialText", card->transform(), {0.5f, 0.5f}, {0, -230}, {900, 50}, 30.0f)->text =
       "Footplate: seventy engines, fourteen lines";
   Label(world, "InterstitialBadge", card->transform(), {0.0f, 1.0f}, {140, -40}, {240, 40}, 22.0f)->text = "Ad";
   const Handle<AdControllerScene> owner(&loader);
-  MakeSymbolButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
-      ->onClick.Add([owner] {
-        if (AdControllerScene* l = owner.get()) l->CloseInterstitial();
-      }, &loader);
+  MakeSymbolButton(world, "AdCloseButton", card->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight},
+                   ButtonSymbol::Close)
+      ->onClick.Add(
+          [owner] {
+            if (AdControllerScene* l = owner.get()) l->CloseInterstitial();
+          },
+          &loader);
   loader.InterstitialCard = card;
 }
 
@@ -148,7 +154,8 @@ const Color kScreenBackground = ui::style::kGround;
 template <class F>
 void ScreenFrame(World& world, Canvas* canvas, const std::string& title, Component* owner, F back) {
   Label(world, "Title", canvas->transform(), {0.5f, 1.0f}, {0, -56}, {800, 60}, ui::style::kTitleSize)->text = title;
-  MakeSymbolButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f}, {160, kButtonHeight}, ButtonSymbol::Back)
+  MakeSymbolButton(world, "BackButton", canvas->transform(), {0.0f, 1.0f}, {104, -16 - kButtonHeight * 0.5f},
+                   {160, kButtonHeight}, ButtonSymbol::Back)
       ->onClick.Add(back, owner);
 }
 
@@ -204,48 +211,64 @@ void BuildMenuScene(World& world) {
   // The title is the game's own lettering, drawn by the game, beside its mark.
   ui::Image* logo = Panel(world, "Logo", canvas->transform(), {0.0f, 1.0f}, {258, -60}, {252, 41}, Color::white());
   logo->sprite = LogotypePicture(88);
-  Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite = LogoIcon(192);
+  Panel(world, "LogoMark", canvas->transform(), {0.0f, 1.0f}, {70, -60}, {96, 96}, Color::white())->sprite =
+      LogoIcon(192);
   menu->Logo = logo->gameObject();
-  menu->SceneName = Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, ui::style::kTitleSize);
+  menu->SceneName =
+      Label(world, "SceneName", canvas->transform(), {0.5f, 1.0f}, {0, -60}, {640, 80}, ui::style::kTitleSize);
 
   auto bind = [&](Button* b, void (Menu3D::*press)()) {
-    b->onClick.Add([m, press] {
-      if (Menu3D* target = m.get()) (target->*press)();
-    }, menu);
+    b->onClick.Add(
+        [m, press] {
+          if (Menu3D* target = m.get()) (target->*press)();
+        },
+        menu);
     return b;
   };
-  menu->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160}, ButtonSymbol::Previous), &Menu3D::PrevLevel);
-  menu->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160}, ButtonSymbol::Next), &Menu3D::NextLevel);
+  menu->PrevButton = bind(MakeSymbolButton(world, "PrevButton", canvas->transform(), {0.0f, 0.5f}, {90, 0}, {120, 160},
+                                           ButtonSymbol::Previous),
+                          &Menu3D::PrevLevel);
+  menu->NextButton = bind(MakeSymbolButton(world, "NextButton", canvas->transform(), {1.0f, 0.5f}, {-90, 0}, {120, 160},
+                                           ButtonSymbol::Next),
+                          &Menu3D::NextLevel);
   Text* startLabel = nullptr;
-  menu->StartButton = bind(MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "",
-                                      &startLabel, 44.0f), &Menu3D::StartSelectedLevel);
+  menu->StartButton = bind(
+      MakeButton(world, "StartButton", canvas->transform(), {0.5f, 0.0f}, {0, 62}, {300, 100}, "", &startLabel, 44.0f),
+      &Menu3D::StartSelectedLevel);
   menu->StartName = startLabel;
-  menu->TimetableButton = bind(MakeButton(world, "TimetableButton", canvas->transform(), {0.5f, 0.0f}, {0, 172}, {300, kButtonHeight},
-                  I18n::Text("Menu.Timetable"), nullptr, 30.0f), &Menu3D::StartTimetableRun);
+  menu->TimetableButton = bind(MakeButton(world, "TimetableButton", canvas->transform(), {0.5f, 0.0f}, {0, 172},
+                                          {300, kButtonHeight}, I18n::Text("Menu.Timetable"), nullptr, 30.0f),
+                               &Menu3D::StartTimetableRun);
   Text* optionLabel = nullptr;
-  menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62}, {220, kButtonHeight},
-                                       "", &optionLabel), &Menu3D::LoadOptionsScene);
+  menu->OptionButton = bind(MakeButton(world, "OptionButton", canvas->transform(), {0.5f, 0.0f}, {-512, 62},
+                                       {220, kButtonHeight}, "", &optionLabel),
+                            &Menu3D::LoadOptionsScene);
   menu->OptionName = optionLabel;
   bind(MakeButton(world, "AchievementsButton", canvas->transform(), {0.5f, 0.0f}, {-276, 62}, {220, kButtonHeight},
-                  I18n::Text("Menu.Achievements"), nullptr, 28.0f), &Menu3D::LoadAchievementScene);
+                  I18n::Text("Menu.Achievements"), nullptr, 28.0f),
+       &Menu3D::LoadAchievementScene);
   bind(MakeButton(world, "InformationButton", canvas->transform(), {0.5f, 0.0f}, {276, 62}, {220, kButtonHeight},
-                  I18n::Text("Menu.MoreInfo"), nullptr, 28.0f), &Menu3D::LoadInformationScene);
+                  I18n::Text("Menu.MoreInfo"), nullptr, 28.0f),
+       &Menu3D::LoadInformationScene);
   Button* moreGames = bind(MakeButton(world, "MoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {512, 62},
                                       {220, kButtonHeight}, I18n::Text("Menu.MoreGames"), nullptr, 28.0f),
                            &Menu3D::MoreGames);
   menu->MoreGamesButton = moreGames->gameObject();
   Text* leaderboardsLabel = nullptr;
-  menu->LeaderBoardsButton = bind(MakeButton(world, "LeaderBoardsButton", canvas->transform(), {1.0f, 1.0f}, {-150, -60},
-                                             {240, kButtonHeight}, I18n::Text("Menu.Leaderboards"), &leaderboardsLabel, 28.0f),
-                                  &Menu3D::LoadLeaderboardScene);
+  menu->LeaderBoardsButton =
+      bind(MakeButton(world, "LeaderBoardsButton", canvas->transform(), {1.0f, 1.0f}, {-150, -60}, {240, kButtonHeight},
+                      I18n::Text("Menu.Leaderboards"), &leaderboardsLabel, 28.0f),
+           &Menu3D::LoadLeaderboardScene);
   // The social buttons show only when there is an address to open.
   const Links& links = Links::Current();
-  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-480, -60}, {120, kButtonHeight},
-                                    "X", nullptr, 34.0f), &Menu3D::TwitterFollow);
+  Button* twitter = bind(MakeButton(world, "TwitterButton", canvas->transform(), {1.0f, 1.0f}, {-480, -60},
+                                    {120, kButtonHeight}, "X", nullptr, 34.0f),
+                         &Menu3D::TwitterFollow);
   twitter->gameObject()->SetActive(links.Twitter.any());
   menu->TwitterButton = twitter->gameObject();
   Button* facebook = bind(MakeButton(world, "FacebookButton", canvas->transform(), {1.0f, 1.0f}, {-340, -60},
-                                     {120, kButtonHeight}, "f", nullptr, 40.0f), &Menu3D::FacebookFollow);
+                                     {120, kButtonHeight}, "f", nullptr, 40.0f),
+                          &Menu3D::FacebookFollow);
   facebook->gameObject()->SetActive(links.Facebook.any());
 
   AddLevelProblemNotice(world, canvas->transform());
@@ -259,9 +282,11 @@ void BuildMenuScene(World& world) {
   Label(world, "QuitQuestionText", question->transform(), {0.5f, 0.5f}, {0, 70}, {660, 80}, 40.0f)->text =
       I18n::Text("Menu.QuitQuestion");
   bind(MakeButton(world, "QuitYesButton", question->transform(), {0.5f, 0.5f}, {-150, -60}, {240, kButtonHeight},
-                  I18n::Text("Menu.QuitYes"), nullptr, 32.0f), &Menu3D::ConfirmQuit);
+                  I18n::Text("Menu.QuitYes"), nullptr, 32.0f),
+       &Menu3D::ConfirmQuit);
   bind(MakeButton(world, "QuitNoButton", question->transform(), {0.5f, 0.5f}, {150, -60}, {240, kButtonHeight},
-                  I18n::Text("Menu.QuitNo"), nullptr, 32.0f), &Menu3D::CancelQuit);
+                  I18n::Text("Menu.QuitNo"), nullptr, 32.0f),
+       &Menu3D::CancelQuit);
   question->SetActive(false);
   menu->QuitQuestion = question;
 
@@ -300,24 +325,29 @@ void BuildMoreGamesScene(World& world) {
   });
   const Links& links = Links::Current();
   using Click = void (MoreGamesHelper::*)();
-  constexpr Click kClicks[] = {&MoreGamesHelper::ClickGame1, &MoreGamesHelper::ClickGame2, &MoreGamesHelper::ClickGame3};
+  constexpr Click kClicks[] = {&MoreGamesHelper::ClickGame1, &MoreGamesHelper::ClickGame2,
+                               &MoreGamesHelper::ClickGame3};
   int shown = 0;
   for (int i = 0; i < 3; ++i) {
     Button* b = MakeButton(world, "Game" + std::to_string(i + 1) + "Button", canvas->transform(), {0.5f, 0.5f},
                            {-260.0f + 260.0f * i, 40}, {200, 200}, "");
     helper->GameButtons.push_back(b->GetComponent<ui::Image>());
-    b->onClick.Add([screen, click = kClicks[i]] {
-      if (MoreGamesHelper* s = screen.get()) (s->*click)();
-    }, helper);
+    b->onClick.Add(
+        [screen, click = kClicks[i]] {
+          if (MoreGamesHelper* s = screen.get()) (s->*click)();
+        },
+        helper);
     const bool has = !links.Games[static_cast<size_t>(i)].empty();
     b->gameObject()->SetActive(has);
     shown += has ? 1 : 0;
   }
-  Button* all = MakeButton(world, "EvenMoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {0, 110}, {420, kButtonHeight},
-                           I18n::Text("Menu.MoreGames"));
-  all->onClick.Add([screen] {
-    if (MoreGamesHelper* s = screen.get()) s->EvenMoreGames();
-  }, helper);
+  Button* all = MakeButton(world, "EvenMoreGamesButton", canvas->transform(), {0.5f, 0.0f}, {0, 110},
+                           {420, kButtonHeight}, I18n::Text("Menu.MoreGames"));
+  all->onClick.Add(
+      [screen] {
+        if (MoreGamesHelper* s = screen.get()) s->EvenMoreGames();
+      },
+      helper);
   all->gameObject()->SetActive(!links.AllGames.empty());
   // With no other game to show, the page says what this one is, its licence and where a problem
   // goes; below the store buttons when there are some.
@@ -365,8 +395,9 @@ void BuildAchievementsScene(World& world) {
     list->AchievementImage.push_back(marker);
     list->AchievementTitles.push_back(Label(world, "AchievementTitle" + n, canvas->transform(), {0.5f, 0.5f},
                                             {-kWidth / 2 + 300, y + 18}, {420, 36}, 28.0f, TextAnchor::MiddleLeft));
-    list->AchievementDescriptions.push_back(Label(world, "AchievementDescription" + n, canvas->transform(), {0.5f, 0.5f},
-                                                  {-kWidth / 2 + 300, y - 18}, {420, 32}, 22.0f, TextAnchor::MiddleLeft));
+    list->AchievementDescriptions.push_back(Label(world, "AchievementDescription" + n, canvas->transform(),
+                                                  {0.5f, 0.5f}, {-kWidth / 2 + 300, y - 18}, {420, 32}, 22.0f,
+                                                  TextAnchor::MiddleLeft));
     list->AchievementGlosses.push_back(Label(world, "AchievementGloss" + n, canvas->transform(), {0.5f, 0.5f}, {220, y},
                                              {520, 60}, 22.0f, TextAnchor::MiddleLeft,
                                              Color{0.80f, 0.85f, 0.95f, 1.0f}));
@@ -374,19 +405,25 @@ void BuildAchievementsScene(World& world) {
                                             {kWidth / 2 - 50, y}, {80, 50}, 30.0f, TextAnchor::MiddleRight));
   }
   auto bind = [&](Button* b, void (AchievementController::*press)()) {
-    b->onClick.Add([screen, press] {
-      if (AchievementController* s = screen.get()) (s->*press)();
-    }, list);
+    b->onClick.Add(
+        [screen, press] {
+          if (AchievementController* s = screen.get()) (s->*press)();
+        },
+        list);
   };
-  bind(MakeSymbolButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight}, ButtonSymbol::Previous), &AchievementController::PrevPage);
-  bind(MakeSymbolButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight}, ButtonSymbol::Next), &AchievementController::NextPage);
+  bind(MakeSymbolButton(world, "PrevPageButton", canvas->transform(), {0.5f, 0.0f}, {-300, 62}, {160, kButtonHeight},
+                        ButtonSymbol::Previous),
+       &AchievementController::PrevPage);
+  bind(MakeSymbolButton(world, "NextPageButton", canvas->transform(), {0.5f, 0.0f}, {300, 62}, {160, kButtonHeight},
+                        ButtonSymbol::Next),
+       &AchievementController::NextPage);
   bind(MakeButton(world, "ResetButton", canvas->transform(), {1.0f, 1.0f}, {-120, -60}, {200, kButtonHeight},
-                  I18n::Text("Achievements.Reset")), &AchievementController::DeleteAllAchievements);
-  Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)->text =
-      I18n::Text("Achievements.Points");
-  list->TotalAchievementPoints =
-      Label(world, "TotalAchievementPoints", canvas->transform(), {0.5f, 0.0f}, {100, 62}, {120, 60}, 34.0f,
-            TextAnchor::MiddleLeft);
+                  I18n::Text("Achievements.Reset")),
+       &AchievementController::DeleteAllAchievements);
+  Label(world, "TotalLabel", canvas->transform(), {0.5f, 0.0f}, {-95, 62}, {260, 60}, 32.0f, TextAnchor::MiddleRight)
+      ->text = I18n::Text("Achievements.Points");
+  list->TotalAchievementPoints = Label(world, "TotalAchievementPoints", canvas->transform(), {0.5f, 0.0f}, {100, 62},
+                                       {120, 60}, 34.0f, TextAnchor::MiddleLeft);
   world.EndBatch();
 }
 
@@ -403,8 +440,8 @@ void AddAchievementPopup(World& world) {
   message->AchievementValue = Label(world, "MessageValue", box->transform(), {1.0f, 0.5f}, {-50, 0}, {80, 50}, 34.0f);
   message->AchievementDescription =
       Label(world, "MessageDescription", box->transform(), {0.5f, 0.5f}, {20, -5}, {520, 36}, 24.0f);
-  message->AchievementGlossText = Label(world, "MessageGloss", box->transform(), {0.5f, 0.0f}, {20, 28}, {560, 36}, 22.0f,
-                                        TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
+  message->AchievementGlossText = Label(world, "MessageGloss", box->transform(), {0.5f, 0.0f}, {20, 28}, {560, 36},
+                                        22.0f, TextAnchor::MiddleCenter, Color{0.80f, 0.85f, 0.95f, 1.0f});
 }
 
 // The best timetable runs kept in the store, most stars first: "EnglishCountry, LNER A4: 10 stars".
@@ -422,7 +459,8 @@ std::string TimetableBestsText() {
       if (level.Scene == b.Route) route = I18n::Text(level.NameKey);
     const bool named = b.Engine >= 0 && static_cast<size_t>(b.Engine) < roster.rows.size();
     const std::string engine = named ? roster.rows[static_cast<size_t>(b.Engine)].EngineName : std::to_string(b.Engine);
-    text += "\n" + route + ", " + engine + ": " + I18n::Fill(I18n::Text("Timetable.Stars"), "stars", std::to_string(b.Stars));
+    text += "\n" + route + ", " + engine + ": " +
+            I18n::Fill(I18n::Text("Timetable.Stars"), "stars", std::to_string(b.Stars));
   }
   return text;
 }
@@ -438,8 +476,9 @@ void BuildLeaderboardsScene(World& world) {
   });
   // Right: the points and the totals as the leaderboards take them, with the submit button.
   constexpr float kRight = 320.0f, kLeft = -320.0f;
-  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {kRight - 120, 150}, {400, 60}, 36.0f, TextAnchor::MiddleRight)->text =
-      I18n::Text("Achievements.Points");
+  Label(world, "PointsLabel", canvas->transform(), {0.5f, 0.5f}, {kRight - 120, 150}, {400, 60}, 36.0f,
+        TextAnchor::MiddleRight)
+      ->text = I18n::Text("Achievements.Points");
   share->ScoreText = Label(world, "ScoreText", canvas->transform(), {0.5f, 0.5f}, {kRight + 180, 150}, {200, 60}, 40.0f,
                            TextAnchor::MiddleLeft);
   share->DistanceText = Label(world, "DistanceText", canvas->transform(), {0.5f, 0.5f}, {kRight, 60}, {560, 60}, 36.0f);
@@ -455,27 +494,36 @@ void BuildLeaderboardsScene(World& world) {
   scores->ShareButton = ButtonPicture("ShareSprite");
   scores->LoadingBackground = world.Find("LoadingImage");
   scores->LoadingText = world.Find("LoadingImageText");
-  scores->ScoreText = Label(world, "StoredScoreText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 150}, {560, 60}, 40.0f);
-  scores->DistanceText = Label(world, "StoredDistanceText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 60}, {560, 60}, 36.0f);
-  scores->CrashesText = Label(world, "StoredCrashesText", canvas->transform(), {0.5f, 0.5f}, {kLeft, -30}, {560, 60}, 36.0f);
-  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {kRight, 110}, {420, 100}, I18n::Text("Menu.Submit"), nullptr,
-             36.0f)
-      ->onClick.Add([screen] {
-        if (ShareScore* s = screen.get()) s->PostAllScores();
-      }, share);
+  scores->ScoreText =
+      Label(world, "StoredScoreText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 150}, {560, 60}, 40.0f);
+  scores->DistanceText =
+      Label(world, "StoredDistanceText", canvas->transform(), {0.5f, 0.5f}, {kLeft, 60}, {560, 60}, 36.0f);
+  scores->CrashesText =
+      Label(world, "StoredCrashesText", canvas->transform(), {0.5f, 0.5f}, {kLeft, -30}, {560, 60}, 36.0f);
+  MakeButton(world, "SubmitButton", canvas->transform(), {0.5f, 0.0f}, {kRight, 110}, {420, 100},
+             I18n::Text("Menu.Submit"), nullptr, 36.0f)
+      ->onClick.Add(
+          [screen] {
+            if (ShareScore* s = screen.get()) s->PostAllScores();
+          },
+          share);
   // The leaderboard view over the screen, best first.
   GameObject* view = Stretched(world, "LeaderboardView", canvas->transform());
   auto* shade = view->AddComponent<ui::Image>();
   shade->color = {0.05f, 0.06f, 0.10f, 0.95f};
   share->LeaderboardView = view;
-  share->LeaderboardTitle = Label(world, "LeaderboardTitle", view->transform(), {0.5f, 1.0f}, {0, -70}, {800, 60}, 40.0f);
+  share->LeaderboardTitle =
+      Label(world, "LeaderboardTitle", view->transform(), {0.5f, 1.0f}, {0, -70}, {800, 60}, 40.0f);
   for (int i = 0; i < 8; ++i)
     share->LeaderboardRows.push_back(Label(world, "LeaderboardRow" + std::to_string(i), view->transform(), {0.5f, 1.0f},
                                            {0, -160.0f - 56.0f * static_cast<float>(i)}, {800, 50}, 30.0f));
-  MakeSymbolButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight}, ButtonSymbol::Close)
-      ->onClick.Add([screen] {
-        if (ShareScore* s = screen.get()) s->CloseLeaderboard();
-      }, share);
+  MakeSymbolButton(world, "CloseLeaderboardButton", view->transform(), {1.0f, 1.0f}, {-70, -60}, {100, kButtonHeight},
+                   ButtonSymbol::Close)
+      ->onClick.Add(
+          [screen] {
+            if (ShareScore* s = screen.get()) s->CloseLeaderboard();
+          },
+          share);
   world.EndBatch();
 }
 
@@ -585,7 +633,9 @@ void InstallMenu() {
                        {"Value", text(list->AchievementValues, i)},
                        {"Description", text(list->AchievementDescriptions, i)},
                        {"Gloss", text(list->AchievementGlosses, i)},
-                       {"Marker", !marker || !marker->enabled() ? "off" : marker->color.g < 0.7f ? "grey" : "yellow"}});
+                       {"Marker", !marker || !marker->enabled() ? "off"
+                                  : marker->color.g < 0.7f      ? "grey"
+                                                                : "yellow"}});
     }
     out["Lines"] = lines;
     const Text* total = list->TotalAchievementPoints.get();
@@ -619,10 +669,14 @@ void InstallMenu() {
     for (const Handle<Text>& row : share->LeaderboardRows)
       if (const Text* t = row.get(); t && !t->text.empty()) rows.push_back(t->text);
     const GameObject* view = share->LeaderboardView.get();
-    nlohmann::json out = {{"ScoreText", text(share->ScoreText)},   {"DistanceText", text(share->DistanceText)},
-                          {"CrashesText", text(share->CrashesText)}, {"authenticated", share->authenticated},
-                          {"Posted", posted},                        {"ViewShown", view && view->activeSelf()},
-                          {"ViewTitle", text(share->LeaderboardTitle)}, {"ViewRows", rows}};
+    nlohmann::json out = {{"ScoreText", text(share->ScoreText)},
+                          {"DistanceText", text(share->DistanceText)},
+                          {"CrashesText", text(share->CrashesText)},
+                          {"authenticated", share->authenticated},
+                          {"Posted", posted},
+                          {"ViewShown", view && view->activeSelf()},
+                          {"ViewTitle", text(share->LeaderboardTitle)},
+                          {"ViewRows", rows}};
     out["ScoreScreen"] = nullptr;
     if (const GoogleLeaderBoards* scores = world.FindObjectOfType<GoogleLeaderBoards>(true))
       out["ScoreScreen"] = {{"ScoreText", text(scores->ScoreText)},

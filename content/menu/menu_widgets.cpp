@@ -39,8 +39,8 @@ ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vecto
   return image;
 }
 
-Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   const std::string& text, Text** label, float fontSize) {
+Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,
+                   Vector2 size, const std::string& text, Text** label, float fontSize) {
   GameObject* o = world.CreateGameObject(name, parent);
   Place(o, anchor, offset, size);
   auto* image = o->AddComponent<ui::Image>();
@@ -61,7 +61,8 @@ Button* MakeButton(World& world, const std::string& name, Transform* parent, Vec
 ui::Image* AddSymbol(World& world, Button* button, ButtonSymbol symbol, Color color) {
   GameObject* o = world.CreateGameObject(button->gameObject()->name + "Icon", button->transform());
   auto* rect = o->AddComponent<RectTransform>();
-  const Vector2 size = button->GetComponent<RectTransform>() ? button->GetComponent<RectTransform>()->size() : Vector2{84, 84};
+  const Vector2 size =
+      button->GetComponent<RectTransform>() ? button->GetComponent<RectTransform>()->size() : Vector2{84, 84};
   const float side = std::min(size.x, size.y) * 0.62f;
   rect->sizeDelta = {side, side};
   auto* image = o->AddComponent<ui::Image>();

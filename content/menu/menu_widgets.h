@@ -12,10 +12,10 @@
 namespace fp::content {
 
 // The shared look's colours under the names the menu's builders use.
-inline constexpr Color kPanel = ui::style::kPanel;        // translucent dark panels
-inline constexpr Color kButtonColor = ui::style::kFace;   // button faces
-inline constexpr Color kButtonText = ui::style::kInk;     // button labels
-inline constexpr Color kLight = ui::style::kLight;        // labels on dark ground
+inline constexpr Color kPanel = ui::style::kPanel;       // translucent dark panels
+inline constexpr Color kButtonColor = ui::style::kFace;  // button faces
+inline constexpr Color kButtonText = ui::style::kInk;    // button labels
+inline constexpr Color kLight = ui::style::kLight;       // labels on dark ground
 inline constexpr float kButtonHeight = 84.0f;
 
 // Places an element of `size` with its centre at `offset` from the anchor point of its parent.
@@ -30,8 +30,8 @@ ui::Image* Panel(World& world, const std::string& name, Transform* parent, Vecto
                  Color color);
 // A button with its label (the label's object is the button's name + "Text"). Labels longer
 // than the button in some language shrink to fit it.
-Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   const std::string& text, Text** label = nullptr, float fontSize = 30.0f);
+Button* MakeButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,
+                   Vector2 size, const std::string& text, Text** label = nullptr, float fontSize = 30.0f);
 // A button that shows a symbol drawn by the game (its object name + "Icon") instead of words;
 // its label object is there, empty, like every button's. The symbol takes the label's colour.
 Button* MakeSymbolButton(World& world, const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset,

@@ -15,12 +15,48 @@ namespace fp::content {
 namespace {
 
 constexpr std::array<FigureLook, 6> kLooks{{
-    {{0.15f, 0.25f, 0.55f, 1}, {0.2f, 0.2f, 0.22f, 1}, {0.93f, 0.76f, 0.62f, 1}, {0.3f, 0.2f, 0.1f, 1}, 1.78f, 1.05f, true},
-    {{0.75f, 0.15f, 0.15f, 1}, {0.25f, 0.3f, 0.45f, 1}, {0.55f, 0.38f, 0.26f, 1}, {0.08f, 0.06f, 0.05f, 1}, 1.68f, 0.95f, false},
-    {{0.9f, 0.85f, 0.3f, 1}, {0.35f, 0.25f, 0.18f, 1}, {0.98f, 0.84f, 0.72f, 1}, {0.85f, 0.7f, 0.35f, 1}, 1.62f, 0.9f, true},
-    {{0.2f, 0.55f, 0.3f, 1}, {0.15f, 0.15f, 0.17f, 1}, {0.4f, 0.27f, 0.18f, 1}, {0.1f, 0.08f, 0.07f, 1}, 1.85f, 1.1f, false},
-    {{0.85f, 0.85f, 0.88f, 1}, {0.1f, 0.12f, 0.25f, 1}, {0.8f, 0.62f, 0.48f, 1}, {0.45f, 0.45f, 0.47f, 1}, 1.72f, 1.0f, true},
-    {{0.6f, 0.3f, 0.65f, 1}, {0.3f, 0.3f, 0.32f, 1}, {0.96f, 0.8f, 0.66f, 1}, {0.55f, 0.25f, 0.1f, 1}, 1.2f, 0.8f, false},
+    {{0.15f, 0.25f, 0.55f, 1},
+     {0.2f, 0.2f, 0.22f, 1},
+     {0.93f, 0.76f, 0.62f, 1},
+     {0.3f, 0.2f, 0.1f, 1},
+     1.78f,
+     1.05f,
+     true},
+    {{0.75f, 0.15f, 0.15f, 1},
+     {0.25f, 0.3f, 0.45f, 1},
+     {0.55f, 0.38f, 0.26f, 1},
+     {0.08f, 0.06f, 0.05f, 1},
+     1.68f,
+     0.95f,
+     false},
+    {{0.9f, 0.85f, 0.3f, 1},
+     {0.35f, 0.25f, 0.18f, 1},
+     {0.98f, 0.84f, 0.72f, 1},
+     {0.85f, 0.7f, 0.35f, 1},
+     1.62f,
+     0.9f,
+     true},
+    {{0.2f, 0.55f, 0.3f, 1},
+     {0.15f, 0.15f, 0.17f, 1},
+     {0.4f, 0.27f, 0.18f, 1},
+     {0.1f, 0.08f, 0.07f, 1},
+     1.85f,
+     1.1f,
+     false},
+    {{0.85f, 0.85f, 0.88f, 1},
+     {0.1f, 0.12f, 0.25f, 1},
+     {0.8f, 0.62f, 0.48f, 1},
+     {0.45f, 0.45f, 0.47f, 1},
+     1.72f,
+     1.0f,
+     true},
+    {{0.6f, 0.3f, 0.65f, 1},
+     {0.3f, 0.3f, 0.32f, 1},
+     {0.96f, 0.8f, 0.66f, 1},
+     {0.55f, 0.25f, 0.1f, 1},
+     1.2f,
+     0.8f,
+     false},
 }};
 
 const Color kShoes{0.08f, 0.07f, 0.07f, 1};
@@ -117,17 +153,17 @@ const FigureLook& FigureLookAt(int index) {
 }
 
 std::shared_ptr<AnimationClip> WalkCycleClip() {
-  static const std::shared_ptr<AnimationClip> clip = AnimationClip::Procedural(
-      "NewPassengerWalk", 1.0f, {"LeftLeg", "RightLeg", "LeftArm", "RightArm"},
-      [](const AnimationTargets& targets, float time) {
-        constexpr float kTwoPi = 6.2831853f;
-        const float swing = std::sin(time * kTwoPi);
-        const Vector3 across{1, 0, 0};
-        targets.SetTurn(0, across, 28.0f * swing);
-        targets.SetTurn(1, across, -28.0f * swing);
-        targets.SetTurn(2, across, -22.0f * swing);
-        targets.SetTurn(3, across, 22.0f * swing);
-      });
+  static const std::shared_ptr<AnimationClip> clip =
+      AnimationClip::Procedural("NewPassengerWalk", 1.0f, {"LeftLeg", "RightLeg", "LeftArm", "RightArm"},
+                                [](const AnimationTargets& targets, float time) {
+                                  constexpr float kTwoPi = 6.2831853f;
+                                  const float swing = std::sin(time * kTwoPi);
+                                  const Vector3 across{1, 0, 0};
+                                  targets.SetTurn(0, across, 28.0f * swing);
+                                  targets.SetTurn(1, across, -28.0f * swing);
+                                  targets.SetTurn(2, across, -22.0f * swing);
+                                  targets.SetTurn(3, across, 22.0f * swing);
+                                });
   return clip;
 }
 

@@ -54,8 +54,10 @@ DoorLayout DoorsOf(CarKind kind) {
     case CarKind::Coach:
     case CarKind::HighSpeedCoach:
     case CarKind::SubwayCar:
-    case CarKind::SmallCoach: break;
-    default: return d;  // no passenger doors
+    case CarKind::SmallCoach:
+      break;
+    default:
+      return d;  // no passenger doors
   }
   d.floor = kind == CarKind::SubwayCar ? 1.0f : 1.15f;
   const float roof = kind == CarKind::HighSpeedCoach ? 3.8f : (small ? 3.6f : 4.0f);
@@ -191,8 +193,13 @@ void DressWaitingPeople(World& world, GameObject& level) {
 nlohmann::json StationsState(World& world) {
   nlohmann::json out = nlohmann::json::array();
   for (StationDress* d : world.FindObjectsOfType<StationDress>(true))
-    out.push_back({{"Name", d->gameObject()->name}, {"Sign", d->SignText}, {"NameBoards", d->NameBoards}, {"Lamps", d->Lamps},
-                   {"Benches", d->Benches}, {"Shelter", d->Shelter}, {"Waiting", d->Waiting}});
+    out.push_back({{"Name", d->gameObject()->name},
+                   {"Sign", d->SignText},
+                   {"NameBoards", d->NameBoards},
+                   {"Lamps", d->Lamps},
+                   {"Benches", d->Benches},
+                   {"Shelter", d->Shelter},
+                   {"Waiting", d->Waiting}});
   if (out.empty()) return nullptr;
   return out;
 }
@@ -242,7 +249,8 @@ int PassengerDoorDresser::DressShownCars() {
         GameObject* car = child->gameObject();
         if (!car->CompareTag("Cars")) continue;
         bool dressed = false;
-        for (Transform* part : car->transform()->children()) dressed = dressed || part->gameObject()->name == kDoorsMark;
+        for (Transform* part : car->transform()->children())
+          dressed = dressed || part->gameObject()->name == kDoorsMark;
         if (!dressed) made += DressCar(world(), *car, s, position);
         ++position;
       }
@@ -274,7 +282,8 @@ nlohmann::json PassengerState(World& world) {
     boarding.push_back(j);
   }
   for (auto* p : world.FindObjectsOfType<WanderingAI>())
-    alighting.push_back({{"Position", Position(p->transform()->position())}, {"groundHit", p->groundHit}, {"Turned", p->Turned}});
+    alighting.push_back(
+        {{"Position", Position(p->transform()->position())}, {"groundHit", p->groundHit}, {"Turned", p->Turned}});
   for (auto* s : world.FindObjectsOfType<PassengerSpawn>())
     spawners.push_back({{"Car", s->transform()->parent() && s->transform()->parent()->parent()
                                     ? s->transform()->parent()->parent()->gameObject()->name
@@ -286,7 +295,8 @@ nlohmann::json PassengerState(World& world) {
                         {"FirstCar", s->FirstCar}});
   auto count = [&world](const char* tag) {
     nlohmann::json j = {{"Shown", 0}, {"Hidden", 0}};
-    for (GameObject* go : world.FindGameObjectsWithTag(tag)) j[RenderersOn(*go) ? "Shown" : "Hidden"] = j[RenderersOn(*go) ? "Shown" : "Hidden"].get<int>() + 1;
+    for (GameObject* go : world.FindGameObjectsWithTag(tag))
+      j[RenderersOn(*go) ? "Shown" : "Hidden"] = j[RenderersOn(*go) ? "Shown" : "Hidden"].get<int>() + 1;
     return j;
   };
   const PassengerTally& tally = PassengerTally::Current();

@@ -128,10 +128,10 @@ std::vector<SceneryModel> Temples(const PropPaint& p) {
   std::vector<SceneryModel> looks;
   for (int v = 0; v < 2; ++v) {
     Kit k;
-    k.Block({0, 0.5f, 0}, {16, 1.6f, 16}, trim);           // plinth
+    k.Block({0, 0.5f, 0}, {16, 1.6f, 16}, trim);  // plinth
     k.Block({0, 1.6f, 0}, {14, 1.0f, 14}, stone);
-    k.Block({0, 4.6f, 0}, {9, 5.0f, 9}, stone);            // sanctum
-    k.Block({0, 2.7f, -5.5f}, {5, 3.4f, 3}, stone);        // porch
+    k.Block({0, 4.6f, 0}, {9, 5.0f, 9}, stone);      // sanctum
+    k.Block({0, 2.7f, -5.5f}, {5, 3.4f, 3}, stone);  // porch
     k.Block({0, 4.6f, -5.5f}, {5.6f, 0.5f, 3.6f}, trim);
     k.Block({0, 2.6f, -7.05f}, {1.6f, 2.6f, 0.1f}, dark);
     k.Add(spire, {0, 7.0f, 0}, {0, 45, 0}, {1, 1, 1}, v ? trim : stone);
@@ -158,7 +158,7 @@ std::vector<SceneryModel> GrainElevators(const PropPaint& p) {
     Kit k;
     for (int i = 0; i < bins; ++i) k.Add(bin, {(i - (bins - 1) * 0.5f) * 5.8f, 14.5f, 0}, {}, {1, 1, 1}, concrete);
     const float len = bins * 5.8f;
-    k.Block({0, 30.0f, 0}, {len, 1.2f, 6.4f}, concrete);          // gallery over the bins
+    k.Block({0, 30.0f, 0}, {len, 1.2f, 6.4f}, concrete);           // gallery over the bins
     k.Block({len * 0.5f + 3.5f, 19.0f, 0}, {7, 38, 7}, concrete);  // headhouse
     k.Block({len * 0.5f + 3.5f, 39.0f, 0}, {8, 2.0f, 8}, roof);
     k.Block({len * 0.5f + 3.5f, 2.0f, -3.55f}, {3.5f, 4.0f, 0.1f}, dark);
@@ -203,7 +203,8 @@ std::vector<SceneryModel> Warehouses(const PropPaint& p) {
     const float len = v ? 48.0f : 36.0f;
     k.Block({0, 4.75f, 0}, {20, 10.5f, len}, walls);
     k.Add(GableRoofMesh(21, 3.5f, len + 1.0f), {0, 10.0f, 0}, {}, {1, 1, 1}, roof);
-    for (float z = -len * 0.5f + 6.0f; z < len * 0.5f - 3.0f; z += 10.0f) k.Block({-10.05f, 2.8f, z}, {0.1f, 5.6f, 5.0f}, doors);
+    for (float z = -len * 0.5f + 6.0f; z < len * 0.5f - 3.0f; z += 10.0f)
+      k.Block({-10.05f, 2.8f, z}, {0.1f, 5.6f, 5.0f}, doors);
     looks.push_back(k.Done("Warehouse"));
   }
   return looks;
@@ -260,7 +261,7 @@ std::vector<SceneryModel> Cranes(const PropPaint& p) {
   k.Beam({0, 44.0f, 0}, {20, 32.5f, 0}, 0.35f, 0.35f, steel);
   k.Block({4, 29.0f, 0}, {6, 3.5f, 4}, house);
   k.Block({20, 33.5f, 0}, {5, 3.0f, 6}, house);
-  k.Block({-30, 28.5f, 0}, {3, 2.5f, 3}, house);                // trolley
+  k.Block({-30, 28.5f, 0}, {3, 2.5f, 3}, house);  // trolley
   return {k.Done("ContainerCrane")};
 }
 
@@ -482,8 +483,8 @@ std::vector<SceneryModel> ToyBlocks(const PropPaint&) {
     int n = 0;
     for (int row = 0; row < 3 - v % 2; ++row)
       for (int i = 0; i < 3 - row; ++i, ++n)
-        k.Block({(i - (2 - row) * 0.5f) * 3.2f, 1.5f + row * 3.0f, 0}, {3.0f, 3.0f, 3.0f}, colours[(n + v) % colours.size()],
-                static_cast<float>((n * 17) % 30));
+        k.Block({(i - (2 - row) * 0.5f) * 3.2f, 1.5f + row * 3.0f, 0}, {3.0f, 3.0f, 3.0f},
+                colours[(n + v) % colours.size()], static_cast<float>((n * 17) % 30));
     looks.push_back(k.Done("ToyBlocks"));
   }
   return looks;
@@ -495,12 +496,29 @@ struct LookMaker {
 };
 
 const LookMaker kMakers[] = {
-    {"peak", Peaks},       {"palm", Palms},       {"pine", Pines},       {"temple", Temples},         {"grainElevator", GrainElevators},
-    {"tower", Towers},     {"warehouse", Warehouses}, {"hut", Huts},          {"stationHall", Pavilions},
-    {"crane", Cranes},     {"containers", Containers}, {"ship", Ships},       {"crowd", Crowds},
-    {"sign", Signs},       {"lamp", Lamps},       {"saguaro", Saguaros}, {"mesa", Mesas},
-    {"torii", Toriis},     {"japaneseHouse", JapaneseHouses}, {"aircraft", Aircraft},
-    {"controlTower", ControlTowers}, {"terminal", Terminals}, {"toyBlocks", ToyBlocks},
+    {"peak", Peaks},
+    {"palm", Palms},
+    {"pine", Pines},
+    {"temple", Temples},
+    {"grainElevator", GrainElevators},
+    {"tower", Towers},
+    {"warehouse", Warehouses},
+    {"hut", Huts},
+    {"stationHall", Pavilions},
+    {"crane", Cranes},
+    {"containers", Containers},
+    {"ship", Ships},
+    {"crowd", Crowds},
+    {"sign", Signs},
+    {"lamp", Lamps},
+    {"saguaro", Saguaros},
+    {"mesa", Mesas},
+    {"torii", Toriis},
+    {"japaneseHouse", JapaneseHouses},
+    {"aircraft", Aircraft},
+    {"controlTower", ControlTowers},
+    {"terminal", Terminals},
+    {"toyBlocks", ToyBlocks},
 };
 
 }  // namespace

@@ -17,10 +17,10 @@ struct PropPaint {
 
 // A point prop kind: how far it reaches from its centre and the looks it is built in.
 struct PointPropKind {
-  const char* Name;        // the "kind" in the level file
-  float Radius;            // footprint radius at scale 1
-  bool Tree;               // tagged "Tree" like the lineside trees
-  bool Furniture;          // belongs on platforms: stations do not keep it off
+  const char* Name;  // the "kind" in the level file
+  float Radius;      // footprint radius at scale 1
+  bool Tree;         // tagged "Tree" like the lineside trees
+  bool Furniture;    // belongs on platforms: stations do not keep it off
   Color DefaultMain, DefaultSecond;
 };
 

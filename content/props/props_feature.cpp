@@ -99,7 +99,8 @@ struct Field {
 
 float PolylineLength(const LevelSpline& s) {
   float length = 0.0f;
-  for (size_t i = 1; i < s.Points.size(); ++i) length += Vector3::Distance(s.Points[i - 1].Position, s.Points[i].Position);
+  for (size_t i = 1; i < s.Points.size(); ++i)
+    length += Vector3::Distance(s.Points[i - 1].Position, s.Points[i].Position);
   if (s.Closed) length += Vector3::Distance(s.Points.back().Position, s.Points.front().Position);
   return length;
 }
@@ -117,7 +118,8 @@ void CheckStretch(const Field& g, const LevelData& level, const char* fromKey, c
 
 void CheckVegetation(const Field& g, const std::string& kind, const LevelData& level) {
   const Field species = g.At("species");
-  if (!species.v.is_array() || species.v.empty() || species.v.size() > 16) species.Fail("expected a list of 1 to 16 species");
+  if (!species.v.is_array() || species.v.empty() || species.v.size() > 16)
+    species.Fail("expected a list of 1 to 16 species");
   for (size_t i = 0; i < species.v.size(); ++i) {
     const Field s{species.v[i], species.path + "[" + std::to_string(i) + "]"};
     if (!FindVegetationSpecies(s.String())) {
@@ -135,7 +137,8 @@ void CheckVegetation(const Field& g, const std::string& kind, const LevelData& l
     if (n != std::floor(n)) g.At(key).Fail("expected a whole number");
   };
   if (kind == "wood" || kind == "grove" || kind == "stand") {
-    g.Expect({"name", "kind", "species", "weights", "centre", "radius", "count", "seed", "minScale", "maxScale", "clearance"});
+    g.Expect({"name", "kind", "species", "weights", "centre", "radius", "count", "seed", "minScale", "maxScale",
+              "clearance"});
     g.At("centre").Vec2();
     g.At("radius").Number(1.0f, 5000.0f);
     count("count", 5000.0f);
@@ -143,7 +146,8 @@ void CheckVegetation(const Field& g, const std::string& kind, const LevelData& l
       const Field w = g.At("weights");
       if (!w.v.is_array() || w.v.size() != species.v.size()) w.Fail("expected one number for each species");
       float total = 0.0f;
-      for (size_t i = 0; i < w.v.size(); ++i) total += Field{w.v[i], w.path + "[" + std::to_string(i) + "]"}.Number(0.0f, 1000.0f);
+      for (size_t i = 0; i < w.v.size(); ++i)
+        total += Field{w.v[i], w.path + "[" + std::to_string(i) + "]"}.Number(0.0f, 1000.0f);
       if (total <= 0.0f) w.Fail("expected at least one weight above 0");
     }
   } else if (kind == "hedgerow") {
@@ -153,11 +157,13 @@ void CheckVegetation(const Field& g, const std::string& kind, const LevelData& l
     for (size_t i = 0; i < pts.v.size(); ++i) Field{pts.v[i], pts.path + "[" + std::to_string(i) + "]"}.Vec2();
     if (g.Has("spacing")) g.At("spacing").Number(0.5f, 100.0f);
   } else if (kind == "orchard") {
-    g.Expect({"name", "kind", "species", "weights", "min", "max", "spacing", "yaw", "seed", "minScale", "maxScale", "clearance"});
+    g.Expect({"name", "kind", "species", "weights", "min", "max", "spacing", "yaw", "seed", "minScale", "maxScale",
+              "clearance"});
     const Vector2 a = g.At("min").Vec2(), b = g.At("max").Vec2();
     if (!(b.x > a.x && b.y > a.y)) g.At("max").Fail("must lie beyond min on both axes");
     const float spacing = g.Has("spacing") ? g.At("spacing").Number(2.0f, 100.0f) : 8.0f;
-    if ((b.x - a.x) * (b.y - a.y) / (spacing * spacing) > 5000.0f) g.At("spacing").Fail("would plant more than 5000 trees");
+    if ((b.x - a.x) * (b.y - a.y) / (spacing * spacing) > 5000.0f)
+      g.At("spacing").Fail("would plant more than 5000 trees");
     if (g.Has("yaw")) g.At("yaw").Number(-3600.0f, 3600.0f);
     if (g.Has("weights") && (!g.At("weights").v.is_array() || g.At("weights").v.size() != species.v.size()))
       g.At("weights").Fail("expected one number for each species");
@@ -402,8 +408,8 @@ class PropBuilder {
         const Vector3 middle = f.point + f.right * (side * (st.Offset + st.Width * 0.5f));
         const Vector3 forward = Vector3::Cross(f.right, Vector3::up());
         for (float k = -0.5f; k <= 0.5f; k += 0.125f)
-          stations_.push_back({{middle.x + forward.x * k * st.Length, middle.z + forward.z * k * st.Length},
-                               st.Width * 0.5f + 2.0f});
+          stations_.push_back(
+              {{middle.x + forward.x * k * st.Length, middle.z + forward.z * k * st.Length}, st.Width * 0.5f + 2.0f});
       }
   }
 
@@ -425,10 +431,14 @@ class PropBuilder {
     if (dug_ && terrain_) terrain_->Refresh();
     for (const json& g : groups) {
       const std::string kind = g["kind"].get<std::string>();
-      if (kind == "water") BuildWater(g);
-      else if (kind == "ground" || kind == "cover" || IsVegetationKind(kind)) continue;
-      else if (IsLineKind(kind)) BuildLine(g, kind);
-      else BuildPoints(g, kind);
+      if (kind == "water")
+        BuildWater(g);
+      else if (kind == "ground" || kind == "cover" || IsVegetationKind(kind))
+        continue;
+      else if (IsLineKind(kind))
+        BuildLine(g, kind);
+      else
+        BuildPoints(g, kind);
     }
     // Plants last: they grow round whatever else stands there, roads included.
     KeepOffRoads();
@@ -504,7 +514,8 @@ class PropBuilder {
     Dig(line.lo, line.hi, [&](float x, float z) {
       float best = 0.0f, along = 0.0f, rail = 0.0f;
       if (!line.Nearest(x, z, width, best, along, rail)) return std::numeric_limits<float>::quiet_NaN();
-      const float k = Smooth01(std::min(along - from, to - along) / ramp) * (1.0f - Smooth01((best - 4.0f) / (width - 4.0f)));
+      const float k =
+          Smooth01(std::min(along - from, to - along) / ramp) * (1.0f - Smooth01((best - 4.0f) / (width - 4.0f)));
       if (k <= 0.0f) return std::numeric_limits<float>::quiet_NaN();
       const float here = Ground(x, z);
       return here + (std::min(here, rail - depth) - here) * k;
@@ -524,16 +535,19 @@ class PropBuilder {
     const StretchNear line(*s, from, to, width);
     const float ramp = std::max(1.0f, std::min(60.0f, (to - from) / 4.0f));
     const float originY = terrain_->transform()->position().y;
-    Dig(line.lo, line.hi, [&](float x, float z) {
-      float best = 0.0f, along = 0.0f, rail = 0.0f;
-      // Past the stretch's ends the nearest point is an end: the cover stops there, square.
-      if (!line.Nearest(x, z, width, best, along, rail) || along <= from + 1.0f || along >= to - 1.0f)
-        return std::numeric_limits<float>::quiet_NaN();
-      const float across = 1.0f - Smooth01((best - width * 0.5f) / (width * 0.5f));
-      if (natural) return originY + NaturalGroundHeight(level_.Terrain, x, z) - (1.0f - across) * 2.0f;
-      const float k = 0.4f + 0.6f * Smooth01(std::min(along - from, to - along) / ramp);
-      return rail + height * k * across;
-    }, true);
+    Dig(
+        line.lo, line.hi,
+        [&](float x, float z) {
+          float best = 0.0f, along = 0.0f, rail = 0.0f;
+          // Past the stretch's ends the nearest point is an end: the cover stops there, square.
+          if (!line.Nearest(x, z, width, best, along, rail) || along <= from + 1.0f || along >= to - 1.0f)
+            return std::numeric_limits<float>::quiet_NaN();
+          const float across = 1.0f - Smooth01((best - width * 0.5f) / (width * 0.5f));
+          if (natural) return originY + NaturalGroundHeight(level_.Terrain, x, z) - (1.0f - across) * 2.0f;
+          const float k = 0.4f + 0.6f * Smooth01(std::min(along - from, to - along) / ramp);
+          return rail + height * k * across;
+        },
+        true);
     // The ballast strip painted along the line would show on top: the ground's first layer instead.
     TerrainData& data = *terrain_->terrainData;
     const Vector3 origin = terrain_->transform()->position();
@@ -544,7 +558,8 @@ class PropBuilder {
     const auto& points = line.points();
     for (size_t i = 1; i + 1 < points.size(); ++i) {
       const Vector3 p = points[i].second;
-      const int cx = static_cast<int>(std::round((p.x - origin.x) / sx)), cz = static_cast<int>(std::round((p.z - origin.z) / sz));
+      const int cx = static_cast<int>(std::round((p.x - origin.x) / sx)),
+                cz = static_cast<int>(std::round((p.z - origin.z) / sz));
       const int r = static_cast<int>(std::ceil(reach / std::min(sx, sz)));
       for (int z = std::max(0, cz - r); z <= std::min(res - 1, cz + r); ++z)
         for (int x = std::max(0, cx - r); x <= std::min(res - 1, cx + r); ++x) {
@@ -661,7 +676,8 @@ class PropBuilder {
         const Vector2 at = V2(item["position"]);
         if (!place(at, NumberOr(item, "yaw", 0.0f), NumberOr(item, "scale", 1.0f), i++))
           Log::Warning("Props " + level_.Name + ": " + name + ": left out the " + kind + " at (" + Num(at.x) + ", " +
-                       Num(at.y) + "): too near the track or another prop, off the map, or on the wrong side of a shore");
+                       Num(at.y) +
+                       "): too near the track or another prop, off the map, or on the wrong side of a shore");
       }
     }
     if (g.contains("scatter")) {
@@ -709,7 +725,8 @@ class PropBuilder {
       const Frame f = FrameAt(*s, rng.Range(from, to));
       const float side = i % 2 ? 1.0f : -1.0f;
       const Vector3 p = f.point + f.right * (side * rng.Range(near, far));
-      out.push_back({{p.x, p.z}, rng.Range(0.0f, 360.0f), rng.Range(0.7f, 1.3f), rng.Range(0, species), rng.Range(0, 3)});
+      out.push_back(
+          {{p.x, p.z}, rng.Range(0.0f, 360.0f), rng.Range(0.7f, 1.3f), rng.Range(0, species), rng.Range(0, 3)});
     }
     return out;
   }
@@ -778,11 +795,13 @@ class PropBuilder {
           const float spread = 1.8f + drop * 0.14f;
           for (float side : {-1.0f, 1.0f}) {
             const Vector3 foot = f.point + f.right * (side * spread);
-            pieces.push_back(BeamBetween(top + f.right * (side * 1.6f), {foot.x, Ground(foot.x, foot.z) - 1.0f, foot.z}, 0.45f, 0.45f, timber));
+            pieces.push_back(BeamBetween(top + f.right * (side * 1.6f), {foot.x, Ground(foot.x, foot.z) - 1.0f, foot.z},
+                                         0.45f, 0.45f, timber));
           }
           for (float y = 5.0f; y < drop; y += 6.0f) {
             const float sp = 1.6f + (y / drop) * (spread - 1.6f);
-            pieces.push_back(BeamBetween(top - Vector3{0, y, 0} - f.right * sp, top - Vector3{0, y, 0} + f.right * sp, 0.25f, 0.3f, timber));
+            pieces.push_back(BeamBetween(top - Vector3{0, y, 0} - f.right * sp, top - Vector3{0, y, 0} + f.right * sp,
+                                         0.25f, 0.3f, timber));
           }
         }
         pieces.push_back(BeamBetween(top - f.right * 2.0f, top + f.right * 2.0f, 0.4f, 0.35f, timber));
@@ -800,7 +819,8 @@ class PropBuilder {
       for (int i = 0; i <= n; ++i) {
         const Frame f = FrameAt(*s, from + (to - from) * i / n);
         if (i > 0) {
-          pieces.push_back(BeamBetween(prev.point - Vector3{0, 0.9f, 0}, f.point - Vector3{0, 0.9f, 0}, 7.0f, 1.0f, concrete));
+          pieces.push_back(
+              BeamBetween(prev.point - Vector3{0, 0.9f, 0}, f.point - Vector3{0, 0.9f, 0}, 7.0f, 1.0f, concrete));
           for (float side : {-1.0f, 1.0f})
             pieces.push_back(BeamBetween(prev.point + prev.right * (side * 3.3f) - Vector3{0, 0.2f, 0},
                                          f.point + f.right * (side * 3.3f) - Vector3{0, 0.2f, 0}, 0.35f, 1.6f, edge));
@@ -808,7 +828,8 @@ class PropBuilder {
         if (i % 3 == 0) {
           const float ground = Ground(f.point.x, f.point.z);
           if (f.point.y - ground > 1.5f)
-            pieces.push_back(BeamBetween({f.point.x, ground - 1.0f, f.point.z}, f.point - Vector3{0, 1.3f, 0}, 2.2f, 4.5f, concrete));
+            pieces.push_back(BeamBetween({f.point.x, ground - 1.0f, f.point.z}, f.point - Vector3{0, 1.3f, 0}, 2.2f,
+                                         4.5f, concrete));
         }
         prev = f;
       }
@@ -819,7 +840,8 @@ class PropBuilder {
         const Frame f = FrameAt(*s, d);
         for (float side : {-1.0f, 1.0f})
           pieces.push_back(BeamBetween(f.point + f.right * (side * 3.15f) + Vector3{0, 4.6f, 0} - f.tangent * 0.6f,
-                                       f.point + f.right * (side * 3.15f) + Vector3{0, 4.6f, 0} + f.tangent * 0.6f, 0.15f, 0.3f, light));
+                                       f.point + f.right * (side * 3.15f) + Vector3{0, 4.6f, 0} + f.tangent * 0.6f,
+                                       0.15f, 0.3f, light));
       }
     } else {  // undergroundHall
       auto tiles = Paint(ColourOr(g, "color", {0.86f, 0.85f, 0.8f, 1}), "HallTiles");
@@ -835,9 +857,11 @@ class PropBuilder {
           pieces.push_back(BeamBetween(a.point + a.right * (side * 8.55f) + Vector3{0, 3.4f, 0},
                                        b.point + b.right * (side * 8.55f) + Vector3{0, 3.4f, 0}, 0.1f, 0.8f, band));
           pieces.push_back(BeamBetween(a.point + a.right * (side * 4.5f) + Vector3{0, 7.55f, 0},
-                                       a.point + a.right * (side * 4.5f) + Vector3{0, 7.55f, 0} + a.tangent * 3.0f, 0.5f, 0.12f, light));
+                                       a.point + a.right * (side * 4.5f) + Vector3{0, 7.55f, 0} + a.tangent * 3.0f,
+                                       0.5f, 0.12f, light));
         }
-        pieces.push_back(BeamBetween(a.point + Vector3{0, 8.2f, 0}, b.point + Vector3{0, 8.2f, 0}, 19.0f, 0.8f, ceiling));
+        pieces.push_back(
+            BeamBetween(a.point + Vector3{0, 8.2f, 0}, b.point + Vector3{0, 8.2f, 0}, 19.0f, 0.8f, ceiling));
       }
     }
     if (pieces.empty()) return;

@@ -23,8 +23,10 @@ struct Shapes {
 };
 
 const Shapes& ShapesFor(bool far) {
-  static const Shapes near{Primitives::Cylinder(1.0f, 1.0f, 5), Primitives::Sphere(1.0f, 4, 7), ConeMesh(1.0f, 1.0f, 7)};
-  static const Shapes distant{Primitives::Cylinder(1.0f, 1.0f, 3), Primitives::Sphere(1.0f, 3, 5), ConeMesh(1.0f, 1.0f, 4)};
+  static const Shapes near{Primitives::Cylinder(1.0f, 1.0f, 5), Primitives::Sphere(1.0f, 4, 7),
+                           ConeMesh(1.0f, 1.0f, 7)};
+  static const Shapes distant{Primitives::Cylinder(1.0f, 1.0f, 3), Primitives::Sphere(1.0f, 3, 5),
+                              ConeMesh(1.0f, 1.0f, 4)};
   return far ? distant : near;
 }
 
@@ -48,7 +50,9 @@ struct Grower {
     // Reaches a little below the ground so that trees on a slope do not float.
     Add(ShapesFor(far).trunk, foot + Vector3{0, height * 0.5f - 0.4f, 0}, 0, {radius, height + 0.8f, radius}, c);
   }
-  void Crown(Vector3 centre, Vector3 radii, Color c, float yaw = 0.0f) { Add(ShapesFor(far).crown, centre, yaw, radii, c * shade); }
+  void Crown(Vector3 centre, Vector3 radii, Color c, float yaw = 0.0f) {
+    Add(ShapesFor(far).crown, centre, yaw, radii, c * shade);
+  }
   // A small ball of fruit, blossom or flower: always of few facets.
   void Dot(Vector3 centre, float radius, Color c) { Add(ShapesFor(true).crown, centre, 0, Vector3::one() * radius, c); }
   void Cone(Vector3 base, float radius, float height, Color c) {
@@ -288,16 +292,18 @@ constexpr float kShades[] = {0.84f, 0.93f, 1.0f};
 // One row per quality level: tufts cost a great many small triangles, so only the levels that
 // spend on looks grow them, and only near the camera.
 constexpr std::array<VegetationDetail, 5> kDetail = {{
-    {false, 0.0f, 0.0f},   // Very Low
-    {false, 0.0f, 0.0f},   // Low
-    {false, 0.0f, 0.0f},   // Medium
-    {true, 1.0f, 60.0f},   // High
-    {true, 1.5f, 90.0f},   // Very High
+    {false, 0.0f, 0.0f},  // Very Low
+    {false, 0.0f, 0.0f},  // Low
+    {false, 0.0f, 0.0f},  // Medium
+    {true, 1.0f, 60.0f},  // High
+    {true, 1.5f, 90.0f},  // Very High
 }};
 
 const char* const kKinds[] = {"wood", "grove", "stand", "hedgerow", "orchard", "verge"};
 
-float NumberOr(const json& g, const char* key, float fallback) { return g.contains(key) ? g[key].get<float>() : fallback; }
+float NumberOr(const json& g, const char* key, float fallback) {
+  return g.contains(key) ? g[key].get<float>() : fallback;
+}
 Vector2 V2(const json& v) { return {v[0].get<float>(), v[1].get<float>()}; }
 
 // Picks a species index by the group's weights (all equal without any).

@@ -30,9 +30,9 @@ namespace fp::content {
 
 // A species: its footprint and its two looks (near and far; the same sub-meshes and materials).
 struct VegetationSpecies {
-  const char* Name;   // as the level file names it
-  float Radius;       // footprint radius at scale 1
-  int Looks;          // variants of shape and shade
+  const char* Name;  // as the level file names it
+  float Radius;      // footprint radius at scale 1
+  int Looks;         // variants of shape and shade
 };
 const std::vector<VegetationSpecies>& VegetationSpeciesList();
 // The species of that name, or nullptr.
@@ -48,7 +48,7 @@ struct VegetationItem {
   Vector2 At;        // (x, z)
   float Yaw = 0.0f;  // degrees
   float Scale = 1.0f;
-  int Species = 0;   // index into the group's "species"
+  int Species = 0;  // index into the group's "species"
   int Variant = 0;
 };
 // Where the plants of a point-laid group ("wood", "grove", "stand", "hedgerow", "orchard") grow.
@@ -56,9 +56,9 @@ std::vector<VegetationItem> LayOutVegetation(const nlohmann::json& group);
 
 // What the quality level grows beyond the groups themselves, one row per level 0..4.
 struct VegetationDetail {
-  bool Verge;             // the verge's tufts are grown at all
-  float VergeDensity;     // their "count" is multiplied by this
-  float VergeFarDistance; // and they are drawn within this distance only
+  bool Verge;              // the verge's tufts are grown at all
+  float VergeDensity;      // their "count" is multiplied by this
+  float VergeFarDistance;  // and they are drawn within this distance only
 };
 const VegetationDetail& VegetationDetailAt(int qualityLevel);
 

@@ -103,7 +103,8 @@ class LineSamples {
         auto it = cells_.find(Pack(cx + dx, cz + dz));
         if (it == cells_.end()) continue;
         for (const Sample& q : it->second)
-          if (q.line != own && (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance) return false;
+          if (q.line != own && (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z) < clearance * clearance)
+            return false;
       }
     return true;
   }
@@ -203,7 +204,8 @@ void CheckProps(const json& v, const LevelData& level) {
   for (size_t i = 0; i < Items(v).size(); ++i) {
     const json& g = v[i];
     const std::string p = Item(i);
-    ExpectKeys(g, p, {"name", "kind", "rule", "cullDistance", "items", "spline", "from", "to", "spacing", "side", "offset"});
+    ExpectKeys(g, p,
+               {"name", "kind", "rule", "cullDistance", "items", "spline", "from", "to", "spacing", "side", "offset"});
     Unique(names, g, p, "name");
     OneOf(g, p, "kind", {"mileposts", "hayBales", "poplars"}, nullptr);
     OneOf(g, p, "rule", {"distanceCull", "distanceRenderer", "disableWhenClose", "qualityCull"}, nullptr);
@@ -241,7 +243,8 @@ void CheckAnimated(const json& v, const LevelData&) {
     const std::string p = Item(i);
     ExpectKeys(a, p, {"kind", "position", "yaw"});
     OneOf(a, p, "kind",
-          {"windmill", "millWheel", "weatherVane", "bonfire", "flag", "scarecrow", "picnic", "radar", "portCrane"}, nullptr);
+          {"windmill", "millWheel", "weatherVane", "bonfire", "flag", "scarecrow", "picnic", "radar", "portCrane"},
+          nullptr);
     const json& pt = a.value("position", json());
     if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number())
       Fail(Join(p, "position"), "expected [x, z]");
@@ -308,7 +311,7 @@ void BuildFences(World& world, GameObject&, const json& v) {
 // Overhead wires: masts with their cantilevers, and the spans of contact wire, messenger wire and
 // droppers between them. The spans hang at the driven engine's wire height.
 
-constexpr float kMastTop = 8.2f;      // above the track line
+constexpr float kMastTop = 8.2f;  // above the track line
 constexpr float kMessengerRise = 1.2f;
 constexpr float kLowestWire = 5.5f;  // the lowest ElectricWiresOffset of the pantograph engines
 
@@ -333,7 +336,8 @@ class Chunks {
   void Flush() {
     if (places_.empty()) return;
     const Vector3 origin = places_[places_.size() / 2];
-    for (CombineInstance& p : parts_) p.transform = Matrix4x4::TRS(-origin, Quaternion::identity(), Vector3::one()) * p.transform;
+    for (CombineInstance& p : parts_)
+      p.transform = Matrix4x4::TRS(-origin, Quaternion::identity(), Vector3::one()) * p.transform;
     GameObject* chunk = world_.CreateGameObject(name_ + std::to_string(count_++), group_);
     chunk->transform()->SetLocalPosition(origin - group_->position());
     CombinedMesh m = CombineMeshes(parts_);
@@ -365,14 +369,16 @@ constexpr float kPortalReach = 20.0f;   // the widest a portal stands from its t
 // side, or, where another track takes that place (a loop between the main and the opposing line),
 // a portal whose feet stand outside the tracks on both sides. None beside a signal or a crossing.
 struct MastFeet {
-  Vector3 near;        // the mast's foot, or the portal's on the line's side
-  Vector3 far;         // the portal's other foot
+  Vector3 near;         // the mast's foot, or the portal's on the line's side
+  Vector3 far;          // the portal's other foot
   bool across = false;  // a portal
 };
 
 std::optional<MastFeet> FeetAt(const Frame& f, float side, float offset, const LineSamples& lines,
                                const std::vector<Vector3>& furniture, const Spline* own) {
-  const auto stands = [&](Vector3 foot) { return lines.Clear(own, foot, kMastClearance) && !NearAny(furniture, foot, 9.0f); };
+  const auto stands = [&](Vector3 foot) {
+    return lines.Clear(own, foot, kMastClearance) && !NearAny(furniture, foot, 9.0f);
+  };
   const auto outward = [&](float towards) -> std::optional<Vector3> {
     for (float o = offset; o <= kPortalReach; o += 0.5f)
       if (const Vector3 foot = f.point + f.right * (towards * o); lines.Clear(own, foot, kMastClearance))
@@ -394,7 +400,8 @@ constexpr float kMastShift = 12.0f;  // the farthest a mast moves off its place 
 constexpr float kMaxPullOff = 0.6f;  // the farthest the wire runs from the track's centre
 
 template <typename Feet>
-std::vector<std::pair<float, MastFeet>> MastPlaces(const Spline& line, float from, float to, float spacing, const Feet& feet) {
+std::vector<std::pair<float, MastFeet>> MastPlaces(const Spline& line, float from, float to, float spacing,
+                                                   const Feet& feet) {
   const auto near = [&](float d, float reach) -> std::optional<std::pair<float, MastFeet>> {
     for (float shift = 0.0f; shift <= reach; shift += 2.0f)
       for (float at : {d + shift, d - shift})
@@ -612,7 +619,8 @@ std::vector<CombineInstance> PropModel(const std::string& kind) {
     return {SizedPiece(k.cylinder, {0, 0.7f, 0}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 0, 90)),
             SizedPiece(k.cylinder, {1.5f, 0.7f, 0.3f}, {1.4f, 1.2f, 1.4f}, k.hay, Quaternion::Euler(0, 20, 90))};
   // A tall thin poplar.
-  return {SizedPiece(k.cylinder, {0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, k.bark), SizedPiece(k.ball, {0, 7.5f, 0}, {2.6f, 11.0f, 2.6f}, k.poplar)};
+  return {SizedPiece(k.cylinder, {0, 1.5f, 0}, {0.4f, 3.0f, 0.4f}, k.bark),
+          SizedPiece(k.ball, {0, 7.5f, 0}, {2.6f, 11.0f, 2.6f}, k.poplar)};
 }
 
 void BuildProps(World& world, GameObject&, const json& v) {
@@ -688,7 +696,8 @@ class LightNearTrain : public Component {
 GameObject* Windmill(World& world, Transform* root) {
   Kit& k = Shared();
   Drawn(world, "Tower", root,
-        {SizedPiece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick), SizedPiece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
+        {SizedPiece(k.cylinder, {0, 5.0f, 0}, {5.0f, 10.0f, 5.0f}, k.brick),
+         SizedPiece(k.cone, {0, 10.0f, 0}, {5.6f, 3.0f, 5.6f}, k.roof)});
   GameObject* sails = world.CreateGameObject("Sails", root);
   sails->transform()->SetLocalPosition({0, 10.0f, -3.0f});
   // Four jointed blades of one material, drawn at once as one skinned mesh.
@@ -722,27 +731,36 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     if (kind == "windmill") {
       Windmill(world, t);
     } else if (kind == "millWheel") {
-      Drawn(world, "Mill", t, {SizedPiece(k.box, {0, 3.0f, 0}, {8, 6, 6}, k.brick), SizedPiece(k.box, {0, 6.3f, 0}, {8.4f, 0.6f, 6.4f}, k.roof)});
+      Drawn(world, "Mill", t,
+            {SizedPiece(k.box, {0, 3.0f, 0}, {8, 6, 6}, k.brick),
+             SizedPiece(k.box, {0, 6.3f, 0}, {8.4f, 0.6f, 6.4f}, k.roof)});
       GameObject* wheel = world.CreateGameObject("Wheel", t);
       wheel->transform()->SetLocalPosition({0, 2.6f, -3.6f});
-      std::vector<CombineInstance> spokes = {SizedPiece(k.cylinder, {0, 0, 0}, {5.0f, 0.6f, 5.0f}, k.wood, Quaternion::Euler(90, 0, 0))};
+      std::vector<CombineInstance> spokes = {
+          SizedPiece(k.cylinder, {0, 0, 0}, {5.0f, 0.6f, 5.0f}, k.wood, Quaternion::Euler(90, 0, 0))};
       for (int s = 0; s < 8; ++s)
-        spokes.push_back(SizedPiece(k.box, {0, 0, -0.1f}, {0.25f, 5.6f, 0.8f}, k.wood, Quaternion::Euler(0, 0, 22.5f * s)));
+        spokes.push_back(
+            SizedPiece(k.box, {0, 0, -0.1f}, {0.25f, 5.6f, 0.8f}, k.wood, Quaternion::Euler(0, 0, 22.5f * s)));
       Drawn(world, "Paddles", wheel->transform(), spokes);
       wheel->AddComponent<Muehlenrad>();
     } else if (kind == "weatherVane") {
       Drawn(world, "Pole", t, {SizedPiece(k.cylinder, {0, 3.0f, 0}, {0.15f, 6.0f, 0.15f}, k.steel)});
-      GameObject* vane = Drawn(world, "Vane", t, {SizedPiece(k.box, {0, 0, 0.4f}, {0.05f, 0.5f, 1.6f}, k.steel),
-                                                   SizedPiece(k.cone, {0, 0, -0.6f}, {0.3f, 0.5f, 0.3f}, k.steel,
-                                                         Quaternion::Euler(-90, 0, 0))});
+      GameObject* vane =
+          Drawn(world, "Vane", t,
+                {SizedPiece(k.box, {0, 0, 0.4f}, {0.05f, 0.5f, 1.6f}, k.steel),
+                 SizedPiece(k.cone, {0, 0, -0.6f}, {0.3f, 0.5f, 0.3f}, k.steel, Quaternion::Euler(-90, 0, 0))});
       vane->transform()->SetLocalPosition({0, 6.1f, 0});
       vane->AddComponent<SlowlyRotate>();
     } else if (kind == "bonfire") {
-      Drawn(world, "Logs", t, {SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, 30, 0)),
-                               SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, -40, 0)),
-                               SizedPiece(k.ball, {0, 0.3f, 0}, {1.2f, 0.3f, 1.2f}, k.ember)}, false);
-      Drawn(world, "Flames", t, {SizedPiece(k.cone, {0, 0.3f, 0}, {0.9f, 1.6f, 0.9f}, k.flame),
-                                 SizedPiece(k.cone, {0.3f, 0.3f, 0.2f}, {0.5f, 1.1f, 0.5f}, k.flame)}, false);
+      Drawn(world, "Logs", t,
+            {SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, 30, 0)),
+             SizedPiece(k.box, {0, 0.2f, 0}, {1.8f, 0.3f, 0.3f}, k.wood, Quaternion::Euler(0, -40, 0)),
+             SizedPiece(k.ball, {0, 0.3f, 0}, {1.2f, 0.3f, 1.2f}, k.ember)},
+            false);
+      Drawn(world, "Flames", t,
+            {SizedPiece(k.cone, {0, 0.3f, 0}, {0.9f, 1.6f, 0.9f}, k.flame),
+             SizedPiece(k.cone, {0.3f, 0.3f, 0.2f}, {0.5f, 1.1f, 0.5f}, k.flame)},
+            false);
       GameObject* glow = world.CreateGameObject("FireLight", t);
       glow->transform()->SetLocalPosition({0, 1.2f, 0});
       auto* light = glow->AddComponent<Light>();
@@ -757,37 +775,43 @@ void BuildAnimated(World& world, GameObject&, const json& v) {
     } else if (kind == "flag") {
       Drawn(world, "Flagpole", t, {SizedPiece(k.cylinder, {0, 4.0f, 0}, {0.12f, 8.0f, 0.12f}, k.steel)});
       // The cloth is laid out at the pole's foot corner, as the flag's own shift expects.
-      GameObject* cloth = Drawn(world, "Flag", nullptr, {SizedPiece(k.box, {0, 7.2f, 0.9f}, {0.03f, 1.1f, 1.8f}, k.cloth)});
+      GameObject* cloth =
+          Drawn(world, "Flag", nullptr, {SizedPiece(k.box, {0, 7.2f, 0.9f}, {0.03f, 1.1f, 1.8f}, k.cloth)});
       cloth->transform()->SetPosition(root->transform()->position() - Vector3{6.5f, 0, 7.0f});
       cloth->transform()->SetParent(t, true);
       cloth->AddComponent<FlagOffset>();
     } else if (kind == "scarecrow") {
-      GameObject* figure = Drawn(world, "Scarecrow", t, {SizedPiece(k.cylinder, {0, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, k.wood),
-                                                          SizedPiece(k.box, {0, 1.6f, 0}, {1.6f, 0.1f, 0.1f}, k.wood),
-                                                          SizedPiece(k.box, {0, 1.45f, 0}, {0.6f, 0.7f, 0.35f}, k.coat),
-                                                          SizedPiece(k.ball, {0, 2.05f, 0}, {0.4f, 0.45f, 0.4f}, k.straw),
-                                                          SizedPiece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
+      GameObject* figure = Drawn(world, "Scarecrow", t,
+                                 {SizedPiece(k.cylinder, {0, 1.0f, 0}, {0.1f, 2.0f, 0.1f}, k.wood),
+                                  SizedPiece(k.box, {0, 1.6f, 0}, {1.6f, 0.1f, 0.1f}, k.wood),
+                                  SizedPiece(k.box, {0, 1.45f, 0}, {0.6f, 0.7f, 0.35f}, k.coat),
+                                  SizedPiece(k.ball, {0, 2.05f, 0}, {0.4f, 0.45f, 0.4f}, k.straw),
+                                  SizedPiece(k.cone, {0, 2.25f, 0}, {0.7f, 0.3f, 0.7f}, k.straw)});
       auto* look = figure->AddComponent<LookAt>();
       if (GameObject* player = world.FindWithTag("Player")) look->Target = player;
     } else if (kind == "radar") {
       // The airfield's surveillance radar: a lattice mast and its antenna sweeping round.
-      Drawn(world, "RadarMast", t, {SizedPiece(k.box, {0, 5.0f, 0}, {1.2f, 10.0f, 1.2f}, k.steel),
-                                    SizedPiece(k.box, {0, 10.2f, 0}, {2.4f, 0.4f, 2.4f}, k.steel)});
-      GameObject* antenna = Drawn(world, "Antenna", t, {SizedPiece(k.box, {0, 0.9f, 0.3f}, {6.0f, 1.6f, 0.2f}, k.radar),
-                                                         SizedPiece(k.box, {0, 0.3f, 0}, {0.5f, 0.6f, 0.5f}, k.steel)});
+      Drawn(world, "RadarMast", t,
+            {SizedPiece(k.box, {0, 5.0f, 0}, {1.2f, 10.0f, 1.2f}, k.steel),
+             SizedPiece(k.box, {0, 10.2f, 0}, {2.4f, 0.4f, 2.4f}, k.steel)});
+      GameObject* antenna = Drawn(world, "Antenna", t,
+                                  {SizedPiece(k.box, {0, 0.9f, 0.3f}, {6.0f, 1.6f, 0.2f}, k.radar),
+                                   SizedPiece(k.box, {0, 0.3f, 0}, {0.5f, 0.6f, 0.5f}, k.steel)});
       antenna->transform()->SetLocalPosition({0, 10.4f, 0});
       antenna->AddComponent<SlowlyRotate>();
     } else if (kind == "portCrane") {
       // A harbour crane on its portal, its jib slewing slowly over the quay.
       std::vector<CombineInstance> portal;
       for (float x : {-3.5f, 3.5f})
-        for (float z : {-3.5f, 3.5f}) portal.push_back(SizedPiece(k.box, {x, 5.0f, z}, {0.6f, 10.0f, 0.6f}, k.craneBlue));
+        for (float z : {-3.5f, 3.5f})
+          portal.push_back(SizedPiece(k.box, {x, 5.0f, z}, {0.6f, 10.0f, 0.6f}, k.craneBlue));
       portal.push_back(SizedPiece(k.box, {0, 10.3f, 0}, {8.0f, 0.8f, 8.0f}, k.craneBlue));
       Drawn(world, "Portal", t, portal);
-      GameObject* jib = Drawn(world, "Jib", t, {SizedPiece(k.box, {0, 2.0f, 0}, {3.0f, 4.0f, 3.0f}, k.craneBlue),
-                                                 SizedPiece(k.box, {0, 3.0f, 9.0f}, {0.8f, 0.8f, 20.0f}, k.craneBlue),
-                                                 SizedPiece(k.box, {0, 3.0f, -4.0f}, {1.6f, 1.6f, 3.0f}, k.steel),
-                                                 SizedPiece(k.box, {0, -1.5f, 18.0f}, {0.08f, 9.0f, 0.08f}, k.steel)});
+      GameObject* jib = Drawn(world, "Jib", t,
+                              {SizedPiece(k.box, {0, 2.0f, 0}, {3.0f, 4.0f, 3.0f}, k.craneBlue),
+                               SizedPiece(k.box, {0, 3.0f, 9.0f}, {0.8f, 0.8f, 20.0f}, k.craneBlue),
+                               SizedPiece(k.box, {0, 3.0f, -4.0f}, {1.6f, 1.6f, 3.0f}, k.steel),
+                               SizedPiece(k.box, {0, -1.5f, 18.0f}, {0.08f, 9.0f, 0.08f}, k.steel)});
       jib->transform()->SetLocalPosition({0, 10.7f, 0});
       jib->AddComponent<SlowlyRotate>();
     } else if (kind == "picnic") {
@@ -817,7 +841,11 @@ json GroupState(GameObject* go, const char* kind) {
     ++active;
     if (Renderer* r = c->GetComponent<Renderer>(); r && r->enabled()) ++drawn;
   }
-  return {{"Name", go->name}, {"Kind", kind}, {"Children", t->childCount()}, {"ActiveChildren", active}, {"DrawnChildren", drawn}};
+  return {{"Name", go->name},
+          {"Kind", kind},
+          {"Children", t->childCount()},
+          {"ActiveChildren", active},
+          {"DrawnChildren", drawn}};
 }
 
 // A pantograph's head against the contact wire over it.
@@ -902,9 +930,11 @@ json SceneryState(World& world) {
     groups.push_back(g);
   }
   json animated = json::array();
-  for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>()) animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
+  for (Muehlenrad* m : world.FindObjectsOfType<Muehlenrad>())
+    animated.push_back({{"Name", m->gameObject()->name}, {"zrot", m->zrot}});
   for (FlameFlicker* f : world.FindObjectsOfType<FlameFlicker>())
-    animated.push_back({{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
+    animated.push_back(
+        {{"Name", f->gameObject()->name}, {"intensity", f->light ? json(f->light->intensity) : json(nullptr)}});
   // The level's scenery cells and merged props, counted rather than listed: there are hundreds.
   int combined = 0, combinedPieces = 0, combinedDrawn = 0;
   for (CombineMesh* c : world.FindObjectsOfType<CombineMesh>(true)) {
@@ -914,7 +944,9 @@ json SceneryState(World& world) {
     combinedDrawn += r && r->enabled() && c->gameObject()->activeInHierarchy();
   }
   const std::vector<MeshMerger*> mergers = world.FindObjectsOfType<MeshMerger>(true);
-  const json merged = {{"CombineMesh", combined}, {"MergedPieces", combinedPieces}, {"Drawn", combinedDrawn},
+  const json merged = {{"CombineMesh", combined},
+                       {"MergedPieces", combinedPieces},
+                       {"Drawn", combinedDrawn},
                        {"MeshMerger", mergers.size()}};
   json pantographs = json::array();
   for (PantographLift* p : world.FindObjectsOfType<PantographLift>()) pantographs.push_back(PantographState(*p));
@@ -930,9 +962,10 @@ void InstallScenery() {
   RegisterLevelFeature({"fences", [](const json& v, const LevelData& l) { return Checked([&] { CheckFences(v, l); }); },
                         BuildFences, kAfterLineside});
   RegisterLevelFeature({"overheadWires",
-                        [](const json& v, const LevelData& l) { return Checked([&] { CheckWires(v, l); }); }, BuildWires,
-                        kAfterLineside});
-  RegisterLevelFeature({"propGroups", [](const json& v, const LevelData& l) { return Checked([&] { CheckProps(v, l); }); },
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckWires(v, l); }); },
+                        BuildWires, kAfterLineside});
+  RegisterLevelFeature({"propGroups",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckProps(v, l); }); },
                         BuildProps, kAfterLineside});
   RegisterLevelFeature({"trackCull",
                         [](const json& v, const LevelData& l) { return Checked([&] { CheckTrackCull(v, l); }); },

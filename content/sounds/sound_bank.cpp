@@ -84,8 +84,8 @@ Buffer LoopNoise(int n, uint32_t seed, Filter filter) {
   Buffer out(raw.begin(), raw.begin() + n);
   for (int i = 0; i < fade; ++i) {
     const double w = 0.5 * kPi * i / fade;
-    out[static_cast<size_t>(i)] = static_cast<float>(raw[static_cast<size_t>(i)] * std::sin(w) +
-                                                     raw[static_cast<size_t>(i + n)] * std::cos(w));
+    out[static_cast<size_t>(i)] =
+        static_cast<float>(raw[static_cast<size_t>(i)] * std::sin(w) + raw[static_cast<size_t>(i + n)] * std::cos(w));
   }
   return out;
 }
@@ -181,14 +181,15 @@ Buffer SteamWhistle(int n) {
   BandPass breath(1400.0, 1.5);
   Noise noise(11);
   return Render(n, [&](double t, int) {
-    return Hold(t, length, 0.09, 0.3) * (WhistleChord(t, 440, 554.4, 659.3, 880) + kWhistleBreath * breath.Process(noise.Next()));
+    return Hold(t, length, 0.09, 0.3) *
+           (WhistleChord(t, 440, 554.4, 659.3, 880) + kWhistleBreath * breath.Process(noise.Next()));
   });
 }
 
 Buffer Bell(int n) {
   // A bell's partials are not harmonics of its note; the high ones die first.
-  static constexpr std::array<std::array<double, 3>, 6> partials = {{
-      {1.0, 1.0, 1.1}, {2.0, 0.6, 0.8}, {2.42, 0.45, 0.6}, {3.0, 0.3, 0.45}, {4.53, 0.2, 0.3}, {5.9, 0.12, 0.2}}};
+  static constexpr std::array<std::array<double, 3>, 6> partials = {
+      {{1.0, 1.0, 1.1}, {2.0, 0.6, 0.8}, {2.42, 0.45, 0.6}, {3.0, 0.3, 0.45}, {4.53, 0.2, 0.3}, {5.9, 0.12, 0.2}}};
   return Render(n, [](double t, int) {
     double v = 0.0;
     for (const auto& p : partials) v += p[1] * std::sin(2 * kPi * 620.0 * p[0] * t) * Strike(t, p[2]);
@@ -207,14 +208,16 @@ double Clank(double t, Noise& noise, BandPass& ring, double scale) {
 Buffer CouplingClank(int n) {
   Noise noise(21);
   BandPass ring(2500.0, 2.0);
-  return Render(n, [&](double t, int) { return Clank(t - 0.01, noise, ring, 1.0) + Clank(t - 0.16, noise, ring, 0.45); });
+  return Render(n,
+                [&](double t, int) { return Clank(t - 0.01, noise, ring, 1.0) + Clank(t - 0.16, noise, ring, 0.45); });
 }
 
 Buffer ChangeTrack(int n) {
   Noise noise(31);
   BandPass thud(700.0, 1.2), click(2600.0, 3.0);
   return Render(n, [&](double t, int) {
-    const double blade = std::sin(2 * kPi * 70 * t) * Strike(t - 0.03, 0.08) + 1.5 * thud.Process(noise.Next()) * Strike(t - 0.03, 0.04);
+    const double blade =
+        std::sin(2 * kPi * 70 * t) * Strike(t - 0.03, 0.08) + 1.5 * thud.Process(noise.Next()) * Strike(t - 0.03, 0.04);
     const double lock = 1.2 * click.Process(noise.Next()) * Strike(t - 0.34, 0.015);
     return blade + lock;
   });
@@ -256,7 +259,8 @@ Buffer MenuWhistle(int n) {
   return Render(n, [&](double t, int) {
     const double trill = std::sin(2 * kPi * 28 * t);
     phase += 2 * kPi * (2700.0 + 140.0 * trill) / kFs;
-    return Hold(t - 0.02, length - 0.1, 0.03, 0.12) * (0.75 + 0.25 * trill) * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+    return Hold(t - 0.02, length - 0.1, 0.03, 0.12) * (0.75 + 0.25 * trill) *
+           (std::sin(phase) + 0.2 * std::sin(2 * phase));
   });
 }
 
@@ -287,7 +291,8 @@ Buffer SteamWhistleLoop(int n) {
   BandPass breathFilter(1400.0, 1.5);
   const Buffer breath = LoopNoise(n, 13, [&](float x) { return breathFilter.Process(x); });
   return Render(n, [&](double t, int i) {
-    return WhistleChord(t, LoopFrequency(440, T), LoopFrequency(554.4, T), LoopFrequency(659.3, T), LoopFrequency(880, T)) +
+    return WhistleChord(t, LoopFrequency(440, T), LoopFrequency(554.4, T), LoopFrequency(659.3, T),
+                        LoopFrequency(880, T)) +
            kWhistleBreath * breath[static_cast<size_t>(i)];
   });
 }
@@ -332,9 +337,11 @@ Buffer Electric(int n, int band) {
   BandPass airFilter(900.0 + 300.0 * band, 0.7);
   const Buffer air = LoopNoise(n, 70 + band, [&](float x) { return airFilter.Process(x); });
   return Render(n, [&](double t, int i) {
-    double v = 0.5 * std::sin(2 * kPi * 100 * t) + 0.25 * std::sin(2 * kPi * 200 * t) + 0.1 * std::sin(2 * kPi * 300 * t);
+    double v =
+        0.5 * std::sin(2 * kPi * 100 * t) + 0.25 * std::sin(2 * kPi * 200 * t) + 0.1 * std::sin(2 * kPi * 300 * t);
     if (band > 0)
-      v += std::sin(2 * kPi * motor * t) + 0.35 * std::sin(2 * kPi * 2 * motor * t) + 0.15 * std::sin(2 * kPi * 3 * motor * t);
+      v += std::sin(2 * kPi * motor * t) + 0.35 * std::sin(2 * kPi * 2 * motor * t) +
+           0.15 * std::sin(2 * kPi * 3 * motor * t);
     return v + (0.3 + 0.25 * band) * air[static_cast<size_t>(i)];
   });
 }
@@ -398,7 +405,8 @@ Buffer RailJoint(int n) {
 
 // Wheel flanges grinding along the rail's edge in a tight curve: high, thin and wandering.
 Buffer FlangeSqueal(int n) {
-  const double T = TimeOf(n), tone = LoopFrequency(3700.0, T), wander = LoopFrequency(1.5, T), flutter = LoopFrequency(7.0, T);
+  const double T = TimeOf(n), tone = LoopFrequency(3700.0, T), wander = LoopFrequency(1.5, T),
+               flutter = LoopFrequency(7.0, T);
   BandPass grindFilter(4500.0, 1.2);
   const Buffer grind = LoopNoise(n, 103, [&](float x) { return grindFilter.Process(x); });
   return Render(n, [&](double t, int i) {
@@ -431,8 +439,8 @@ Buffer InverterWhine(int n) {
   BandPass hissFilter(2000.0, 2.0);
   const Buffer hiss = LoopNoise(n, 105, [&](float x) { return hissFilter.Process(x); });
   return Render(n, [&](double t, int i) {
-    return std::sin(2 * kPi * motor * t) + 0.6 * std::sin(2 * kPi * fifth * t) + 0.3 * std::sin(2 * kPi * 2 * motor * t) +
-           0.5 * hiss[static_cast<size_t>(i)];
+    return std::sin(2 * kPi * motor * t) + 0.6 * std::sin(2 * kPi * fifth * t) +
+           0.3 * std::sin(2 * kPi * 2 * motor * t) + 0.5 * hiss[static_cast<size_t>(i)];
   });
 }
 
@@ -482,8 +490,15 @@ Buffer Country(int n) {
   LowPass windFilter(500.0);
   const Buffer wind = LoopNoise(n, 130, [&](float x) { return windFilter.Process(x); });
   // A blackbird now and then, and a sparrow's run of chirps.
-  static constexpr std::array<std::array<double, 2>, 9> calls = {
-      {{0.7, 2900}, {0.85, 3300}, {1.0, 3100}, {3.2, 4200}, {3.35, 4400}, {5.1, 2500}, {5.3, 2800}, {6.6, 3900}, {6.72, 4100}}};
+  static constexpr std::array<std::array<double, 2>, 9> calls = {{{0.7, 2900},
+                                                                  {0.85, 3300},
+                                                                  {1.0, 3100},
+                                                                  {3.2, 4200},
+                                                                  {3.35, 4400},
+                                                                  {5.1, 2500},
+                                                                  {5.3, 2800},
+                                                                  {6.6, 3900},
+                                                                  {6.72, 4100}}};
   return Render(n, [&](double t, int i) {
     double birds = 0.0;
     for (const auto& c : calls) birds += Chirp(t, c[0], c[1]);
@@ -562,9 +577,13 @@ struct Entry {
 };
 
 template <int Band>
-Buffer ElectricBand(int n) { return Electric(n, Band); }
+Buffer ElectricBand(int n) {
+  return Electric(n, Band);
+}
 template <int Band, int Cylinders>
-Buffer SteamBand(int n) { return Steam(n, Band, Cylinders); }
+Buffer SteamBand(int n) {
+  return Steam(n, Band, Cylinders);
+}
 Buffer SteamChuff(int n) { return Beats(n, 4, 0.25, 120); }
 
 // A steam band's clip is one turn of the wheels at the band's own rate (the engine's sound
@@ -628,8 +647,8 @@ const std::array<SoundInfo, std::size(kEntries)>& Infos() {
   return infos;
 }
 
-constexpr const char* kBandNames[] = {"IdleSound", "SlowSound", "MediumSound", "FastSound", "VeryFastSound",
-                                      "SuperFastSound"};
+constexpr const char* kBandNames[] = {"IdleSound", "SlowSound",     "MediumSound",
+                                      "FastSound", "VeryFastSound", "SuperFastSound"};
 
 }  // namespace
 
@@ -658,12 +677,16 @@ std::shared_ptr<AudioClip> SoundBank::Get(std::string_view name) {
 
 std::shared_ptr<AudioClip> SoundBank::Engine(Traction traction, EngineBand band, int cylinders) {
   switch (traction) {
-    case Traction::Diesel: return Get("DieselPrimeMover");
-    case Traction::Electric: return Get(std::string("Electric.") + kBandNames[static_cast<int>(band)]);
-    case Traction::Steam: break;
+    case Traction::Diesel:
+      return Get("DieselPrimeMover");
+    case Traction::Electric:
+      return Get(std::string("Electric.") + kBandNames[static_cast<int>(band)]);
+    case Traction::Steam:
+      break;
   }
   // Standing, the safety valve sounds the same whatever drives the wheels.
-  const std::string prefix = band == EngineBand::Idle || cylinders <= 2 ? "Steam." : "Steam" + std::to_string(std::min(cylinders, 4)) + ".";
+  const std::string prefix =
+      band == EngineBand::Idle || cylinders <= 2 ? "Steam." : "Steam" + std::to_string(std::min(cylinders, 4)) + ".";
   return Get(prefix + kBandNames[static_cast<int>(band)]);
 }
 

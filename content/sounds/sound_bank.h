@@ -32,10 +32,10 @@ enum class EngineBand { Idle, Slow, Medium, Fast, VeryFast, SuperFast };
 
 // What a clip of the bank is.
 struct SoundInfo {
-  const char* Name;   // the clip's name
-  double Seconds;     // its length
-  bool Loop;          // made to be played looped without a click
-  float Peak = 0.89f; // its loudest sample
+  const char* Name;    // the clip's name
+  double Seconds;      // its length
+  bool Loop;           // made to be played looped without a click
+  float Peak = 0.89f;  // its loudest sample
 };
 
 class SoundBank {

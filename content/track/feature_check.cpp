@@ -75,7 +75,8 @@ const LevelSpline& SplineOf(const json& v, const std::string& path, const LevelD
 const json& Items(const json& v) {
   if (!v.is_array()) Fail("", "expected a list");
   if (v.size() > kMostFeatureItems)
-    Fail("", std::to_string(v.size()) + " items, more than the " + std::to_string(kMostFeatureItems) + " a list may have");
+    Fail("",
+         std::to_string(v.size()) + " items, more than the " + std::to_string(kMostFeatureItems) + " a list may have");
   return v;
 }
 

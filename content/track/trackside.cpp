@@ -103,7 +103,8 @@ void CheckRoads(const json& v, const LevelData& level) {
   if (crossings == level.Features.end() || !crossings->second.is_array()) return;
   for (size_t i = 0; i < crossings->second.size(); ++i) {
     const std::string road = crossings->second[i].value("road", "");
-    if (!names.count(road)) Fail("", "crossings[" + std::to_string(i) + "] names the road \"" + road + "\", which is not here");
+    if (!names.count(road))
+      Fail("", "crossings[" + std::to_string(i) + "] names the road \"" + road + "\", which is not here");
   }
 }
 
@@ -207,7 +208,8 @@ class StaysBesideItsLine : public Component {
     const Frame f = FrameOn(*line, a + (b - a) * share_);
     Vector3 facing{-f.tangent.x, 0, -f.tangent.z};
     if (facing.sqrMagnitude() < 1e-8f) facing = Vector3::forward();
-    transform()->SetPositionAndRotation(f.point + f.right * Offset, Quaternion::LookRotation(facing.normalized(), Vector3::up()));
+    transform()->SetPositionAndRotation(f.point + f.right * Offset,
+                                        Quaternion::LookRotation(facing.normalized(), Vector3::up()));
   }
   int from_ = 0, to_ = 0;  // the points before and after it
   float share_ = 0.0f;     // of the way from the one to the other
@@ -228,9 +230,9 @@ void BuildSignals(World& world, GameObject&, const json& v) {
     Handle<GameObject> second;
     if (s.value("secondTrain", false)) second = OppositeTrainObject(world);
     // Built anywhere, then placed beside its line by the rule that keeps it there.
-    GameObject* signal = BuildSignal(world, s["name"],
-                                     s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
-                                     Vector3::zero(), Vector3::forward(), second);
+    GameObject* signal = BuildSignal(
+        world, s["name"], s.value("kind", "twoLamp") == "multiAspect" ? SignalKind::MultiAspect : SignalKind::TwoLamp,
+        Vector3::zero(), Vector3::forward(), second);
     auto* place = signal->AddComponent<StaysBesideItsLine>();
     place->Line = line;
     place->Offset = side * s.value("offset", 3.2f);
@@ -281,7 +283,8 @@ void BuildCrossings(World& world, GameObject& levelObject, const json& v) {
     }
     GameObject* rear = c.value("trainRear", true) ? RearMarkerFor(world, train) : nullptr;
     // The player's crossing finds the train by its tag when it starts, as the rules say.
-    Handle<GameObject> watched = c.value("train", "player") == "opposite" ? Handle<GameObject>(train) : Handle<GameObject>();
+    Handle<GameObject> watched =
+        c.value("train", "player") == "opposite" ? Handle<GameObject>(train) : Handle<GameObject>();
     GameObject* crossing = BuildCrossing(world, c["name"], f.point, f.tangent, layout, watched, rear);
     DrawOnlyNear(crossing);
     if (RailCrossing* rule = crossing->GetComponent<RailCrossing>())
@@ -307,7 +310,8 @@ constexpr VehicleRow kVehicleRows[] = {
 bool HeldByCrossing(const CarRailCrossingController& v) {
   for (const auto& c : v.allCrossings)
     if (c && c->State &&
-        Vector3::Distance(c->transform()->position(), v.transform()->position()) <= CarRailCrossingController::kStopDistance)
+        Vector3::Distance(c->transform()->position(), v.transform()->position()) <=
+            CarRailCrossingController::kStopDistance)
       return true;
   return false;
 }
@@ -345,7 +349,8 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
     GameObject* layoutObject = world.CreateGameObject(name + " Layout");
     Spline* plan = layoutObject->AddComponent<Spline>();
     int k = 0;
-    for (const json& pt : r["points"]) plan->AddControlPoint("R" + std::to_string(k++), {pt[0].get<float>(), 0, pt[1].get<float>()});
+    for (const json& pt : r["points"])
+      plan->AddControlPoint("R" + std::to_string(k++), {pt[0].get<float>(), 0, pt[1].get<float>()});
     GameObject* roadObject = world.CreateGameObject(name);
     Spline* road = roadObject->AddComponent<Spline>();
     const int n = std::max(2, static_cast<int>(std::ceil(plan->length() / 6.0f)));
@@ -356,7 +361,8 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
     world.Destroy(layoutObject);
     for (const Vector3& c : crossingPoints) {
       float best = Mathf::Infinity;
-      for (float d = 0; d <= road->length(); d += 1.0f) best = std::min(best, Vector3::Distance(road->GetPointAtDistance(d), c));
+      for (float d = 0; d <= road->length(); d += 1.0f)
+        best = std::min(best, Vector3::Distance(road->GetPointAtDistance(d), c));
       if (best > 3.0f) Warn("road " + name + " passes " + std::to_string(best) + " units from its crossing");
     }
     roadObject->AddComponent<MeshFilter>()->mesh = BuildRoadMesh(*road, width, terrain, crossingPoints);
@@ -370,14 +376,17 @@ void BuildRoads(World& world, GameObject& levelObject, const json& v) {
     for (const json& c : r["vehicles"]) {
       const VehicleRow& row = RowOf(c["kind"]);
       Color colour = row.color;
-      if (c.contains("color")) colour = {c["color"][0].get<float>(), c["color"][1].get<float>(), c["color"][2].get<float>(), 1};
+      if (c.contains("color"))
+        colour = {c["color"][0].get<float>(), c["color"][1].get<float>(), c["color"][2].get<float>(), 1};
       const VehicleLook look = MakeVehicleLook(row.kind, colour);
-      GameObject* vehicle = world.CreateGameObject(name + " " + row.name + " " + std::to_string(++index), roadObject->transform());
+      GameObject* vehicle =
+          world.CreateGameObject(name + " " + row.name + " " + std::to_string(++index), roadObject->transform());
       vehicle->SetTag("RoadVehicle");
       auto* walker = vehicle->AddComponent<SplineFollower>();
       walker->SetSpline(road);
       walker->SetPosition(road->NormalizeDistance(c.value("at", 0.0f)));
-      walker->SetDirection(c.value("direction", "forward") == "backward" ? SplineDirection::Backward : SplineDirection::Forward);
+      walker->SetDirection(c.value("direction", "forward") == "backward" ? SplineDirection::Backward
+                                                                         : SplineDirection::Forward);
       walker->SetSpeed(c.value("speed", 8.0f));
       auto* crossing = vehicle->AddComponent<CarRailCrossingController>();
       crossing->allCrossings = watched;
@@ -460,11 +469,14 @@ json CrossingsState(World& world) {
   json list = json::array();
   for (RailCrossing* c : crossings) {
     json lamps = json::array();
-    for (const Handle<Light>* l : {&c->RailLight1, &c->RailLight2}) lamps.push_back(*l ? json((*l)->enabled()) : json(nullptr));
+    for (const Handle<Light>* l : {&c->RailLight1, &c->RailLight2})
+      lamps.push_back(*l ? json((*l)->enabled()) : json(nullptr));
     json arm = nullptr;
     if (c->Arm)
       if (Animation* a = c->Arm->GetComponent<Animation>())
-        arm = a->IsPlaying("RailCrossingDown") ? "RailCrossingDown" : a->IsPlaying("RailCrossingUp") ? "RailCrossingUp" : "";
+        arm = a->IsPlaying("RailCrossingDown") ? "RailCrossingDown"
+              : a->IsPlaying("RailCrossingUp") ? "RailCrossingUp"
+                                               : "";
     list.push_back({{"Name", c->gameObject()->name},
                     {"State", c->State},
                     {"Distance", c->Distance},
@@ -539,7 +551,8 @@ constexpr float kOppositeSetOffSpeed = 10.0f;
 void InstallTrackside() {
   // After the trains (order 0): signals and crossings watch them.
   constexpr int kAfterTrains = 5;
-  RegisterLevelFeature({"signals", [](const json& v, const LevelData& l) { return Checked([&] { CheckSignals(v, l); }); },
+  RegisterLevelFeature({"signals",
+                        [](const json& v, const LevelData& l) { return Checked([&] { CheckSignals(v, l); }); },
                         BuildSignals, kAfterTrains});
   RegisterLevelFeature({"crossings",
                         [](const json& v, const LevelData& l) { return Checked([&] { CheckCrossings(v, l); }); },

@@ -154,8 +154,8 @@ std::shared_ptr<Material> GlowPaint(Color c, const char* name) {
   return m;
 }
 
-CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
-                           const Quaternion& turn) {
+CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size,
+                           const std::shared_ptr<Material>& m, const Quaternion& turn) {
   return {mesh, 0, Matrix4x4::TRS(at, turn, size), m};
 }
 
@@ -267,7 +267,8 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
   const float half = layout.RoadWidth * 0.5f;
 
   // The road's deck across the rails, level with their tops.
-  std::vector<CombineInstance> fixed = {SizedPiece(k.box, {0, kRailTop * 0.5f, 0}, {4.6f, kRailTop + 0.02f, layout.RoadWidth}, k.deck)};
+  std::vector<CombineInstance> fixed = {
+      SizedPiece(k.box, {0, kRailTop * 0.5f, 0}, {4.6f, kRailTop + 0.02f, layout.RoadWidth}, k.deck)};
   GameObject* arm = world.CreateGameObject("Arm", root->transform());
   std::vector<GameObject*> lampPosts;
   int booms = 0;
@@ -280,8 +281,9 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
     fixed.push_back(SizedPiece(k.pole, {x + side * 0.5f, 1.5f, z - 0.4f}, {0.12f, 3.0f, 0.12f}, k.post));
     // The red and white cross of the warning sign.
     for (float tilt : {45.0f, -45.0f})
-      fixed.push_back(SizedPiece(k.box, {x + side * 0.5f, 3.25f, z - 0.32f}, {1.3f, 0.16f, 0.04f}, tilt > 0 ? k.boomRed : k.boomWhite,
-                            Quaternion::LookRotation({side, 0, 0}, Vector3::up()) * Quaternion::Euler(0, 0, tilt)));
+      fixed.push_back(SizedPiece(
+          k.box, {x + side * 0.5f, 3.25f, z - 0.32f}, {1.3f, 0.16f, 0.04f}, tilt > 0 ? k.boomRed : k.boomWhite,
+          Quaternion::LookRotation({side, 0, 0}, Vector3::up()) * Quaternion::Euler(0, 0, tilt)));
     GameObject* boom = world.CreateGameObject("Boom" + std::to_string(booms++), arm->transform());
     boom->transform()->SetLocalPosition({x, kBoomHeight, z});
     std::vector<CombineInstance> stripes;
@@ -289,7 +291,7 @@ GameObject* BuildCrossing(World& world, const std::string& name, Vector3 point, 
     const int bands = 7;
     for (int b = 0; b < bands; ++b)
       stripes.push_back(SizedPiece(k.box, {0, 0, length * (b + 0.5f) / bands}, {0.12f, 0.16f, length / bands},
-                              b % 2 ? k.boomRed : k.boomWhite));
+                                   b % 2 ? k.boomRed : k.boomWhite));
     Merged(world, "Boom", boom->transform(), stripes);
     // Upright until the barrier is lowered.
     boom->transform()->SetLocalRotation(Quaternion::Euler(-85.0f, 0, 0));
@@ -370,10 +372,10 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
   };
   // Row per kind: overall size, where the cabin starts and the bonnet ends, wheel size.
   static constexpr Shape kShapes[] = {
-      {4.2f, 1.8f, 1.45f, 0.35f, 0.3f, 0.32f},   // car
-      {5.0f, 2.0f, 2.2f, 0.15f, 0.2f, 0.36f},    // van
-      {11.0f, 2.5f, 3.1f, 0.0f, 0.0f, 0.5f},     // bus
-      {9.0f, 2.5f, 3.3f, 0.0f, 0.0f, 0.52f},     // lorry
+      {4.2f, 1.8f, 1.45f, 0.35f, 0.3f, 0.32f},  // car
+      {5.0f, 2.0f, 2.2f, 0.15f, 0.2f, 0.36f},   // van
+      {11.0f, 2.5f, 3.1f, 0.0f, 0.0f, 0.5f},    // bus
+      {9.0f, 2.5f, 3.3f, 0.0f, 0.0f, 0.52f},    // lorry
   };
   const Shape& s = kShapes[static_cast<int>(kind)];
   VehicleLook look;
@@ -381,12 +383,14 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
   const float L = s.length, W = s.width, H = s.height, r = s.wheelRadius;
   const float front = L * 0.5f, rear = -L * 0.5f;
   std::vector<CombineInstance> p;
-  auto box = [&](Vector3 at, Vector3 size, const std::shared_ptr<Material>& m) { p.push_back(SizedPiece(k.box, at, size, m)); };
+  auto box = [&](Vector3 at, Vector3 size, const std::shared_ptr<Material>& m) {
+    p.push_back(SizedPiece(k.box, at, size, m));
+  };
   switch (kind) {
     case VehicleKind::Car:
-      box({0, r + 0.3f, 0}, {W, 0.6f, L}, paint);                                  // lower body
-      box({0, r + 0.85f, -0.2f}, {W * 0.9f, 0.55f, L * 0.5f}, paint);              // cabin
-      box({0, r + 0.85f, -0.2f}, {W * 0.92f, 0.42f, L * 0.46f}, k.glass);          // windows
+      box({0, r + 0.3f, 0}, {W, 0.6f, L}, paint);                          // lower body
+      box({0, r + 0.85f, -0.2f}, {W * 0.9f, 0.55f, L * 0.5f}, paint);      // cabin
+      box({0, r + 0.85f, -0.2f}, {W * 0.92f, 0.42f, L * 0.46f}, k.glass);  // windows
       break;
     case VehicleKind::Van:
       box({0, r + 0.35f, 0}, {W, 0.7f, L}, paint);
@@ -395,15 +399,15 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
       break;
     case VehicleKind::Bus:
       box({0, r + (H - r) * 0.5f, 0}, {W, H - r, L}, paint);
-      box({0, H - 0.9f, 0}, {W * 1.01f, 0.75f, L * 0.92f}, k.glass);               // window band
-      box({0, H - 0.05f, 0}, {W * 0.96f, 0.1f, L * 0.96f}, dark);                  // roof
-      box({0, H - 0.9f, front - 0.02f}, {W * 0.85f, 0.9f, 0.06f}, k.glass);        // windscreen
+      box({0, H - 0.9f, 0}, {W * 1.01f, 0.75f, L * 0.92f}, k.glass);         // window band
+      box({0, H - 0.05f, 0}, {W * 0.96f, 0.1f, L * 0.96f}, dark);            // roof
+      box({0, H - 0.9f, front - 0.02f}, {W * 0.85f, 0.9f, 0.06f}, k.glass);  // windscreen
       break;
     case VehicleKind::Lorry:
-      box({0, r + 1.0f, front - 1.1f}, {W, 2.0f, 2.2f}, paint);                    // cab
-      box({0, r + 1.45f, front - 0.02f}, {W * 0.85f, 0.7f, 0.06f}, k.glass);       // windscreen
-      box({0, r + 0.25f, -0.8f}, {W * 0.8f, 0.3f, L - 2.2f}, k.tyre);              // chassis
-      box({0, r + 1.5f, -1.4f}, {W, 2.4f, L - 3.0f}, dark);                        // load box
+      box({0, r + 1.0f, front - 1.1f}, {W, 2.0f, 2.2f}, paint);               // cab
+      box({0, r + 1.45f, front - 0.02f}, {W * 0.85f, 0.7f, 0.06f}, k.glass);  // windscreen
+      box({0, r + 0.25f, -0.8f}, {W * 0.8f, 0.3f, L - 2.2f}, k.tyre);         // chassis
+      box({0, r + 1.5f, -1.4f}, {W, 2.4f, L - 3.0f}, dark);                   // load box
       break;
   }
   box({0, r + 0.1f, front}, {W * 0.95f, 0.18f, 0.12f}, k.chrome);
@@ -414,7 +418,7 @@ VehicleLook MakeVehicleLook(VehicleKind kind, Color body) {
     const float axleFront = front - std::max(0.8f, L * 0.18f), axleRear = rear + std::max(0.8f, L * 0.2f);
     for (float z : {axleFront, axleRear})
       p.push_back(SizedPiece(k.wheel, {side * (W * 0.5f - 0.12f), r, z}, {r * 2, 0.28f, r * 2}, k.tyre,
-                        Quaternion::Euler(0, 0, 90)));
+                             Quaternion::Euler(0, 0, 90)));
   }
   (void)s.cabin;
   (void)s.bonnet;

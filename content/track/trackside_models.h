@@ -29,8 +29,8 @@ namespace fp::content {
 // An unlit material that reads as a light of its own (lamps, flames).
 std::shared_ptr<Material> GlowPaint(Color c, const char* name);
 // A mesh placed by position, size and turn, for merging.
-CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size, const std::shared_ptr<Material>& m,
-                           const Quaternion& turn = Quaternion::identity());
+CombineInstance SizedPiece(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 size,
+                           const std::shared_ptr<Material>& m, const Quaternion& turn = Quaternion::identity());
 
 // Keeps the lens and glow renderers of a lamp drawn exactly while the Light on its object is
 // enabled (the unlit lens and its glow are what read at a distance and at night).
@@ -62,9 +62,9 @@ GameObject* BuildSignal(World& world, const std::string& name, SignalKind kind, 
 
 // How a crossing is laid out on its track.
 struct CrossingLayout {
-  float RoadWidth = 6.5f;         // across the road
+  float RoadWidth = 6.5f;           // across the road
   std::vector<float> BarrierSides;  // +1: right of the track (along its tangent), -1: left
-  double Distance = 50.0;         // the warning distance
+  double Distance = 50.0;           // the warning distance
 };
 
 // Builds a level crossing at a point of the track: `right` points across the track, `along`

@@ -114,16 +114,16 @@ class Kit {
 // Cab frames: where each kind of engine keeps its driver, in the engine's own space.
 
 struct CabFrame {
-  bool steam = false;   // a footplate behind a boiler
-  bool open = false;    // no cab at all: walls, roof and spectacle plate are not there
-  float front = 0.0f;   // windscreen (or spectacle plate) z
-  float back = 0.0f;    // back wall z
-  float floor = 1.3f;   // floor height
-  float roof = 4.0f;    // ceiling height
-  float sill = 2.6f;    // bottom of the windows
-  float top = 3.5f;     // top of the windows
-  float width = 2.8f;   // inside width
-  Vector3 eye{};        // the driver's eye
+  bool steam = false;  // a footplate behind a boiler
+  bool open = false;   // no cab at all: walls, roof and spectacle plate are not there
+  float front = 0.0f;  // windscreen (or spectacle plate) z
+  float back = 0.0f;   // back wall z
+  float floor = 1.3f;  // floor height
+  float roof = 4.0f;   // ceiling height
+  float sill = 2.6f;   // bottom of the windows
+  float top = 3.5f;    // top of the windows
+  float width = 2.8f;  // inside width
+  Vector3 eye{};       // the driver's eye
   // Steam only: the boiler's centre height and radius.
   float boilerY = 0.0f, boilerRadius = 0.0f;
 };
@@ -178,7 +178,8 @@ CabFrame FrameFor(const RosterRow& row) {
       break;
     }
     case EngineStyle::BoxCab: {
-      const bool pantograph = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].pantograph;
+      const bool pantograph =
+          kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].pantograph;
       const float roof = pantograph ? height - 1.3f : height - 0.2f;
       f.floor = 1.3f;
       f.front = front - 0.5f;
@@ -192,7 +193,8 @@ CabFrame FrameFor(const RosterRow& row) {
       float nose = 0.4f;
       if (style == EngineStyle::HighSpeed) nose = std::clamp(length * 0.3f, 4.0f, 10.0f);
       if (style == EngineStyle::MultipleUnit) nose = 2.4f;
-      const bool pantograph = kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].pantograph;
+      const bool pantograph =
+          kEngineLooks[static_cast<size_t>(std::clamp(row.Index, 0, train::kRosterSize - 1))].pantograph;
       f.floor = style == EngineStyle::Subway ? 1.0f : 1.15f;
       f.front = front - nose - 0.1f;
       f.back = f.front - 2.4f;
@@ -225,10 +227,10 @@ struct DialPlace {
 // The needle's sweep, from a standstill to the end of the scale.
 constexpr float kDialStart = -135.0f, kDialSweep = 270.0f;
 
-
 DialPlace SpeedDialOf(const CabFrame& f, CabKind kind) {
   // A steam engine's speed indicator sits on the backhead, on the driver's side of the gauges.
-  if (kind == CabKind::Steam) return {{-f.boilerRadius * 0.47f, f.boilerY + f.boilerRadius * 0.1f, f.front - 0.26f}, {-90, 0, 0}, 0.12f};
+  if (kind == CabKind::Steam)
+    return {{-f.boilerRadius * 0.47f, f.boilerY + f.boilerRadius * 0.1f, f.front - 0.26f}, {-90, 0, 0}, 0.12f};
   return {OnPanel(f, 0.0f, 0.0f, 0.04f), {kPanelTilt, 0, 0}, kind == CabKind::Subway ? 0.12f : 0.14f};
 }
 
@@ -240,8 +242,8 @@ void SpeedDial(Kit& kit, const DialPlace& dial, Color rim) {
   for (int k = 0; k <= 8; ++k) {
     const float degrees = kDialStart + kDialSweep * static_cast<float>(k) / 8.0f;
     const float a = degrees * Mathf::Deg2Rad, r = dial.radius * 0.82f;
-    kit.Turned(dial.centre + face * Vector3{std::sin(a) * r, 0.012f, std::cos(a) * r}, {0.012f, 0.01f, dial.radius * 0.25f},
-               kDark, face * Quaternion::Euler(0, degrees, 0));
+    kit.Turned(dial.centre + face * Vector3{std::sin(a) * r, 0.012f, std::cos(a) * r},
+               {0.012f, 0.01f, dial.radius * 0.25f}, kDark, face * Quaternion::Euler(0, degrees, 0));
   }
 }
 
@@ -304,7 +306,8 @@ void SteamCabWalls(Kit& kit, const CabFrame& f, Color walls) {
 
 void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler, float engineFront) {
   const float w = f.width, half = w * 0.5f, r = f.boilerRadius;
-  const Color walls = Darker(paint.accent.r + paint.accent.g + paint.accent.b > 0.3f ? paint.accent : paint.body, 0.55f);
+  const Color walls =
+      Darker(paint.accent.r + paint.accent.g + paint.accent.b > 0.3f ? paint.accent : paint.body, 0.55f);
   kit.Span(f.back, f.front, f.floor - 0.05f, f.floor + 0.02f, w, kWoodFloor);
   const float plateZ = f.front;
   if (f.open) {
@@ -312,12 +315,12 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (half - 0.04f);
       kit.Span(f.back + 0.2f, f.front, f.floor + 0.95f, f.floor + 1.0f, 0.05f, kBrass, x);
-      for (float z : {f.back + 0.2f, f.front - 0.05f}) kit.Span(z, z + 0.05f, f.floor, f.floor + 0.95f, 0.05f, kBrass, x);
+      for (float z : {f.back + 0.2f, f.front - 0.05f})
+        kit.Span(z, z + 0.05f, f.floor, f.floor + 0.95f, 0.05f, kBrass, x);
     }
   } else {
     SteamCabWalls(kit, f, walls);
   }
-
 
   // Backhead: the boiler's end, the firebox below it, the firehole door with the fire behind.
   kit.Drum({0, f.boilerY, plateZ - 0.12f}, r * 1.05f, 0.2f, kIron, {90, 0, 0});
@@ -336,7 +339,8 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     kit.Box(at - Vector3{0, 0, 0.05f} + Vector3{0.03f, 0.03f, 0}, {0.015f, 0.09f, 0.01f}, kDark, {0, 0, -40});
   }
   for (float x : {-0.5f, 0.5f}) {
-    kit.Span(plateZ - 0.26f, plateZ - 0.2f, f.boilerY - 0.3f, f.boilerY + 0.25f, 0.06f, Rgb(0.55f, 0.65f, 0.7f), x * r * 1.4f);
+    kit.Span(plateZ - 0.26f, plateZ - 0.2f, f.boilerY - 0.3f, f.boilerY + 0.25f, 0.06f, Rgb(0.55f, 0.65f, 0.7f),
+             x * r * 1.4f);
     kit.Box({x * r * 1.4f, f.boilerY + 0.28f, plateZ - 0.23f}, {0.1f, 0.05f, 0.1f}, kBrass);
   }
   if (!f.open) kit.Drum({-half + 0.45f, f.sill + 0.15f, plateZ - 0.12f}, 0.09f, 0.05f, kDial, {90, 0, 0});
@@ -361,7 +365,8 @@ void SteamCab(Kit& kit, const CabFrame& f, const Livery& paint, bool withBoiler,
     // The body makes way in this view: the boiler, smokebox and chimney seen through the spectacles.
     const float boilerFront = engineFront - 0.5f;
     kit.Box({0, f.boilerY, (plateZ + boilerFront) * 0.5f}, {r * 1.8f, r * 1.8f, boilerFront - plateZ}, paint.body);
-    kit.Box({0, f.boilerY + r * 0.9f, (plateZ + boilerFront) * 0.5f}, {r * 1.2f, r * 0.3f, boilerFront - plateZ}, paint.body);
+    kit.Box({0, f.boilerY + r * 0.9f, (plateZ + boilerFront) * 0.5f}, {r * 1.2f, r * 0.3f, boilerFront - plateZ},
+            paint.body);
     kit.Drum({0, f.boilerY + r + 0.35f, boilerFront - 0.7f}, 0.28f, 0.8f, kDark, {0, 0, 0});
     kit.Drum({0, f.boilerY + r + 0.15f, (plateZ + boilerFront) * 0.5f}, 0.35f, 0.5f, paint.body, {0, 0, 0});
     for (float side : {-1.0f, 1.0f})
@@ -388,7 +393,8 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
   // The brake pipe and cylinder gauges, standing at their running pressures.
   for (auto [x, degrees] : {std::pair{-0.28f, 40.0f}, std::pair{0.22f, -60.0f}}) {
     kit.Drum(OnPanel(f, x, 0.08f, 0.04f), 0.08f, 0.02f, kDial, {kPanelTilt, 0, 0});
-    kit.Turned(OnPanel(f, x + std::sin(degrees * Mathf::Deg2Rad) * 0.03f, 0.08f + std::cos(degrees * Mathf::Deg2Rad) * 0.03f, 0.055f),
+    kit.Turned(OnPanel(f, x + std::sin(degrees * Mathf::Deg2Rad) * 0.03f,
+                       0.08f + std::cos(degrees * Mathf::Deg2Rad) * 0.03f, 0.055f),
                {0.012f, 0.01f, 0.065f}, kDark, Quaternion::Euler(kPanelTilt, 0, 0) * Quaternion::Euler(0, degrees, 0));
   }
   SpeedDial(kit, SpeedDialOf(f, kind), kDark);
@@ -410,7 +416,8 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
     kit.Box(throttle, {0.05f, 0.25f, 0.05f}, kIron, {25, 0, 0});
     kit.Ball(throttle + Vector3{0, 0.13f, 0.06f}, 0.05f, kDark);
     for (int notch = 0; notch < 8; ++notch)
-      kit.Box(throttle + Vector3{0.05f, -0.08f, -0.12f + 0.035f * static_cast<float>(notch)}, {0.03f, 0.02f, 0.012f}, kDark);
+      kit.Box(throttle + Vector3{0.05f, -0.08f, -0.12f + 0.035f * static_cast<float>(notch)}, {0.03f, 0.02f, 0.012f},
+              kDark);
     for (int i = 0; i < 2; ++i)
       kit.Drum({-xd - 0.1f + 0.2f * static_cast<float>(i), f.sill - 0.43f, f.front - 0.4f}, 0.04f, 0.03f,
                i == 0 ? Rgb(0.1f, 0.7f, 0.2f) : kRedHandle, {});
@@ -425,7 +432,8 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
     kit.Span(f.eye.z - 0.25f, f.eye.z - 0.15f, f.floor, f.floor + 0.5f, 0.12f, kIron, x);
   }
   for (float side : {-1.0f, 1.0f})
-    kit.Box({side * w * 0.22f + 0.08f, f.sill + 0.2f, f.front + 0.01f}, {0.02f, 0.38f, 0.02f}, kDark, {0, 0, side * 35.0f});
+    kit.Box({side * w * 0.22f + 0.08f, f.sill + 0.2f, f.front + 0.01f}, {0.02f, 0.38f, 0.02f}, kDark,
+            {0, 0, side * 35.0f});
   // A door in the back wall.
   kit.Span(f.back + 0.08f, f.back + 0.12f, f.floor, f.floor + 1.95f, 0.7f, Darker(paint.body, 0.6f), half * 0.45f);
 
@@ -436,7 +444,8 @@ void Desk(Kit& kit, const CabFrame& f, const Livery& paint, bool withNose, Engin
       kit.Span(f.front, engineFront - 0.4f, f.floor - 0.3f, hoodTop, w * 0.7f, paint.body);
       kit.Span(f.front, engineFront - 0.4f, hoodTop, hoodTop + 0.06f, w * 0.72f, paint.roof);
       for (float side : {-1.0f, 1.0f})
-        kit.Span(f.front, engineFront - 0.2f, f.floor + 0.9f, f.floor + 0.94f, 0.04f, Rgb(0.9f, 0.8f, 0.1f), side * (half + 0.05f));
+        kit.Span(f.front, engineFront - 0.2f, f.floor + 0.9f, f.floor + 0.94f, 0.04f, Rgb(0.9f, 0.8f, 0.1f),
+                 side * (half + 0.05f));
     } else {
       kit.Span(f.front, engineFront - 0.2f, f.floor - 0.2f, f.sill - 0.1f, w, paint.body);
     }
@@ -464,13 +473,15 @@ void SubwayConsole(Kit& kit, const CabFrame& f, const Livery& paint, bool withNo
     kit.Box(OnPanel(f, x, 0.26f, 0.045f), {0.06f, 0.03f, 0.06f}, i == 1 ? kRedHandle : Rgb(0.1f, 0.75f, 0.2f),
             {kPanelTilt, 0, 0});
   }
-  kit.Box(OnPanel(f, 0.25f, 0.05f, 0.04f), {0.16f, 0.02f, 0.12f}, Rgb(0.05f, 0.15f, 0.12f), {kPanelTilt, 0, 0});  // train radio
+  kit.Box(OnPanel(f, 0.25f, 0.05f, 0.04f), {0.16f, 0.02f, 0.12f}, Rgb(0.05f, 0.15f, 0.12f),
+          {kPanelTilt, 0, 0});  // train radio
   kit.Span(f.eye.z - 0.45f, f.eye.z + 0.05f, f.floor + 0.5f, f.floor + 0.62f, 0.5f, kSeat, xd);
   kit.Span(f.eye.z - 0.55f, f.eye.z - 0.45f, f.floor + 0.62f, f.floor + 1.3f, 0.5f, kSeat, xd);
   kit.Span(f.eye.z - 0.25f, f.eye.z - 0.15f, f.floor, f.floor + 0.5f, 0.1f, kIron, xd);
   // The door to the saloon, with its window, and the end door to the track ahead.
   kit.Span(f.back + 0.08f, f.back + 0.12f, f.floor, f.floor + 1.95f, 0.75f, Darker(paint.body, 0.6f), half * 0.3f);
-  kit.Span(f.back + 0.06f, f.back + 0.14f, f.floor + 1.2f, f.floor + 1.75f, 0.45f, Rgb(0.15f, 0.18f, 0.2f), half * 0.3f);
+  kit.Span(f.back + 0.06f, f.back + 0.14f, f.floor + 1.2f, f.floor + 1.75f, 0.45f, Rgb(0.15f, 0.18f, 0.2f),
+           half * 0.3f);
   kit.Span(f.front - 0.1f, f.front - 0.04f, f.floor, f.top, 0.7f, Darker(paint.body, 0.7f), half * 0.45f);
   if (withNose) kit.Span(f.front - 0.02f, f.front + 0.1f, f.floor, f.sill, w + 0.1f, paint.body);
 }
@@ -516,7 +527,8 @@ VehicleModel Coach(ModelLibrary& library, const CoachFrame& c, bool modern, cons
       if (modern) kit.Span(z - 0.33f, z - 0.2f, c.floor + 1.2f, c.floor + 1.35f, seatWidth * 0.4f, kCeiling, x);
       kit.Span(z - 0.1f, z, c.floor, c.floor + 0.4f, seatWidth * 0.8f, kIron, x);
     }
-  for (float z = -half + 1.5f; z < half; z += 3.0f) kit.Span(z - 0.5f, z + 0.5f, c.roof - 0.14f, c.roof - 0.1f, 0.3f, Rgb(1, 1, 0.92f));
+  for (float z = -half + 1.5f; z < half; z += 3.0f)
+    kit.Span(z - 0.5f, z + 0.5f, c.roof - 0.14f, c.roof - 0.1f, 0.3f, Rgb(1, 1, 0.92f));
   return kit.Finish(name);
 }
 
@@ -758,11 +770,16 @@ CabKind CabKindFor(const RosterRow& row) {
 
 const char* CabKindName(CabKind kind) {
   switch (kind) {
-    case CabKind::Steam: return "Steam";
-    case CabKind::Diesel: return "Diesel";
-    case CabKind::Electric: return "Electric";
-    case CabKind::Subway: return "Subway";
-    case CabKind::None: break;
+    case CabKind::Steam:
+      return "Steam";
+    case CabKind::Diesel:
+      return "Diesel";
+    case CabKind::Electric:
+      return "Electric";
+    case CabKind::Subway:
+      return "Subway";
+    case CabKind::None:
+      break;
   }
   return "None";
 }
@@ -855,7 +872,8 @@ void FurnishCabs(World& world, TrainController& train, TrainViews& views) {
       AddDriver(world, *models, train, *train.Engines[static_cast<size_t>(i)], engine);
     auto* show = camera->GetComponent<ShowWithCamera>();
     if (!show) show = camera->AddComponent<ShowWithCamera>();
-    if (row.rule == train::HoodRule::None && static_cast<size_t>(i) < train.Engines.size() && train.Engines[static_cast<size_t>(i)])
+    if (row.rule == train::HoodRule::None && static_cast<size_t>(i) < train.Engines.size() &&
+        train.Engines[static_cast<size_t>(i)])
       for (Renderer* body : train.Engines[static_cast<size_t>(i)]->GetComponentsInChildren<MeshRenderer>(true))
         show->HideWhileOn.emplace_back(body);
     if (!row.cab.empty() && row.cab != train::kMetroFiller) {

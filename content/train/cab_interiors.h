@@ -61,7 +61,7 @@ class SpeedPointer : public Component {
 class ShowWithCamera : public Component {
  public:
   FP_COMPONENT(ShowWithCamera)
-  Handle<GameObject> Interior;              // shown with the camera
+  Handle<GameObject> Interior;                // shown with the camera
   std::vector<Handle<Renderer>> HideWhileOn;  // outside shells that stop drawing meanwhile
   void OnEnable() override;
   void OnDisable() override;

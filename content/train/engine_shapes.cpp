@@ -157,8 +157,8 @@ std::shared_ptr<Mesh> LoftedBody(const std::vector<LoftSection>& sections, int a
 
 namespace {
 
-constexpr float kDot = 1.0f / 7.0f;       // one dot of the alphabet, the line being one unit tall
-constexpr float kAdvance = 6.0f * kDot;   // a letter and the gap after it
+constexpr float kDot = 1.0f / 7.0f;      // one dot of the alphabet, the line being one unit tall
+constexpr float kAdvance = 6.0f * kDot;  // a letter and the gap after it
 
 }  // namespace
 
@@ -177,7 +177,8 @@ std::shared_ptr<Mesh> LetteringMesh(std::string_view text) {
     std::array<std::array<bool, 5>, 7> done{};
     for (int row = 0; row < 7; ++row)
       for (int col = 0; col < 5; ++col) {
-        if (g->rows[static_cast<size_t>(row)][col] != '#' || done[static_cast<size_t>(row)][static_cast<size_t>(col)]) continue;
+        if (g->rows[static_cast<size_t>(row)][col] != '#' || done[static_cast<size_t>(row)][static_cast<size_t>(col)])
+          continue;
         int end = col;
         while (end + 1 < 5 && g->rows[static_cast<size_t>(row)][end + 1] == '#') ++end;
         // A lower row repeats the run when it has exactly these dots, none of them used yet.
@@ -242,7 +243,8 @@ std::string OwnerLettering(const RosterRow& row) {
   // A lone word before the first comma begins a longer name ("Atchison, Topeka and Santa Fe
   // Railway") when what follows is a railway too.
   const size_t next = text.find(", ");
-  if (next != std::string::npos && owner.find(' ') == std::string::npos && owner.size() > 1 && std::islower(static_cast<unsigned char>(owner[1]))) {
+  if (next != std::string::npos && owner.find(' ') == std::string::npos && owner.size() > 1 &&
+      std::islower(static_cast<unsigned char>(owner[1]))) {
     const std::string rest = text.substr(next + 2, text.find(',', next + 2) - next - 2);
     if (rest.ends_with("Railway") || rest.ends_with("Railroad")) owner += " " + rest;
   }
@@ -274,7 +276,8 @@ std::string OwnerLettering(const RosterRow& row) {
         continue;
       }
       if (word == "of") continue;
-      for (size_t i = 0; i < word.size(); i = word.find('-', i) == std::string_view::npos ? word.size() : word.find('-', i) + 1)
+      for (size_t i = 0; i < word.size();
+           i = word.find('-', i) == std::string_view::npos ? word.size() : word.find('-', i) + 1)
         if (std::isupper(static_cast<unsigned char>(word[i]))) initials += word[i];
     }
     owner = initials;

@@ -99,8 +99,7 @@ LevelTrain PlaceTrainInLevel(World& world, GameObject& level) {
   AudioSource* doors = SoundObject(world, "DoorOpenCloseSource", engine, "DoorOpenCloseClip");
   driven.DoorOpenCloseSource = doors;
   driven.DoorOpenCloseClip = doors->clip;
-  BuildTrainControls(world, out.Interface,
-                     {choice, coupling, out.Player.DoubleEngines.get(), trainInfo});
+  BuildTrainControls(world, out.Interface, {choice, coupling, out.Player.DoubleEngines.get(), trainInfo});
   world.EndBatch();
   return out;
 }

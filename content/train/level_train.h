@@ -11,10 +11,10 @@ namespace fp::content {
 
 // Handles to what was placed.
 struct LevelTrain {
-  BuiltTrain Player;             // the player's train
-  BuiltTrain Opposite;           // the opposite train (empty when the level has none)
-  Handle<TrainInfo> Roster;      // the "TrainInfo" object's roster
-  DrivingInterface Interface;    // the driving interface
+  BuiltTrain Player;           // the player's train
+  BuiltTrain Opposite;         // the opposite train (empty when the level has none)
+  Handle<TrainInfo> Roster;    // the "TrainInfo" object's roster
+  DrivingInterface Interface;  // the driving interface
 };
 
 // Where the player's train starts along "MainSpline", in world units.

@@ -53,16 +53,18 @@ void AddPantographs(GameObject& body, const PantographGear& gear) {
     GameObject* root = body.world().CreateGameObject("Pantograph" + std::to_string(i), body.transform());
     root->transform()->SetLocalPosition({0, spot.HingeY, spot.Z});
     // The lower arm is a frame of two bars; the upper arm a single bar back to the head.
-    GameObject* lower = Part(*root, "LowerArm", {Bar({0.3f, 0, l * 0.5f}, {0.07f, 0.07f, l}, gear.Frame),
-                                                  Bar({-0.3f, 0, l * 0.5f}, {0.07f, 0.07f, l}, gear.Frame),
-                                                  Bar({0, 0, l * 0.08f}, {0.67f, 0.06f, 0.06f}, gear.Frame),
-                                                  Bar({0, 0, l * 0.95f}, {0.67f, 0.06f, 0.06f}, gear.Frame)});
+    GameObject* lower = Part(*root, "LowerArm",
+                             {Bar({0.3f, 0, l * 0.5f}, {0.07f, 0.07f, l}, gear.Frame),
+                              Bar({-0.3f, 0, l * 0.5f}, {0.07f, 0.07f, l}, gear.Frame),
+                              Bar({0, 0, l * 0.08f}, {0.67f, 0.06f, 0.06f}, gear.Frame),
+                              Bar({0, 0, l * 0.95f}, {0.67f, 0.06f, 0.06f}, gear.Frame)});
     GameObject* upper = Part(*root, "UpperArm", {Bar({0, 0, l * 0.5f}, {0.06f, 0.06f, l}, gear.Frame)});
-    GameObject* head = Part(*root, "Head", {Bar({0, 0.03f, -0.12f}, {1.5f, 0.05f, 0.08f}, gear.Collector),
-                                            Bar({0, 0.03f, 0.12f}, {1.5f, 0.05f, 0.08f}, gear.Collector),
-                                            Bar({0, -0.04f, 0}, {1.2f, 0.05f, 0.3f}, gear.Frame),
-                                            Bar({0.8f, -0.08f, 0}, {0.2f, 0.05f, 0.08f}, gear.Frame),
-                                            Bar({-0.8f, -0.08f, 0}, {0.2f, 0.05f, 0.08f}, gear.Frame)});
+    GameObject* head = Part(
+        *root, "Head",
+        {Bar({0, 0.03f, -0.12f}, {1.5f, 0.05f, 0.08f}, gear.Collector),
+         Bar({0, 0.03f, 0.12f}, {1.5f, 0.05f, 0.08f}, gear.Collector),
+         Bar({0, -0.04f, 0}, {1.2f, 0.05f, 0.3f}, gear.Frame), Bar({0.8f, -0.08f, 0}, {0.2f, 0.05f, 0.08f}, gear.Frame),
+         Bar({-0.8f, -0.08f, 0}, {0.2f, 0.05f, 0.08f}, gear.Frame)});
     auto* lift = root->AddComponent<PantographLift>();
     lift->WireHeight = spot.WireHeight;
     lift->ArmLength = l;

@@ -25,9 +25,9 @@ struct PantographSpot {
 
 // The pantographs of one model and their paint.
 struct PantographGear {
-  std::vector<PantographSpot> Spots;      // none for engines without
-  std::shared_ptr<Material> Frame;        // the arms
-  std::shared_ptr<Material> Collector;    // the head's contact strips
+  std::vector<PantographSpot> Spots;    // none for engines without
+  std::shared_ptr<Material> Frame;      // the arms
+  std::shared_ptr<Material> Collector;  // the head's contact strips
 };
 
 // The arm length that lets a pantograph hinged at hingeY reach wireHeight with the arms well bent.

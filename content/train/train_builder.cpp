@@ -27,15 +27,24 @@ struct CoachCameraRow {
   const char* camera;
 };
 constexpr std::array<CoachCameraRow, 19> kCoachCameras{{
-    {2, "CameraWagonR160"},         {22, "CameraWagonGreen"},
-    {23, "CameraWagonYellow"},      {29, "CameraWagonBlue"},
-    {31, "CameraWagonMetro"},       {32, "CameraWagonCTA"},
-    {34, "CameraWagonBombardierTalent"}, {35, "CameraWagonICC225"},
-    {36, "CameraWagonAcela"},       {37, "CameraWagonSP4449"},
-    {39, "CameraWagonSantaFe"},     {39, "CameraWagonSantaFe2"},
-    {45, "CameraSmallWagon"},       {46, "CameraWagonBlueStripe"},
-    {48, "CameraWagonShinkansen"},  {49, "CameraWagonPacificSurfliner"},
-    {50, "CameraWagonPacificSurflinerAlt"}, {52, "CameraWagonLightBlueBR"},
+    {2, "CameraWagonR160"},
+    {22, "CameraWagonGreen"},
+    {23, "CameraWagonYellow"},
+    {29, "CameraWagonBlue"},
+    {31, "CameraWagonMetro"},
+    {32, "CameraWagonCTA"},
+    {34, "CameraWagonBombardierTalent"},
+    {35, "CameraWagonICC225"},
+    {36, "CameraWagonAcela"},
+    {37, "CameraWagonSP4449"},
+    {39, "CameraWagonSantaFe"},
+    {39, "CameraWagonSantaFe2"},
+    {45, "CameraSmallWagon"},
+    {46, "CameraWagonBlueStripe"},
+    {48, "CameraWagonShinkansen"},
+    {49, "CameraWagonPacificSurfliner"},
+    {50, "CameraWagonPacificSurflinerAlt"},
+    {52, "CameraWagonLightBlueBR"},
     {53, "CameraWagonIndianRailWagon"},
 }};
 
@@ -262,7 +271,10 @@ class TrainTreeBuilder {
     static const std::shared_ptr<Mesh> box = Primitives::Box(Vector3::one());
     std::vector<CombineInstance> panels;
     for (float side : {-1.0f, 1.0f})
-      panels.push_back({box, 0, Matrix4x4::TRS({side * (size.x - kPanel) * 0.5f, 0, 0}, Quaternion::identity(), {kPanel, size.y, size.z}), nullptr});
+      panels.push_back(
+          {box, 0,
+           Matrix4x4::TRS({side * (size.x - kPanel) * 0.5f, 0, 0}, Quaternion::identity(), {kPanel, size.y, size.z}),
+           nullptr});
     mesh = CombineMeshes(panels).mesh;
     mesh->RecalculateBounds();
     return mesh;
@@ -333,7 +345,8 @@ class TrainTreeBuilder {
       const bool steam = Row(i).Steam;
       // Steam crews look ahead past the boiler from the side of the cab; everybody else sits
       // behind the front windscreen.
-      const Vector3 seat = steam ? Vector3{-0.7f, 3.3f, -e.Rear + 1.4f} : Vector3{-0.5f, std::min(e.Height - 1.0f, 3.3f), e.Front - 1.6f};
+      const Vector3 seat = steam ? Vector3{-0.7f, 3.3f, -e.Rear + 1.4f}
+                                 : Vector3{-0.5f, std::min(e.Height - 1.0f, 3.3f), e.Front - 1.6f};
       if (!view.camera.empty() && made.insert(std::string(view.camera)).second)
         CameraObject(std::string(view.camera), cabCameras->transform(), seat, Vector3::forward());
       if (!view.cab.empty() && made.insert(std::string(view.cab)).second) {

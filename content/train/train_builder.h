@@ -61,12 +61,12 @@ class ChaseCamera : public Behaviour {
   FP_COMPONENT(ChaseCamera)
   // After the followers and the car spacing have moved everything for the frame.
   static constexpr int kExecutionOrder = 200;
-  Handle<GameObject> Target;   // the engine object followed
-  float Behind = 15.0f;        // distance behind the engine along its heading
-  float Above = 6.5f;          // height above it
-  float Aside = 8.0f;          // offset to the right, so the engine is seen from three quarters
-  float LookAhead = 6.0f;      // the point looked at lies this far ahead of the engine
-  float Smoothing = 3.0f;      // how fast the camera closes on its place (per second)
+  Handle<GameObject> Target;  // the engine object followed
+  float Behind = 15.0f;       // distance behind the engine along its heading
+  float Above = 6.5f;         // height above it
+  float Aside = 8.0f;         // offset to the right, so the engine is seen from three quarters
+  float LookAhead = 6.0f;     // the point looked at lies this far ahead of the engine
+  float Smoothing = 3.0f;     // how fast the camera closes on its place (per second)
   // Moves the camera straight to its place (at start and after a jump).
   void Snap();
   void Start() override { Snap(); }
@@ -94,22 +94,22 @@ class AheadOfEngine : public Behaviour {
 
 // What to build.
 struct TrainBuildOptions {
-  std::string Name = "PlayerTrain";            // the engine object's name
-  bool Opposite = false;                       // an opposing train (no views, no second engines)
-  Spline* Track = nullptr;                     // the spline the train starts on
-  float StartDistance = 0.0f;                  // where along it the engine stands
+  std::string Name = "PlayerTrain";                      // the engine object's name
+  bool Opposite = false;                                 // an opposing train (no views, no second engines)
+  Spline* Track = nullptr;                               // the spline the train starts on
+  float StartDistance = 0.0f;                            // where along it the engine stands
   SplineDirection Direction = SplineDirection::Forward;  // which way the train faces
-  const std::vector<RosterRow>* Rows = nullptr;  // the roster (70 rows in index order)
-  Handle<TrainInfo> Roster;                    // the level's roster component
-  std::shared_ptr<ModelLibrary> Models;        // shared by the trains of a scene; made when empty
+  const std::vector<RosterRow>* Rows = nullptr;          // the roster (70 rows in index order)
+  Handle<TrainInfo> Roster;                              // the level's roster component
+  std::shared_ptr<ModelLibrary> Models;                  // shared by the trains of a scene; made when empty
 };
 
 // Handles to what was built.
 struct BuiltTrain {
-  Handle<TrainController> Train;                 // the train's controller
-  Handle<GameObject> Root;                       // the engine object
-  Handle<GameObject> CameraMain;                 // the chase camera (player's train)
-  Handle<DoubleEngineController> DoubleEngines;  // the second engines (player's train)
+  Handle<TrainController> Train;                    // the train's controller
+  Handle<GameObject> Root;                          // the engine object
+  Handle<GameObject> CameraMain;                    // the chase camera (player's train)
+  Handle<DoubleEngineController> DoubleEngines;     // the second engines (player's train)
   std::map<std::string, Handle<GameObject>> Views;  // every camera and cab object by name
 };
 

@@ -69,7 +69,8 @@ const std::array<CarSetLook, train::kCarSetCount> kCarSetLooks{{
     /* 22 WagonGreen */ One(K::Coach, 4, Rgb(0.1f, 0.35f, 0.2f), Rgb(0.85f, 0.8f, 0.6f)),
     /* 23 WagonYellow */ One(K::Coach, 4, Rgb(0.9f, 0.78f, 0.25f), Rgb(0.3f, 0.3f, 0.3f)),
     /* 24 ThomasCoaches */ One(K::ToyCoach, 2, Rgb(0.85f, 0.5f, 0.25f), Rgb(0.6f, 0.2f, 0.1f)),
-    /* 25 KidsCrane */ Mix({K::ToyCrane, K::ToyCoach, K::ToyCrane}, 2, 2, Rgb(0.9f, 0.75f, 0.15f), Rgb(0.2f, 0.3f, 0.8f), false),
+    /* 25 KidsCrane */
+    Mix({K::ToyCrane, K::ToyCoach, K::ToyCrane}, 2, 2, Rgb(0.9f, 0.75f, 0.15f), Rgb(0.2f, 0.3f, 0.8f), false),
     /* 26 RegioPanther */ One(K::HighSpeedCoach, 2, kWhite, Rgb(0.15f, 0.3f, 0.65f)),
     /* 27 X72500 */ One(K::HighSpeedCoach, 1, kSilver, Rgb(0.2f, 0.35f, 0.7f)),
     /* 28 EmptyCars */ One(K::CameraDolly, 1, kBlack, kBlack),
@@ -163,9 +164,22 @@ constexpr std::array<BodyShape, 60> kBodyShapes{{
     {.id = "SD40", .nose = 0.48f, .hood = 0.74f, .tank = 0.28f, .tankBottom = 0.6f},
     {.id = "SD70", .nose = 0.74f, .hood = 0.76f, .tank = 0.4f, .tankBottom = 0.35f},
     {.id = "Dash9", .nose = 0.7f, .hood = 0.86f, .wings = 0.35f, .tank = 0.28f, .tankBottom = 0.6f},
-    {.id = "ES44DC", .nose = 0.8f, .hood = 0.88f, .wings = 0.6f, .wingsShare = 0.34f, .tank = 0.44f, .tankBottom = 0.35f},
+    {.id = "ES44DC",
+     .nose = 0.8f,
+     .hood = 0.88f,
+     .wings = 0.6f,
+     .wingsShare = 0.34f,
+     .tank = 0.44f,
+     .tankBottom = 0.35f},
     // The inverter cabinets stand behind the cab as tall as its roof.
-    {.id = "GEAC4400CW", .nose = 0.7f, .hood = 0.86f, .wings = 0.35f, .hump = 0.5f, .humpLength = 4.5f, .tank = 0.42f, .tankBottom = 0.35f},
+    {.id = "GEAC4400CW",
+     .nose = 0.7f,
+     .hood = 0.86f,
+     .wings = 0.35f,
+     .hump = 0.5f,
+     .humpLength = 4.5f,
+     .tank = 0.42f,
+     .tankBottom = 0.35f},
     {.id = "GP30", .nose = 0.5f, .hood = 0.76f, .hump = 0.55f},
     // High short hoods, as the railroads of their day ordered them.
     {.id = "GP9", .nose = 0.86f, .hood = 0.76f, .tank = 0.24f, .tankBottom = 0.6f},
@@ -183,20 +197,90 @@ constexpr std::array<BodyShape, 60> kBodyShapes{{
     {.id = "X73500", .floor = 1.0f, .noseLength = 1.8f, .roofPack = 3.0f},
     // High-speed noses: the Pendolino's short round one, the TGV's long straight slope, the
     // Class 91's wedge, the Acela's broad blunt one and the N700's long flat duckbill.
-    {.id = "390", .noseShape = {.length = 4.5f, .tip = 0.3f, .tipWidth = 0.5f, .fall = 1.3f, .taper = 2.5f, .square = 4.0f, .screen = 0.35f}},
-    {.id = "TGV", .noseShape = {.length = 7.0f, .tip = 0.3f, .tipWidth = 0.62f, .fall = 1.1f, .taper = 3.0f, .square = 6.0f, .screen = 0.42f}},
-    {.id = "ICC225", .noseShape = {.length = 5.0f, .tip = 0.26f, .tipWidth = 0.8f, .fall = 1.0f, .taper = 4.0f, .square = 8.0f, .screen = 0.5f}},
-    {.id = "Acela", .noseShape = {.length = 6.0f, .tip = 0.42f, .tipWidth = 0.75f, .fall = 1.6f, .taper = 3.5f, .square = 7.0f, .screen = 0.35f}},
-    {.id = "Shinkansen", .noseShape = {.length = 10.0f, .tip = 0.16f, .tipWidth = 0.34f, .fall = 0.8f, .taper = 1.6f, .square = 3.5f, .screen = 0.6f}},
+    {.id = "390",
+     .noseShape =
+         {.length = 4.5f, .tip = 0.3f, .tipWidth = 0.5f, .fall = 1.3f, .taper = 2.5f, .square = 4.0f, .screen = 0.35f}},
+    {.id = "TGV",
+     .noseShape = {.length = 7.0f,
+                   .tip = 0.3f,
+                   .tipWidth = 0.62f,
+                   .fall = 1.1f,
+                   .taper = 3.0f,
+                   .square = 6.0f,
+                   .screen = 0.42f}},
+    {.id = "ICC225",
+     .noseShape =
+         {.length = 5.0f, .tip = 0.26f, .tipWidth = 0.8f, .fall = 1.0f, .taper = 4.0f, .square = 8.0f, .screen = 0.5f}},
+    {.id = "Acela",
+     .noseShape = {.length = 6.0f,
+                   .tip = 0.42f,
+                   .tipWidth = 0.75f,
+                   .fall = 1.6f,
+                   .taper = 3.5f,
+                   .square = 7.0f,
+                   .screen = 0.35f}},
+    {.id = "Shinkansen",
+     .noseShape = {.length = 10.0f,
+                   .tip = 0.16f,
+                   .tipWidth = 0.34f,
+                   .fall = 0.8f,
+                   .taper = 1.6f,
+                   .square = 3.5f,
+                   .screen = 0.6f}},
     // Cab units: the F's bulldog nose under a raked windscreen, the Genesis's flat-faced wedge,
     // the Soviet TE's long rounded bonnet, the E1's shovel nose, the F59's short hood and the
     // Charger's smooth slope.
-    {.id = "F9", .noseShape = {.length = 3.2f, .shoulder = 0.35f, .hood = 0.58f, .tip = 0.3f, .tipWidth = 0.7f, .fall = 2.5f, .taper = 2.5f, .square = 5.0f, .screen = 0.15f}},
-    {.id = "P42", .noseShape = {.length = 2.6f, .shoulder = 0.5f, .hood = 0.5f, .tip = 0.36f, .tipWidth = 0.86f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.22f}},
-    {.id = "TE7", .noseShape = {.length = 3.0f, .shoulder = 0.3f, .hood = 0.62f, .tip = 0.42f, .tipWidth = 0.6f, .fall = 2.0f, .taper = 2.0f, .square = 4.0f, .screen = 0.12f}},
-    {.id = "SantaFeE1", .noseShape = {.length = 3.8f, .tip = 0.3f, .tipWidth = 0.6f, .fall = 1.0f, .taper = 2.0f, .square = 4.0f, .screen = 0.2f}},
-    {.id = "PacificSurfliner", .noseShape = {.length = 2.8f, .shoulder = 0.6f, .hood = 0.55f, .tip = 0.45f, .tipWidth = 0.8f, .fall = 1.2f, .taper = 2.5f, .square = 7.0f, .screen = 0.3f}},
-    {.id = "PacificSurflinerAlt", .noseShape = {.length = 3.0f, .tip = 0.36f, .tipWidth = 0.7f, .fall = 1.4f, .taper = 2.5f, .square = 5.0f, .screen = 0.36f}},
+    {.id = "F9",
+     .noseShape = {.length = 3.2f,
+                   .shoulder = 0.35f,
+                   .hood = 0.58f,
+                   .tip = 0.3f,
+                   .tipWidth = 0.7f,
+                   .fall = 2.5f,
+                   .taper = 2.5f,
+                   .square = 5.0f,
+                   .screen = 0.15f}},
+    {.id = "P42",
+     .noseShape = {.length = 2.6f,
+                   .shoulder = 0.5f,
+                   .hood = 0.5f,
+                   .tip = 0.36f,
+                   .tipWidth = 0.86f,
+                   .fall = 1.0f,
+                   .taper = 3.0f,
+                   .square = 9.0f,
+                   .screen = 0.22f}},
+    {.id = "TE7",
+     .noseShape = {.length = 3.0f,
+                   .shoulder = 0.3f,
+                   .hood = 0.62f,
+                   .tip = 0.42f,
+                   .tipWidth = 0.6f,
+                   .fall = 2.0f,
+                   .taper = 2.0f,
+                   .square = 4.0f,
+                   .screen = 0.12f}},
+    {.id = "SantaFeE1",
+     .noseShape =
+         {.length = 3.8f, .tip = 0.3f, .tipWidth = 0.6f, .fall = 1.0f, .taper = 2.0f, .square = 4.0f, .screen = 0.2f}},
+    {.id = "PacificSurfliner",
+     .noseShape = {.length = 2.8f,
+                   .shoulder = 0.6f,
+                   .hood = 0.55f,
+                   .tip = 0.45f,
+                   .tipWidth = 0.8f,
+                   .fall = 1.2f,
+                   .taper = 2.5f,
+                   .square = 7.0f,
+                   .screen = 0.3f}},
+    {.id = "PacificSurflinerAlt",
+     .noseShape = {.length = 3.0f,
+                   .tip = 0.36f,
+                   .tipWidth = 0.7f,
+                   .fall = 1.4f,
+                   .taper = 2.5f,
+                   .square = 5.0f,
+                   .screen = 0.36f}},
     // Metro cars: New York's and Chicago's fluted stainless boxes with an end door, the tube car's
     // round section, PATH's three doors, the Moscow car's rounded painted body.
     {.id = "R160", .doors = 4, .square = 12.0f, .endDoor = true, .fluted = true},
@@ -209,10 +293,14 @@ constexpr std::array<BodyShape, 60> kBodyShapes{{
     {.id = "Class37", .cabNose = 2.0f},
     {.id = "ST44700", .cabNose = 1.0f},
     {.id = "BRClass66", .cabNose = 0.5f},
-    {.id = "CHS4", .noseShape = {.length = 1.4f, .tip = 0.8f, .tipWidth = 0.86f, .fall = 2.0f, .taper = 2.0f, .square = 5.0f, .screen = 0.2f}},
+    {.id = "CHS4",
+     .noseShape =
+         {.length = 1.4f, .tip = 0.8f, .tipWidth = 0.86f, .fall = 2.0f, .taper = 2.0f, .square = 5.0f, .screen = 0.2f}},
     {.id = "WDP4", .singleCab = true, .roofLamp = true},
     {.id = "WAP7", .roofLamp = true},
-    {.id = "TEP70", .noseShape = {.length = 0.9f, .tip = 0.72f, .tipWidth = 0.9f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.3f}},
+    {.id = "TEP70",
+     .noseShape =
+         {.length = 0.9f, .tip = 0.72f, .tipWidth = 0.9f, .fall = 1.0f, .taper = 3.0f, .square = 9.0f, .screen = 0.3f}},
     // The 70-tonner: a centre cab between two low hoods.
     {.id = "GE70", .nose = 0.66f, .hood = 0.66f, .centreCab = true},
     {.id = "EP1", .roofLamp = true},
@@ -220,13 +308,29 @@ constexpr std::array<BodyShape, 60> kBodyShapes{{
     {.id = "Steam444", .chimney = Chimney::Plain, .casing = Casing::Shroud, .domes = 0, .american = true},
     {.id = "FlyingScotsman", .chimney = Chimney::Capped, .domes = 1, .tenderAxles = 0, .tenderRigid = 4},
     {.id = "HudsonNY", .domes = 2, .american = true, .feedwater = true, .tenderAxles = 3},
-    {.id = "Malard", .chimney = Chimney::Flush, .casing = Casing::Wedge, .domes = 0, .tenderAxles = 0, .tenderRigid = 4},
+    {.id = "Malard",
+     .chimney = Chimney::Flush,
+     .casing = Casing::Wedge,
+     .domes = 0,
+     .tenderAxles = 0,
+     .tenderRigid = 4},
     {.id = "Challenger", .domes = 2, .american = true, .deflectors = true, .tenderAxles = 3},
     {.id = "460", .chimney = Chimney::Balloon, .domes = 2, .american = true, .cowcatcher = true},
     {.id = "484", .domes = 2, .american = true, .deflectors = true, .feedwater = true, .tenderAxles = 3},
-    {.id = "SteamJ464", .chimney = Chimney::Flush, .casing = Casing::Bullet, .domes = 0, .american = true, .tenderAxles = 3},
+    {.id = "SteamJ464",
+     .chimney = Chimney::Flush,
+     .casing = Casing::Bullet,
+     .domes = 0,
+     .american = true,
+     .tenderAxles = 3},
     {.id = "Mogul", .chimney = Chimney::Diamond, .domes = 2, .american = true, .cowcatcher = true},
-    {.id = "SP4449", .chimney = Chimney::Flush, .casing = Casing::Bullet, .domes = 0, .american = true, .deflectors = true, .tenderAxles = 3},
+    {.id = "SP4449",
+     .chimney = Chimney::Flush,
+     .casing = Casing::Bullet,
+     .domes = 0,
+     .american = true,
+     .deflectors = true,
+     .tenderAxles = 3},
     {.id = "LMSStainer", .belpaire = true, .chimney = Chimney::Capped, .domes = 1, .tapered = true, .tenderAxles = 0},
     {.id = "PrussianT18", .chimney = Chimney::Plain, .domes = 2, .deflectors = true},
     // The toys, told apart by name: they share one Id.
@@ -243,12 +347,24 @@ Color HueColour(float hue) {
   const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
   Color c = Rgb(0, 0, 0);
   switch (static_cast<int>(h) % 6) {
-    case 0: c = Rgb(1, x, 0); break;
-    case 1: c = Rgb(x, 1, 0); break;
-    case 2: c = Rgb(0, 1, x); break;
-    case 3: c = Rgb(0, x, 1); break;
-    case 4: c = Rgb(x, 0, 1); break;
-    default: c = Rgb(1, 0, x); break;
+    case 0:
+      c = Rgb(1, x, 0);
+      break;
+    case 1:
+      c = Rgb(x, 1, 0);
+      break;
+    case 2:
+      c = Rgb(0, 1, x);
+      break;
+    case 3:
+      c = Rgb(0, x, 1);
+      break;
+    case 4:
+      c = Rgb(x, 0, 1);
+      break;
+    default:
+      c = Rgb(1, 0, x);
+      break;
   }
   return Rgb(0.15f + 0.6f * c.r, 0.15f + 0.6f * c.g, 0.15f + 0.6f * c.b);
 }

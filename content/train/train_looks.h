@@ -23,17 +23,17 @@ namespace fp::content {
 
 // The shape family an engine's model is made from.
 enum class EngineStyle {
-  SteamTender,  // boiler, cab and driving wheels; a tender runs behind
-  SteamTank,    // the same with side tanks and a coal bunker, no tender
-  Rocket,       // the earliest kind: tall chimney, big front wheels, open footplate
-  DieselHood,   // road switcher: narrow hood, cab near one end, walkways
-  CabUnit,      // streamlined full-width carbody with a rounded nose
-  BoxCab,       // full-width body with a flat cab at each end
-  HighSpeed,    // long tapered nose and a window band
-  MultipleUnit, // passenger carriage with a driving end
-  Subway,       // flat-fronted metro car with many doors
-  HandCar,      // a pump trolley
-  Toy,          // a chubby toy engine with a face
+  SteamTender,   // boiler, cab and driving wheels; a tender runs behind
+  SteamTank,     // the same with side tanks and a coal bunker, no tender
+  Rocket,        // the earliest kind: tall chimney, big front wheels, open footplate
+  DieselHood,    // road switcher: narrow hood, cab near one end, walkways
+  CabUnit,       // streamlined full-width carbody with a rounded nose
+  BoxCab,        // full-width body with a flat cab at each end
+  HighSpeed,     // long tapered nose and a window band
+  MultipleUnit,  // passenger carriage with a driving end
+  Subway,        // flat-fronted metro car with many doors
+  HandCar,       // a pump trolley
+  Toy,           // a chubby toy engine with a face
 };
 
 // One engine's look: its style and whether it carries pantographs.
@@ -44,41 +44,76 @@ struct EngineLook {
 
 // The look of every engine, by roster index.
 inline constexpr std::array<EngineLook, train::kRosterSize> kEngineLooks{{
-    /* 0 GE70 */ {EngineStyle::DieselHood, false},     /* 1 C36 */ {EngineStyle::DieselHood, false},
-    /* 2 Steam444 */ {EngineStyle::SteamTender, false}, /* 3 CHS4 */ {EngineStyle::BoxCab, true},
-    /* 4 TGM3 */ {EngineStyle::DieselHood, false},     /* 5 SD40 */ {EngineStyle::DieselHood, false},
-    /* 6 PrussianT18 */ {EngineStyle::SteamTank, false}, /* 7 TEP70 */ {EngineStyle::BoxCab, false},
-    /* 8 EP1 */ {EngineStyle::BoxCab, true},           /* 9 SD70 */ {EngineStyle::DieselHood, false},
-    /* 10 Dash9 */ {EngineStyle::DieselHood, false},   /* 11 WDP4 */ {EngineStyle::BoxCab, false},
-    /* 12 FlyingScotsman */ {EngineStyle::SteamTender, false}, /* 13 R160 */ {EngineStyle::Subway, false},
-    /* 14 TE7 */ {EngineStyle::CabUnit, false},        /* 15 GP30 */ {EngineStyle::DieselHood, false},
-    /* 16 P42 */ {EngineStyle::CabUnit, false},        /* 17 HudsonNY */ {EngineStyle::SteamTender, false},
-    /* 18 390 */ {EngineStyle::HighSpeed, true},       /* 19 1995TubeStock */ {EngineStyle::Subway, false},
-    /* 20 PathPA5 */ {EngineStyle::Subway, false},     /* 21 ALCORSC3 */ {EngineStyle::DieselHood, false},
-    /* 22 SD7 */ {EngineStyle::DieselHood, false},     /* 23 ES44DC */ {EngineStyle::DieselHood, false},
-    /* 24 F9 */ {EngineStyle::CabUnit, false},         /* 25 Malard */ {EngineStyle::SteamTender, false},
-    /* 26 ALCOC420 */ {EngineStyle::DieselHood, false}, /* 27 TGV */ {EngineStyle::HighSpeed, true},
-    /* 28 Challenger */ {EngineStyle::SteamTender, false}, /* 29 060 */ {EngineStyle::SteamTank, false},
-    /* 30 460 */ {EngineStyle::SteamTender, false},    /* 31 484 */ {EngineStyle::SteamTender, false},
-    /* 32 toy */ {EngineStyle::Toy, false},            /* 33 toy */ {EngineStyle::Toy, false},
-    /* 34 toy */ {EngineStyle::Toy, false},            /* 35 toy */ {EngineStyle::Toy, false},
-    /* 36 toy */ {EngineStyle::Toy, false},            /* 37 toy */ {EngineStyle::Toy, false},
-    /* 38 RegioPanter */ {EngineStyle::MultipleUnit, true}, /* 39 GG1 */ {EngineStyle::BoxCab, true},
-    /* 40 toy */ {EngineStyle::Toy, false},            /* 41 SteamJ464 */ {EngineStyle::SteamTender, false},
-    /* 42 F9 UP */ {EngineStyle::CabUnit, false},      /* 43 X72500 */ {EngineStyle::MultipleUnit, false},
-    /* 44 X73500 */ {EngineStyle::MultipleUnit, false}, /* 45 GP38 */ {EngineStyle::DieselHood, false},
-    /* 46 Mogul */ {EngineStyle::SteamTender, false},  /* 47 Metrovagonmash */ {EngineStyle::Subway, false},
-    /* 48 CTA */ {EngineStyle::Subway, false},         /* 49 WAP7 */ {EngineStyle::BoxCab, true},
-    /* 50 BombardierTalent */ {EngineStyle::MultipleUnit, true}, /* 51 ICC225 */ {EngineStyle::HighSpeed, true},
-    /* 52 Acela */ {EngineStyle::HighSpeed, true},     /* 53 SP4449 */ {EngineStyle::SteamTender, false},
-    /* 54 GEAC4400CW */ {EngineStyle::DieselHood, false}, /* 55 SantaFeE1 */ {EngineStyle::CabUnit, false},
-    /* 56 BRClass66 */ {EngineStyle::BoxCab, false},   /* 57 ST44700 */ {EngineStyle::BoxCab, false},
-    /* 58 E2Class */ {EngineStyle::SteamTank, false},  /* 59 GP9 */ {EngineStyle::DieselHood, false},
-    /* 60 StephensonRocket */ {EngineStyle::Rocket, false}, /* 61 ES44DC NS */ {EngineStyle::DieselHood, false},
-    /* 62 HandCar */ {EngineStyle::HandCar, false},    /* 63 Shinkansen */ {EngineStyle::HighSpeed, true},
-    /* 64 PacificSurfliner */ {EngineStyle::CabUnit, false}, /* 65 PacificSurflinerAlt */ {EngineStyle::CabUnit, false},
-    /* 66 ChME2 */ {EngineStyle::DieselHood, false},   /* 67 Class37 */ {EngineStyle::BoxCab, false},
-    /* 68 LMSStainer */ {EngineStyle::SteamTender, false}, /* 69 Wdm3a */ {EngineStyle::DieselHood, false},
+    /* 0 GE70 */ {EngineStyle::DieselHood, false},
+    /* 1 C36 */ {EngineStyle::DieselHood, false},
+    /* 2 Steam444 */ {EngineStyle::SteamTender, false},
+    /* 3 CHS4 */ {EngineStyle::BoxCab, true},
+    /* 4 TGM3 */ {EngineStyle::DieselHood, false},
+    /* 5 SD40 */ {EngineStyle::DieselHood, false},
+    /* 6 PrussianT18 */ {EngineStyle::SteamTank, false},
+    /* 7 TEP70 */ {EngineStyle::BoxCab, false},
+    /* 8 EP1 */ {EngineStyle::BoxCab, true},
+    /* 9 SD70 */ {EngineStyle::DieselHood, false},
+    /* 10 Dash9 */ {EngineStyle::DieselHood, false},
+    /* 11 WDP4 */ {EngineStyle::BoxCab, false},
+    /* 12 FlyingScotsman */ {EngineStyle::SteamTender, false},
+    /* 13 R160 */ {EngineStyle::Subway, false},
+    /* 14 TE7 */ {EngineStyle::CabUnit, false},
+    /* 15 GP30 */ {EngineStyle::DieselHood, false},
+    /* 16 P42 */ {EngineStyle::CabUnit, false},
+    /* 17 HudsonNY */ {EngineStyle::SteamTender, false},
+    /* 18 390 */ {EngineStyle::HighSpeed, true},
+    /* 19 1995TubeStock */ {EngineStyle::Subway, false},
+    /* 20 PathPA5 */ {EngineStyle::Subway, false},
+    /* 21 ALCORSC3 */ {EngineStyle::DieselHood, false},
+    /* 22 SD7 */ {EngineStyle::DieselHood, false},
+    /* 23 ES44DC */ {EngineStyle::DieselHood, false},
+    /* 24 F9 */ {EngineStyle::CabUnit, false},
+    /* 25 Malard */ {EngineStyle::SteamTender, false},
+    /* 26 ALCOC420 */ {EngineStyle::DieselHood, false},
+    /* 27 TGV */ {EngineStyle::HighSpeed, true},
+    /* 28 Challenger */ {EngineStyle::SteamTender, false},
+    /* 29 060 */ {EngineStyle::SteamTank, false},
+    /* 30 460 */ {EngineStyle::SteamTender, false},
+    /* 31 484 */ {EngineStyle::SteamTender, false},
+    /* 32 toy */ {EngineStyle::Toy, false},
+    /* 33 toy */ {EngineStyle::Toy, false},
+    /* 34 toy */ {EngineStyle::Toy, false},
+    /* 35 toy */ {EngineStyle::Toy, false},
+    /* 36 toy */ {EngineStyle::Toy, false},
+    /* 37 toy */ {EngineStyle::Toy, false},
+    /* 38 RegioPanter */ {EngineStyle::MultipleUnit, true},
+    /* 39 GG1 */ {EngineStyle::BoxCab, true},
+    /* 40 toy */ {EngineStyle::Toy, false},
+    /* 41 SteamJ464 */ {EngineStyle::SteamTender, false},
+    /* 42 F9 UP */ {EngineStyle::CabUnit, false},
+    /* 43 X72500 */ {EngineStyle::MultipleUnit, false},
+    /* 44 X73500 */ {EngineStyle::MultipleUnit, false},
+    /* 45 GP38 */ {EngineStyle::DieselHood, false},
+    /* 46 Mogul */ {EngineStyle::SteamTender, false},
+    /* 47 Metrovagonmash */ {EngineStyle::Subway, false},
+    /* 48 CTA */ {EngineStyle::Subway, false},
+    /* 49 WAP7 */ {EngineStyle::BoxCab, true},
+    /* 50 BombardierTalent */ {EngineStyle::MultipleUnit, true},
+    /* 51 ICC225 */ {EngineStyle::HighSpeed, true},
+    /* 52 Acela */ {EngineStyle::HighSpeed, true},
+    /* 53 SP4449 */ {EngineStyle::SteamTender, false},
+    /* 54 GEAC4400CW */ {EngineStyle::DieselHood, false},
+    /* 55 SantaFeE1 */ {EngineStyle::CabUnit, false},
+    /* 56 BRClass66 */ {EngineStyle::BoxCab, false},
+    /* 57 ST44700 */ {EngineStyle::BoxCab, false},
+    /* 58 E2Class */ {EngineStyle::SteamTank, false},
+    /* 59 GP9 */ {EngineStyle::DieselHood, false},
+    /* 60 StephensonRocket */ {EngineStyle::Rocket, false},
+    /* 61 ES44DC NS */ {EngineStyle::DieselHood, false},
+    /* 62 HandCar */ {EngineStyle::HandCar, false},
+    /* 63 Shinkansen */ {EngineStyle::HighSpeed, true},
+    /* 64 PacificSurfliner */ {EngineStyle::CabUnit, false},
+    /* 65 PacificSurflinerAlt */ {EngineStyle::CabUnit, false},
+    /* 66 ChME2 */ {EngineStyle::DieselHood, false},
+    /* 67 Class37 */ {EngineStyle::BoxCab, false},
+    /* 68 LMSStainer */ {EngineStyle::SteamTender, false},
+    /* 69 Wdm3a */ {EngineStyle::DieselHood, false},
 }};
 
 // A steam engine's chimney.
@@ -101,15 +136,15 @@ enum class Casing {
 // A driving end shaped as a smooth nose: how its top falls and its sides draw in from the body's
 // full section to the tip. Shares are of the body's height above the floor and of its width.
 struct NoseShape {
-  float length = 0.0f;    // along the track; 0 keeps the style's own end
-  float shoulder = 0.0f;  // share of the length over which the top drops from the roof to `hood`
-  float hood = 1.0f;      // the top after the shoulder (1 stays at the roof)
-  float tip = 0.35f;      // the top at the tip
-  float tipWidth = 0.55f; // the width at the tip
-  float fall = 1.6f;      // how late the top falls after the shoulder (higher is blunter)
-  float taper = 2.2f;     // how late the sides draw in
-  float square = 5.0f;    // squareness of the sections (2 round, 10 boxy)
-  float screen = 0.3f;    // where the windscreen sits, as a share of the length
+  float length = 0.0f;     // along the track; 0 keeps the style's own end
+  float shoulder = 0.0f;   // share of the length over which the top drops from the roof to `hood`
+  float hood = 1.0f;       // the top after the shoulder (1 stays at the roof)
+  float tip = 0.35f;       // the top at the tip
+  float tipWidth = 0.55f;  // the width at the tip
+  float fall = 1.6f;       // how late the top falls after the shoulder (higher is blunter)
+  float taper = 2.2f;      // how late the sides draw in
+  float square = 5.0f;     // squareness of the sections (2 round, 10 boxy)
+  float screen = 0.3f;     // where the windscreen sits, as a share of the length
 };
 
 // What sets an engine's body apart from the others of its style, by the roster's Id (one class
@@ -118,13 +153,13 @@ struct NoseShape {
 struct BodyShape {
   std::string_view id;
   // Hood units.
-  float nose = 0.6f;       // short hood top, as a share of the height from deck to roof
-  float hood = 0.78f;      // long hood top, the same share
-  float wings = 0.0f;      // radiator flare over the rear of the long hood, rising this high
+  float nose = 0.6f;         // short hood top, as a share of the height from deck to roof
+  float hood = 0.78f;        // long hood top, the same share
+  float wings = 0.0f;        // radiator flare over the rear of the long hood, rising this high
   float wingsShare = 0.22f;  // of the long hood's length
-  float hump = 0.0f;       // a raised section of the long hood right behind the cab
-  float humpLength = 3.0f; // and its length
-  float tank = 0.3f;       // fuel tank's share of the length
+  float hump = 0.0f;         // a raised section of the long hood right behind the cab
+  float humpLength = 3.0f;   // and its length
+  float tank = 0.3f;         // fuel tank's share of the length
   float tankBottom = 0.45f;  // fuel tank's underside above the rail
   // Box cabs and hood units.
   bool centreCab = false;  // a centre cab: the box cab's with hoods falling to both ends, or a
@@ -134,15 +169,15 @@ struct BodyShape {
   float bunker = 0.55f;    // coal bunker's top, as a share of the height from deck to roof
   bool belpaire = false;   // a square-topped firebox standing above the boiler ahead of the cab
   // Carriage-bodied units.
-  float floor = 0.0f;      // floor height; 0 keeps the style's own
-  float noseLength = 0.0f; // driving end's length; 0 keeps the style's own
-  float roofPack = 0.0f;   // length of the engine and cooling pack on the roof of a diesel unit
-  NoseShape noseShape{};   // a smooth driving end (high-speed units and cab units)
+  float floor = 0.0f;       // floor height; 0 keeps the style's own
+  float noseLength = 0.0f;  // driving end's length; 0 keeps the style's own
+  float roofPack = 0.0f;    // length of the engine and cooling pack on the roof of a diesel unit
+  NoseShape noseShape{};    // a smooth driving end (high-speed units and cab units)
   // Metro cars.
-  int doors = 4;           // doorways a side
-  float square = 10.0f;    // the carbody section's squareness (2.5 for a tube car's round one)
-  bool endDoor = false;    // a door with its window in the middle of the driving end
-  bool fluted = false;     // stainless sides with ribs below the windows
+  int doors = 4;         // doorways a side
+  float square = 10.0f;  // the carbody section's squareness (2.5 for a tube car's round one)
+  bool endDoor = false;  // a door with its window in the middle of the driving end
+  bool fluted = false;   // stainless sides with ribs below the windows
   // Box cabs.
   float cabNose = 0.0f;    // a short bonnet ahead of each cab's windscreen
   bool singleCab = false;  // a cab at the front only; the rear end is plain
@@ -172,52 +207,83 @@ const BodyShape& BodyShapeFor(const RosterRow& row);
 // The view objects an engine carries: its cab camera, cab interior and the outside part that
 // makes way for the interior. Empty names: the engine has none of that kind.
 struct EngineViewRow {
-  std::string_view camera;   // inside-cab camera
-  std::string_view cab;      // cab interior shown with it
-  std::string_view hood;     // outside part hidden (or unrendered) in the inside view
-  bool hoodUnrendered;       // the hood keeps its object and only stops drawing
+  std::string_view camera;  // inside-cab camera
+  std::string_view cab;     // cab interior shown with it
+  std::string_view hood;    // outside part hidden (or unrendered) in the inside view
+  bool hoodUnrendered;      // the hood keeps its object and only stops drawing
 };
 
 // By roster index.
 inline constexpr std::array<EngineViewRow, train::kRosterSize> kEngineViews{{
-    {"CameraGE70", "", "", false},             {"CameraC36", "", "", false},
-    {"CameraSteam444", "", "", false},         {"CameraCHS4", "CabCHS4", "CHS4Hood", false},
-    {"CameraTGM3", "", "", false},             {"CameraSD40", "CabSD40", "CabSD40Train", false},
-    {"CameraPrussianT18", "", "", false},      {"CameraTEP70", "", "", false},
-    {"CameraEP1", "", "", false},              {"CameraSD70", "CabSD70", "HoodSD70", false},
-    {"CameraDash9", "CabDash9", "HoodDash9", true}, {"CameraWDP4", "", "", false},
+    {"CameraGE70", "", "", false},
+    {"CameraC36", "", "", false},
+    {"CameraSteam444", "", "", false},
+    {"CameraCHS4", "CabCHS4", "CHS4Hood", false},
+    {"CameraTGM3", "", "", false},
+    {"CameraSD40", "CabSD40", "CabSD40Train", false},
+    {"CameraPrussianT18", "", "", false},
+    {"CameraTEP70", "", "", false},
+    {"CameraEP1", "", "", false},
+    {"CameraSD70", "CabSD70", "HoodSD70", false},
+    {"CameraDash9", "CabDash9", "HoodDash9", true},
+    {"CameraWDP4", "", "", false},
     {"CameraFlyingScotsman", "CabFlyingScotsman", "HoodFlyingScotsman", false},
     {"CameraR160", "CabR160", "TrainR160", false},
-    {"CameraTE7", "", "TE7Body", false},       {"CameraGP30", "CabGP30", "CabGP30Train", false},
-    {"CameraP42", "CabP42", "HoodP42", false}, {"CameraHudsonNY", "", "", false},
-    {"Camera390", "", "Hood390", false},       {"Camera1995TubeStock", "", "", false},
+    {"CameraTE7", "", "TE7Body", false},
+    {"CameraGP30", "CabGP30", "CabGP30Train", false},
+    {"CameraP42", "CabP42", "HoodP42", false},
+    {"CameraHudsonNY", "", "", false},
+    {"Camera390", "", "Hood390", false},
+    {"Camera1995TubeStock", "", "", false},
     {"CameraPathPA5", "CabPathPA5", "HoodPathPA5", true},
     {"CameraALCORSC3", "CabALCORSC3", "ACLOS3Hood", false},
-    {"CameraSD7", "CabSD7", "SD7Hood", false}, {"CameraES44DC", "CabES44DC", "HoodES44DC", false},
-    {"CameraF9", "CabF9", "", false},          {"CameraMalard", "CabMalard", "HoodMalard", false},
+    {"CameraSD7", "CabSD7", "SD7Hood", false},
+    {"CameraES44DC", "CabES44DC", "HoodES44DC", false},
+    {"CameraF9", "CabF9", "", false},
+    {"CameraMalard", "CabMalard", "HoodMalard", false},
     {"CameraALCOC420", "CabALCOC420", "HoodALCOC420", false},
-    {"CameraTGV", "CabTGV", "", false},        {"CameraChallenger", "CabChallenger", "", false},
-    {"Camera060", "", "", false},              {"Camera460", "", "", false},
-    {"Camera484", "", "", false},              {"CameraToy", "", "", false},
-    {"CameraToy", "", "", false},              {"CameraToy", "", "", false},
-    {"CameraToy", "", "", false},              {"CameraToy", "", "", false},
+    {"CameraTGV", "CabTGV", "", false},
+    {"CameraChallenger", "CabChallenger", "", false},
+    {"Camera060", "", "", false},
+    {"Camera460", "", "", false},
+    {"Camera484", "", "", false},
+    {"CameraToy", "", "", false},
+    {"CameraToy", "", "", false},
+    {"CameraToy", "", "", false},
+    {"CameraToy", "", "", false},
+    {"CameraToy", "", "", false},
     {"CameraToy", "", "", false},
     {"CameraRegioPanter", "CabRegioPanter", "RegioPanterHood", true},
-    {"CameraGG1", "CabGG1", "HoodGG1", false}, {"CameraToy", "", "", false},
-    {"CameraSteamJ464", "", "", false},        {"CameraF9", "CabF9UP", "", false},
-    {"CameraX72500", "", "", false},           {"CameraX73500", "", "", false},
-    {"CameraGP38", "CabGP38", "HoodGP38", false}, {"CameraMogul", "", "", false},
-    {"CameraMetrovagonmash", "", "", false},   {"CameraCTA", "", "", false},
-    {"CameraWAP7", "", "", false},             {"CameraBombardierTalent", "", "", false},
-    {"CameraICC225", "", "", false},           {"CameraAcela", "", "", false},
-    {"CameraSP4449", "", "", false},           {"CameraGEAC4400CW", "", "", false},
-    {"CameraSantaFeE1", "", "", false},        {"CameraBRClass66", "", "", false},
-    {"CameraST44700", "", "", false},          {"CameraE2Class", "", "", false},
-    {"CameraGP9", "CabGP9", "CabGP9Train", false}, {"CameraStephensonRocket", "", "", false},
-    {"CameraES44DC", "CabES44DCNS", "HoodES44DCNS", false}, {"CameraHandCar", "", "", false},
-    {"CameraShinkansen", "", "", false},       {"CameraPacificSurfliner", "", "", false},
-    {"CameraPacificSurflinerAlt", "", "", false}, {"CameraChME2", "", "", false},
-    {"CameraClass37", "", "", false},          {"CameraLMSStainer", "", "", false},
+    {"CameraGG1", "CabGG1", "HoodGG1", false},
+    {"CameraToy", "", "", false},
+    {"CameraSteamJ464", "", "", false},
+    {"CameraF9", "CabF9UP", "", false},
+    {"CameraX72500", "", "", false},
+    {"CameraX73500", "", "", false},
+    {"CameraGP38", "CabGP38", "HoodGP38", false},
+    {"CameraMogul", "", "", false},
+    {"CameraMetrovagonmash", "", "", false},
+    {"CameraCTA", "", "", false},
+    {"CameraWAP7", "", "", false},
+    {"CameraBombardierTalent", "", "", false},
+    {"CameraICC225", "", "", false},
+    {"CameraAcela", "", "", false},
+    {"CameraSP4449", "", "", false},
+    {"CameraGEAC4400CW", "", "", false},
+    {"CameraSantaFeE1", "", "", false},
+    {"CameraBRClass66", "", "", false},
+    {"CameraST44700", "", "", false},
+    {"CameraE2Class", "", "", false},
+    {"CameraGP9", "CabGP9", "CabGP9Train", false},
+    {"CameraStephensonRocket", "", "", false},
+    {"CameraES44DC", "CabES44DCNS", "HoodES44DCNS", false},
+    {"CameraHandCar", "", "", false},
+    {"CameraShinkansen", "", "", false},
+    {"CameraPacificSurfliner", "", "", false},
+    {"CameraPacificSurflinerAlt", "", "", false},
+    {"CameraChME2", "", "", false},
+    {"CameraClass37", "", "", false},
+    {"CameraLMSStainer", "", "", false},
     {"CameraWdm3a", "", "", false},
 }};
 
@@ -231,26 +297,26 @@ inline constexpr std::array<int, 23> kDoubleHeaded{1,  3,  5,  7,  8,  9,  10, 1
 
 // The shape family of a car.
 enum class CarKind {
-  Coach,       // passenger coach with a window band
-  SmallCoach,  // short four-wheeled coach
+  Coach,           // passenger coach with a window band
+  SmallCoach,      // short four-wheeled coach
   HighSpeedCoach,  // smooth high-speed trailer
-  SubwayCar,   // metro car
-  Box,         // box car
-  Tank,        // tank car
-  Flat,        // empty flat car
-  Lumber,      // flat car with bundles of sawn timber, low enough to see over
-  Hopper,      // open hopper with coal
-  DoubleStack, // well car with two containers
-  AutoRack,    // tall enclosed car carrier
-  TreeRack,    // centre-beam car with logs
-  Ore,         // short ore jenny
-  Beam,        // flat car loaded with steel beams
-  Grain,       // covered grain hopper
-  Tractors,    // flat car with farm tractors
-  Crane,       // the railway crane car
-  ToyCoach,    // toy coach
-  ToyCrane,    // toy crane truck
-  CameraDolly, // the empty set's invisible camera car
+  SubwayCar,       // metro car
+  Box,             // box car
+  Tank,            // tank car
+  Flat,            // empty flat car
+  Lumber,          // flat car with bundles of sawn timber, low enough to see over
+  Hopper,          // open hopper with coal
+  DoubleStack,     // well car with two containers
+  AutoRack,        // tall enclosed car carrier
+  TreeRack,        // centre-beam car with logs
+  Ore,             // short ore jenny
+  Beam,            // flat car loaded with steel beams
+  Grain,           // covered grain hopper
+  Tractors,        // flat car with farm tractors
+  Crane,           // the railway crane car
+  ToyCoach,        // toy coach
+  ToyCrane,        // toy crane truck
+  CameraDolly,     // the empty set's invisible camera car
 };
 
 // A car's nominal length along the track, in world units.

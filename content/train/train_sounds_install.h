@@ -20,8 +20,8 @@ namespace fp::content {
 class SparksController : public Component {
  public:
   FP_COMPONENT(SparksController)
-  Handle<GUIController> MyGUIController;      // whose brake flag
-  std::vector<Handle<GameObject>> Sparks;     // the spark effects
+  Handle<GUIController> MyGUIController;   // whose brake flag
+  std::vector<Handle<GameObject>> Sparks;  // the spark effects
 
   void Start() override;
   void Update() override;

@@ -190,8 +190,8 @@ json ViewsState(World& world) {
     if (views->IsActive(name)) cabs.push_back(std::string(name));
   };
   for (std::string_view name : train::kCabInteriors) shownCab(name);
-  for (std::string_view name : {std::string_view("CabChallenger"), train::kMetroFiller, train::kOldCoachInterior,
-                                train::kModernCoachInterior})
+  for (std::string_view name :
+       {std::string_view("CabChallenger"), train::kMetroFiller, train::kOldCoachInterior, train::kModernCoachInterior})
     shownCab(name);
   v["ShownCabs"] = cabs;
   json hoods = json::object();
@@ -199,7 +199,8 @@ json ViewsState(World& world) {
     auto it = views->Objects.find(name);
     if (it == views->Objects.end() || !it->second) return;
     GameObject* go = it->second.get();
-    const char* state = !go->activeSelf() ? "Off" : (views->IsShown(name) || !go->activeInHierarchy() ? "On" : "Unrendered");
+    const char* state =
+        !go->activeSelf() ? "Off" : (views->IsShown(name) || !go->activeInHierarchy() ? "On" : "Unrendered");
     // Only the shown engine's parts tell anything; every other engine is hidden as a whole.
     if (go->transform()->parent() && !go->transform()->parent()->gameObject()->activeInHierarchy()) return;
     hoods[std::string(name)] = state;
@@ -219,10 +220,10 @@ json ViewsState(World& world) {
   if (GameObject* station = train->StationCamera1.get()) {
     const StationCamera* s = station->GetComponent<StationCamera>();
     const GameObject* nearest = s ? s->NearestTrigger() : nullptr;
-    v["StationCamera"] = {{"Position", Position(station)},
-                          {"Nearest", nearest && nearest->transform()->parent()
-                                          ? json(nearest->transform()->parent()->gameObject()->name)
-                                          : json(nullptr)}};
+    v["StationCamera"] = {
+        {"Position", Position(station)},
+        {"Nearest", nearest && nearest->transform()->parent() ? json(nearest->transform()->parent()->gameObject()->name)
+                                                              : json(nullptr)}};
   }
   v["Pacer"] = nullptr;
   if (CameraPacer* pacer = PacerOf(*train))
@@ -233,11 +234,12 @@ json ViewsState(World& world) {
   v["CabSpeedometer"] = nullptr;
   for (SpeedPointer* needle : world.FindObjectsOfType<SpeedPointer>())
     if (needle->ShowsSpeed && needle->gameObject()->activeInHierarchy())
-      v["CabSpeedometer"] = {{"Cab", needle->transform()->parent() ? json(needle->transform()->parent()->gameObject()->name)
-                                                                     : json(nullptr)},
-                             {"Kind", CabKindName(needle->Cab)},
-                             {"Kmh", needle->ReadingKmh()},
-                             {"Angle", needle->Angle}};
+      v["CabSpeedometer"] = {
+          {"Cab",
+           needle->transform()->parent() ? json(needle->transform()->parent()->gameObject()->name) : json(nullptr)},
+          {"Kind", CabKindName(needle->Cab)},
+          {"Kmh", needle->ReadingKmh()},
+          {"Angle", needle->Angle}};
   // Where the shown steam cab's regulator handle stands, as the speed it asks for.
   v["CabRegulator"] = nullptr;
   for (SpeedPointer* handle : world.FindObjectsOfType<SpeedPointer>())
@@ -253,13 +255,18 @@ json ViewsState(World& world) {
   v["OutsideOrbit"] = nullptr;
   if (GameObject* main = train->CameraMain.get())
     if (const BetterMouseOrbit* orbit = main->GetComponent<BetterMouseOrbit>())
-      v["OutsideOrbit"] = {{"Orbiting", orbit->enabled()}, {"x", orbit->x}, {"y", orbit->y}, {"distance", orbit->distance},
-                           // what a pinch zooms
-                           {"fieldOfView", main->GetComponent<Camera>() ? json(main->GetComponent<Camera>()->fieldOfView)
-                                                                        : json(nullptr)}};
-  v["TunnelPortals"] = train->SubwayStart ? json::array({train->SubwayStart->name,
-                                                         train->SubwayExit ? json(train->SubwayExit->name) : json(nullptr)})
-                                          : json(nullptr);
+      v["OutsideOrbit"] = {
+          {"Orbiting", orbit->enabled()},
+          {"x", orbit->x},
+          {"y", orbit->y},
+          {"distance", orbit->distance},
+          // what a pinch zooms
+          {"fieldOfView",
+           main->GetComponent<Camera>() ? json(main->GetComponent<Camera>()->fieldOfView) : json(nullptr)}};
+  v["TunnelPortals"] =
+      train->SubwayStart
+          ? json::array({train->SubwayStart->name, train->SubwayExit ? json(train->SubwayExit->name) : json(nullptr)})
+          : json(nullptr);
   return v;
 }
 

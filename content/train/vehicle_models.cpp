@@ -65,8 +65,10 @@ class Kit {
     Add(UnitCylinder(), centre, Quaternion::Euler(90, 0, 0), {radius * 2, length, radius * 2}, colour);
   }
   // A box spanning z0..z1 and y0..y1 in a material of its own (glass, lamps).
-  void Span(float z0, float z1, float y0, float y1, float width, const std::shared_ptr<Material>& material, float x = 0.0f) {
-    pieces_.Add(UnitBox(), {x, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width, y1 - y0, z1 - z0}, material);
+  void Span(float z0, float z1, float y0, float y1, float width, const std::shared_ptr<Material>& material,
+            float x = 0.0f) {
+    pieces_.Add(UnitBox(), {x, (y0 + y1) * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width, y1 - y0, z1 - z0},
+                material);
   }
   // A cylinder along the track squashed to a width and height (curved roofs, heaped loads).
   void Barrel(Vector3 centre, float width, float height, float length, Color colour) {
@@ -95,7 +97,9 @@ class Kit {
   std::shared_ptr<Material> Lamp() { return library_.Lamp(); }
   std::shared_ptr<Material> LampLit(Color colour) { return library_.LampLit(colour); }
   // An ellipsoid of the given size.
-  void Ball(Vector3 centre, Vector3 size, Color colour) { Add(UnitBall(), centre, Quaternion::identity(), size, colour); }
+  void Ball(Vector3 centre, Vector3 size, Color colour) {
+    Add(UnitBall(), centre, Quaternion::identity(), size, colour);
+  }
   // A mesh of its own (a turned or lofted shape), placed, scaled and turned (degrees).
   void Shape(const std::shared_ptr<Mesh>& mesh, Vector3 at, Vector3 scale, Color colour, Vector3 euler = {}) {
     Add(mesh, at, Quaternion::Euler(euler), scale, colour);
@@ -117,7 +121,8 @@ class Kit {
     Span(z0, z1, y0, y1, width + 0.04f, kGlass, x);
     Span(z0 - kBar, z1 + kBar, y1, y1 + kBar, width + 0.08f, frame, x);
     Span(z0 - kBar, z1 + kBar, y0 - kBar, y0, width + 0.08f, frame, x);
-    for (float z : {z0 - kBar * 0.5f, z1 + kBar * 0.5f}) Span(z - kBar * 0.5f, z + kBar * 0.5f, y0, y1, width + 0.08f, frame, x);
+    for (float z : {z0 - kBar * 0.5f, z1 + kBar * 0.5f})
+      Span(z - kBar * 0.5f, z + kBar * 0.5f, y0, y1, width + 0.08f, frame, x);
   }
   // A line of text painted on both sides of a body `width` across, centred at z, its letters
   // `height` tall from y up; it reads from the back to the front on the right-hand side and
@@ -132,8 +137,12 @@ class Kit {
   // Lining: a thin painted rectangle on both sides of a body `width` across.
   void Lining(float z0, float z1, float y0, float y1, float width, Color colour) {
     constexpr float kLine = 0.05f;
-    for (float y : {y1 - kLine, y0}) Add(UnitBox(), {0, y + kLine * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width + 0.03f, kLine, z1 - z0}, colour, true);
-    for (float z : {z0, z1 - kLine}) Add(UnitBox(), {0, (y0 + y1) * 0.5f, z + kLine * 0.5f}, Quaternion::identity(), {width + 0.03f, y1 - y0, kLine}, colour, true);
+    for (float y : {y1 - kLine, y0})
+      Add(UnitBox(), {0, y + kLine * 0.5f, (z0 + z1) * 0.5f}, Quaternion::identity(), {width + 0.03f, kLine, z1 - z0},
+          colour, true);
+    for (float z : {z0, z1 - kLine})
+      Add(UnitBox(), {0, (y0 + y1) * 0.5f, z + kLine * 0.5f}, Quaternion::identity(), {width + 0.03f, y1 - y0, kLine},
+          colour, true);
   }
   // A curved roof over z0..z1: a flattened drum `rise` high whose widest line lies at y.
   void Roof(float z0, float z1, float y, float width, float rise, Color colour) {
@@ -217,7 +226,8 @@ void Bogie(Kit& kit, float z, int axles, float wheelRadius, float gauge, Color f
     }
   }
   for (float side : {-1.0f, 1.0f})
-    kit.Box({side * (gauge * 0.5f + 0.16f), wheelRadius + 0.05f, z}, {0.12f, wheelRadius * 1.1f, span + wheelRadius * 2.2f}, frame);
+    kit.Box({side * (gauge * 0.5f + 0.16f), wheelRadius + 0.05f, z},
+            {0.12f, wheelRadius * 1.1f, span + wheelRadius * 2.2f}, frame);
 }
 
 // The trucks of a diesel or electric vehicle, spread evenly from `first` (the front one) back to
@@ -257,8 +267,16 @@ int CarsInUnit(const RosterRow& row, const EngineLayout& at) {
 
 // A ribbed roof insulator standing along +Y.
 const std::shared_ptr<Mesh>& InsulatorShape() {
-  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.6f, 0.0f}, {0.6f, 0.15f}, {1.0f, 0.2f}, {0.6f, 0.35f}, {1.0f, 0.45f},
-                                                         {0.6f, 0.6f}, {1.0f, 0.7f}, {0.6f, 0.85f}, {0.6f, 1.0f}}, 10);
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.6f, 0.0f},
+                                                         {0.6f, 0.15f},
+                                                         {1.0f, 0.2f},
+                                                         {0.6f, 0.35f},
+                                                         {1.0f, 0.45f},
+                                                         {0.6f, 0.6f},
+                                                         {1.0f, 0.7f},
+                                                         {0.6f, 0.85f},
+                                                         {0.6f, 1.0f}},
+                                                        10);
   return mesh;
 }
 
@@ -275,7 +293,8 @@ void Pantographs(Kit& kit, const RosterRow& row, std::vector<float> at, float ro
     kit.Box({0, roof + 0.12f, z}, {1.2f, 0.24f, 1.4f}, kSteel);
     // The frame stands on ribbed insulators, the line to the roof's breaker on one more.
     for (float side : {-0.7f, 0.7f})
-      for (float end : {-0.55f, 0.55f}) kit.Shape(InsulatorShape(), {side, roof, z + end}, {0.09f, 0.26f, 0.09f}, kPorcelain);
+      for (float end : {-0.55f, 0.55f})
+        kit.Shape(InsulatorShape(), {side, roof, z + end}, {0.09f, 0.26f, 0.09f}, kPorcelain);
     kit.Shape(InsulatorShape(), {0, roof, z - 1.1f}, {0.08f, 0.3f, 0.08f}, kPorcelain);
     kit.Span(z - 1.1f, z - 0.7f, roof + 0.28f, roof + 0.32f, 0.05f, kPolished);
     for (float side : {-0.45f, 0.45f})
@@ -305,14 +324,21 @@ struct EngineParts {
 // once per process.
 
 const std::shared_ptr<Mesh>& DomeShape() {
-  static const std::shared_ptr<Mesh> mesh =
-      TurnedShape({{1.0f, 0.0f}, {0.8f, 0.12f}, {0.66f, 0.3f}, {0.64f, 0.62f}, {0.52f, 0.84f}, {0.3f, 0.97f}, {0.0f, 1.0f}});
+  static const std::shared_ptr<Mesh> mesh = TurnedShape(
+      {{1.0f, 0.0f}, {0.8f, 0.12f}, {0.66f, 0.3f}, {0.64f, 0.62f}, {0.52f, 0.84f}, {0.3f, 0.97f}, {0.0f, 1.0f}});
   return mesh;
 }
 const std::shared_ptr<Mesh>& ChimneyShape(Chimney kind) {
   static const std::array<std::shared_ptr<Mesh>, 5> meshes{
       TurnedShape({{0.8f, 0.0f}, {0.8f, 0.84f}, {1.0f, 0.86f}, {1.0f, 1.0f}, {0.78f, 1.0f}}),
-      TurnedShape({{1.2f, 0.0f}, {0.82f, 0.14f}, {0.74f, 0.32f}, {0.74f, 0.7f}, {0.9f, 0.8f}, {1.02f, 0.9f}, {1.02f, 1.0f}, {0.8f, 1.0f}}),
+      TurnedShape({{1.2f, 0.0f},
+                   {0.82f, 0.14f},
+                   {0.74f, 0.32f},
+                   {0.74f, 0.7f},
+                   {0.9f, 0.8f},
+                   {1.02f, 0.9f},
+                   {1.02f, 1.0f},
+                   {0.8f, 1.0f}}),
       TurnedShape({{0.55f, 0.0f}, {0.55f, 0.42f}, {1.7f, 0.86f}, {1.7f, 1.0f}, {1.45f, 1.0f}}),
       TurnedShape({{0.55f, 0.0f}, {0.55f, 0.4f}, {1.6f, 0.72f}, {0.95f, 1.0f}, {0.75f, 1.0f}}),
       TurnedShape({{0.9f, 0.0f}, {0.9f, 1.0f}, {0.7f, 1.0f}}),
@@ -321,8 +347,16 @@ const std::shared_ptr<Mesh>& ChimneyShape(Chimney kind) {
 }
 // A buffer: its stock, the plunger and a slightly domed head, standing along +Y.
 const std::shared_ptr<Mesh>& BufferShape() {
-  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.55f, 0.0f}, {0.55f, 0.5f}, {0.55f, 0.5f}, {0.35f, 0.5f}, {0.35f, 0.8f},
-                                                         {0.35f, 0.8f}, {1.0f, 0.82f}, {1.0f, 0.94f}, {0.6f, 1.0f}, {0.0f, 1.0f}});
+  static const std::shared_ptr<Mesh> mesh = TurnedShape({{0.55f, 0.0f},
+                                                         {0.55f, 0.5f},
+                                                         {0.55f, 0.5f},
+                                                         {0.35f, 0.5f},
+                                                         {0.35f, 0.8f},
+                                                         {0.35f, 0.8f},
+                                                         {1.0f, 0.82f},
+                                                         {1.0f, 0.94f},
+                                                         {0.6f, 1.0f},
+                                                         {0.0f, 1.0f}});
   return mesh;
 }
 const std::shared_ptr<Mesh>& BellShape() {
@@ -337,7 +371,8 @@ const std::shared_ptr<Mesh>& TaperedBoilerShape() {
 }
 // A streamlined nose cone on a smokebox front (base at y = 0, tip at y = 1).
 const std::shared_ptr<Mesh>& NoseConeShape() {
-  static const std::shared_ptr<Mesh> mesh = TurnedShape({{1.0f, 0.0f}, {0.96f, 0.3f}, {0.8f, 0.62f}, {0.52f, 0.88f}, {0.3f, 1.0f}}, 24);
+  static const std::shared_ptr<Mesh> mesh =
+      TurnedShape({{1.0f, 0.0f}, {0.96f, 0.3f}, {0.8f, 0.62f}, {0.52f, 0.88f}, {0.3f, 1.0f}}, 24);
   return mesh;
 }
 
@@ -372,17 +407,18 @@ void CabDoorRails(Kit& kit, float z, float floor, float width) {
   for (float side : {-1.0f, 1.0f}) {
     const float x = side * (width * 0.5f + 0.06f);
     for (float dz : {-0.35f, 0.35f}) kit.Box({x, floor + 0.55f, z + dz}, {0.04f, 1.5f, 0.04f}, kPolished);
-    for (float y : {floor - 0.55f, floor - 0.2f}) kit.Box({side * (width * 0.5f - 0.1f), y, z}, {0.3f, 0.05f, 0.6f}, kSteel);
+    for (float y : {floor - 0.55f, floor - 0.2f})
+      kit.Box({side * (width * 0.5f - 0.1f), y, z}, {0.3f, 0.05f, 0.6f}, kSteel);
   }
 }
 
 // The fixed dimensions of a steam engine's body, front to back.
 struct SteamFrame {
   float front, rear, width, height, gauge;
-  float deck;            // running board
+  float deck;  // running board
   float boilerRadius, boilerY;
-  float boilerFront;     // where the boiler meets the smokebox
-  float smokebox;        // smokebox length
+  float boilerFront;  // where the boiler meets the smokebox
+  float smokebox;     // smokebox length
   float cabFront, cabRear, cabTop;
   Color body, trim, roof;
 };
@@ -408,13 +444,15 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
   const Color smokebox = Darker(kIron, 1.4f);
   kit.AlongZ({0, y, f.boilerFront + f.smokebox * 0.5f}, frontRadius * 1.04f, f.smokebox, toy ? f.body : smokebox);
   // The smokebox door, dished, with its dart.
-  kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox, {90, 0, 0});
+  kit.Shape(DomeShape(), {0, y, f.front - 0.35f}, {frontRadius * 0.85f, 0.16f, frontRadius * 0.85f}, smokebox,
+            {90, 0, 0});
   if (!toy) {
     kit.Box({0, y, f.front - 0.16f}, {0.08f, 0.08f, 0.1f}, kPolished);
     // Handrails along both sides of the boiler, on their knobs.
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (r + 0.1f), hy = y + r * 0.45f;
-      kit.AlongZ({x, hy, (f.cabFront + f.boilerFront + f.smokebox) * 0.5f}, 0.025f, length + f.smokebox - 0.2f, kPolished);
+      kit.AlongZ({x, hy, (f.cabFront + f.boilerFront + f.smokebox) * 0.5f}, 0.025f, length + f.smokebox - 0.2f,
+                 kPolished);
       for (float z = f.cabFront + 0.4f; z < f.boilerFront + f.smokebox - 0.2f; z += 1.4f)
         kit.Box({side * (r + 0.04f), hy, z}, {0.14f, 0.05f, 0.05f}, kPolished);
     }
@@ -424,8 +462,10 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
   const float chimneyBase = y + frontRadius * 0.8f;
   const float chimneyTop = toy ? f.height : std::max(f.height - 0.05f, chimneyBase + 0.6f);
   const float chimneyRadius = r * (toy ? 0.42f : 0.3f);
-  const float chimneyHeight = shape.casing == Casing::Bullet ? std::min(0.5f, chimneyTop - chimneyBase) : chimneyTop - chimneyBase;
-  kit.Shape(ChimneyShape(shape.chimney), {0, chimneyBase, chimneyZ}, {chimneyRadius, chimneyHeight, chimneyRadius}, kIron);
+  const float chimneyHeight =
+      shape.casing == Casing::Bullet ? std::min(0.5f, chimneyTop - chimneyBase) : chimneyTop - chimneyBase;
+  kit.Shape(ChimneyShape(shape.chimney), {0, chimneyBase, chimneyZ}, {chimneyRadius, chimneyHeight, chimneyRadius},
+            kIron);
   if (shape.casing == Casing::Bullet) {
     // A skyline casing along the boiler top hides the domes and runs into the nose.
     kit.Span(f.cabFront, f.boilerFront, y + r * 0.7f, y + r + 0.32f, r * 0.7f, f.body);
@@ -438,7 +478,8 @@ void SteamBoiler(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy
     const float share = shape.domes == 1 ? 0.5f : (d == 0 ? 0.3f : 0.62f);
     const float z = f.boilerFront - length * share;
     const float base = y + r * 0.82f;
-    kit.Shape(DomeShape(), {0, base, z}, {r * 0.6f, domeTop - base, r * 0.6f * (shape.american ? 1.25f : 1.0f)}, domeColour);
+    kit.Shape(DomeShape(), {0, base, z}, {r * 0.6f, domeTop - base, r * 0.6f * (shape.american ? 1.25f : 1.0f)},
+              domeColour);
   }
   if (toy) return;
   // Safety valves over the firebox and the whistle ahead of the cab.
@@ -461,11 +502,13 @@ void SteamCasing(Kit& kit, const SteamFrame& f, const BodyShape& shape) {
     constexpr int kSteps = 7;
     for (int i = 0; i <= kSteps; ++i) {
       const float t = static_cast<float>(i) / kSteps;
-      sections.push_back({f.front - wedge + wedge * t - (i == kSteps ? 0.05f : 0.0f), half * (1.0f - 0.72f * std::pow(t, 1.8f)),
-                          bottom + 0.35f * t * t, top - (top - f.deck - 0.4f) * std::pow(t, 1.3f), 3.4f - 1.0f * t});
+      sections.push_back({f.front - wedge + wedge * t - (i == kSteps ? 0.05f : 0.0f),
+                          half * (1.0f - 0.72f * std::pow(t, 1.8f)), bottom + 0.35f * t * t,
+                          top - (top - f.deck - 0.4f) * std::pow(t, 1.3f), 3.4f - 1.0f * t});
     }
     kit.Shape(LoftedBody(sections, 28), {}, Vector3::one(), f.body);
-    kit.Span(f.front - wedge - 1.0f, f.front - wedge - 0.2f, top - 0.05f, top + 0.08f, 0.5f, kIron);  // the chimney slot
+    kit.Span(f.front - wedge - 1.0f, f.front - wedge - 0.2f, top - 0.05f, top + 0.08f, 0.5f,
+             kIron);  // the chimney slot
     kit.Span(f.cabFront, f.front - 0.4f, bottom + 0.25f, bottom + 0.35f, f.width * 0.885f, f.trim);
     return;
   }
@@ -491,7 +534,8 @@ void SteamFront(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy)
   const float r = f.boilerRadius, y = f.boilerY;
   if (shape.deflectors)
     for (float side : {-1.0f, 1.0f})
-      kit.Span(f.boilerFront - 0.2f, f.front - 0.5f, f.deck, y + r + 0.2f, 0.06f, f.body, side * std::min(f.width * 0.46f, r + 0.3f));
+      kit.Span(f.boilerFront - 0.2f, f.front - 0.5f, f.deck, y + r + 0.2f, 0.06f, f.body,
+               side * std::min(f.width * 0.46f, r + 0.3f));
   if (shape.cowcatcher) {
     // The slatted pilot, leaning forward and drawn to a point, and the oil headlamp.
     for (int i = -3; i <= 3; ++i) {
@@ -520,7 +564,8 @@ void SteamFront(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy)
       kit.Shape(BellShape(), {0, y + r + 0.05f, f.boilerFront - 0.6f}, {0.2f, 0.34f, 0.2f}, Rgb(0.75f, 0.6f, 0.25f));
     // Air pumps on the right-hand side.
     if (!toy)
-      for (float dz : {0.0f, 0.45f}) kit.Upright({f.width * 0.42f, f.deck + 0.6f, f.boilerFront - 1.2f - dz}, 0.17f, 1.1f, kSteel);
+      for (float dz : {0.0f, 0.45f})
+        kit.Upright({f.width * 0.42f, f.deck + 0.6f, f.boilerFront - 1.2f - dz}, 0.17f, 1.1f, kSteel);
   } else {
     Buffers(kit, f.front, 1.0f, f.width);
     // Lamps on the buffer beam and the top of the smokebox.
@@ -547,7 +592,8 @@ void SteamCab(Kit& kit, const SteamFrame& f, const BodyShape& shape, bool toy) {
     }
   } else {
     // The cut-out of the cab side behind a window ahead of it.
-    kit.Span(f.cabRear + 0.05f, f.cabRear + length * 0.42f, sill - 0.1f, head, cabWidth + 0.01f, Rgb(0.05f, 0.05f, 0.05f));
+    kit.Span(f.cabRear + 0.05f, f.cabRear + length * 0.42f, sill - 0.1f, head, cabWidth + 0.01f,
+             Rgb(0.05f, 0.05f, 0.05f));
     kit.Window(f.cabRear + length * 0.55f, f.cabFront - 0.2f, sill, head, cabWidth, frame);
   }
   // The front windows either side of the boiler: round spectacles or square panes.
@@ -582,16 +628,18 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   const float cabFront = cabRear + cabLength;
   const float smokebox = std::clamp(boilerRadius * 1.3f, 0.8f, 1.6f);
   const float boilerFront = front - 0.35f - smokebox;
-  const SteamFrame f{front, rear, width, height, gauge, deck, boilerRadius, boilerY, boilerFront, smokebox,
-                     cabFront, cabRear, height - 0.2f, body, trim, e.paint.roof};
+  const SteamFrame f{front,       rear,     width,    height,  gauge,         deck, boilerRadius, boilerY,
+                     boilerFront, smokebox, cabFront, cabRear, height - 0.2f, body, trim,         e.paint.roof};
 
   // Frames, running board and buffer beam.
   kit.Span(rear, front, 0.6f, 1.2f, gauge * 0.75f, kIron);
   kit.Span(rear, front - 0.2f, deck - 0.12f, deck, width * 0.86f, toy ? trim : Darker(body, 0.8f));
   kit.Span(rear, front - 0.2f, deck - 0.3f, deck - 0.12f, width * 0.87f, trim);
   if (!e.at.HasTender) {
-    if (shape.american) Coupler(kit, rear, -1.0f, width);
-    else Buffers(kit, rear, -1.0f, width);
+    if (shape.american)
+      Coupler(kit, rear, -1.0f, width);
+    else
+      Buffers(kit, rear, -1.0f, width);
     for (float side : {-1.0f, 1.0f}) kit.Lamp({side * 0.5f, 1.5f, rear + 0.2f}, 0.1f, -1.0f, kMarkerRed);
   }
 
@@ -601,7 +649,9 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   if (toy) {
     // The face on the smokebox door and its two eyes.
     kit.AlongZ({0, boilerY, front - 0.18f}, boilerRadius * 0.85f, 0.14f, Rgb(0.78f, 0.78f, 0.76f));
-    for (float side : {-1.0f, 1.0f}) kit.Ball({side * boilerRadius * 0.32f, boilerY + boilerRadius * 0.2f, front - 0.08f}, {0.22f, 0.28f, 0.1f}, kIron);
+    for (float side : {-1.0f, 1.0f})
+      kit.Ball({side * boilerRadius * 0.32f, boilerY + boilerRadius * 0.2f, front - 0.08f}, {0.22f, 0.28f, 0.1f},
+               kIron);
     kit.Box({0, boilerY - boilerRadius * 0.35f, front - 0.08f}, {boilerRadius * 0.7f, 0.1f, 0.08f}, kIron);
   }
 
@@ -614,20 +664,21 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
       kit.Span(cabFront, tankFront, boilerY, boilerY + boilerRadius * 0.9f, boilerRadius * 2.5f, body);
       kit.Roof(cabFront, tankFront, boilerY + boilerRadius * 0.9f, boilerRadius * 2.5f, boilerRadius * 0.45f, body);
     } else {
-      for (float side : {-1.0f, 1.0f}) kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
+      for (float side : {-1.0f, 1.0f})
+        kit.Span(cabFront, tankFront, deck, tankTop, width * 0.22f, body, side * width * 0.33f);
       kit.Lining(cabFront + 0.15f, tankFront - 0.15f, deck + 0.15f, tankTop - 0.15f, width * 0.88f, trim);
-      kit.Letters(OwnerLettering(e.row), width * 0.88f, (cabFront + tankFront) * 0.5f, (deck + tankTop) * 0.5f - 0.22f, 0.45f,
-                  LetterColour(body, trim));
+      kit.Letters(OwnerLettering(e.row), width * 0.88f, (cabFront + tankFront) * 0.5f, (deck + tankTop) * 0.5f - 0.22f,
+                  0.45f, LetterColour(body, trim));
     }
     const float bunkerTop = deck + (height - deck) * shape.bunker;
     kit.Span(rear, cabRear, deck, bunkerTop, width * 0.85f, body);
     kit.Span(rear + 0.1f, cabRear - 0.1f, bunkerTop, bunkerTop + (height - deck) * 0.07f, width * 0.7f, kCoal);
     if (shape.belpaire)
-      kit.Span(cabFront, cabFront + std::min(2.2f, (boilerFront - cabFront) * 0.45f), boilerY, boilerY + boilerRadius + 0.35f,
-               boilerRadius * 1.9f, body);
+      kit.Span(cabFront, cabFront + std::min(2.2f, (boilerFront - cabFront) * 0.45f), boilerY,
+               boilerY + boilerRadius + 0.35f, boilerRadius * 1.9f, body);
   } else if (shape.belpaire) {
-    kit.Span(cabFront, cabFront + std::min(2.6f, (boilerFront - cabFront) * 0.35f), boilerY, boilerY + boilerRadius + 0.12f,
-             boilerRadius * 1.95f, body);
+    kit.Span(cabFront, cabFront + std::min(2.6f, (boilerFront - cabFront) * 0.35f), boilerY,
+             boilerY + boilerRadius + 0.12f, boilerRadius * 1.95f, body);
   }
 
   SteamCab(kit, f, shape, toy);
@@ -692,7 +743,8 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   for (const Placed& p : placed) {
     if (p.group != lastGroup) truck = kit.NewTruck();
     lastGroup = p.group;
-    if (p.driver && (firstDriver < 0 || (lastDriver >= 0 && placed[static_cast<size_t>(lastDriver)].group == p.group))) {
+    if (p.driver &&
+        (firstDriver < 0 || (lastDriver >= 0 && placed[static_cast<size_t>(lastDriver)].group == p.group))) {
       if (firstDriver < 0) firstDriver = static_cast<int>(gear.Axles.size());
       lastDriver = static_cast<int>(gear.Axles.size());
     }
@@ -719,7 +771,8 @@ void SteamEngine(Kit& kit, const EngineParts& e, bool tank, bool toy) {
   gear.Rods.PinX = gauge * 0.5f + 0.2f;
   gear.Rods.CrankRadius = driverRadius * 0.3f;
   gear.Rods.CylinderY = 0.95f;
-  gear.Rods.CylinderZ = std::min(front - 0.75f, gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 1.45f) - 0.65f;
+  gear.Rods.CylinderZ =
+      std::min(front - 0.75f, gear.Axles[static_cast<size_t>(firstDriver)].Z + driverRadius + 1.45f) - 0.65f;
   gear.Rods.FirstDriver = firstDriver;
   gear.Rods.LastDriver = lastDriver;
   gear.Rods.MainAxle = firstDriver + std::max(0, drivers - 2);
@@ -790,7 +843,8 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   for (float sign : {1.0f, -1.0f}) {
     const float end = sign > 0.0f ? front : rear;
     Coupler(kit, end, sign, width);
-    kit.Span(std::min(end, end - sign * 0.25f), std::max(end, end - sign * 0.25f), 0.3f, deck - 0.45f, width * 0.9f, kIron);
+    kit.Span(std::min(end, end - sign * 0.25f), std::max(end, end - sign * 0.25f), 0.3f, deck - 0.45f, width * 0.9f,
+             kIron);
   }
 
   // Cab near the front, the short hood ahead of it and the long hood behind; a centre-cab
@@ -804,7 +858,8 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   kit.Span(cabFront - 0.05f, cabFront + 0.03f, height - 1.1f, height - 0.35f, width * 0.8f, kGlass);
   kit.Span(cabRear + 0.3f, cabFront - 0.3f, height - 1.1f, height - 0.4f, width * 0.96f, kGlass);
   // Window frames: a pillar between the side windows and a sill under them.
-  kit.Span((cabRear + cabFront) * 0.5f - 0.06f, (cabRear + cabFront) * 0.5f + 0.06f, height - 1.15f, height - 0.35f, width * 0.97f, body);
+  kit.Span((cabRear + cabFront) * 0.5f - 0.06f, (cabRear + cabFront) * 0.5f + 0.06f, height - 1.15f, height - 0.35f,
+           width * 0.97f, body);
   kit.Span(cabRear + 0.25f, cabFront - 0.25f, height - 1.18f, height - 1.1f, width * 0.98f, trim);
   const float noseTop = deck + rise * shape.nose;
   kit.Span(cabFront, front - 0.4f, deck, noseTop, width * (shape.nose > 0.68f ? 0.8f : 0.6f), body);
@@ -820,7 +875,8 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
   if (shape.wings > 0.0f) {
     const float wingsFront = rear + 0.4f + (cabRear - rear - 0.4f) * shape.wingsShare;
     kit.Span(rear + 0.4f, wingsFront, hoodTop - 0.6f, hoodTop + shape.wings, width * 0.8f, body);
-    kit.Box({0, hoodTop + shape.wings * 0.5f - 0.2f, wingsFront + 0.2f}, {width * 0.78f, shape.wings + 0.5f, 0.5f}, body, {-35, 0, 0});
+    kit.Box({0, hoodTop + shape.wings * 0.5f - 0.2f, wingsFront + 0.2f}, {width * 0.78f, shape.wings + 0.5f, 0.5f},
+            body, {-35, 0, 0});
   }
   if (shape.hump > 0.0f) kit.Span(cabRear - shape.humpLength, cabRear, deck, hoodTop + shape.hump, width * 0.7f, body);
   // Radiator fans under their grilles.
@@ -837,12 +893,15 @@ void HoodEngine(Kit& kit, const EngineParts& e) {
     const float tall = std::min({0.5f, rise * 0.2f, room / LetteringLength(owner)});
     kit.Letters(owner, width * 0.66f, (rear + 0.4f + cabRear) * 0.5f, deck + rise * 0.5f, tall, letters);
   }
-  kit.Letters(EngineNumber(e.row), width * 0.94f, (cabRear + cabFront) * 0.5f, deck + (height - 1.18f - deck) * 0.35f, 0.36f, letters);
-  kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f - (shape.hump > 0.0f ? shape.humpLength : 0.0f)}, {0.4f, 0.5f, 0.9f}, kIron);
+  kit.Letters(EngineNumber(e.row), width * 0.94f, (cabRear + cabFront) * 0.5f, deck + (height - 1.18f - deck) * 0.35f,
+              0.36f, letters);
+  kit.Box({0, hoodTop + 0.25f, cabRear - 1.8f - (shape.hump > 0.0f ? shape.humpLength : 0.0f)}, {0.4f, 0.5f, 0.9f},
+          kIron);
   // Handrails along both walkways, on stanchions.
   for (float side : {-1.0f, 1.0f}) {
     kit.Span(rear + 0.3f, front - 0.3f, deck + 0.95f, deck + 1.0f, 0.05f, trim, side * width * 0.47f);
-    for (float z = rear + 0.4f; z < front - 0.2f; z += 2.0f) kit.Span(z, z + 0.05f, deck, deck + 0.95f, 0.05f, trim, side * width * 0.47f);
+    for (float z = rear + 0.4f; z < front - 0.2f; z += 2.0f)
+      kit.Span(z, z + 0.05f, deck, deck + 0.95f, 0.05f, trim, side * width * 0.47f);
   }
 }
 
@@ -879,8 +938,9 @@ void SmoothNose(Kit& kit, const NoseShape& n, float end, float sign, float floor
   kit.Box({0, top(t) - 0.03f, end + sign * n.length * t}, {half(t) * 1.5f, 0.1f, pane}, kGlass, {sign * angle, 0, 0});
   // The headlamps stand just proud of the tip's face, low and wide apart.
   for (float side : {-1.0f, 1.0f})
-    kit.Lamp({side * half(1.0f) * 0.45f, std::max(bottom + 0.35f, floor + rise * 0.12f), end + sign * (n.length + 0.1f)}, 0.14f, sign,
-             kLampWhite);
+    kit.Lamp(
+        {side * half(1.0f) * 0.45f, std::max(bottom + 0.35f, floor + rise * 0.12f), end + sign * (n.length + 0.1f)},
+        0.14f, sign, kLampWhite);
 }
 
 // The default nose of a multiple unit whose row gives only its length.
@@ -912,9 +972,12 @@ void CabUnitEngine(Kit& kit, const EngineParts& e) {
   kit.Window(bodyFront - 1.3f, bodyFront - 0.3f, roof - 1.2f, roof - 0.55f, width, Darker(body, 0.6f));
   CabDoorRails(kit, bodyFront - 2.0f, floor, width);
   // Portholes and radiator grilles down the engine room.
-  for (float z = rear + length * 0.28f; z < bodyFront - 3.0f; z += 2.6f) kit.Window(z, z + 0.8f, roof - 1.35f, roof - 0.85f, width, kPolished);
-  for (float z = rear + 1.0f; z < rear + length * 0.25f; z += 1.3f) kit.Span(z, z + 1.0f, roof - 0.9f, roof - 0.35f, width + 0.03f, kIron);
-  for (float z = mid - length * 0.1f; z < mid + length * 0.15f; z += 2.2f) kit.Upright({0, roof + 0.22f, z}, 0.5f, 0.08f, kIron);
+  for (float z = rear + length * 0.28f; z < bodyFront - 3.0f; z += 2.6f)
+    kit.Window(z, z + 0.8f, roof - 1.35f, roof - 0.85f, width, kPolished);
+  for (float z = rear + 1.0f; z < rear + length * 0.25f; z += 1.3f)
+    kit.Span(z, z + 1.0f, roof - 0.9f, roof - 0.35f, width + 0.03f, kIron);
+  for (float z = mid - length * 0.1f; z < mid + length * 0.15f; z += 2.2f)
+    kit.Upright({0, roof + 0.22f, z}, 0.5f, 0.08f, kIron);
   kit.Span(rear, front - 0.6f, floor - 0.5f, floor, width * 0.96f, Darker(body, 0.5f));
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.5f, gauge);
   Coupler(kit, front + 0.1f, 1.0f, width);
@@ -945,22 +1008,25 @@ void CentreCabBody(Kit& kit, const EngineParts& e, float floor, float roof, bool
     std::vector<LoftSection> sections;
     for (int i = 0; i <= kSteps; ++i) {
       const float t = static_cast<float>(i) / kSteps;
-      sections.push_back({mid + sign * (cabHalf - 0.05f + hoodLength * t), width * 0.5f * (0.97f - 0.14f * t * t), floor, hoodTop(t),
-                          6.0f - 2.5f * t * t});
+      sections.push_back({mid + sign * (cabHalf - 0.05f + hoodLength * t), width * 0.5f * (0.97f - 0.14f * t * t),
+                          floor, hoodTop(t), 6.0f - 2.5f * t * t});
     }
-    sections.push_back({mid + sign * (cabHalf + hoodLength + 0.35f), width * 0.3f, floor + 0.1f, hoodTop(1.0f) - 0.2f, 3.0f});
+    sections.push_back(
+        {mid + sign * (cabHalf + hoodLength + 0.35f), width * 0.3f, floor + 0.1f, hoodTop(1.0f) - 0.2f, 3.0f});
     if (sign < 0.0f) std::reverse(sections.begin(), sections.end());
     kit.Shape(LoftedBody(sections, 24), {}, Vector3::one(), body);
     for (int i = 0; i < kSteps; ++i) {
       const float t = static_cast<float>(i) / kSteps, z0 = mid + sign * (cabHalf + hoodLength * t);
       const float z1 = mid + sign * (cabHalf + hoodLength * (t + 1.0f / kSteps));
       for (float y : {0.55f, 0.7f, 0.85f})
-        kit.Span(std::min(z0, z1), std::max(z0, z1), floor + y, floor + y + 0.04f, width * (0.97f - 0.14f * t * t) + 0.03f, e.paint.accent);
+        kit.Span(std::min(z0, z1), std::max(z0, z1), floor + y, floor + y + 0.04f,
+                 width * (0.97f - 0.14f * t * t) + 0.03f, e.paint.accent);
     }
     const float end = mid + sign * (cabHalf + hoodLength);
     kit.Box({0, roof - 0.55f, mid + sign * (cabHalf + 0.03f)}, {width * 0.7f, 0.55f, 0.06f}, kGlass);
     kit.Lamp({0, hoodTop(1.0f) - 0.35f, end + sign * 0.3f}, 0.16f, sign, kLampWhite);
-    if (pantograph) Pantographs(kit, e.row, {mid + sign * length * 0.28f}, hoodTop((length * 0.28f - cabHalf) / hoodLength));
+    if (pantograph)
+      Pantographs(kit, e.row, {mid + sign * length * 0.28f}, hoodTop((length * 0.28f - cabHalf) / hoodLength));
   }
 }
 
@@ -1008,8 +1074,8 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
       if (cab) {
         kit.Box({0, roof - 0.55f, face + sign * 0.05f}, {width * 0.8f, 0.75f, 0.12f}, kGlass, {sign * 12.0f, 0, 0});
         kit.Box({0, roof - 0.95f, face + sign * 0.1f}, {width * 0.84f, 0.08f, 0.1f}, frame);
-        kit.Window(std::min(face - sign * 1.3f, face - sign * 0.4f), std::max(face - sign * 1.3f, face - sign * 0.4f), roof - 1.2f,
-                   roof - 0.5f, width, frame);
+        kit.Window(std::min(face - sign * 1.3f, face - sign * 0.4f), std::max(face - sign * 1.3f, face - sign * 0.4f),
+                   roof - 1.2f, roof - 0.5f, width, frame);
         CabDoorRails(kit, face - sign * 1.9f, floor, width);
       }
       kit.Box({0, floor + 0.6f, end - sign * 0.05f}, {width * 0.5f, 0.3f, 0.08f}, trim);
@@ -1020,7 +1086,8 @@ void BoxCabEngine(Kit& kit, const EngineParts& e, bool pantograph) {
     }
     // The engine room's windows between the cabs.
     for (float z = mid - length * 0.3f; z < mid + length * 0.3f; z += 1.6f)
-      if (z > bodyRear + 1.6f && z + 0.9f < bodyFront - 1.6f) kit.Window(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width, frame);
+      if (z > bodyRear + 1.6f && z + 0.9f < bodyFront - 1.6f)
+        kit.Window(z, z + 0.9f, roof - 1.1f, roof - 0.6f, width, frame);
     if (pantograph) Pantographs(kit, e.row, {mid + length * 0.28f, mid - length * 0.28f}, roof + 0.2f);
   }
   kit.Span(bodyRear, bodyFront, floor + 0.7f, floor + 1.0f, width + 0.04f, trim);
@@ -1060,14 +1127,15 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
 
   // The carbody's section: a tube car's round one, a metro car's near box, a main-line car's
   // rounded shoulders.
-  kit.Shape(LoftedBody({{rear, width * 0.5f, floor, roof, square}, {bodyFront, width * 0.5f, floor, roof, square}}, 28), {},
-            Vector3::one(), body);
+  kit.Shape(LoftedBody({{rear, width * 0.5f, floor, roof, square}, {bodyFront, width * 0.5f, floor, roof, square}}, 28),
+            {}, Vector3::one(), body);
   if (square > 4.0f) kit.Roof(rear + 0.2f, bodyFront, roof - 0.05f, width * 0.84f, 0.14f, e.paint.roof);
   if (style != EngineStyle::Subway) {
     NoseShape nose = shape.noseShape.length > 0.0f ? shape.noseShape : UnitNose(noseLength);
     SmoothNose(kit, nose, bodyFront, 1.0f, floor, roof, width, floor, square, body);
     // The stripe runs on only as far as the nose keeps the body's width.
-    kit.Span(bodyFront, bodyFront + std::min(1.2f, noseLength * 0.15f), floor + 0.35f, floor + 0.55f, width + 0.04f, trim);
+    kit.Span(bodyFront, bodyFront + std::min(1.2f, noseLength * 0.15f), floor + 0.35f, floor + 0.55f, width + 0.04f,
+             trim);
   } else {
     // A flat end: the driver's window, the end door with its window (or a second window), the
     // lit destination sign over them, headlamps below.
@@ -1077,7 +1145,8 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
     const float paneX = shape.endDoor ? width * 0.32f : width * 0.22f;
     for (float side : {-1.0f, 1.0f}) {
       kit.Box({side * paneX, (sill + head) * 0.5f, endZ + 0.02f}, {width * 0.26f, head - sill, 0.05f}, kGlass);
-      kit.Box({side * paneX, (sill + head) * 0.5f, endZ + 0.01f}, {width * 0.26f + 0.12f, head - sill + 0.12f, 0.05f}, frame);
+      kit.Box({side * paneX, (sill + head) * 0.5f, endZ + 0.01f}, {width * 0.26f + 0.12f, head - sill + 0.12f, 0.05f},
+              frame);
       kit.Lamp({side * width * 0.33f, floor + 0.45f, endZ + 0.05f}, 0.11f, 1.0f, kLampWhite);
     }
     if (shape.endDoor) {
@@ -1096,10 +1165,12 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   for (int d = 0; d < doors; ++d)
     doorAt.push_back(rear + (bodyFront - rear) * (static_cast<float>(d) + 0.5f) / static_cast<float>(doors));
   for (float z : doorAt) {
-    kit.Span(z - doorWidth * 0.5f, z + doorWidth * 0.5f, floor + 0.1f, bandTop + 0.2f, width + 0.05f, Darker(trim, 0.7f));
+    kit.Span(z - doorWidth * 0.5f, z + doorWidth * 0.5f, floor + 0.1f, bandTop + 0.2f, width + 0.05f,
+             Darker(trim, 0.7f));
     kit.Span(z - 0.02f, z + 0.02f, floor + 0.1f, bandTop + 0.2f, width + 0.07f, kIron);  // where the leaves meet
     for (float leaf : {-1.0f, 1.0f})
-      kit.Span(z + leaf * doorWidth * 0.25f - 0.15f, z + leaf * doorWidth * 0.25f + 0.15f, bandBottom, bandTop, width + 0.07f, kGlass);
+      kit.Span(z + leaf * doorWidth * 0.25f - 0.15f, z + leaf * doorWidth * 0.25f + 0.15f, bandBottom, bandTop,
+               width + 0.07f, kGlass);
   }
   std::vector<float> gaps{rear + 0.8f};
   for (float z : doorAt) {
@@ -1113,18 +1184,21 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
     const int panes = std::max(0, static_cast<int>((z1 - z0) / pane));
     for (int p = 0; p < panes; ++p) {
       const float w0 = z0 + (z1 - z0) * static_cast<float>(p) / static_cast<float>(panes) + 0.1f;
-      kit.Window(w0, z0 + (z1 - z0) * static_cast<float>(p + 1) / static_cast<float>(panes) - 0.1f, bandBottom, bandTop, width, frame);
+      kit.Window(w0, z0 + (z1 - z0) * static_cast<float>(p + 1) / static_cast<float>(panes) - 0.1f, bandBottom, bandTop,
+                 width, frame);
     }
   }
   kit.Span(rear, bodyFront, bandBottom - 0.35f, bandBottom - 0.15f, width + 0.05f, trim);
   if (shape.fluted)
-    for (float y = floor + 0.25f; y < bandBottom - 0.45f; y += 0.16f) kit.Span(rear + 0.2f, bodyFront - 0.2f, y, y + 0.05f, width + 0.04f, Darker(body, 0.85f));
+    for (float y = floor + 0.25f; y < bandBottom - 0.45f; y += 0.16f)
+      kit.Span(rear + 0.2f, bodyFront - 0.2f, y, y + 0.05f, width + 0.04f, Darker(body, 0.85f));
   const float bogieAt = length * 0.5f - 3.0f;
   Trucks(kit, e.wheels, mid + bogieAt, mid - bogieAt, 0.45f, gauge);
   kit.Span(rear, front - noseLength * 0.5f, floor - 0.4f, floor, width * 0.9f, Darker(body, 0.4f));
   // The gangway at the inner end and its marker lamps.
   kit.Span(rear - 0.2f, rear + 0.05f, floor + 0.1f, roof - 0.3f, 1.2f, kIron);
-  for (float side : {-1.0f, 1.0f}) kit.Lamp({side * width * 0.36f, floor + 0.45f, rear - 0.05f}, 0.09f, -1.0f, kMarkerRed);
+  for (float side : {-1.0f, 1.0f})
+    kit.Lamp({side * width * 0.36f, floor + 0.45f, rear - 0.05f}, 0.09f, -1.0f, kMarkerRed);
   if (pantograph) Pantographs(kit, e.row, {mid - length * 0.25f}, roof + 0.1f);
   if (shape.roofPack > 0.0f) {
     // A diesel unit's engine and radiators ride on the roof, with their exhaust.
@@ -1137,7 +1211,8 @@ void CarriageEngine(Kit& kit, const EngineParts& e, EngineStyle style, bool pant
   if (!owner.empty() && doorAt.size() >= 2) {
     const float room = doorAt[doorAt.size() / 2] - doorAt[doorAt.size() / 2 - 1] - doorWidth - 0.6f;
     const float tall = std::min(0.32f, room / std::max(0.1f, LetteringLength(owner)));
-    kit.Letters(owner, width, (doorAt[doorAt.size() / 2] + doorAt[doorAt.size() / 2 - 1]) * 0.5f, floor + 0.3f, tall, letters);
+    kit.Letters(owner, width, (doorAt[doorAt.size() / 2] + doorAt[doorAt.size() / 2 - 1]) * 0.5f, floor + 0.3f, tall,
+                letters);
   }
   kit.Letters(EngineNumber(e.row), width, bodyFront - 0.8f, floor + 0.3f, 0.26f, letters);
 }
@@ -1163,17 +1238,35 @@ VehicleModel MakeEngine(ModelLibrary& library, const RosterRow& row) {
   const int index = std::clamp(row.Index, 0, train::kRosterSize - 1);
   const EngineLook look = kEngineLooks[static_cast<size_t>(index)];
   switch (look.style) {
-    case EngineStyle::SteamTender: SteamEngine(kit, parts, false, false); break;
-    case EngineStyle::SteamTank: SteamEngine(kit, parts, true, false); break;
-    case EngineStyle::Toy: SteamEngine(kit, parts, !layout.HasTender, true); break;
-    case EngineStyle::Rocket: RocketEngine(kit, parts); break;
-    case EngineStyle::DieselHood: HoodEngine(kit, parts); break;
-    case EngineStyle::CabUnit: CabUnitEngine(kit, parts); break;
-    case EngineStyle::BoxCab: BoxCabEngine(kit, parts, look.pantograph); break;
+    case EngineStyle::SteamTender:
+      SteamEngine(kit, parts, false, false);
+      break;
+    case EngineStyle::SteamTank:
+      SteamEngine(kit, parts, true, false);
+      break;
+    case EngineStyle::Toy:
+      SteamEngine(kit, parts, !layout.HasTender, true);
+      break;
+    case EngineStyle::Rocket:
+      RocketEngine(kit, parts);
+      break;
+    case EngineStyle::DieselHood:
+      HoodEngine(kit, parts);
+      break;
+    case EngineStyle::CabUnit:
+      CabUnitEngine(kit, parts);
+      break;
+    case EngineStyle::BoxCab:
+      BoxCabEngine(kit, parts, look.pantograph);
+      break;
     case EngineStyle::HighSpeed:
     case EngineStyle::MultipleUnit:
-    case EngineStyle::Subway: CarriageEngine(kit, parts, look.style, look.pantograph); break;
-    case EngineStyle::HandCar: HandCarEngine(kit, parts); break;
+    case EngineStyle::Subway:
+      CarriageEngine(kit, parts, look.style, look.pantograph);
+      break;
+    case EngineStyle::HandCar:
+      HandCarEngine(kit, parts);
+      break;
   }
   kit.Gear().RosterIndex = index;
   return kit.Finish(row.Id);
@@ -1195,7 +1288,8 @@ VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
     kit.Span(-half, half, 1.3f, at.Height - 0.25f, at.Width, paint.body);
     kit.Span(-half + 0.2f, half - 0.2f, at.Height - 0.25f, at.Height, at.Width * 0.86f, paint.roof);
     kit.Span(-half, half, 1.85f, 2.25f, at.Width + 0.04f, paint.accent);
-    for (float z = -half + 2.0f; z < half - 2.0f; z += 2.4f) kit.Span(z, z + 0.9f, at.Height - 1.3f, at.Height - 0.85f, at.Width + 0.04f, kGlass);
+    for (float z = -half + 2.0f; z < half - 2.0f; z += 2.4f)
+      kit.Span(z, z + 0.9f, at.Height - 1.3f, at.Height - 0.85f, at.Width + 0.04f, kGlass);
     kit.Span(-half, half, 0.8f, 1.3f, at.Width * 0.96f, Darker(paint.body, 0.5f));
     Bogie(kit, half - 2.6f, 2, 0.5f, at.Gauge, kIron);
     Bogie(kit, -half + 2.6f, 2, 0.5f, at.Gauge, kIron);
@@ -1217,8 +1311,8 @@ VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
     // Coal rails flared out over the coal, and a lined panel on each side.
     const float railFront = half - 0.2f, railRear = -half * 0.35f;
     for (float side : {-1.0f, 1.0f})
-      kit.Box({side * (width * 0.5f + 0.04f), top + 0.2f, (railFront + railRear) * 0.5f}, {0.05f, 0.45f, railFront - railRear}, body,
-              {0, 0, side * -18.0f});
+      kit.Box({side * (width * 0.5f + 0.04f), top + 0.2f, (railFront + railRear) * 0.5f},
+              {0.05f, 0.45f, railFront - railRear}, body, {0, 0, side * -18.0f});
     kit.Span(railRear + 0.1f, railFront - 0.1f, top, top + 0.38f, width * 0.86f, kCoal);
     kit.Upright({0, top + 0.1f, -half + 0.8f}, 0.3f, 0.2f, kIron);
     kit.Lining(-half + 0.3f, half - 0.3f, 1.45f, top - 0.4f, width, trim);
@@ -1242,8 +1336,10 @@ VehicleModel MakeTender(ModelLibrary& library, const RosterRow& engine) {
   } else {
     Bogie(kit, 0, 2, toy ? 0.4f : 0.5f, at.Gauge, kIron);
   }
-  if (shape.american) Coupler(kit, -half, -1.0f, width);
-  else Buffers(kit, -half, -1.0f, width);
+  if (shape.american)
+    Coupler(kit, -half, -1.0f, width);
+  else
+    Buffers(kit, -half, -1.0f, width);
   for (float side : {-1.0f, 1.0f}) kit.Lamp({side * width * 0.35f, top - 0.5f, -half - 0.05f}, 0.1f, -1.0f, kMarkerRed);
   return kit.Finish(engine.Id + "Tender");
 }
@@ -1260,7 +1356,8 @@ Color MixedColour(int carSet, int position) {
 }
 
 // Frame, bogies (or single axles) and the buffers or couplers at both ends.
-void Underframe(Kit& kit, float half, float width, float deck, float gauge, int axles, float inset, bool buffers = false) {
+void Underframe(Kit& kit, float half, float width, float deck, float gauge, int axles, float inset,
+                bool buffers = false) {
   kit.Span(-half, half, deck - 0.3f, deck, width, kIron);
   if (axles == 1) {
     for (float z : {-half + inset, half - inset}) Bogie(kit, z, 1, 0.45f, gauge, kIron);
@@ -1272,9 +1369,7 @@ void Underframe(Kit& kit, float half, float width, float deck, float gauge, int 
 }
 
 // What an open hopper carries: coal, and ballast stone in every third hopper of a set.
-Color HopperLoad(int carSet, int position) {
-  return (carSet + position) % 3 == 2 ? Rgb(0.5f, 0.48f, 0.44f) : kCoal;
-}
+Color HopperLoad(int carSet, int position) { return (carSet + position) % 3 == 2 ? Rgb(0.5f, 0.48f, 0.44f) : kCoal; }
 
 // A heaped load in an open car: level at the brim with a mound down the middle and lumps on it.
 void OpenLoad(Kit& kit, Color load, float half, float brim, float width) {
@@ -1292,7 +1387,8 @@ void EndLadders(Kit& kit, float half, float bottom, float top, float width) {
   for (float sign : {-1.0f, 1.0f}) {
     const float z = sign * (half + 0.04f), x = -sign * width * 0.35f;
     for (float rail : {-0.22f, 0.22f}) kit.Span(z - 0.03f, z + 0.03f, bottom, top, 0.05f, kSteel, x + rail);
-    for (float y = bottom + 0.3f; y < top; y += 0.4f) kit.Span(z - 0.03f, z + 0.03f, y - 0.02f, y + 0.02f, 0.44f, kSteel, x);
+    for (float y = bottom + 0.3f; y < top; y += 0.4f)
+      kit.Span(z - 0.03f, z + 0.03f, y - 0.02f, y + 0.02f, 0.44f, kSteel, x);
   }
 }
 
@@ -1302,12 +1398,12 @@ struct PassengerShape {
   float floor = 1.15f;
   float roof = 4.0f;
   float width = 3.0f;
-  float pitch = 1.7f;      // one window bay
-  int doors = 2;           // a side: two at the ends, or more spread along
-  float endInset = 2.0f;   // windows start this far from the ends
-  bool metro = false;      // benches along the walls, grab poles, wide sliding doors
-  bool oldStyle = false;   // wooden panelling, buffers, paired doors with droplights
-  bool gangways = true;    // bellows at both ends
+  float pitch = 1.7f;     // one window bay
+  int doors = 2;          // a side: two at the ends, or more spread along
+  float endInset = 2.0f;  // windows start this far from the ends
+  bool metro = false;     // benches along the walls, grab poles, wide sliding doors
+  bool oldStyle = false;  // wooden panelling, buffers, paired doors with droplights
+  bool gangways = true;   // bellows at both ends
   Color body, accent;
   // The tops of the window band and of the doorways.
   float Sill() const { return floor + (roof - floor) * 0.45f; }
@@ -1342,7 +1438,8 @@ float PassengerDoorZ(const PassengerShape& p, float length, int door) {
 void PassengerInterior(Kit& kit, const PassengerShape& p, float z0, float z1, const std::vector<float>& bays) {
   const float w = p.width, inner = w * 0.5f - 0.12f;
   const Color lining = p.oldStyle ? Rgb(0.5f, 0.34f, 0.2f) : Rgb(0.85f, 0.85f, 0.82f);
-  const Color seat = p.metro ? Rgb(0.2f, 0.35f, 0.55f) : (p.oldStyle ? Rgb(0.5f, 0.12f, 0.12f) : Rgb(0.15f, 0.24f, 0.5f));
+  const Color seat =
+      p.metro ? Rgb(0.2f, 0.35f, 0.55f) : (p.oldStyle ? Rgb(0.5f, 0.12f, 0.12f) : Rgb(0.15f, 0.24f, 0.5f));
   kit.Span(z0, z1, p.floor, p.floor + 0.1f, w - 0.2f, p.oldStyle ? kWood : Rgb(0.3f, 0.3f, 0.32f));
   kit.Span(z0, z1, p.roof - 0.1f, p.roof, w - 0.2f, kit.LampLit(Rgb(0.88f, 0.87f, 0.82f)));
   const std::shared_ptr<Material> lit = kit.LampLit(lining);
@@ -1421,8 +1518,9 @@ void PassengerCar(Kit& kit, const PassengerShape& p, float length) {
   // Window bays along the band, none where a door stands.
   std::vector<float> bays;
   for (float z = -half + p.endInset + p.pitch * 0.5f; z < half - p.endInset - p.pitch * 0.4f; z += p.pitch) {
-    const bool clear = std::none_of(doors.begin(), doors.end(),
-                                    [&](float d) { return std::fabs(d - z) < p.pitch * 0.5f + (p.metro ? 0.6f : 0.5f); });
+    const bool clear = std::none_of(doors.begin(), doors.end(), [&](float d) {
+      return std::fabs(d - z) < p.pitch * 0.5f + (p.metro ? 0.6f : 0.5f);
+    });
     if (clear) bays.push_back(z);
   }
   for (float side : {-1.0f, 1.0f}) PassengerSide(kit, p, z0, z1, side, bays, doors);
@@ -1434,12 +1532,14 @@ void PassengerCar(Kit& kit, const PassengerShape& p, float length) {
   }
   kit.Span(z0, z1, p.roof, p.roof + 0.05f, w * 0.98f, p.body);
   kit.Barrel({0, p.roof, 0}, w * 0.96f, 0.6f, z1 - z0, Darker(p.body, 0.75f));
-  if (!p.metro) kit.Span(-half * 0.6f, half * 0.6f, p.roof + 0.28f, p.roof + 0.34f, 0.4f, Darker(p.body, 0.6f));  // vents
+  if (!p.metro)
+    kit.Span(-half * 0.6f, half * 0.6f, p.roof + 0.28f, p.roof + 0.34f, 0.4f, Darker(p.body, 0.6f));  // vents
   if (p.gangways)
     for (float sign : {-1.0f, 1.0f})
       for (int fold = 0; fold < 3; ++fold) {
         const float z = sign * (z1 + 0.05f + 0.08f * static_cast<float>(fold));
-        kit.Span(z - 0.04f, z + 0.04f, p.floor + 0.1f, p.roof - 0.15f, fold % 2 ? 1.25f : 1.35f, Rgb(0.09f, 0.09f, 0.1f));
+        kit.Span(z - 0.04f, z + 0.04f, p.floor + 0.1f, p.roof - 0.15f, fold % 2 ? 1.25f : 1.35f,
+                 Rgb(0.09f, 0.09f, 0.1f));
       }
   // Under the floor: battery and equipment boxes between the bogies.
   for (float sign : {-1.0f, 1.0f})
@@ -1469,7 +1569,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
     case CarKind::Box: {
       kit.Span(-half, half, 1.25f, 4.2f, width, body);
       kit.Span(-half + 0.1f, half - 0.1f, 4.2f, 4.35f, width * 0.95f, Darker(body, 0.8f));
-      for (float z = -half + 0.8f; z < half - 0.5f; z += 1.3f) kit.Span(z - 0.06f, z + 0.06f, 1.3f, 4.15f, width + 0.06f, Darker(body, 0.85f));
+      for (float z = -half + 0.8f; z < half - 0.5f; z += 1.3f)
+        kit.Span(z - 0.06f, z + 0.06f, 1.3f, 4.15f, width + 0.06f, Darker(body, 0.85f));
       kit.Span(-1.6f, 1.6f, 1.35f, 3.95f, width + 0.1f, Darker(body, 0.7f));
       kit.Span(-half + 1.0f, -half + 3.0f, 3.0f, 3.6f, width + 0.12f, accent);
       // The sliding door's rails and handles, the roof walk and the ladders at the corners.
@@ -1492,8 +1593,10 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       kit.Span(-1.2f, 1.2f, 1.4f, 1.48f, width, kSteel);
       for (float side : {-1.0f, 1.0f}) {
         kit.Span(-1.2f, 1.2f, 2.5f, 2.55f, 0.05f, kSteel, side * width * 0.5f);
-        for (float z : {-1.15f, 1.15f}) kit.Span(z - 0.03f, z + 0.03f, 1.48f, 2.55f, 0.05f, kSteel, side * width * 0.5f);
-        for (float y = 1.6f; y < 3.9f; y += 0.4f) kit.Span(0.3f, 0.7f, y - 0.02f, y + 0.02f, 0.05f, kSteel, side * 1.45f);
+        for (float z : {-1.15f, 1.15f})
+          kit.Span(z - 0.03f, z + 0.03f, 1.48f, 2.55f, 0.05f, kSteel, side * width * 0.5f);
+        for (float y = 1.6f; y < 3.9f; y += 0.4f)
+          kit.Span(0.3f, 0.7f, y - 0.02f, y + 0.02f, 0.05f, kSteel, side * 1.45f);
       }
       Underframe(kit, half, width * 0.9f, 1.1f, gauge, 2, 1.8f);
       break;
@@ -1509,7 +1612,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
           for (float side : {-1.0f, 1.0f}) kit.Span(z, z + 0.15f, 1.45f, 2.0f, 0.15f, accent, side * width * 0.45f);
       if (kind == CarKind::Lumber) {
         // Three strapped bundles between end bulkheads, under the engines' cab windows.
-        for (float sign : {1.0f, -1.0f}) kit.Span(sign * (half - 0.35f) - 0.12f, sign * (half - 0.35f) + 0.12f, 1.45f, 2.6f, width * 0.95f, kIron);
+        for (float sign : {1.0f, -1.0f})
+          kit.Span(sign * (half - 0.35f) - 0.12f, sign * (half - 0.35f) + 0.12f, 1.45f, 2.6f, width * 0.95f, kIron);
         const float bundle = (length - 1.6f) / 3.0f;
         for (int b = 0; b < 3; ++b) {
           const float z0 = -half + 0.7f + bundle * static_cast<float>(b) + 0.1f, z1 = z0 + bundle - 0.2f;
@@ -1526,7 +1630,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
             kit.Span(-half + 0.8f, half - 0.8f, y, y + 0.08f, 0.7f, accent, x);
             kit.Span(-half + 0.8f, half - 0.8f, y, y + 0.35f, 0.08f, accent, x);
           }
-        for (float z : {-half + 2.0f, 0.0f, half - 2.0f}) kit.Span(z - 0.12f, z + 0.12f, 1.45f, 1.55f, width * 0.95f, kWood);
+        for (float z : {-half + 2.0f, 0.0f, half - 2.0f})
+          kit.Span(z - 0.12f, z + 0.12f, 1.45f, 1.55f, width * 0.95f, kWood);
       }
       if (kind == CarKind::TreeRack) {
         kit.Span(-half + 0.5f, half - 0.5f, 1.45f, 4.6f, 0.25f, body);
@@ -1535,7 +1640,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
           for (float side : {-1.0f, 1.0f})
             for (int r = 0; r < 2; ++r) {
               const float x = side * (0.45f + 0.55f * static_cast<float>(r));
-              kit.AlongZ({x, 1.75f + 0.55f * static_cast<float>(layer), 0}, 0.27f, length - 1.6f, r == 0 ? accent : Darker(accent, 0.8f));
+              kit.AlongZ({x, 1.75f + 0.55f * static_cast<float>(layer), 0}, 0.27f, length - 1.6f,
+                         r == 0 ? accent : Darker(accent, 0.8f));
             }
       }
       if (kind == CarKind::Tractors) {
@@ -1558,8 +1664,10 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       const float top = kind == CarKind::Ore ? 3.4f : (kind == CarKind::Grain ? 4.2f : 3.8f);
       kit.Span(-half + 0.4f, half - 0.4f, 1.9f, top, width, body);
       for (float sign : {1.0f, -1.0f})
-        kit.Box({0, 1.85f, sign * length * 0.22f}, {width * 0.8f, 0.7f, length * 0.18f}, Darker(body, 0.8f), {sign * 30.0f, 0, 0});
-      for (float z = -half + 1.0f; z < half - 0.8f; z += 1.4f) kit.Span(z - 0.06f, z + 0.06f, 1.9f, top, width + 0.06f, Darker(body, 0.8f));
+        kit.Box({0, 1.85f, sign * length * 0.22f}, {width * 0.8f, 0.7f, length * 0.18f}, Darker(body, 0.8f),
+                {sign * 30.0f, 0, 0});
+      for (float z = -half + 1.0f; z < half - 0.8f; z += 1.4f)
+        kit.Span(z - 0.06f, z + 0.06f, 1.9f, top, width + 0.06f, Darker(body, 0.8f));
       if (kind == CarKind::Grain) {
         kit.AlongZ({0, top - 0.2f, 0}, width * 0.5f, length - 0.8f, body);
         kit.Span(-half + 1.0f, half - 1.0f, top + 0.9f, top + 1.05f, 0.6f, accent);
@@ -1589,7 +1697,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       kit.Span(-half, half, 1.2f, 1.5f, width, kIron);
       kit.Span(-half + 0.2f, half - 0.2f, 1.5f, 5.8f, width, body);
       kit.Span(-half + 0.2f, half - 0.2f, 5.8f, 6.0f, width * 0.96f, Darker(body, 0.8f));
-      for (float z = -half + 0.6f; z < half - 0.4f; z += 0.55f) kit.Span(z - 0.12f, z + 0.12f, 1.7f, 5.6f, width + 0.05f, Darker(body, 0.75f));
+      for (float z = -half + 0.6f; z < half - 0.4f; z += 0.55f)
+        kit.Span(z - 0.12f, z + 0.12f, 1.7f, 5.6f, width + 0.05f, Darker(body, 0.75f));
       kit.Span(-half + 0.2f, half - 0.2f, 5.3f, 5.6f, width + 0.08f, accent);
       for (float z : {-half + 2.8f, half - 2.8f}) Bogie(kit, z, 2, 0.42f, gauge, kIron);
       EndGear(kit, half, 1.0f, width, false);
@@ -1611,7 +1720,8 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
       kit.AlongZ({0, 3.0f, 0}, 1.35f, length - 0.4f, accent);
       kit.Span(-half + 0.25f, half - 0.25f, 0.9f, 3.05f, 2.5f, accent);
       kit.Span(-half + 0.3f, half - 0.3f, 1.0f, 3.0f, 2.62f, body);
-      for (float z = -half + 1.2f; z < half - 0.8f; z += 1.5f) kit.Span(z - 0.45f, z + 0.45f, 1.9f, 2.7f, 2.66f, kGlass);
+      for (float z = -half + 1.2f; z < half - 0.8f; z += 1.5f)
+        kit.Span(z - 0.45f, z + 0.45f, 1.9f, 2.7f, 2.66f, kGlass);
       Underframe(kit, half, 2.4f, 0.9f, gauge, 1, 1.3f);
       break;
     }
@@ -1626,8 +1736,9 @@ VehicleModel MakeCar(ModelLibrary& library, int carSet, int position) {
     case CarKind::CameraDolly:
       break;
   }
-  return kit.Finish(std::string(train::kCarSets[static_cast<size_t>(std::clamp(carSet, 0, train::kCarSetCount - 1))].name) +
-                    std::to_string(position));
+  return kit.Finish(
+      std::string(train::kCarSets[static_cast<size_t>(std::clamp(carSet, 0, train::kCarSetCount - 1))].name) +
+      std::to_string(position));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,15 +23,15 @@ namespace fp::content {
 
 // A vehicle's mesh and the material of each of its sub-meshes.
 struct VehicleModel {
-  std::shared_ptr<Mesh> Shape;                         // one sub-mesh per material
-  std::vector<std::shared_ptr<Material>> Materials;    // material i draws sub-mesh i
-  RunningGear Gear;                                    // wheels and rods, kept apart so they can turn
+  std::shared_ptr<Mesh> Shape;                       // one sub-mesh per material
+  std::vector<std::shared_ptr<Material>> Materials;  // material i draws sub-mesh i
+  RunningGear Gear;                                  // wheels and rods, kept apart so they can turn
   // The look from far away and the shape its shadow takes: the body without the parts smaller
   // than a hand (lettering, lamps, rails, frames); none keeps the one look.
   std::shared_ptr<Mesh> FarShape;
   std::vector<std::shared_ptr<Material>> FarMaterials;
-  std::shared_ptr<Mesh> ShadowShape;                   // the far look in one sub-mesh: one shadow draw
-  float FarDistance = 0.0f;                            // beyond this the far look is drawn
+  std::shared_ptr<Mesh> ShadowShape;  // the far look in one sub-mesh: one shadow draw
+  float FarDistance = 0.0f;           // beyond this the far look is drawn
 };
 
 // Distance between rail centres of the standard track.
@@ -41,14 +41,14 @@ inline constexpr float kCouplerGap = 1.0f;
 
 // Where an engine's model sits along its object (which is the engine follower's point).
 struct EngineLayout {
-  float Front = 0.0f;         // the front end, ahead of the follower's point
-  float Rear = 0.0f;          // the rear end of the engine itself, behind that point
-  float Width = 3.1f;         // across the body
-  float Height = 4.3f;        // rail top to roof
+  float Front = 0.0f;            // the front end, ahead of the follower's point
+  float Rear = 0.0f;             // the rear end of the engine itself, behind that point
+  float Width = 3.1f;            // across the body
+  float Height = 4.3f;           // rail top to roof
   float Gauge = kStandardGauge;  // between rail centres
-  bool HasTender = false;     // a tender (or B unit) runs behind
-  float TenderCentre = 0.0f;  // behind the follower's point
-  float TenderLength = 0.0f;  // along the track
+  bool HasTender = false;        // a tender (or B unit) runs behind
+  float TenderCentre = 0.0f;     // behind the follower's point
+  float TenderLength = 0.0f;     // along the track
   // Length of the engine body.
   float Length() const { return Front + Rear; }
 };

@@ -143,18 +143,18 @@ GameObject* Part(GameObject& parent, const std::string& name, Vector3 at, const 
 // Rod geometry: where every rod is when the driving wheels have turned by an angle.
 
 struct RodPose {
-  Vector3 coupling;                 // centre of the coupling rod
-  Vector3 pin;                      // the main crank pin (the connecting rod's back end)
-  Vector3 crosshead;                // the connecting rod's front end
-  Vector3 eccentric;                // the return crank (the valve rod's back end)
-  Quaternion connecting, valve;     // the rods' turns (their +Z points along them)
+  Vector3 coupling;              // centre of the coupling rod
+  Vector3 pin;                   // the main crank pin (the connecting rod's back end)
+  Vector3 crosshead;             // the connecting rod's front end
+  Vector3 eccentric;             // the return crank (the valve rod's back end)
+  Quaternion connecting, valve;  // the rods' turns (their +Z points along them)
 };
 
 struct RodLayout {
-  float radius = 1.0f;     // driving wheel radius
+  float radius = 1.0f;  // driving wheel radius
   float firstZ = 0.0f, lastZ = 0.0f, mainZ = 0.0f;
-  float length = 2.0f;     // connecting rod
-  Vector3 link{};          // where the valve rod's front end hangs (fixed on the frame)
+  float length = 2.0f;  // connecting rod
+  Vector3 link{};       // where the valve rod's front end hangs (fixed on the frame)
 };
 
 RodLayout LayoutOf(const RunningGear& gear) {
@@ -225,8 +225,8 @@ std::string SideName(const char* what, float side) { return std::string(what) + 
 std::shared_ptr<AnimationClip> GearClip(std::string name, const RunningGear& gear, float length, bool reverse) {
   std::vector<std::string> paths;
   std::vector<float> turns;
-  const float mainRadius = gear.Rods.Present ? gear.Axles[static_cast<size_t>(gear.Rods.MainAxle)].Radius
-                                             : gear.Axles.front().Radius;
+  const float mainRadius =
+      gear.Rods.Present ? gear.Axles[static_cast<size_t>(gear.Rods.MainAxle)].Radius : gear.Axles.front().Radius;
   for (size_t i = 0; i < gear.Axles.size(); ++i) {
     paths.push_back(AxleName(i));
     turns.push_back(std::max(1.0f, std::round(mainRadius / gear.Axles[i].Radius)));
@@ -289,18 +289,18 @@ void HandCarRig(GameObject& body, const RunningGear& gear) {
   const float length = TurnLength(radius, row.Factor);
   auto animate = [&](GameObject* go, std::string_view clipName, ClipFunction fn) {
     auto controller = std::make_shared<AnimatorController>();
-    controller->AddState(std::string(clipName), AnimationClip::Procedural(std::string(clipName), length, {""}, std::move(fn)));
+    controller->AddState(std::string(clipName),
+                         AnimationClip::Procedural(std::string(clipName), length, {""}, std::move(fn)));
     auto* animator = go->AddComponent<Animator>();
     animator->controller = controller;
     animator->speed = 0.0f;
   };
   for (size_t i = 0; i < gear.Axles.size() && i < 2; ++i) {
     const AxleSpot& axle = gear.Axles[i];
-    GameObject* wheel = Part(body, std::string(kHandCarParts[1 + i].Object), {0, axle.Radius, axle.Z},
-                             WheelsetMesh(axle, gear, false));
-    animate(wheel, kHandCarParts[1 + i].Clip, [length](const AnimationTargets& t, float time) {
-      t.SetLocalRotation(0, Roll(360.0f * time / length));
-    });
+    GameObject* wheel =
+        Part(body, std::string(kHandCarParts[1 + i].Object), {0, axle.Radius, axle.Z}, WheelsetMesh(axle, gear, false));
+    animate(wheel, kHandCarParts[1 + i].Clip,
+            [length](const AnimationTargets& t, float time) { t.SetLocalRotation(0, Roll(360.0f * time / length)); });
   }
   // The see-saw beam with a bar at each end for the crew to pump.
   const CombinedMesh& beam = Cached(Key("handle", {}, {gear.Hub.get(), gear.Rod.get()}), [&] {
@@ -352,8 +352,8 @@ void AddRunningGear(GameObject& body, const RunningGear& gear) {
     spinner->wheelDiameter = gear.Axles.front().Radius * 2.0f;
     spinner->speed = 1.5f;
   }
-  const float mainRadius = gear.Rods.Present ? gear.Axles[static_cast<size_t>(gear.Rods.MainAxle)].Radius
-                                             : gear.Axles.front().Radius;
+  const float mainRadius =
+      gear.Rods.Present ? gear.Axles[static_cast<size_t>(gear.Rods.MainAxle)].Radius : gear.Axles.front().Radius;
   // Tenders and cars roll at the plain rate whatever engine pulls them.
   const AnimationRateRow& rig = gear.RosterIndex >= 0 ? row : kAnimationRates[0];
   const float length = TurnLength(mainRadius, rig.Factor);
@@ -380,7 +380,8 @@ void AddRunningGear(GameObject& body, const RunningGear& gear) {
       animator->speed = 0.0f;
       break;
     }
-    case AnimationRig::HandCar: break;
+    case AnimationRig::HandCar:
+      break;
   }
 }
 

@@ -30,13 +30,13 @@ struct AxleSpot {
 
 // The rods of a steam engine's driving wheels.
 struct RodGear {
-  bool Present = false;     // the engine has rods
-  float PinX = 0.0f;        // crank pins' distance from the centre line
-  float CrankRadius = 0.3f; // crank pin's distance from the axle
-  float CylinderY = 0.95f;  // cylinder axis height
-  float CylinderZ = 0.0f;   // rear face of the cylinder (the crosshead runs behind it)
-  int MainAxle = 0;         // the driving axle the connecting rod turns (index into the axles)
-  int FirstDriver = 0;      // first and last driving axle (indices into the axles)
+  bool Present = false;      // the engine has rods
+  float PinX = 0.0f;         // crank pins' distance from the centre line
+  float CrankRadius = 0.3f;  // crank pin's distance from the axle
+  float CylinderY = 0.95f;   // cylinder axis height
+  float CylinderZ = 0.0f;    // rear face of the cylinder (the crosshead runs behind it)
+  int MainAxle = 0;          // the driving axle the connecting rod turns (index into the axles)
+  int FirstDriver = 0;       // first and last driving axle (indices into the axles)
   int LastDriver = 0;
 };
 

@@ -41,7 +41,8 @@ SceneryModel LampPost() {
     std::vector<CombineInstance> p;
     p.push_back(Placed(UnitCylinder(), {0, kPostHeight / 2, 0}, 0, {0.16f, kPostHeight, 0.16f}, iron));
     p.push_back(Placed(UnitCylinder(), {0, 0.25f, 0}, 0, {0.34f, 0.5f, 0.34f}, iron));
-    p.push_back(BeamBetween({0, kPostHeight - 0.1f, 0}, {kArmReach + 0.15f, kPostHeight - 0.1f, 0}, 0.08f, 0.08f, iron));
+    p.push_back(
+        BeamBetween({0, kPostHeight - 0.1f, 0}, {kArmReach + 0.15f, kPostHeight - 0.1f, 0}, 0.08f, 0.08f, iron));
     p.push_back(BeamBetween({0, kPostHeight - 0.8f, 0}, {0.6f, kPostHeight - 0.12f, 0}, 0.05f, 0.05f, iron));
     p.push_back(Placed(UnitBox(), {kArmReach, kPostHeight - 0.2f, 0}, 0, {0.5f, 0.14f, 0.5f}, iron));
     p.push_back(Placed(UnitBox(), BulbPosition(), 0, {0.3f, 0.26f, 0.3f}, glass));
@@ -82,7 +83,8 @@ SceneryModel ChristmasTree() {
     const auto cone = ConeMesh(1.0f, 1.0f, 12);
     for (int tier = 0; tier < 4; ++tier) {
       const float r = 2.1f - 0.45f * static_cast<float>(tier);
-      p.push_back(Placed(cone, {0, 1.2f + 1.15f * static_cast<float>(tier), 0}, 15.0f * static_cast<float>(tier), {r, 2.0f, r}, needles));
+      p.push_back(Placed(cone, {0, 1.2f + 1.15f * static_cast<float>(tier), 0}, 15.0f * static_cast<float>(tier),
+                         {r, 2.0f, r}, needles));
     }
     // Baubles in three colours hang on the edges of the tiers.
     const Color baubles[3] = {{0.85f, 0.1f, 0.1f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.2f, 0.35f, 0.9f, 1}};
@@ -93,7 +95,8 @@ SceneryModel ChristmasTree() {
       const float y = 1.45f + 1.15f * static_cast<float>(tier);
       for (int k = 0; k < 6; ++k) {
         const float a = (static_cast<float>(k) + 0.5f * static_cast<float>(tier)) * Mathf::PI / 3.0f;
-        p.push_back(Placed(UnitSphere(), {r * std::cos(a), y, r * std::sin(a)}, 0, Vector3::one() * 0.28f, paints[(k + tier) % 3]));
+        p.push_back(Placed(UnitSphere(), {r * std::cos(a), y, r * std::sin(a)}, 0, Vector3::one() * 0.28f,
+                           paints[(k + tier) % 3]));
       }
     }
     p.push_back(Placed(cone, {0, 6.1f, 0}, 0, {0.25f, 0.55f, 0.25f}, Glow({1.0f, 0.85f, 0.2f, 1}, "TreeStar")));
@@ -114,7 +117,8 @@ SceneryModel ChristmasLights() {
       const float a = t * 4.0f * 2.0f * Mathf::PI;
       const float y = 1.3f + t * 4.4f;
       const float r = (2.15f - t * 1.75f) * 0.92f;
-      p.push_back(Placed(UnitSphere(), {r * std::cos(a), y - 0.5f * (1.0f - t), r * std::sin(a)}, 0, Vector3::one() * 0.14f, glows[i % 4]));
+      p.push_back(Placed(UnitSphere(), {r * std::cos(a), y - 0.5f * (1.0f - t), r * std::sin(a)}, 0,
+                         Vector3::one() * 0.14f, glows[i % 4]));
     }
     return Combine(p);
   }();
@@ -123,7 +127,11 @@ SceneryModel ChristmasLights() {
 
 SceneryModel EasterEggs() {
   static const SceneryModel model = [] {
-    const Color colours[5] = {{0.95f, 0.5f, 0.7f, 1}, {0.5f, 0.8f, 0.95f, 1}, {0.95f, 0.9f, 0.4f, 1}, {0.6f, 0.9f, 0.5f, 1}, {0.8f, 0.6f, 0.95f, 1}};
+    const Color colours[5] = {{0.95f, 0.5f, 0.7f, 1},
+                              {0.5f, 0.8f, 0.95f, 1},
+                              {0.95f, 0.9f, 0.4f, 1},
+                              {0.6f, 0.9f, 0.5f, 1},
+                              {0.8f, 0.6f, 0.95f, 1}};
     auto straw = Paint({0.8f, 0.68f, 0.35f, 1}, "NestStraw");
     auto stripe = Paint({1, 1, 1, 1}, "EggStripe");
     std::vector<CombineInstance> p;
@@ -151,7 +159,8 @@ SceneryModel Pumpkin() {
     // Ribs: a ring of squashed spheres.
     for (int i = 0; i < 8; ++i) {
       const float a = static_cast<float>(i) * Mathf::PI / 4.0f;
-      p.push_back(Placed(UnitSphere(), {0.22f * std::cos(a), 0.5f, 0.22f * std::sin(a)}, -a * Mathf::Rad2Deg, {0.75f, 0.9f, 0.55f}, skin));
+      p.push_back(Placed(UnitSphere(), {0.22f * std::cos(a), 0.5f, 0.22f * std::sin(a)}, -a * Mathf::Rad2Deg,
+                         {0.75f, 0.9f, 0.55f}, skin));
     }
     p.push_back(Placed(UnitCylinder(), {0, 1.0f, 0}, 0, {0.1f, 0.3f, 0.1f}, stalk));
     // Eyes and a grin on the -Z side.

@@ -27,9 +27,11 @@ namespace {
 using nlohmann::json;
 
 // --- the looks of the three skies and the two fogs --------------------------------------------
-constexpr Color kRainTop{0.36f, 0.39f, 0.43f, 1}, kRainHorizon{0.62f, 0.64f, 0.66f, 1}, kRainBottom{0.3f, 0.31f, 0.3f, 1};
+constexpr Color kRainTop{0.36f, 0.39f, 0.43f, 1}, kRainHorizon{0.62f, 0.64f, 0.66f, 1},
+    kRainBottom{0.3f, 0.31f, 0.3f, 1};
 constexpr Color kRainClouds{0.47f, 0.49f, 0.52f, 1};
-constexpr Color kNightTop{0.005f, 0.01f, 0.04f, 1}, kNightHorizon{0.05f, 0.07f, 0.15f, 1}, kNightBottom{0.02f, 0.02f, 0.03f, 1};
+constexpr Color kNightTop{0.005f, 0.01f, 0.04f, 1}, kNightHorizon{0.05f, 0.07f, 0.15f, 1},
+    kNightBottom{0.02f, 0.02f, 0.03f, 1};
 constexpr Color kMoon{0.92f, 0.93f, 0.98f, 1};
 constexpr Color kFogRain{0.56f, 0.58f, 0.6f, 1};
 constexpr Color kFogNight{0.03f, 0.04f, 0.08f, 1};
@@ -109,7 +111,9 @@ std::string CheckNumber(const json& object, const char* key, float low, float hi
   const json& v = object.at(key);
   if (!v.is_number()) return std::string(key) + ": expected a number";
   const double d = v.get<double>();
-  if (!(d >= low && d <= high)) return std::string(key) + ": expected " + std::to_string(static_cast<int>(low)) + " to " + std::to_string(static_cast<int>(high));
+  if (!(d >= low && d <= high))
+    return std::string(key) + ": expected " + std::to_string(static_cast<int>(low)) + " to " +
+           std::to_string(static_cast<int>(high));
   return "";
 }
 
@@ -135,9 +139,11 @@ std::string CheckPlace(const json& v, const LevelData& level, bool needsDistance
   }
   if (v.contains("size")) {
     const json& s = v.at("size");
-    if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number()) return "size: expected [width, depth]";
+    if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
+      return "size: expected [width, depth]";
     for (int i = 0; i < 2; ++i)
-      if (!(s[i].get<double>() >= 2 && s[i].get<double>() <= 400)) return "size[" + std::to_string(i) + "]: expected 2 to 400";
+      if (!(s[i].get<double>() >= 2 && s[i].get<double>() <= 400))
+        return "size[" + std::to_string(i) + "]: expected 2 to 400";
   }
   return "";
 }
@@ -173,7 +179,8 @@ bool Occupied(const LevelData& data, const std::string& spline, float distance, 
         (s.Side == TrackSide::Right ? 1.0f : -1.0f) == side)
       return true;
   for (const LevelTunnel& t : data.Tunnels)
-    if (t.Spline == spline && distance > std::min(t.From, t.To) - 15.0f && distance < std::max(t.From, t.To) + 15.0f) return true;
+    if (t.Spline == spline && distance > std::min(t.From, t.To) - 15.0f && distance < std::max(t.From, t.To) + 15.0f)
+      return true;
   return false;
 }
 
@@ -181,7 +188,10 @@ bool Occupied(const LevelData& data, const std::string& spline, float distance, 
 
 void BuildSkies(GUIController& gui, const std::string& levelName) {
   // The level's own sky is the day; it gains the sun's disc and a few fair-weather clouds.
-  std::shared_ptr<SkyMaterial> day = RenderSettings::skybox ? RenderSettings::skybox : SkyMaterial::MakeGradient({0.27f, 0.48f, 0.85f, 1}, {0.78f, 0.86f, 0.94f, 1}, {0.38f, 0.42f, 0.3f, 1});
+  std::shared_ptr<SkyMaterial> day =
+      RenderSettings::skybox
+          ? RenderSettings::skybox
+          : SkyMaterial::MakeGradient({0.27f, 0.48f, 0.85f, 1}, {0.78f, 0.86f, 0.94f, 1}, {0.38f, 0.42f, 0.3f, 1});
   if (day->name.empty()) day->name = levelName + "Sky";
   if (GameObject* sun = GameObject::FindWithTag("SunLight")) day->discDirection = -sun->transform()->forward();
   day->discColor = {1.0f, 0.97f, 0.85f, 1};
@@ -209,7 +219,8 @@ void BuildSkies(GUIController& gui, const std::string& levelName) {
   gui.FogNightColor = kFogNight;
 }
 
-ParticleEmitter* Emitter(GameObject* object, ParticlePreset preset, float rate, float life, const std::shared_ptr<Texture2D>& sprite) {
+ParticleEmitter* Emitter(GameObject* object, ParticlePreset preset, float rate, float life,
+                         const std::shared_ptr<Texture2D>& sprite) {
   auto* follower = object->AddComponent<WeatherFollower>();
   (void)follower;
   auto* emitter = object->AddComponent<ParticleEmitter>();
@@ -303,13 +314,17 @@ void BuildLamps(World& world, GameObject& level, GUIController& gui) {
     if (!Beside(world, place, at, toward, trackY)) continue;
     if (!clear(at)) {
       place.side = -place.side;
-      if ((data && Occupied(*data, place.spline, d, place.side)) || !Beside(world, place, at, toward, trackY) || !clear(at)) continue;
+      if ((data && Occupied(*data, place.spline, d, place.side)) || !Beside(world, place, at, toward, trackY) ||
+          !clear(at))
+        continue;
     }
     // The post stands on the ballast shoulder: never below the rails' level by much.
     at.y = std::max(at.y, trackY - 1.0f);
-    GameObject* post = ModelObject(world, "TrackLamp" + std::to_string(n++), holder->transform(), weather_models::LampPost());
+    GameObject* post =
+        ModelObject(world, "TrackLamp" + std::to_string(n++), holder->transform(), weather_models::LampPost());
     // The model's arm reaches along +X; turn it toward the line.
-    post->transform()->SetPositionAndRotation(at, Quaternion::LookRotation(Vector3::Cross(toward, Vector3::up()) * -1.0f, Vector3::up()));
+    post->transform()->SetPositionAndRotation(
+        at, Quaternion::LookRotation(Vector3::Cross(toward, Vector3::up()) * -1.0f, Vector3::up()));
     GameObject* lit = ModelObject(world, "LampLight", post->transform(), weather_models::LampBulb(), false);
     lit->transform()->SetLocalPosition(weather_models::BulbPosition());
     Light* light = lit->AddComponent<Light>();
@@ -351,11 +366,13 @@ void BuildWater(World& world, GameObject& level) {
     GameObject* root = world.CreateGameObject(name);
     root->transform()->SetPositionAndRotation({centre.x, high + 0.08f, centre.z}, facing);
     ModelObject(world, name + "Bank", root->transform(), weather_models::PondBank(size, high - low + 1.0f), false);
-    GameObject* dayWater = ModelObject(world, name + "Day", root->transform(),
-                                       weather_models::PondSurface({size.x, size.y}, {0.22f, 0.42f, 0.52f, 1}, {0.04f, 0.08f, 0.1f, 1}), false);
+    GameObject* dayWater = ModelObject(
+        world, name + "Day", root->transform(),
+        weather_models::PondSurface({size.x, size.y}, {0.22f, 0.42f, 0.52f, 1}, {0.04f, 0.08f, 0.1f, 1}), false);
     dayWater->SetTag("WaterDay");
-    GameObject* nightWater = ModelObject(world, name + "Night", root->transform(),
-                                         weather_models::PondSurface({size.x, size.y}, {0.04f, 0.06f, 0.12f, 1}, {0.02f, 0.03f, 0.07f, 1}), false);
+    GameObject* nightWater = ModelObject(
+        world, name + "Night", root->transform(),
+        weather_models::PondSurface({size.x, size.y}, {0.04f, 0.06f, 0.12f, 1}, {0.02f, 0.03f, 0.07f, 1}), false);
     nightWater->SetTag("WaterNight");
     nightWater->transform()->SetLocalPosition({0, 0.01f, 0});
     nightWater->GetComponent<MeshRenderer>()->SetEnabled(false);
@@ -421,7 +438,8 @@ void BuildHoliday(World& world, GameObject& level) {
   Place place{"MainSpline", 60.0f, -1.0f, 14.0f};
   if (data && !data->Stations.empty()) {
     const LevelStation& st = data->Stations.front();
-    place = {st.Spline, st.Distance + st.Length * 0.25f, st.Side == TrackSide::Right ? 1.0f : -1.0f, st.Offset + st.Width + 6.0f};
+    place = {st.Spline, st.Distance + st.Length * 0.25f, st.Side == TrackSide::Right ? 1.0f : -1.0f,
+             st.Offset + st.Width + 6.0f};
   }
   if (feature) place = ReadPlace(*feature, place);
   Vector3 at, toward;
@@ -438,13 +456,15 @@ void BuildHoliday(World& world, GameObject& level) {
   const Quaternion facing = Quaternion::LookRotation(-toward, Vector3::up());
   GameObject* tree = ModelObject(world, "ChristmasTree", holder->transform(), weather_models::ChristmasTree());
   tree->transform()->SetPositionAndRotation(ground(at), facing);
-  GameObject* lights = ModelObject(world, "ChristmasLights", tree->transform(), weather_models::ChristmasLights(), false);
+  GameObject* lights =
+      ModelObject(world, "ChristmasLights", tree->transform(), weather_models::ChristmasLights(), false);
   (void)lights;
   GameObject* eggs = ModelObject(world, "EasterEggs", holder->transform(), weather_models::EasterEggs());
   eggs->transform()->SetPositionAndRotation(ground(at + along * 5.0f + toward * 2.0f), facing);
   eggs->transform()->SetLocalScale(Vector3::one() * 2.4f);
   GameObject* pumpkin = ModelObject(world, "Pumpkin", holder->transform(), weather_models::Pumpkin());
-  pumpkin->transform()->SetPositionAndRotation(ground(at - along * 5.0f + toward * 2.0f), facing * Quaternion::Euler(0, 180, 0));
+  pumpkin->transform()->SetPositionAndRotation(ground(at - along * 5.0f + toward * 2.0f),
+                                               facing * Quaternion::Euler(0, 180, 0));
   pumpkin->transform()->SetLocalScale(Vector3::one() * 1.8f);
   holiday->ChristmasTree = tree;
   holiday->EasterEggs = eggs;
@@ -459,7 +479,8 @@ void CollectGround(World& world) {
   std::set<Material*> seen;
   for (Renderer* renderer : world.FindObjectsOfType<Renderer>(true))
     for (const auto& material : renderer->materials)
-      if (material && seen.insert(material.get()).second) look->Ground.push_back({material, material->color, material->emissionColor});
+      if (material && seen.insert(material.get()).second)
+        look->Ground.push_back({material, material->color, material->emissionColor});
 }
 
 void DressWeather(World& world, GameObject& level) {
@@ -530,10 +551,13 @@ void WeatherLook::LateUpdate() {
   const Look look = night ? Look::Night : overcast ? Look::Overcast : Look::Clear;
   if (look != look_) {
     look_ = look;
-    RenderSettings::ambientLight = look == Look::Night ? kNightAmbient : look == Look::Overcast ? ambient_ * kOvercastAmbient : ambient_;
+    RenderSettings::ambientLight = look == Look::Night      ? kNightAmbient
+                                   : look == Look::Overcast ? ambient_ * kOvercastAmbient
+                                                            : ambient_;
     RenderSettings::ambientLight.a = 1;
     if (gui->SunLight)
-      if (Light* sun = gui->SunLight->GetComponent<Light>()) sun->intensity = look == Look::Overcast ? sunIntensity_ * kOvercastSun : sunIntensity_;
+      if (Light* sun = gui->SunLight->GetComponent<Light>())
+        sun->intensity = look == Look::Overcast ? sunIntensity_ * kOvercastSun : sunIntensity_;
     if (Moon) Moon->SetActive(look == Look::Night);
     if (RainDrops) {
       RainDrops->startColor = look == Look::Night ? kNightRain : kDayRain;

@@ -46,11 +46,11 @@ class WeatherFollower : public Behaviour {
 class WeatherLook : public Behaviour {
  public:
   FP_COMPONENT(WeatherLook)
-  Handle<GUIController> Gui;           // whose skies and objects it reads
-  Handle<GameObject> Moon;             // lit at night
-  Handle<GameObject> WetGround;        // while active the ground is wet
-  Handle<GameObject> SnowGround;       // while active the ground is white
-  Handle<ParticleEmitter> RainDrops;   // dimmer at night, when only lamps light the drops
+  Handle<GUIController> Gui;          // whose skies and objects it reads
+  Handle<GameObject> Moon;            // lit at night
+  Handle<GameObject> WetGround;       // while active the ground is wet
+  Handle<GameObject> SnowGround;      // while active the ground is white
+  Handle<ParticleEmitter> RainDrops;  // dimmer at night, when only lamps light the drops
   // The scenery's materials and their own colours, as the level was built.
   struct Tinted {
     std::shared_ptr<Material> material;
@@ -87,7 +87,7 @@ class WiperSweep : public Behaviour {
 class InteriorLamp : public Behaviour {
  public:
   FP_COMPONENT(InteriorLamp)
-  Handle<GameObject> Train;     // the player's train
+  Handle<GameObject> Train;       // the player's train
   Handle<GameObject> CabCameras;  // the inside-cab cameras' holder
   void LateUpdate() override;
 };

@@ -16,7 +16,8 @@ void CarCoupleStatus::Update() {
   ConnectedToTrain = false;
   for (const auto& controller : ShuntingCars) {
     if (!controller) continue;
-    if (const auto* yardCar = dynamic_cast<const ShuntingController*>(controller.get()); yardCar && yardCar->IsCoupledToTrain()) {
+    if (const auto* yardCar = dynamic_cast<const ShuntingController*>(controller.get());
+        yardCar && yardCar->IsCoupledToTrain()) {
       ConnectedToTrain = true;
       return;
     }

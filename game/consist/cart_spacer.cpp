@@ -34,7 +34,9 @@ constexpr const char* kCameraCarName = "CameraCar";
 
 bool CartSpacer::IsPlayerTrain() const { return trainController && !trainController->IsOppositeTrain; }
 
-bool CartSpacer::DoubleEngineOn() const { return doubleEngineController && doubleEngineController->DoubleEngineEnabled; }
+bool CartSpacer::DoubleEngineOn() const {
+  return doubleEngineController && doubleEngineController->DoubleEngineEnabled;
+}
 
 SplineFollower* CartSpacer::FirstCar() const { return Carts.empty() ? nullptr : Carts.front().get(); }
 

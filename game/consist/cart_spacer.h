@@ -32,20 +32,20 @@ class CartSpacer : public Component {
   // After every follower's move of the frame.
   static constexpr int kExecutionOrder = 100;
 
-  Handle<TrainController> trainController;         // the train whose cars these are
-  std::vector<Handle<SplineFollower>> Carts;       // car followers, the one next to the engine first
-  float Distance = 0.0f;                           // gap between consecutive cars along the track
-  float InitDistanceOffset = 0.0f;                 // extra gap between the engine side and the first car
-  bool DoubleEngine = false;                       // this spacer keeps a second engine behind the first
+  Handle<TrainController> trainController;                // the train whose cars these are
+  std::vector<Handle<SplineFollower>> Carts;              // car followers, the one next to the engine first
+  float Distance = 0.0f;                                  // gap between consecutive cars along the track
+  float InitDistanceOffset = 0.0f;                        // extra gap between the engine side and the first car
+  bool DoubleEngine = false;                              // this spacer keeps a second engine behind the first
   Handle<DoubleEngineController> doubleEngineController;  // found at start
-  Handle<CoupleController> coupleController;       // the train's coupling state
-  Handle<GameObject> RearCoupler;                  // coupler at the rear end of the last car
-  bool FlexibleCarsEnabled = false;                // a yard car was coupled: chained spacing takes over
-  int Frames = 0;                                  // frames counted since FlexibleCarsEnabled was set
-  float Limit = 0.2f;                              // smallest gap error that is corrected
-  float DefaultTrackWidth = 0.0f;                  // gauge the car models were built for; 0 or less: no scaling
-  float NewCarXPercentage = 1.0f;                  // factor on the cars' sideways scale
-  float OriginalX = 0.0f;                          // sideways scale of the first car as built
+  Handle<CoupleController> coupleController;              // the train's coupling state
+  Handle<GameObject> RearCoupler;                         // coupler at the rear end of the last car
+  bool FlexibleCarsEnabled = false;                       // a yard car was coupled: chained spacing takes over
+  int Frames = 0;                                         // frames counted since FlexibleCarsEnabled was set
+  float Limit = 0.2f;                                     // smallest gap error that is corrected
+  float DefaultTrackWidth = 0.0f;                         // gauge the car models were built for; 0 or less: no scaling
+  float NewCarXPercentage = 1.0f;                         // factor on the cars' sideways scale
+  float OriginalX = 0.0f;                                 // sideways scale of the first car as built
 
   // Enables every car follower, unless the train is in a crash.
   void EnableAllCars();

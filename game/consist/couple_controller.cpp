@@ -49,7 +49,8 @@ void CoupleController::BackCouple() {
   AchievementStatus::EnsureInitiated();
   ++AchievementStatus::BackCoupleCount;
   AchievementStatus::EarnAchievements(AchievementId::BackCouple);
-  if (AchievementStatus::BackCoupleCount > kMasterAfter) AchievementStatus::EarnAchievements(AchievementId::BackCoupleMaster);
+  if (AchievementStatus::BackCoupleCount > kMasterAfter)
+    AchievementStatus::EarnAchievements(AchievementId::BackCoupleMaster);
   PlayCoupleSound();
   rumble::Feel(Jolt::Coupling);
 }

@@ -21,13 +21,13 @@ class CoupleController : public Component {
   std::shared_ptr<const Picture> DeCoupleSprite;  // button face while it is open
   Handle<Button> CoupleButton;                    // coupling button of the new interface
   Handle<Button> CoupleButtonOldInterface;        // coupling button of the old interface
-  bool IsFrontCoupled = true;           // cars attached behind the engine, pulled or pushed by it
-  bool IsBackCoupled = false;           // the engine is up against the rear of its own cars
-  bool IsFlexibleCoupled = false;       // a yard car is linked to a car of the train
-  bool CoupleLocked = true;             // the coupling is locked
-  bool IsShuntingFrontCoupled = false;  // a shunting car is coupled straight behind the engine
-  bool IsShuntingBackCoupled = false;   // a shunting car is coupled straight ahead of the engine
-  Handle<AudioSource> CouplekSoundSource;  // plays the coupling sound
+  bool IsFrontCoupled = true;                     // cars attached behind the engine, pulled or pushed by it
+  bool IsBackCoupled = false;                     // the engine is up against the rear of its own cars
+  bool IsFlexibleCoupled = false;                 // a yard car is linked to a car of the train
+  bool CoupleLocked = true;                       // the coupling is locked
+  bool IsShuntingFrontCoupled = false;            // a shunting car is coupled straight behind the engine
+  bool IsShuntingBackCoupled = false;             // a shunting car is coupled straight ahead of the engine
+  Handle<AudioSource> CouplekSoundSource;         // plays the coupling sound
 
   // The coupling button's handler: opens or closes the lock.
   void ToggleCouple();

@@ -75,7 +75,8 @@ void DoubleEngineController::Update() {
   if (!selected) {
     // The buttons keep their state: there is nothing to say about an engine we cannot see.
     if (!warnedMissing_)
-      Log::Warning("DoubleEngineController found null DoubleEngines[" + std::to_string(trainController->SelectedEngine) + "]");
+      Log::Warning("DoubleEngineController found null DoubleEngines[" +
+                   std::to_string(trainController->SelectedEngine) + "]");
     warnedMissing_ = true;
     if (DoubleEngineEnabled) TurnOffDoubleEngine();
     return;

@@ -19,12 +19,12 @@ class DoubleEngineController : public Component {
  public:
   FP_COMPONENT(DoubleEngineController)
 
-  Handle<TrainController> trainController;      // the train it belongs to
-  bool DoubleEngineEnabled = false;             // the second engine runs
-  std::vector<Handle<GameObject>> DoubleEngines;  // second-engine object by roster index
-  Handle<SplineFollower> ActiveDoubleEngine;    // follower of the second engine shown
-  Handle<Button> DoubleEngineButton;            // second-engine button of the old interface
-  Handle<Button> NewDoubleEngineButton;         // second-engine button of the new interface
+  Handle<TrainController> trainController;                      // the train it belongs to
+  bool DoubleEngineEnabled = false;                             // the second engine runs
+  std::vector<Handle<GameObject>> DoubleEngines;                // second-engine object by roster index
+  Handle<SplineFollower> ActiveDoubleEngine;                    // follower of the second engine shown
+  Handle<Button> DoubleEngineButton;                            // second-engine button of the old interface
+  Handle<Button> NewDoubleEngineButton;                         // second-engine button of the new interface
   Handle<DoubleEngineController> MasterDoubleEngineController;  // the player's, for an opposite train
 
   // The buttons' handler: switches the second engine off when on, on when off.

@@ -95,7 +95,8 @@ void FlexibleCarSpacer::FixedUpdate() {
   const SplineFollower* engine = MyTrainController ? MyTrainController->SplineWalkerNew.get() : nullptr;
   if (!walkerPtr || !engine) {
     if (!warnedMissing_)
-      Log::Warning(!walkerPtr ? "FlexibleCarSpacer found null MyWalker" : "FlexibleCarSpacer found null MyTrainController");
+      Log::Warning(!walkerPtr ? "FlexibleCarSpacer found null MyWalker"
+                              : "FlexibleCarSpacer found null MyTrainController");
     warnedMissing_ = true;
     return;
   }

@@ -17,23 +17,23 @@ class FlexibleCarSpacer : public Component {
  public:
   FP_COMPONENT(FlexibleCarSpacer)
 
-  Handle<SplineFollower> MyWalker;             // this car's follower; found on the object if not set
-  Handle<TrainController> MyTrainController;   // the player's train; found by the tag "Player" if not set
-  Handle<FlexibleCarSpacer> FrontCoupledTo;    // the car coupled at the front end, or none
-  Handle<FlexibleCarSpacer> BackCoupledTo;     // the car coupled at the rear end, or none
-  Handle<CoupleController> MyCoupleController; // the player's coupling state; found on "Player" if not set
-  Handle<GameObject> RearCoupler;              // coupler at the rear end
-  Handle<GameObject> FrontCoupler;             // coupler at the front end
-  float MyWidth = 0.0f;                        // the car's length along the track
-  bool FrontCoupled = false;                   // this car follows its front link
-  bool BackCoupled = false;                    // this car follows its rear link
-  bool CarSpacerEnabled = false;               // the train's CartSpacer still places this car
-  bool isNewFlexibleCar = false;               // a loose yard car, not a car of the train's own set
-  bool trainInFront = false;                   // the engine is ahead in increasing position
-  float MyDistance = 0.0f;                     // this car's position, refreshed every physics step
-  float MyTrainDistance = 0.0f;                // the engine's position, refreshed every physics step
-  bool ShuntingCar = false;                    // coupled straight to the engine: moved by the yard's logic
-  float Limit = 0.5f;                          // smallest gap error that is corrected
+  Handle<SplineFollower> MyWalker;              // this car's follower; found on the object if not set
+  Handle<TrainController> MyTrainController;    // the player's train; found by the tag "Player" if not set
+  Handle<FlexibleCarSpacer> FrontCoupledTo;     // the car coupled at the front end, or none
+  Handle<FlexibleCarSpacer> BackCoupledTo;      // the car coupled at the rear end, or none
+  Handle<CoupleController> MyCoupleController;  // the player's coupling state; found on "Player" if not set
+  Handle<GameObject> RearCoupler;               // coupler at the rear end
+  Handle<GameObject> FrontCoupler;              // coupler at the front end
+  float MyWidth = 0.0f;                         // the car's length along the track
+  bool FrontCoupled = false;                    // this car follows its front link
+  bool BackCoupled = false;                     // this car follows its rear link
+  bool CarSpacerEnabled = false;                // the train's CartSpacer still places this car
+  bool isNewFlexibleCar = false;                // a loose yard car, not a car of the train's own set
+  bool trainInFront = false;                    // the engine is ahead in increasing position
+  float MyDistance = 0.0f;                      // this car's position, refreshed every physics step
+  float MyTrainDistance = 0.0f;                 // the engine's position, refreshed every physics step
+  bool ShuntingCar = false;                     // coupled straight to the engine: moved by the yard's logic
+  float Limit = 0.5f;                           // smallest gap error that is corrected
 
   // Fills the references that are not set.
   void GetMissingComponents();

@@ -131,11 +131,12 @@ void RailwayCrane::Update() {
   if ((inner || outer) && !Pause) {
     const std::vector<GameObject*> crates = GameObject::FindGameObjectsWithTag("trainCargo");
     if (Load && outer && !cargo) {
-      GameObject* crate = static_cast<int>(crates.size()) < CrateCountMax && cargoTemplate
-                              ? world().Instantiate(cargoTemplate, craneHook ? craneHook->transform()->position()
-                                                                             : transform()->position(),
-                                                    Quaternion::identity())
-                              : GetClosestCargo(crates);
+      GameObject* crate =
+          static_cast<int>(crates.size()) < CrateCountMax && cargoTemplate
+              ? world().Instantiate(cargoTemplate,
+                                    craneHook ? craneHook->transform()->position() : transform()->position(),
+                                    Quaternion::identity())
+              : GetClosestCargo(crates);
       if (crate) Hook(*crate);
     } else if (Load && inner && cargo && Held(*cargo)) {
       Release();

@@ -21,24 +21,24 @@ class TrainController;
 class RailwayCrane : public Component {
  public:
   FP_COMPONENT(RailwayCrane)
-  bool craneRotateOut = false;      // the jib swings out (true) or in
-  bool craneAction = false;         // a press waits for a crate to be picked up
-  float rot = 0.0f;                 // swing from the inner end, degrees
-  float rotMaxCrane = 90.0f;        // the outer end of the swing
-  float rotSpeedCrane = 45.0f;      // degrees per second
-  Handle<GameObject> crane;         // the turning jib
-  Handle<GameObject> cargo;         // the crate on the hook, or none
-  Template cargoTemplate;           // makes a crate
-  Handle<GameObject> craneHook;     // what a crate hangs from
-  Handle<GameObject> craneContainer;  // where crates are fixed on the car
-  int CrateCount = 0;               // crates on the car
-  int CrateCountMax = 3;            // what the car holds
-  bool Load = true;                 // loading (true) or unloading
-  bool Pause = false;               // a mode change waits for the next outward swing
-  Handle<TrainController> Engine;   // the player's train
+  bool craneRotateOut = false;                                  // the jib swings out (true) or in
+  bool craneAction = false;                                     // a press waits for a crate to be picked up
+  float rot = 0.0f;                                             // swing from the inner end, degrees
+  float rotMaxCrane = 90.0f;                                    // the outer end of the swing
+  float rotSpeedCrane = 45.0f;                                  // degrees per second
+  Handle<GameObject> crane;                                     // the turning jib
+  Handle<GameObject> cargo;                                     // the crate on the hook, or none
+  Template cargoTemplate;                                       // makes a crate
+  Handle<GameObject> craneHook;                                 // what a crate hangs from
+  Handle<GameObject> craneContainer;                            // where crates are fixed on the car
+  int CrateCount = 0;                                           // crates on the car
+  int CrateCountMax = 3;                                        // what the car holds
+  bool Load = true;                                             // loading (true) or unloading
+  bool Pause = false;                                           // a mode change waits for the next outward swing
+  Handle<TrainController> Engine;                               // the player's train
   Handle<GameObject> ToggleTrackButton, ToggleTrackButtonBack;  // the junction button and its backing
-  Handle<GameObject> CraneButton;   // the crane button
-  bool ControllerWaiting = false;   // a controller poll waits
+  Handle<GameObject> CraneButton;                               // the crane button
+  bool ControllerWaiting = false;                               // a controller poll waits
 
   // The crane button: reverses the swing.
   void RotateCrane();

@@ -181,7 +181,8 @@ void ShuntingController::HandleCarsConnectedToTrain() {
   if (sameSpline) {
     const GameObject* engineObject = train.gameObject();
     if (spacer.trainInFront) {
-      const bool neighbourCoupled = spacer.FrontCoupledTo && spacer.FrontCoupledTo->GetComponent<ShuntingController>() &&
+      const bool neighbourCoupled = spacer.FrontCoupledTo &&
+                                    spacer.FrontCoupledTo->GetComponent<ShuntingController>() &&
                                     spacer.FrontCoupledTo->GetComponent<ShuntingController>()->FrontCoupledToTrain;
       if (spacer.FrontCoupler &&
           Distance(engineObject, spacer.FrontCoupler.get()) <=
@@ -266,8 +267,8 @@ void ShuntingSetController::ChooseLayout() {
     if (set) set->SetActive(false);
   if (ShuntingSets.empty()) return;
   // A new yard every visit, unless a seed asks for the same one again.
-  const uint64_t seed = Seed ? *Seed
-                             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const uint64_t seed =
+      Seed ? *Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   Random rng(seed);
   randomIndex = rng.Range(0, static_cast<int>(ShuntingSets.size()));
   if (GameObject* chosen = ShuntingSets[static_cast<size_t>(randomIndex)].get()) chosen->SetActive(true);

@@ -32,10 +32,10 @@ namespace consist {
 
 // Per-engine correction of where a car pushed behind the engine is held.
 inline constexpr std::array<EngineValueRow, 27> kShuntingAdjustment{{
-    {3, 0.51f},  {6, 0.4f},   {9, 0.5f},   {10, 0.5f},  {11, 0.45f}, {13, 0.35f}, {14, 0.35f}, {16, 1.6f},
-    {18, 3.3f},  {19, 0.7f},  {20, 0.35f}, {24, 0.55f}, {25, 0.55f}, {28, 0.55f}, {27, 1.35f}, {29, 0.45f},
-    {30, -6.6f}, {31, 0.6f},  {39, 0.6f},  {38, 3.1f},  {42, 0.5f},  {44, 4.8f},  {46, 0.8f},  {49, 0.5f},
-    {58, -1.8f}, {60, -2.7f}, {kAnyEngine, 0.0f},
+    {3, 0.51f},  {6, 0.4f},   {9, 0.5f},   {10, 0.5f},  {11, 0.45f}, {13, 0.35f},        {14, 0.35f},
+    {16, 1.6f},  {18, 3.3f},  {19, 0.7f},  {20, 0.35f}, {24, 0.55f}, {25, 0.55f},        {28, 0.55f},
+    {27, 1.35f}, {29, 0.45f}, {30, -6.6f}, {31, 0.6f},  {39, 0.6f},  {38, 3.1f},         {42, 0.5f},
+    {44, 4.8f},  {46, 0.8f},  {49, 0.5f},  {58, -1.8f}, {60, -2.7f}, {kAnyEngine, 0.0f},
 }};
 
 // Frames after start before a car couples or moves.
@@ -50,21 +50,21 @@ class ShuntingController : public Component {
   // After the train has moved for the frame.
   static constexpr int kExecutionOrder = 120;
 
-  Handle<SplineFollower> MyWalker;                 // this car's follower
-  Handle<TrainController> MyTrainController;       // the player's train
-  Handle<CoupleController> MyCoupleController;     // the player's coupling state
-  Handle<FlexibleCarSpacer> MyFlexibleCarSpacer;   // the links of this car
+  Handle<SplineFollower> MyWalker;                          // this car's follower
+  Handle<TrainController> MyTrainController;                // the player's train
+  Handle<CoupleController> MyCoupleController;              // the player's coupling state
+  Handle<FlexibleCarSpacer> MyFlexibleCarSpacer;            // the links of this car
   Handle<DoubleEngineController> MyDoubleEngineController;  // the second engine
-  std::vector<Handle<GameObject>> ShuntingCars;    // every object tagged "ShuntingCar"
-  bool BackCoupledToTrain = false;   // the rear end hangs on the engine (the car is ahead of it)
-  bool FrontCoupledToTrain = false;  // the front end hangs on the engine (the car is behind it)
-  float FrontCoupleDistance = 1.5f;  // coupler-to-coupler reach between cars
-  float FrontCoupleTrainDistance = 4.0f;  // reach term for coupling behind the engine
-  bool CarSpacerEnabled = false;     // the train's CartSpacer is enabled
-  int Frames = 0;                    // frames since start
-  float Limit = 0.5f;                // smallest position error that is corrected
-  float OriginalPosition = 0.0f;     // a yard car's position at start
-  Handle<Spline> OriginalSpline;     // a yard car's spline at start
+  std::vector<Handle<GameObject>> ShuntingCars;             // every object tagged "ShuntingCar"
+  bool BackCoupledToTrain = false;                          // the rear end hangs on the engine (the car is ahead of it)
+  bool FrontCoupledToTrain = false;                         // the front end hangs on the engine (the car is behind it)
+  float FrontCoupleDistance = 1.5f;                         // coupler-to-coupler reach between cars
+  float FrontCoupleTrainDistance = 4.0f;                    // reach term for coupling behind the engine
+  bool CarSpacerEnabled = false;                            // the train's CartSpacer is enabled
+  int Frames = 0;                                           // frames since start
+  float Limit = 0.5f;                                       // smallest position error that is corrected
+  float OriginalPosition = 0.0f;                            // a yard car's position at start
+  Handle<Spline> OriginalSpline;                            // a yard car's spline at start
 
   // Fills the references that are not set.
   void GetMissingComponents();

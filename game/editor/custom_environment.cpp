@@ -33,8 +33,8 @@ namespace fp {
 namespace {
 
 constexpr int kUndoSlots = 10;
-constexpr float kReach = 1200.0f;     // ray casts for the ground point
-constexpr int kCounterLimit = 100;    // the counter turns red above this
+constexpr float kReach = 1200.0f;   // ray casts for the ground point
+constexpr int kCounterLimit = 100;  // the counter turns red above this
 constexpr float kSamePoint = 0.00001f;
 
 // The catalogue's names stay the entries' identities (the state dump reports them); the player
@@ -70,7 +70,9 @@ bool Carried(const GameObject* object) {
   return item && item->enabled();
 }
 
-EditorFollowCamera* RigOf(const Handle<Camera>& camera) { return camera ? camera->GetComponent<EditorFollowCamera>() : nullptr; }
+EditorFollowCamera* RigOf(const Handle<Camera>& camera) {
+  return camera ? camera->GetComponent<EditorFollowCamera>() : nullptr;
+}
 
 // A placed object stops being a held one: no rim, and a press picks it up again.
 void Settle(GameObject* object, int catalogueIndex) {
@@ -139,7 +141,8 @@ void CustomEnvironment::Start() {
     if (requested >= 0 && requested < TrackCount)
       TrackIndex = requested;
     else
-      Log::Warning("CustomEnvironment found TrackRequested " + std::to_string(requested) + " out of 0.." + std::to_string(TrackCount - 1));
+      Log::Warning("CustomEnvironment found TrackRequested " + std::to_string(requested) + " out of 0.." +
+                   std::to_string(TrackCount - 1));
   }
   LoadEnvironment();
 }
@@ -147,11 +150,13 @@ void CustomEnvironment::Start() {
 void CustomEnvironment::Update() {
   const int placed = static_cast<int>(PlacedObjectsIndex.size());
   // (a) driving the first stretch of a custom track in play mode.
-  if (TrainController* train = MyTrain.get(); train && !EditMode && TraitsOfLine(world().scenes().activeSceneName()).Editor) {
+  if (TrainController* train = MyTrain.get();
+      train && !EditMode && TraitsOfLine(world().scenes().activeSceneName()).Editor) {
     const SplineFollower* follower = train->SplineWalkerNew.get();
     if (follower && follower->position() < 50.0f && train->CurrentSpeed > 0.0f) {
       AchievementStatus::EarnAchievements(AchievementId::CustomDriver);
-      bool* const driven[3] = {&AchievementStatus::DriveTrack1, &AchievementStatus::DriveTrack2, &AchievementStatus::DriveTrack3};
+      bool* const driven[3] = {&AchievementStatus::DriveTrack1, &AchievementStatus::DriveTrack2,
+                               &AchievementStatus::DriveTrack3};
       if (bool* flag = TrackFlag(driven, TrackIndex)) *flag = true;
       if (AchievementStatus::DriveTrack1 && AchievementStatus::DriveTrack2 && AchievementStatus::DriveTrack3)
         AchievementStatus::EarnAchievements(AchievementId::AllTracksDriven);
@@ -249,7 +254,8 @@ void CustomEnvironment::BlankTargetGesture(Vector2 pointer) {
     if (!twoFingers && CurrentItem && !Carried(CurrentItem.get())) return;
     if (!EmptyItem) return;
     DropHeldItem();
-    GameObject* blank = world().Instantiate(EmptyItem, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr);
+    GameObject* blank =
+        world().Instantiate(EmptyItem, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr);
     if (!blank) return;
     blank->SetTag("BlankTarget");
     blank->transform()->SetPosition(StartingItemPos);
@@ -330,7 +336,9 @@ bool CustomEnvironment::GroundPoint(Vector2 screenPoint, Vector3& point) const {
 
 GameObject* CustomEnvironment::Create(int index, Vector3 position, bool turned, bool turnOnZ) {
   const Template& tmpl = EnvironmentItems[static_cast<size_t>(index)];
-  GameObject* probe = tmpl ? world().Instantiate(tmpl, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr) : nullptr;
+  GameObject* probe =
+      tmpl ? world().Instantiate(tmpl, EnvironmentParentObject ? EnvironmentParentObject->transform() : nullptr)
+           : nullptr;
   if (!probe) return nullptr;
   probe->transform()->SetPosition(position);
   if (turned) {
@@ -361,7 +369,8 @@ void CustomEnvironment::PlaceCurrentItem() {
   GameObject* item = CurrentItem.get();
   if (!item) return;
   if (PlacedObjectsIndex.size() >= static_cast<size_t>(kMostPlacedObjects)) {
-    Log::Warning("CustomEnvironment keeps at most " + std::to_string(kMostPlacedObjects) + " objects on a track; this one is not placed");
+    Log::Warning("CustomEnvironment keeps at most " + std::to_string(kMostPlacedObjects) +
+                 " objects on a track; this one is not placed");
     return;
   }
   Settle(item, ItemID);
@@ -595,7 +604,8 @@ void CustomEnvironment::LoadEnvironment() {
       const bool turned = Prefs::GetBool(Key("PlacedObjectsRotate", i, T), false);
       if (index < 0 || index >= static_cast<int>(EnvironmentItems.size())) continue;
       if (!InWorld(position)) {
-        Log::Warning("CustomEnvironment left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " + OutsideTheWorld());
+        Log::Warning("CustomEnvironment left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " +
+                     OutsideTheWorld());
         continue;
       }
       GameObject* object = Create(index, position, turned, TurnsOnZWhenLoaded(index));
@@ -641,7 +651,8 @@ nlohmann::json ViewState(const CustomEnvironment& e) {
   if (!rig) return nullptr;
   return {{"Focus", {rig->Focus.x, rig->Focus.y, rig->Focus.z}},
           {"Distance", rig->Distance},
-          {"Height", rig->transform()->position().y - (rig->Ground ? rig->Ground->SampleHeight(rig->transform()->position()) : 0.0f)},
+          {"Height", rig->transform()->position().y -
+                         (rig->Ground ? rig->Ground->SampleHeight(rig->transform()->position()) : 0.0f)},
           {"target", rig->target ? rig->target->name : std::string()},
           {"TrackModifier", rig->TrackModifier}};
 }
@@ -678,7 +689,9 @@ void InstallEditor() {
     return {{"mode", e.EditMode ? "edit" : "play"},
             {"TrackIndex", e.TrackIndex},
             {"ItemID", e.ItemID},
-            {"item", e.ItemID >= 0 && e.ItemID < static_cast<int>(e.ItemNames.size()) ? e.ItemNames[static_cast<size_t>(e.ItemID)] : ""},
+            {"item", e.ItemID >= 0 && e.ItemID < static_cast<int>(e.ItemNames.size())
+                         ? e.ItemNames[static_cast<size_t>(e.ItemID)]
+                         : ""},
             {"placed", placed},
             {"StackIndex", e.StackIndex},
             {"held", held},

@@ -49,60 +49,60 @@ class CustomEnvironment : public Component {
  public:
   FP_COMPONENT(CustomEnvironment)
 
-  std::vector<Template> EnvironmentItems;          // the catalogue; an entry's index is its catalogue index
-  std::vector<std::string> ItemNames;              // shown for each entry (its preview)
-  Handle<GameObject> CurrentItem;                  // the held item
-  Template EmptyItem;                              // the blank target: an invisible item tagged "BlankTarget"
-  int ItemID = 0;                                  // the current catalogue index
-  Handle<Text> CurrentItemPreview;                 // shows the current entry
-  std::shared_ptr<Material> GroundMaterial;        // the ground's material
-  std::vector<std::shared_ptr<Texture2D>> GroundTextures;  // the ground textures to choose from
-  int groundTextureIndex = 0;                      // the one shown
-  std::vector<Handle<GameObject>> CanvasItemsPlay;  // shown in play mode
-  std::vector<Handle<GameObject>> CanvasItemsEdit;  // shown in edit mode
-  Vector3 StartingItemPos{};                       // where new held items appear
-  Handle<GameObject> CustomEnvironmentObject;      // the editor's objects, active at start
-  Handle<GameObject> EnvironmentParentObject;      // placed objects go under it ("PrefabContainer")
-  std::vector<Vector3> PlacedObjectsPosition;      // the placement record: positions,
-  std::vector<bool> PlacedObjectsRotate;           // whether placed turned,
-  std::vector<int> PlacedObjectsIndex;             // and catalogue indices, in placement order
-  Handle<GameObject> UndoStack[10];                // the last placements, slot StackIndex on top
-  int StackIndex = -1;                             // the top slot, -1 when empty
-  float Target_x = 0, Target_y = 0, Target_z = 0;  // the ground point under the pointer
-  bool EditMode = true;                            // edit mode (else play)
-  Handle<Camera> followCamera;                     // looks at the held item in edit mode
-  std::vector<Handle<DistanceCull>> SceneryDistanceScripts;       // scenery culling, off while editing
+  std::vector<Template> EnvironmentItems;                    // the catalogue; an entry's index is its catalogue index
+  std::vector<std::string> ItemNames;                        // shown for each entry (its preview)
+  Handle<GameObject> CurrentItem;                            // the held item
+  Template EmptyItem;                                        // the blank target: an invisible item tagged "BlankTarget"
+  int ItemID = 0;                                            // the current catalogue index
+  Handle<Text> CurrentItemPreview;                           // shows the current entry
+  std::shared_ptr<Material> GroundMaterial;                  // the ground's material
+  std::vector<std::shared_ptr<Texture2D>> GroundTextures;    // the ground textures to choose from
+  int groundTextureIndex = 0;                                // the one shown
+  std::vector<Handle<GameObject>> CanvasItemsPlay;           // shown in play mode
+  std::vector<Handle<GameObject>> CanvasItemsEdit;           // shown in edit mode
+  Vector3 StartingItemPos{};                                 // where new held items appear
+  Handle<GameObject> CustomEnvironmentObject;                // the editor's objects, active at start
+  Handle<GameObject> EnvironmentParentObject;                // placed objects go under it ("PrefabContainer")
+  std::vector<Vector3> PlacedObjectsPosition;                // the placement record: positions,
+  std::vector<bool> PlacedObjectsRotate;                     // whether placed turned,
+  std::vector<int> PlacedObjectsIndex;                       // and catalogue indices, in placement order
+  Handle<GameObject> UndoStack[10];                          // the last placements, slot StackIndex on top
+  int StackIndex = -1;                                       // the top slot, -1 when empty
+  float Target_x = 0, Target_y = 0, Target_z = 0;            // the ground point under the pointer
+  bool EditMode = true;                                      // edit mode (else play)
+  Handle<Camera> followCamera;                               // looks at the held item in edit mode
+  std::vector<Handle<DistanceCull>> SceneryDistanceScripts;  // scenery culling, off while editing
   std::vector<Handle<DistanceRenderer>> SceneryDistanceRenderers;  // the same for single objects
-  Handle<Text> ObjectCounter;                      // "n/100"
-  Handle<GameObject> RotateButton;                 // mirrored while turning is on
-  bool RotationOn = false;                         // new items are placed turned
-  Handle<TrainController> MyTrain;                 // the player's train
-  Handle<GameObject> DeleteQuestion;               // asks before clearing everything
-  std::vector<Handle<GameObject>> HideInEdit;      // hidden while editing
-  int TrackIndex = 0;                              // the current track
-  int TrackCount = 1;                              // premade tracks; a stored choice beyond them is refused
-  Vector3 startingPosition{};                      // records exactly here are not saved
-  Handle<GameObject> EditButton;                   // switches the modes
-  Handle<GameObject> Loading;                      // the overlay of a mode switch
-  bool LoadRequested = false;                      // a mode switch is pending
-  bool EditTerrain = false;                        // terrain editing is on
-  std::vector<Handle<GameObject>> CanvasTerrainEdit;  // shown while terrain editing
-  Handle<TerrainPainter> MyTerrainPainter;         // the painter of the current track's terrain
-  Handle<GameObject> TerrainResetHeightQuestion;   // asks before flattening the ground
-  Handle<GUIController> myGUIController;           // the driving interface (its camera is reset on a switch)
+  Handle<Text> ObjectCounter;                                      // "n/100"
+  Handle<GameObject> RotateButton;                                 // mirrored while turning is on
+  bool RotationOn = false;                                         // new items are placed turned
+  Handle<TrainController> MyTrain;                                 // the player's train
+  Handle<GameObject> DeleteQuestion;                               // asks before clearing everything
+  std::vector<Handle<GameObject>> HideInEdit;                      // hidden while editing
+  int TrackIndex = 0;                                              // the current track
+  int TrackCount = 1;                                       // premade tracks; a stored choice beyond them is refused
+  Vector3 startingPosition{};                               // records exactly here are not saved
+  Handle<GameObject> EditButton;                            // switches the modes
+  Handle<GameObject> Loading;                               // the overlay of a mode switch
+  bool LoadRequested = false;                               // a mode switch is pending
+  bool EditTerrain = false;                                 // terrain editing is on
+  std::vector<Handle<GameObject>> CanvasTerrainEdit;        // shown while terrain editing
+  Handle<TerrainPainter> MyTerrainPainter;                  // the painter of the current track's terrain
+  Handle<GameObject> TerrainResetHeightQuestion;            // asks before flattening the ground
+  Handle<GUIController> myGUIController;                    // the driving interface (its camera is reset on a switch)
   std::vector<Handle<ModifyTrack>> ModifyTrackControllers;  // the track markers of each premade track
 
   // --- operations of the edit interface ---
-  void NextItem();             // the next catalogue entry
-  void PrevItem();             // the previous one
-  void ChangeRotation();       // new items turned or not
-  void UndoPlacement();        // removes the last placement still on the undo stack
-  void ShowDeleteQuestion();   // asks whether to clear everything
-  void HideDeleteQuestion();   // the question's no
-  void ClearAll();             // the question's yes: every placed object goes
-  void ChangeTerrain();        // the next ground texture
-  void ToggleEditPlayMode();   // saves and plays, or goes back to editing (over two frames)
-  void BackToMenu();           // leaves without saving
+  void NextItem();            // the next catalogue entry
+  void PrevItem();            // the previous one
+  void ChangeRotation();      // new items turned or not
+  void UndoPlacement();       // removes the last placement still on the undo stack
+  void ShowDeleteQuestion();  // asks whether to clear everything
+  void HideDeleteQuestion();  // the question's no
+  void ClearAll();            // the question's yes: every placed object goes
+  void ChangeTerrain();       // the next ground texture
+  void ToggleEditPlayMode();  // saves and plays, or goes back to editing (over two frames)
+  void BackToMenu();          // leaves without saving
   // The terrain painter's controls (defined beside the painter).
   void ToggleTerrainEditMode();         // terrain editing on or off (off stores the heights)
   void ToggleTerrainPainterQeustion();  // shows or hides the reset question
@@ -136,7 +136,8 @@ class CustomEnvironment : public Component {
   // refused with a warning, and a store holding more loads the first of them.
   static constexpr int kMostPlacedObjects = 10000;
   // The keys of one placed object's entry.
-  static constexpr const char* kPlacedEntryKeys[] = {"PlacedObjectsPosition", "PlacedObjectsIndex", "PlacedObjectsRotate"};
+  static constexpr const char* kPlacedEntryKeys[] = {"PlacedObjectsPosition", "PlacedObjectsIndex",
+                                                     "PlacedObjectsRotate"};
   // The held item is a blank target.
   bool HoldingBlankTarget() const;
   // Turns the held catalogue item where it is (the desktop's right click); with nothing held,
@@ -163,7 +164,7 @@ class CustomEnvironment : public Component {
   void BlankTargetGesture(Vector2 pointer);
   void SetCulling(bool on);
   void ResetCamera();
-  std::vector<Handle<Camera>> playCameras_;  // cameras switched off while editing
+  std::vector<Handle<Camera>> playCameras_;        // cameras switched off while editing
   std::vector<Handle<GameObject>> placedObjects_;  // the object of each entry of the record
   Vector2 secondaryPressedAt_{};
   bool secondaryDown_ = false;

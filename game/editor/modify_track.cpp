@@ -53,7 +53,8 @@ void EditorFollowCamera::OnGUI() {
   if (const CustomEnvironment* editor = editor_.get(); editor && editor->EditTerrain) return;
   // In the free band at the right edge, between the counter and the Menu button, as wide as a
   // fingertip (a tenth and a bit of the screen's height, like the buttons).
-  const float width = kSliderWidth * static_cast<float>(Screen::height) / static_cast<float>(std::max(1, Screen::width));
+  const float width =
+      kSliderWidth * static_cast<float>(Screen::height) / static_cast<float>(std::max(1, Screen::width));
   MyGUIHelper::VerticalSlider(Distance, 1.0f - width - 0.005f, 0.28f, width, 0.5f, kNearest, kFarthest);
 }
 
@@ -154,7 +155,8 @@ void MoveTrackSegment::Update() {
   if (!point || !point->spline()) return;
   // Only a marker that moved reshapes the line: every reshaping rebuilds the track around it.
   const Vector3 at = transform()->position();
-  if ((point->position() - at).sqrMagnitude() > kFollowed * kFollowed) point->spline()->SetControlPointWorldPosition(*point, at);
+  if ((point->position() - at).sqrMagnitude() > kFollowed * kFollowed)
+    point->spline()->SetControlPointWorldPosition(*point, at);
 }
 
 void MoveTrackSegment::OnPointerDown() { TakeUp(true); }
@@ -219,7 +221,8 @@ bool ModifyTrack::LoadEnvironment() {
   std::unordered_map<std::string, std::vector<ControlPoint*>> pointsNamed;
   for (const Handle<Spline>& handle : Splines)
     if (Spline* spline = handle.get())
-      for (ControlPoint* point : spline->controlPoints()) pointsNamed[spline->splineName() + '\n' + point->name].push_back(point);
+      for (ControlPoint* point : spline->controlPoints())
+        pointsNamed[spline->splineName() + '\n' + point->name].push_back(point);
   // The count only bounds the entries looked for; the walk goes over the ones there are.
   const int count = Prefs::GetInt(Key("TrackMarkerCount", -1, T));
   for (int n : CustomEnvironment::StoredEntries("TrackMarkerPosition", T)) {
@@ -232,7 +235,8 @@ bool ModifyTrack::LoadEnvironment() {
     // A point dragged out of the world would lay a track of its distance; it stays where the
     // track has it.
     if (!InWorld(at)) {
-      Log::Warning("ModifyTrack left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " + OutsideTheWorld());
+      Log::Warning("ModifyTrack left out " + positionKey + ": " + Prefs::GetString(positionKey) + " " +
+                   OutsideTheWorld());
       continue;
     }
     for (ControlPoint* point : points->second) MakeMarker(*point, at);
@@ -249,7 +253,8 @@ void ModifyTrack::SaveEnvironment() {
     const MoveTrackSegment* mover = marker->GetComponent<MoveTrackSegment>();
     const ControlPoint* point = mover ? mover->MySplineSegment.get() : nullptr;
     Prefs::SetVector3(Key("TrackMarkerPosition", n, T), marker->transform()->position());
-    Prefs::SetString(Key("TrackMarkerSplineName", n, T), point && point->spline() ? point->spline()->splineName() : std::string());
+    Prefs::SetString(Key("TrackMarkerSplineName", n, T),
+                     point && point->spline() ? point->spline()->splineName() : std::string());
     Prefs::SetString(Key("TrackMarkerSegmentName", n, T), point ? point->name : std::string());
     ++n;
   }

@@ -39,17 +39,17 @@ class CustomEnvironment;
 class EditorFollowCamera : public Behaviour {
  public:
   FP_COMPONENT(EditorFollowCamera)
-  Handle<GameObject> target;  // the held item the view keeps in sight, or none
-  bool TrackModifier = false;  // a track marker is being dragged
-  Vector3 Focus{};             // the ground point looked at
-  float Distance = 45.0f;      // from the focus
-  float MinX = -500.0f, MaxX = 520.0f;                     // where the focus may go across,
-  float MinZ = -Mathf::Infinity, MaxZ = Mathf::Infinity;  // and along (the scene sets the ground's)
-  Handle<Terrain> Ground;      // the ground the camera keeps above, or none
-  static constexpr float kHeightFloor = 6.0f;       // the least height over the ground beneath,
-  static constexpr float kTrackHeightFloor = 18.0f;  // and while a track marker is dragged
+  Handle<GameObject> target;                                    // the held item the view keeps in sight, or none
+  bool TrackModifier = false;                                   // a track marker is being dragged
+  Vector3 Focus{};                                              // the ground point looked at
+  float Distance = 45.0f;                                       // from the focus
+  float MinX = -500.0f, MaxX = 520.0f;                          // where the focus may go across,
+  float MinZ = -Mathf::Infinity, MaxZ = Mathf::Infinity;        // and along (the scene sets the ground's)
+  Handle<Terrain> Ground;                                       // the ground the camera keeps above, or none
+  static constexpr float kHeightFloor = 6.0f;                   // the least height over the ground beneath,
+  static constexpr float kTrackHeightFloor = 18.0f;             // and while a track marker is dragged
   static constexpr float kNearest = 15.0f, kFarthest = 300.0f;  // the zoom's range of Distance
-  static constexpr float kSliderWidth = 0.12f;                   // the zoom slider's width, of the screen's height
+  static constexpr float kSliderWidth = 0.12f;                  // the zoom slider's width, of the screen's height
   // Zooms in (positive) or out by wheel steps.
   void Zoom(float steps);
   // Keeps the focus over the ground and the camera above it.
@@ -99,9 +99,9 @@ class MoveTrackSegment : public EditorGrip {
 class ModifyTrack : public Behaviour {
  public:
   FP_COMPONENT(ModifyTrack)
-  std::vector<Handle<Spline>> Splines;                    // the track's splines; the first decides when markers are built
-  Template MoverTemplate;                                 // a marker: mesh, outline, collider, MoveTrackSegment
-  std::vector<Handle<GameObject>> Markers;                // in creation order
+  std::vector<Handle<Spline>> Splines;      // the track's splines; the first decides when markers are built
+  Template MoverTemplate;                   // a marker: mesh, outline, collider, MoveTrackSegment
+  std::vector<Handle<GameObject>> Markers;  // in creation order
   Handle<CustomEnvironment> CustomEnvironmentController;  // the editor
 
   // Builds Markers: from the store when the track has saved ones, else one per control point.
@@ -111,7 +111,8 @@ class ModifyTrack : public Behaviour {
   // Stores every marker's place under the current track's keys.
   void SaveEnvironment();
   // The keys of one stored marker.
-  static constexpr const char* kMarkerEntryKeys[] = {"TrackMarkerPosition", "TrackMarkerSplineName", "TrackMarkerSegmentName"};
+  static constexpr const char* kMarkerEntryKeys[] = {"TrackMarkerPosition", "TrackMarkerSplineName",
+                                                     "TrackMarkerSegmentName"};
   // Deletes every stored marker of every track (the counts stay): the next visit lays the
   // markers on the splines' own points.
   static void DeleteStoredMarkers();

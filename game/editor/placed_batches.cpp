@@ -105,8 +105,9 @@ void PlacedBatches::Rebuild(const PatchKey& key, Patch& patch) {
   auto add = [](std::vector<CombineInstance>& out, const std::shared_ptr<const Mesh>& mesh,
                 const std::vector<std::shared_ptr<Material>>& materials, const Matrix4x4& at, bool oneMaterial) {
     for (int i = 0; i < mesh->subMeshCount(); ++i)
-      out.push_back({mesh, i, at,
-                     oneMaterial || static_cast<size_t>(i) >= materials.size() ? nullptr : materials[static_cast<size_t>(i)]});
+      out.push_back(
+          {mesh, i, at,
+           oneMaterial || static_cast<size_t>(i) >= materials.size() ? nullptr : materials[static_cast<size_t>(i)]});
   };
   for (GameObject* object : patch.members) {
     Member& member = members_.at(object);
@@ -115,8 +116,10 @@ void PlacedBatches::Rebuild(const PatchKey& key, Patch& patch) {
     if (!renderer || !filter || !filter->mesh) continue;
     add(near, filter->mesh, renderer->materials, member.placedAt, false);
     const bool hasFar = renderer->farMesh && renderer->farDistance > 0.0f;
-    add(far, hasFar ? renderer->farMesh : filter->mesh, hasFar ? renderer->farMaterials : renderer->materials, member.placedAt, false);
-    if (hasFar) farDistance = farDistance == 0.0f ? renderer->farDistance : std::min(farDistance, renderer->farDistance);
+    add(far, hasFar ? renderer->farMesh : filter->mesh, hasFar ? renderer->farMaterials : renderer->materials,
+        member.placedAt, false);
+    if (hasFar)
+      farDistance = farDistance == 0.0f ? renderer->farDistance : std::min(farDistance, renderer->farDistance);
     add(shadow, renderer->shadowMesh ? renderer->shadowMesh : filter->mesh, {}, member.placedAt, true);
     renderer->SetEnabled(false);
   }
@@ -126,7 +129,8 @@ void PlacedBatches::Rebuild(const PatchKey& key, Patch& patch) {
     return;
   }
   if (!batch) {
-    batch = world().CreateGameObject("PlacedBatch " + std::to_string(key.first) + "," + std::to_string(key.second), transform());
+    batch = world().CreateGameObject("PlacedBatch " + std::to_string(key.first) + "," + std::to_string(key.second),
+                                     transform());
     batch->AddComponent<MeshFilter>();
     batch->AddComponent<MeshRenderer>();
     patch.batch = batch;

@@ -47,7 +47,7 @@ class PlacedBatches : public Component {
     Handle<ModifyItem> handle;
     Matrix4x4 placedAt{};  // its world matrix when merged
     PatchKey patch{};
-    uint64_t seen = 0;     // the frame it was last found at rest
+    uint64_t seen = 0;  // the frame it was last found at rest
   };
   struct Patch {
     std::vector<GameObject*> members;  // keys of members_

@@ -81,7 +81,8 @@ json Objects(const PrefStore& store, int track) {
   const int count = store.GetInt(Key("PlacedObjectsCount", -1, track), 0);
   for (int i = 0; i < count; ++i) {
     // Only what the editor would load: an entry without its catalogue index or place is not one.
-    if (!store.HasKey(Key("PlacedObjectsIndex", i, track)) || !store.HasKey(Key("PlacedObjectsPosition", i, track))) continue;
+    if (!store.HasKey(Key("PlacedObjectsIndex", i, track)) || !store.HasKey(Key("PlacedObjectsPosition", i, track)))
+      continue;
     out.push_back({{"item", store.GetInt(Key("PlacedObjectsIndex", i, track))},
                    {"position", Xyz(store.GetVector3(Key("PlacedObjectsPosition", i, track)))},
                    {"turned", store.GetBool(Key("PlacedObjectsRotate", i, track), false)}});
@@ -120,7 +121,8 @@ class Checker {
 
   bool Int(const json& v, const std::string& where, int low, int high, int& out) {
     if (!v.is_number_integer() || v.get<long long>() < low || v.get<long long>() > high) {
-      Fail(where, "needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not " + v.dump());
+      Fail(where,
+           "needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not " + v.dump());
       return false;
     }
     out = static_cast<int>(v.get<long long>());
@@ -268,7 +270,8 @@ Environment Read(const json& file, const SharedTrackLimits& limits, Checker& che
         entry.value = h[2].get<float>();
       }
       if (good && !seen.insert({entry.row, entry.column}).second) {
-        check.Fail(where, "row " + std::to_string(entry.row) + ", column " + std::to_string(entry.column) + " is given twice");
+        check.Fail(where,
+                   "row " + std::to_string(entry.row) + ", column " + std::to_string(entry.column) + " is given twice");
         good = false;
       }
       if (good) env.heights.push_back(entry);
@@ -323,7 +326,8 @@ bool HasEntries(const PrefStore& store, int track) {
   return !Objects(store, track).empty() || !Markers(store, track).empty() || !Heights(store, track).empty();
 }
 
-ImportResult Import(PrefStore& store, int track, const std::string& text, const SharedTrackLimits& limits, bool replace) {
+ImportResult Import(PrefStore& store, int track, const std::string& text, const SharedTrackLimits& limits,
+                    bool replace) {
   ImportResult result;
   Checker check(result.Problems);
   json file;
@@ -337,9 +341,10 @@ ImportResult Import(PrefStore& store, int track, const std::string& text, const 
     check.Fail("the file", std::string("is not a shared line (it needs \"format\": \"") + kFormat + "\")");
     return result;
   }
-  if (!file.contains("version") || !file["version"].is_number_integer() || file["version"].get<long long>() != kVersion) {
-    check.Fail("version", (file.contains("version") ? file["version"].dump() : std::string("missing")) + ": this game reads version " +
-                              std::to_string(kVersion));
+  if (!file.contains("version") || !file["version"].is_number_integer() ||
+      file["version"].get<long long>() != kVersion) {
+    check.Fail("version", (file.contains("version") ? file["version"].dump() : std::string("missing")) +
+                              ": this game reads version " + std::to_string(kVersion));
     return result;
   }
   const Environment env = Read(file, limits, check);
@@ -360,7 +365,8 @@ bool ReadFile(const std::string& path, std::string& text, std::string& problem) 
     return false;
   }
   if (size > static_cast<uintmax_t>(kMaxFileBytes)) {
-    problem = path + ": " + std::to_string(size) + " bytes, more than a shared line may be (" + std::to_string(kMaxFileBytes) + ")";
+    problem = path + ": " + std::to_string(size) + " bytes, more than a shared line may be (" +
+              std::to_string(kMaxFileBytes) + ")";
     return false;
   }
   std::ifstream in(path, std::ios::binary);

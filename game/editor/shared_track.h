@@ -16,10 +16,10 @@ namespace fp {
 
 // What a file for one track may hold; the scene builder knows the figures (content/).
 struct SharedTrackLimits {
-  int CatalogueSize = 0;     // placed objects name catalogue entries 0 .. CatalogueSize - 1
-  int GroundTextures = 0;    // the ground's look is 0 .. GroundTextures - 1
-  int HeightmapSize = 0;     // height samples per side of the track's terrain
-  Vector3 Low{}, High{};     // objects and markers lie inside this box
+  int CatalogueSize = 0;   // placed objects name catalogue entries 0 .. CatalogueSize - 1
+  int GroundTextures = 0;  // the ground's look is 0 .. GroundTextures - 1
+  int HeightmapSize = 0;   // height samples per side of the track's terrain
+  Vector3 Low{}, High{};   // objects and markers lie inside this box
   // The track's splines and the names of their control points: a marker names one of each.
   std::map<std::string, std::set<std::string>> Splines;
 };
@@ -50,7 +50,8 @@ struct ImportResult {
 
 // Checks `text` and, when every entry is good (and the track is empty or `replace` is set),
 // puts it in place of the track's environment. On any problem the store is not touched.
-ImportResult Import(PrefStore& store, int track, const std::string& text, const SharedTrackLimits& limits, bool replace);
+ImportResult Import(PrefStore& store, int track, const std::string& text, const SharedTrackLimits& limits,
+                    bool replace);
 
 // Reads a file for Import, or gives the reason it cannot be read.
 bool ReadFile(const std::string& path, std::string& text, std::string& problem);

@@ -21,13 +21,13 @@ namespace fp {
 
 namespace {
 
-constexpr float kStep = 0.001f;          // a step's height change, as a fraction of the terrain's height
-constexpr float kSnap = kStep * 0.01f;    // a height this close to the floor is on it
-constexpr int kBadValuesNamed = 8;       // bad stored heights named one by one; the rest are counted
-constexpr int kRingSegments = 64;        // of the brush's ring
-constexpr float kRingWidth = 0.8f;       // world units
-constexpr float kRingLift = 0.25f;       // above the ground, so that it is never buried
-constexpr float kNoHeight = -1.0f;       // read back when a key holds no number
+constexpr float kStep = 0.001f;         // a step's height change, as a fraction of the terrain's height
+constexpr float kSnap = kStep * 0.01f;  // a height this close to the floor is on it
+constexpr int kBadValuesNamed = 8;      // bad stored heights named one by one; the rest are counted
+constexpr int kRingSegments = 64;       // of the brush's ring
+constexpr float kRingWidth = 0.8f;      // world units
+constexpr float kRingLift = 0.25f;      // above the ground, so that it is never buried
+constexpr float kNoHeight = -1.0f;      // read back when a key holds no number
 
 // Appends a non-negative int in decimal.
 void AppendInt(std::string& s, int v) {
@@ -101,9 +101,12 @@ void TerrainPainter::DeleteAllStoredHeights() {
 
 const char* TerrainPainter::ModeName(Mode mode) {
   switch (mode) {
-    case Mode::Up: return "Up";
-    case Mode::Down: return "Down";
-    case Mode::DownMore: return "DownMore";
+    case Mode::Up:
+      return "Up";
+    case Mode::Down:
+      return "Down";
+    case Mode::DownMore:
+      return "DownMore";
   }
   return "Up";
 }
@@ -186,7 +189,8 @@ bool TerrainPainter::CheckMousePosition() const {
 
 TerrainRegion TerrainPainter::PaintCircle(float x, float /*y*/, float z) {
   TerrainRegion touched;
-  if (heightmapData.size() != static_cast<size_t>(heightmapWidth) * heightmapHeight || heightmapData.empty()) return touched;
+  if (heightmapData.size() != static_cast<size_t>(heightmapWidth) * heightmapHeight || heightmapData.empty())
+    return touched;
   const int r = std::max(circleRadius, 0);
   const bool raising = paintWeight > 0.0f;
   for (int dz = -r; dz <= r; ++dz)
@@ -333,7 +337,8 @@ void TerrainPainter::LoadHeights() {
       storedHeights_[i] = value != BaseHeights[i] ? value : std::nanf("");
     }
   if (bad > kBadValuesNamed)
-    Log::Warning("TerrainPainter skipped " + std::to_string(bad - kBadValuesNamed) + " more bad heights of terrain " + std::to_string(TerrainID));
+    Log::Warning("TerrainPainter skipped " + std::to_string(bad - kBadValuesNamed) + " more bad heights of terrain " +
+                 std::to_string(TerrainID));
   WriteAll();
   AutoPaintTexture();
 }

@@ -37,27 +37,27 @@ class TerrainPainter : public Behaviour {
   // The brush's modes, as the editor's buttons select them.
   enum class Mode { Up, Down, DownMore };
 
-  int TerrainID = 1;                 // this terrain's number in the stored keys (1 to 4)
-  int circleRadius = 12;             // brush radius in height samples
-  float paintWeight = 0.001f;        // height change per sample and step (fraction of the terrain's height)
-  float rayTimeInterval = 0.1f;      // least seconds between paint steps
-  float rayTimer = 0.0f;             // seconds since the last paint step
-  Vector3 rayHitPoint{};             // the ground under the pointer; zero means none
-  Vector3 heightmapPos{};            // the brush centre in samples (x column, z row)
-  bool EditTerrainEnabled = false;   // set by the editor while terrain editing is on
-  float BaseHeight = -1.0f;           // the flat ground's height, 0..1 of the terrain's (below 0: the commonest height as made)
-  float TerrainMinHeight = -1.0f;    // the lowest height a lowering step may produce (below 0: the base height)
-  Handle<Terrain> terrain;           // the ground painted (else the terrain on this object)
-  TerrainTexturer myTerrainTexturer;  // repaints the layers from the heights
+  int TerrainID = 1;                // this terrain's number in the stored keys (1 to 4)
+  int circleRadius = 12;            // brush radius in height samples
+  float paintWeight = 0.001f;       // height change per sample and step (fraction of the terrain's height)
+  float rayTimeInterval = 0.1f;     // least seconds between paint steps
+  float rayTimer = 0.0f;            // seconds since the last paint step
+  Vector3 rayHitPoint{};            // the ground under the pointer; zero means none
+  Vector3 heightmapPos{};           // the brush centre in samples (x column, z row)
+  bool EditTerrainEnabled = false;  // set by the editor while terrain editing is on
+  float BaseHeight = -1.0f;  // the flat ground's height, 0..1 of the terrain's (below 0: the commonest height as made)
+  float TerrainMinHeight = -1.0f;            // the lowest height a lowering step may produce (below 0: the base height)
+  Handle<Terrain> terrain;                   // the ground painted (else the terrain on this object)
+  TerrainTexturer myTerrainTexturer;         // repaints the layers from the heights
   std::shared_ptr<TerrainData> terrainData;  // the terrain's data
-  Vector3 terrainSize{};             // the terrain's size in world units
+  Vector3 terrainSize{};                     // the terrain's size in world units
   int heightmapWidth = 0, heightmapHeight = 0;  // the sample grid
-  std::vector<float> heightmapData;  // heights [row * width + column], 0..1 of the terrain's height
-  std::vector<float> BaseHeights;    // the ground as the track was made, same layout
-  Handle<Camera> RayCamera;          // the camera looking at the ground (else the main camera)
-  Handle<GameObject> BrushCircle;    // the ring shown under the pointer (a MeshFilter's mesh is drawn)
-  Mode CurrentMode = Mode::Up;       // the mode last selected
-  int PaintSteps = 0;                // steps painted since the scene started
+  std::vector<float> heightmapData;             // heights [row * width + column], 0..1 of the terrain's height
+  std::vector<float> BaseHeights;               // the ground as the track was made, same layout
+  Handle<Camera> RayCamera;                     // the camera looking at the ground (else the main camera)
+  Handle<GameObject> BrushCircle;               // the ring shown under the pointer (a MeshFilter's mesh is drawn)
+  Mode CurrentMode = Mode::Up;                  // the mode last selected
+  int PaintSteps = 0;                           // steps painted since the scene started
 
   // --- modes and stored heights (the editor's buttons) ---
   void SwitchToUp();        // raise

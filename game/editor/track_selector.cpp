@@ -46,7 +46,8 @@ void TrackSelector::Show() {
   const int n = static_cast<int>(TrackSprites.size());
   if (n == 0) return;
   if (PreviewImage) PreviewImage->sprite = TrackSprites[static_cast<size_t>(TrackIndex)];
-  if (TrackName && TrackIndex < static_cast<int>(TrackNames.size())) TrackName->text = TrackNames[static_cast<size_t>(TrackIndex)];
+  if (TrackName && TrackIndex < static_cast<int>(TrackNames.size()))
+    TrackName->text = TrackNames[static_cast<size_t>(TrackIndex)];
 }
 
 void TrackSelector::NextTrack() {
@@ -109,7 +110,8 @@ void TrackSelector::ExportTrack() {
   const bool written = !ec && out;
   if (!written) Log::Warning("TrackSelector could not write " + path.string());
   if (SharedLineMessage)
-    SharedLineMessage->text = I18n::Text(written ? "TrackChooser.Exported" : "TrackChooser.NotExported") + " " + path.string();
+    SharedLineMessage->text =
+        I18n::Text(written ? "TrackChooser.Exported" : "TrackChooser.NotExported") + " " + path.string();
 }
 
 void TrackSelector::ImportTrack() { Import(false); }

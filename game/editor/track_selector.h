@@ -23,16 +23,16 @@ class TrackSelector : public Component {
  public:
   FP_COMPONENT(TrackSelector)
 
-  Handle<ui::Image> PreviewImage;                          // shows the chosen track
+  Handle<ui::Image> PreviewImage;                                // shows the chosen track
   std::vector<std::shared_ptr<const ui::Picture>> TrackSprites;  // one picture per track
-  std::vector<std::string> TrackNames;                     // shown under the picture
-  Handle<Text> TrackName;                                  // the chosen track's name
-  int TrackIndex = 0;                                      // the chosen track
-  Handle<GameObject> ClearQuestion;                        // asks before clearing
-  Handle<AdControllerScene> AdController;                  // the scene loader, found at start
-  std::vector<SharedTrackLimits> TrackLimits;              // what a shared line of each track may hold
-  Handle<GameObject> ImportQuestion;                       // asks before an import replaces entries
-  Handle<Text> SharedLineMessage;                          // what the last export or import did
+  std::vector<std::string> TrackNames;                           // shown under the picture
+  Handle<Text> TrackName;                                        // the chosen track's name
+  int TrackIndex = 0;                                            // the chosen track
+  Handle<GameObject> ClearQuestion;                              // asks before clearing
+  Handle<AdControllerScene> AdController;                        // the scene loader, found at start
+  std::vector<SharedTrackLimits> TrackLimits;                    // what a shared line of each track may hold
+  Handle<GameObject> ImportQuestion;                             // asks before an import replaces entries
+  Handle<Text> SharedLineMessage;                                // what the last export or import did
 
   // The next track, wrapping to the first.
   void NextTrack();

@@ -23,9 +23,9 @@ void GraffitiController::Start() {
 }
 
 void GraffitiController::ApplyDesign() {
-  const std::shared_ptr<Material> material =
-      GraffitiIndex >= 0 && GraffitiIndex < static_cast<int>(GraffitiMats.size()) ? GraffitiMats[static_cast<size_t>(GraffitiIndex)]
-                                                                                 : nullptr;
+  const std::shared_ptr<Material> material = GraffitiIndex >= 0 && GraffitiIndex < static_cast<int>(GraffitiMats.size())
+                                                 ? GraffitiMats[static_cast<size_t>(GraffitiIndex)]
+                                                 : nullptr;
   for (const Handle<GameObject>& handle : MyDecals)
     if (GameObject* decal = handle.get())
       if (Decal* d = decal->GetComponent<Decal>()) d->material = material;
@@ -47,8 +47,10 @@ void GraffitiController::ToggleGraffiti(bool GraffitiOn) {
     Prefs::SetInt("GraffitiOn", 1);
     AchievementStatus::EnsureInitiated();
     ++AchievementStatus::GraffitiCount;
-    if (AchievementStatus::GraffitiCount > 30) AchievementStatus::EarnAchievements(AchievementId::Graffiti);
-    else AchievementStatus::SaveAchievements();
+    if (AchievementStatus::GraffitiCount > 30)
+      AchievementStatus::EarnAchievements(AchievementId::Graffiti);
+    else
+      AchievementStatus::SaveAchievements();
   } else {
     Prefs::SetInt("GraffitiOn", 0);
   }

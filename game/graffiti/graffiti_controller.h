@@ -22,11 +22,11 @@ class GraffitiController : public Behaviour {
   static constexpr std::string_view kDecalTag = "Graffiti";
   // The achievement of the 31st switching-on.
 
-  std::vector<Handle<GameObject>> MyDecals;           // the decal objects, found by their tag
-  std::vector<std::shared_ptr<Material>> GraffitiMats;  // one material per design
-  int GraffitiIndex = 0;                              // the chosen design
-  bool GraffitiEnabled = false;                       // graffiti shown
-  Handle<ui::Image> GraffitiButtonSprite;             // previews the chosen design (may be missing)
+  std::vector<Handle<GameObject>> MyDecals;                         // the decal objects, found by their tag
+  std::vector<std::shared_ptr<Material>> GraffitiMats;              // one material per design
+  int GraffitiIndex = 0;                                            // the chosen design
+  bool GraffitiEnabled = false;                                     // graffiti shown
+  Handle<ui::Image> GraffitiButtonSprite;                           // previews the chosen design (may be missing)
   std::vector<std::shared_ptr<const ui::Picture>> GraffitiSprites;  // one preview per design
 
   // Shows or hides graffiti with the chosen design; switching on counts towards the achievement.

@@ -55,8 +55,8 @@ class CameraShake : public Component {
 
  private:
   Vector3 offset_{};
-  Vector3 shaken_{};      // where the shake put the camera last frame
-  bool placed_ = false;   // it has put it there
+  Vector3 shaken_{};     // where the shake put the camera last frame
+  bool placed_ = false;  // it has put it there
   Noise noiseBigX{0.5f}, noiseBigY{0.5f}, noiseSmallX{2.0f}, noiseSmallY{2.0f};
 };
 

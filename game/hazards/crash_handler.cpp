@@ -35,10 +35,10 @@ constexpr const char* kTrackEndMessage = "       Crashed!    ";
 constexpr float kMessageHalfOffset = 180.0f, kMessageWidth = 300.0f, kMessageHeight = 50.0f;
 // A derailed engine leaves the curve on its outside and rolls over that way.
 constexpr float kOutwardSpeed = 3.0f;
-constexpr float kRollRate = 2.2f;   // radians per second
-constexpr float kLift = 2.0f;       // the wheels leave the rail
+constexpr float kRollRate = 2.2f;  // radians per second
+constexpr float kLift = 2.0f;      // the wheels leave the rail
 // Cars behind slew round as they pile into each other.
-constexpr float kCarSpin = 0.8f;    // radians per second at most
+constexpr float kCarSpin = 0.8f;  // radians per second at most
 // A buffer stop sends the engine back with a part of its speed.
 constexpr float kReboundShare = 0.3f;
 // A body this far below the ground has gone through it.
@@ -167,7 +167,8 @@ void CrashHandler::DoCrash(bool forwardCrash) {
   TrainController::Crashed = true;
   // Only the chase camera frames the wreck for it: from the cab or the lineside a slowed,
   // shaking picture would show nothing more.
-  if (!wasCrashed && Engine && Engine->CameraMain && Engine->CameraMain->activeInHierarchy()) StartCoroutine(ChaseViewEffects());
+  if (!wasCrashed && Engine && Engine->CameraMain && Engine->CameraMain->activeInHierarchy())
+    StartCoroutine(ChaseViewEffects());
   if (Engine)
     if (EngineInfo* entry = Engine->SelectedEntry()) entry->Crashed = true;
 
@@ -181,7 +182,8 @@ void CrashHandler::DoCrash(bool forwardCrash) {
             Throw(*vehicle, carFollower, vehicle->transform()->forward() * hazards::kCrashPush, MassOf(*vehicle))) {
       body->SetVelocity(forwardCrash ? carRunning : carRunning * -kReboundShare);
       Random& rng = Random::Shared();
-      body->SetAngularVelocity({rng.Range(-kCarSpin, kCarSpin) * 0.5f, rng.Range(-kCarSpin, kCarSpin), rng.Range(-kCarSpin, kCarSpin)});
+      body->SetAngularVelocity(
+          {rng.Range(-kCarSpin, kCarSpin) * 0.5f, rng.Range(-kCarSpin, kCarSpin), rng.Range(-kCarSpin, kCarSpin)});
     }
   }
 
@@ -192,7 +194,8 @@ void CrashHandler::DoCrash(bool forwardCrash) {
       ++AchievementStatus::PassengerCrashCount;
     else
       ++AchievementStatus::FreightCrashCount;
-    if (AchievementStatus::PassengerCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::PassengerCrashes);
+    if (AchievementStatus::PassengerCrashCount > 9)
+      AchievementStatus::EarnAchievements(AchievementId::PassengerCrashes);
     if (AchievementStatus::FreightCrashCount > 9) AchievementStatus::EarnAchievements(AchievementId::FreightCrashes);
   }
   CrashShuntingConnectedCars();
@@ -206,8 +209,8 @@ void CrashHandler::CrashShuntingConnectedCars() {
     if (!follower || std::fabs(follower->speed()) <= 0.1f) continue;  // standing cars stay put
     CrashedShuntingCars.push_back(car);
     const Vector3 running = RunningVelocity(follower);
-    if (Rigidbody* body = Throw(*car, follower, car->transform()->forward() * -hazards::kShuntingPush,
-                                hazards::kShuntingCarMass))
+    if (Rigidbody* body =
+            Throw(*car, follower, car->transform()->forward() * -hazards::kShuntingPush, hazards::kShuntingCarMass))
       body->SetVelocity(running);
   }
 }
@@ -406,8 +409,8 @@ void CrashHandler::PutBack(GameObject& vehicle, float speed) {
 
 float CrashHandler::MassOf(const GameObject& vehicle) const {
   const EngineInfo* entry = Engine ? Engine->SelectedEntry() : nullptr;
-  const float engineMass = entry ? hazards::TonnesTextToKilograms(entry->Weight, hazards::kDefaultEngineMass)
-                                 : hazards::kDefaultEngineMass;
+  const float engineMass =
+      entry ? hazards::TonnesTextToKilograms(entry->Weight, hazards::kDefaultEngineMass) : hazards::kDefaultEngineMass;
   if (&vehicle == gameObject()) return engineMass;
   if (IsTender(vehicle)) return engineMass * hazards::kTenderMassFactor;
   if (vehicle.CompareTag("ShuntingCar")) return hazards::kShuntingCarMass;

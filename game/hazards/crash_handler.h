@@ -47,30 +47,30 @@ class CrashHandler : public Component {
   static constexpr int kExecutionOrder = 150;
 
   // --- scene data ---
-  GUIStyle TextSkin;                              // style of the crash message
-  Handle<SplineFollower> SplineBendy;             // the engine's follower
-  std::vector<Handle<GameObject>> CarsWalker;     // the vehicles handled in the current crash
-  Handle<GameObject> Car0;                        // the vehicle right behind the engine (looked up every frame)
-  std::vector<Handle<GameObject>> ShuntingCars;   // objects tagged "ShuntingCar", found at start
+  GUIStyle TextSkin;                                   // style of the crash message
+  Handle<SplineFollower> SplineBendy;                  // the engine's follower
+  std::vector<Handle<GameObject>> CarsWalker;          // the vehicles handled in the current crash
+  Handle<GameObject> Car0;                             // the vehicle right behind the engine (looked up every frame)
+  std::vector<Handle<GameObject>> ShuntingCars;        // objects tagged "ShuntingCar", found at start
   std::shared_ptr<AudioClip> AudioCrash, AudioCrash2;  // the crash sounds
-  Handle<TrainInfo> TrainInformation;             // the engine roster
-  Handle<TrainController> Engine;                 // the player's train, found by the tag "Player"
-  Handle<CoupleController> coupleController;      // the train's coupling state
-  Handle<AudioSource> CrashSoundSource;           // plays the crash sounds
-  Handle<GameObject> SlowMotion;                  // holds a BulletTime; inactive until a crash is seen from outside
-  Handle<CameraShake> Shake;                      // on the chase camera, off until then
+  Handle<TrainInfo> TrainInformation;                  // the engine roster
+  Handle<TrainController> Engine;                      // the player's train, found by the tag "Player"
+  Handle<CoupleController> coupleController;           // the train's coupling state
+  Handle<AudioSource> CrashSoundSource;                // plays the crash sounds
+  Handle<GameObject> SlowMotion;  // holds a BulletTime; inactive until a crash is seen from outside
+  Handle<CameraShake> Shake;      // on the chase camera, off until then
 
   // When, in the crash's own seconds, everything is put back, and how long its slow motion and
   // the camera's shake last (two seconds at a fifth of the speed are 0.4 s of the game's).
   static constexpr float kRecoverySeconds = 5.0f, kSlowMotionSeconds = 2.0f, kShakeSeconds = 3.0f;
 
   // --- state ---
-  float LastRot = 0.0f;             // degrees between the engine's and Car0's rotation
-  bool Crashed = false;             // a crash is in progress
-  bool DelayStarted = false;        // the recovery routine is running
-  bool CrashesEnabled = true;       // derailments are possible
-  bool GoBackAfterCrash = false;    // recovery moves the engine back (set by every buffer-stop crash)
-  bool TrackEndCrash = false;       // the current crash is a buffer-stop crash
+  float LastRot = 0.0f;           // degrees between the engine's and Car0's rotation
+  bool Crashed = false;           // a crash is in progress
+  bool DelayStarted = false;      // the recovery routine is running
+  bool CrashesEnabled = true;     // derailments are possible
+  bool GoBackAfterCrash = false;  // recovery moves the engine back (set by every buffer-stop crash)
+  bool TrackEndCrash = false;     // the current crash is a buffer-stop crash
   std::vector<Handle<GameObject>> CrashedShuntingCars;  // moving yard cars caught in the crash
 
   // --- operations ---
@@ -98,10 +98,10 @@ class CrashHandler : public Component {
   // (a body turns about its object's origin, and a vehicle's origin is down on the rail, where
   // nothing could ever tip it over); the vehicle hangs below the holder until it is put back.
   struct Wreck {
-    Handle<GameObject> Vehicle;  // the engine, tender or car
-    Handle<GameObject> Holder;   // carries the body and the box
-    Handle<Rigidbody> Body;      // the body
-    Handle<GameObject> Parent;   // where the vehicle hung before
+    Handle<GameObject> Vehicle;      // the engine, tender or car
+    Handle<GameObject> Holder;       // carries the body and the box
+    Handle<Rigidbody> Body;          // the body
+    Handle<GameObject> Parent;       // where the vehicle hung before
     Handle<GameObject> NextSibling;  // and the sibling it stood before
   };
   // Seconds since the level loaded when the current (or last) crash began; -1 before any.
@@ -136,8 +136,8 @@ class CrashHandler : public Component {
 
   std::vector<Wreck> wrecks_;
   float crashStartedAt_ = -1.0f;
-  float crashSeen_ = 0.0f;  // seconds since the crash began, as the player sees them
-  float roughFeltAt_ = -1e9f;  // when rough track last shook the controller
+  float crashSeen_ = 0.0f;           // seconds since the crash began, as the player sees them
+  float roughFeltAt_ = -1e9f;        // when rough track last shook the controller
   mutable Handle<Terrain> terrain_;  // the level's ground, found on first need
 };
 

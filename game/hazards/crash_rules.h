@@ -47,10 +47,10 @@ float RecoveryPosition(float position, bool trackEndCrash);
 float TonnesTextToKilograms(std::string_view text, float fallback);
 
 // Masses of what the roster gives no weight for.
-inline constexpr float kDefaultEngineMass = 90000.0f;   // an engine without a readable weight
-inline constexpr float kTenderMassFactor = 0.6f;        // a tender or B unit, of its engine's weight
-inline constexpr float kPassengerCarMass = 45000.0f;    // a coach
-inline constexpr float kFreightCarMass = 30000.0f;      // a loaded wagon
-inline constexpr float kShuntingCarMass = 30000.0f;     // a yard car
+inline constexpr float kDefaultEngineMass = 90000.0f;  // an engine without a readable weight
+inline constexpr float kTenderMassFactor = 0.6f;       // a tender or B unit, of its engine's weight
+inline constexpr float kPassengerCarMass = 45000.0f;   // a coach
+inline constexpr float kFreightCarMass = 30000.0f;     // a loaded wagon
+inline constexpr float kShuntingCarMass = 30000.0f;    // a yard car
 
 }  // namespace fp::hazards

@@ -44,9 +44,9 @@ class StationStopBoard : public Component {
   FP_COMPONENT(StationStopBoard)
   // After the followers (0), before the opposite trains' timetable (60).
   static constexpr int kExecutionOrder = 50;
-  std::string Station;               // the station this board serves
-  Handle<Spline> Line;               // the line the board stands on
-  float Distance = 0.0f;             // where along it
+  std::string Station;    // the station this board serves
+  Handle<Spline> Line;    // the line the board stands on
+  float Distance = 0.0f;  // where along it
 
   // The opposite train standing at this board (caught here and not yet departed), or null.
   TrainController* trainStanding() const;

@@ -21,7 +21,8 @@ void StopperController::OnDisable() { TrainController::OnChangedCars.Remove(cars
 
 void StopperController::Start() {
   if (!MyTrainController)
-    if (GameObject* player = GameObject::FindWithTag("Player")) MyTrainController = player->GetComponent<TrainController>();
+    if (GameObject* player = GameObject::FindWithTag("Player"))
+      MyTrainController = player->GetComponent<TrainController>();
   if (!MyCrashHandler && MyTrainController) MyCrashHandler = MyTrainController->GetComponent<CrashHandler>();
   FindShuntingCars();
 }

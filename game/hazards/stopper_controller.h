@@ -21,11 +21,11 @@ class StopperController : public Component {
   // After the train and the crash handler have seen the frame.
   static constexpr int kExecutionOrder = 160;
 
-  Handle<TrainController> MyTrainController;    // the player's train
-  Handle<CrashHandler> MyCrashHandler;          // its crash handler
-  std::vector<Handle<GameObject>> ShuntingCars; // objects tagged "ShuntingCar", refreshed on car-set changes
-  Handle<ControlPoint> MySplinePoint;           // the track's end point, or none
-  Handle<Spline> MySpline;                      // the track the stop ends, or none (then any track)
+  Handle<TrainController> MyTrainController;     // the player's train
+  Handle<CrashHandler> MyCrashHandler;           // its crash handler
+  std::vector<Handle<GameObject>> ShuntingCars;  // objects tagged "ShuntingCar", refreshed on car-set changes
+  Handle<ControlPoint> MySplinePoint;            // the track's end point, or none
+  Handle<Spline> MySpline;                       // the track the stop ends, or none (then any track)
 
   // Looks the yard cars up again.
   void FindShuntingCars();

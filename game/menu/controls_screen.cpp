@@ -39,9 +39,7 @@ std::optional<KeyCode> KeyDownNow() {
 
 }  // namespace
 
-void ControlsScreen::Start() {
-  Close();
-}
+void ControlsScreen::Start() { Close(); }
 
 bool ControlsScreen::isOpen() const { return Panel && Panel->activeSelf(); }
 
@@ -68,7 +66,8 @@ void ControlsScreen::Close() {
 void ControlsScreen::Listen(int index) {
   if (index < 0 || index >= static_cast<int>(kActions.size())) return;
   Waiting = index;
-  if (Message) Message->text = I18n::Text("Controls.Press") + " " + std::string(kActions[static_cast<size_t>(index)].name);
+  if (Message)
+    Message->text = I18n::Text("Controls.Press") + " " + std::string(kActions[static_cast<size_t>(index)].name);
 }
 
 void ControlsScreen::ResetAll() {
@@ -160,7 +159,8 @@ void ControlsScreen::Update() {
 }
 
 void ControlsScreen::Refresh() {
-  if (Text* rumble = RumbleLabel.get()) rumble->text = I18n::Text("Controls.Rumble") + ": " + I18n::Text(kRumble[RumbleIndex()].second);
+  if (Text* rumble = RumbleLabel.get())
+    rumble->text = I18n::Text("Controls.Rumble") + ": " + I18n::Text(kRumble[RumbleIndex()].second);
   if (Text* page = PageLabel.get()) page->text = I18n::Text(bindings::kPages[static_cast<size_t>(Page)]);
   for (size_t i = 0; i < Rows.size() && i < kActions.size(); ++i)
     if (Text* row = Rows[i].get()) {
@@ -174,7 +174,8 @@ void InstallControlsScreen() {
     ControlsScreen* screen = world.FindObjectOfType<ControlsScreen>(true);
     if (!screen) return nullptr;
     return {{"open", screen->isOpen()},
-            {"Waiting", screen->Waiting >= 0 ? nlohmann::json(kActions[static_cast<size_t>(screen->Waiting)].name) : nlohmann::json()},
+            {"Waiting", screen->Waiting >= 0 ? nlohmann::json(kActions[static_cast<size_t>(screen->Waiting)].name)
+                                             : nlohmann::json()},
             {"message", screen->Message ? screen->Message->text : std::string()},
             {"rumble", screen->RumbleLabel ? screen->RumbleLabel->text : std::string()},
             {"Page", screen->Page},

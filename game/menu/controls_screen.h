@@ -17,17 +17,17 @@ class ControlsScreen : public Behaviour {
  public:
   FP_COMPONENT(ControlsScreen)
 
-  Handle<GameObject> Panel;         // the panel, hidden until opened
-  std::vector<Handle<Text>> Rows;   // one label per action of bindings::kActions, inside its row's button
-  int Page = 0;                     // the page of bindings::kPages shown
-  Handle<Text> PageLabel;           // the page button's text: the page shown
-  Handle<Text> Message;             // what the last press did
-  int Waiting = -1;                 // the action waiting for its key, -1 for none
-  Handle<Text> RumbleLabel;         // the controller's rumble: "Rumble: Full"
+  Handle<GameObject> Panel;        // the panel, hidden until opened
+  std::vector<Handle<Text>> Rows;  // one label per action of bindings::kActions, inside its row's button
+  int Page = 0;                    // the page of bindings::kPages shown
+  Handle<Text> PageLabel;          // the page button's text: the page shown
+  Handle<Text> Message;            // what the last press did
+  int Waiting = -1;                // the action waiting for its key, -1 for none
+  Handle<Text> RumbleLabel;        // the controller's rumble: "Rumble: Full"
   // The buttons a game controller walks, in its order: every row, then the page, Reset, rumble
   // and Done buttons; those hidden (the other pages' rows) are stepped over.
   std::vector<Handle<Button>> Buttons;
-  int Focus = 0;                    // the controller's selection among the shown ones, 1-based; 0 none
+  int Focus = 0;  // the controller's selection among the shown ones, 1-based; 0 none
 
   void Open();
   void Close();
@@ -55,7 +55,7 @@ class ControlsScreen : public Behaviour {
   int PadStep();
   void ShowFocus();
 
-  int lastPad_ = 0;  // the D-pad's and sticks' direction last frame
+  int lastPad_ = 0;                   // the D-pad's and sticks' direction last frame
   uint64_t keyFrame_ = ~uint64_t{0};  // the frame the panel last took a key in
 };
 

@@ -16,7 +16,8 @@ void DriverAidsToggle::Toggle() {
 }
 
 void DriverAidsToggle::UpdateText() {
-  if (Text* t = Label.get()) t->text = I18n::Text(settings::DriverAids() ? "Options.DriverAidsOn" : "Options.DriverAidsOff");
+  if (Text* t = Label.get())
+    t->text = I18n::Text(settings::DriverAids() ? "Options.DriverAidsOn" : "Options.DriverAidsOff");
 }
 
 }  // namespace fp

@@ -85,7 +85,6 @@ class MoreGamesHelper : public Behaviour {
   void EvenMoreGames();
   void BackToMenu();
 
-
   void Start() override;
 };
 

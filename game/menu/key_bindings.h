@@ -24,7 +24,7 @@ enum class Scope { Driving, Editor, Program };
 
 // One bindable action.
 struct Action {
-  std::string_view name;                     // its name in the stored key and on the screens
+  std::string_view name;  // its name in the stored key and on the screens
   Device device;
   Scope scope;
   int page;                                  // the Controls panel's page that lists it
@@ -77,12 +77,13 @@ inline constexpr std::array<Action, 38> kActions{{
 
 // The Controls panel's pages, by their text keys. A page lists its driving and editor keys on the
 // left, the controller's and the program's on the right.
-inline constexpr std::array<std::string_view, 3> kPages{"Controls.PageDriving", "Controls.PageMore", "Controls.PageEditor"};
+inline constexpr std::array<std::string_view, 3> kPages{"Controls.PageDriving", "Controls.PageMore",
+                                                        "Controls.PageEditor"};
 
 // The controller controls a pad action may take: the input map's buttons, Fire9 and Fire10 the
 // left and right triggers pulled past half way.
-inline constexpr std::array<std::string_view, 14> kPadButtons{"Fire1", "Fire2",   "Fire3",    "Fire4",    "Fire5",
-                                                              "Fire6", "Fire7",   "Fire8",    "Fire9",    "Fire10",
+inline constexpr std::array<std::string_view, 14> kPadButtons{"Fire1",  "Fire2",    "Fire3",    "Fire4",    "Fire5",
+                                                              "Fire6",  "Fire7",    "Fire8",    "Fire9",    "Fire10",
                                                               "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
 
 // The action of this name; null for none.

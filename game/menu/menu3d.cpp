@@ -174,8 +174,8 @@ void Menu3D::Update() {
 
   // Every control the controller walks goes back to white (not only the paging buttons: a grey
   // Start left behind would look selected too), then the selected one is grey and ringed.
-  const std::array<Button*, kControlCount> selectable = {PrevButton.get(), NextButton.get(), StartButton.get(), OptionButton.get(),
-                                                         TimetableButton.get()};
+  const std::array<Button*, kControlCount> selectable = {PrevButton.get(), NextButton.get(), StartButton.get(),
+                                                         OptionButton.get(), TimetableButton.get()};
   for (size_t i = 0; i < selectable.size(); ++i)
     if (Button* b = selectable[i]) {
       b->focused = static_cast<int>(i) + 1 == controlIndex;
@@ -216,12 +216,23 @@ Routine Menu3D::ControllerPoll() {
 void Menu3D::ReadController() {
   if (Input::GetButton("Fire1")) {
     switch (controlIndex) {
-      case 1: PrevLevel(); break;
-      case 2: NextLevel(); break;
-      case 3: StartSelectedLevel(); break;
-      case 4: LoadOptionsScene(); break;
-      case 5: StartTimetableRun(); break;
-      default: break;
+      case 1:
+        PrevLevel();
+        break;
+      case 2:
+        NextLevel();
+        break;
+      case 3:
+        StartSelectedLevel();
+        break;
+      case 4:
+        LoadOptionsScene();
+        break;
+      case 5:
+        StartTimetableRun();
+        break;
+      default:
+        break;
     }
   }
   controlIndex = ui::StepControllerFocus(controlIndex, kControlCount);
@@ -245,7 +256,8 @@ void Menu3D::DisplayCurrentLevel() {
   if (const MenuLevel* row = MenuLevelAt(CurrentLevel)) {
     if (Text* t = SceneName.get()) t->text = I18n::Text(row->NameKey);
     Prefs::SetString("LevelRequested", row->Scene);
-    if (row->DefaultEngine >= 0 && !Prefs::HasKey("SelectedEngine")) Prefs::SetInt("SelectedEngine", row->DefaultEngine);
+    if (row->DefaultEngine >= 0 && !Prefs::HasKey("SelectedEngine"))
+      Prefs::SetInt("SelectedEngine", row->DefaultEngine);
   }
   if (CurrentLevel >= 0 && CurrentLevel < static_cast<int>(LevelBackgrounds.size())) {
     std::shared_ptr<const ui::Picture>& picture = LevelBackgrounds[static_cast<size_t>(CurrentLevel)];

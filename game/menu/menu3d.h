@@ -24,11 +24,11 @@ class SocialMediaShare;
 // Level table: what each menu position shows and starts.
 struct MenuLevel {
   int Position;
-  std::string_view NameKey;      // text key of the level's name
-  std::string_view Scene;        // written to "LevelRequested" when the position shows
-  bool ShowsLoading;             // starting it shows the loading background
-  int DefaultEngine;             // written to "SelectedEngine" when that key is absent; -1 none
-  std::string_view Chooser;      // the scene the start button opens
+  std::string_view NameKey;  // text key of the level's name
+  std::string_view Scene;    // written to "LevelRequested" when the position shows
+  bool ShowsLoading;         // starting it shows the loading background
+  int DefaultEngine;         // written to "SelectedEngine" when that key is absent; -1 none
+  std::string_view Chooser;  // the scene the start button opens
 };
 // The fourteen positions in order.
 const std::array<MenuLevel, 14>& MenuLevels();
@@ -38,9 +38,9 @@ const MenuLevel* MenuLevelAt(int position);
 // ---------------------------------------------------------------------------------------------
 // First start: the quality level a device gets.
 struct FirstStartQuality {
-  int EngineQuality;          // 0..4
-  std::string_view Level;     // written to "PerformanceLevel"
-  bool OppositeTrainOff;      // "OppositeTrain" is written "False"
+  int EngineQuality;       // 0..4
+  std::string_view Level;  // written to "PerformanceLevel"
+  bool OppositeTrainOff;   // "OppositeTrain" is written "False"
 };
 // The first matching rule for a graphics device name and system memory in megabytes.
 FirstStartQuality DetectQuality(std::string_view graphicsDevice, int systemMemoryMB);
@@ -59,23 +59,23 @@ class Menu3D : public Behaviour {
   FP_COMPONENT(Menu3D)
 
   Handle<GameObject> Logo, TwitterButton, MoreGamesButton;  // pictures no operation uses
-  std::string thisLanguageManager;           // the language current at start
+  std::string thisLanguageManager;                          // the language current at start
   // The buttons the game controller walks, by controlIndex: Prev, Next, Start, Options, Timetable.
   static constexpr int kControlCount = 5;
-  int controlIndex = 0;                      // game-controller selection, 0 none
-  bool ControllerWaiting = false;            // a controller poll is pending
-  Handle<GameObject> LoadingBackground;      // shown while a scene loads
+  int controlIndex = 0;                                              // game-controller selection, 0 none
+  bool ControllerWaiting = false;                                    // a controller poll is pending
+  Handle<GameObject> LoadingBackground;                              // shown while a scene loads
   std::vector<std::shared_ptr<const ui::Picture>> LevelBackgrounds;  // one per position
   // Draws a position's picture the first time it shows (empty slots of LevelBackgrounds).
   std::function<std::shared_ptr<const ui::Picture>(int position)> DrawBackground;
-  Handle<ui::Image> CurrentBackground;       // shows the current position's picture
-  int CurrentLevel = 0;                      // the menu position on show
+  Handle<ui::Image> CurrentBackground;  // shows the current position's picture
+  int CurrentLevel = 0;                 // the menu position on show
   Handle<Text> SceneName, OptionName, StartName;
   Handle<Button> NextButton, PrevButton, StartButton, OptionButton, LeaderBoardsButton, TimetableButton;
-  Handle<GameObject> CameraTarget;           // what the menu faces
-  Handle<AdControllerScene> AdController;    // the scene loader
+  Handle<GameObject> CameraTarget;         // what the menu faces
+  Handle<AdControllerScene> AdController;  // the scene loader
   Handle<SocialMediaShare> MySocialMediaShare;
-  Handle<GameObject> QuitQuestion;           // "quit the game?" with QuitYesButton and QuitNoButton
+  Handle<GameObject> QuitQuestion;  // "quit the game?" with QuitYesButton and QuitNoButton
 
   // Buttons.
   void PrevLevel();

@@ -128,21 +128,44 @@ Routine Options::ControllerPollWait() {
 void Options::ReadController() {
   if (Input::GetButton("Fire1")) {
     switch (controlIndex) {
-      case kQuality: ChangePerformanceLevel(); break;
-      case kUnits: ChangeUnits(); break;
-      case kSpeedControl: ChangeSlider(); break;
-      case kStart: ChangeStart(); break;
-      case kDerailments: ChangeCrashes(); break;
-      case kOppositeTrains: ChangeOppositeTrain(); break;
-      case kTopSpeed: ChangeRealSpeed(); break;
-      case kInterface: ChangeInterface(); break;
-      case kLanguage: ChangeLanguage(); break;
-      case kLeaderboards: ChangeLeaderboards(); break;
-      case kBackToMenu: BackToMenu(); break;
+      case kQuality:
+        ChangePerformanceLevel();
+        break;
+      case kUnits:
+        ChangeUnits();
+        break;
+      case kSpeedControl:
+        ChangeSlider();
+        break;
+      case kStart:
+        ChangeStart();
+        break;
+      case kDerailments:
+        ChangeCrashes();
+        break;
+      case kOppositeTrains:
+        ChangeOppositeTrain();
+        break;
+      case kTopSpeed:
+        ChangeRealSpeed();
+        break;
+      case kInterface:
+        ChangeInterface();
+        break;
+      case kLanguage:
+        ChangeLanguage();
+        break;
+      case kLeaderboards:
+        ChangeLeaderboards();
+        break;
+      case kBackToMenu:
+        BackToMenu();
+        break;
       case kControls:
         if (ControlsScreen* controls = Controls.get()) controls->Open();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (Input::GetButton("Fire7")) BackToMenu();

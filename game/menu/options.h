@@ -50,25 +50,25 @@ class Options : public Behaviour {
   bool StartStopped = false;             // the train waits at level start
   bool NewInterface = false;             // the new driving interface
 
-  Handle<Text> TextQulity;         // value label of the quality button
-  Handle<Text> TextUnits;          // value label of the units button
-  Handle<Text> TextSpeed;          // value label of the speed control button
-  Handle<Text> TextStart;          // value label of the start button
-  Handle<Text> TextDerailments;    // value label of the derailments button
-  Handle<Text> TextOppositeTrain;  // value label of the opposing trains button
-  Handle<Text> TextRealSpeed;      // value label of the top speed button
-  Handle<Text> TextInterface;      // value label of the interface button
-  Handle<Text> TextLeaderboards;   // value label of the leaderboards button
-  Handle<Text> TextLanguage;       // value label of the language button
+  Handle<Text> TextQulity;                // value label of the quality button
+  Handle<Text> TextUnits;                 // value label of the units button
+  Handle<Text> TextSpeed;                 // value label of the speed control button
+  Handle<Text> TextStart;                 // value label of the start button
+  Handle<Text> TextDerailments;           // value label of the derailments button
+  Handle<Text> TextOppositeTrain;         // value label of the opposing trains button
+  Handle<Text> TextRealSpeed;             // value label of the top speed button
+  Handle<Text> TextInterface;             // value label of the interface button
+  Handle<Text> TextLeaderboards;          // value label of the leaderboards button
+  Handle<Text> TextLanguage;              // value label of the language button
   std::vector<Handle<Text>> RowCaptions;  // each button's caption, in the buttons' order
   Handle<Text> TextExplanation;           // the line under the grid saying what a value does
 
-  std::vector<Handle<Button>> OptionsButtons;  // the buttons in navigation order
-  Handle<GameObject> CameraTarget;             // the screen turns to face it; empty: it stays put
-  int LanguageIndex = 2;                       // position in the language list the button steps from
-  std::string thisLanguageManager;             // the language in use, as of the last relabelling
-  int controlIndex = 0;                        // the controller's selection; 0 none
-  bool ControllerWaiting = false;              // a controller poll is pending
+  std::vector<Handle<Button>> OptionsButtons;     // the buttons in navigation order
+  Handle<GameObject> CameraTarget;                // the screen turns to face it; empty: it stays put
+  int LanguageIndex = 2;                          // position in the language list the button steps from
+  std::string thisLanguageManager;                // the language in use, as of the last relabelling
+  int controlIndex = 0;                           // the controller's selection; 0 none
+  bool ControllerWaiting = false;                 // a controller poll is pending
   Color DefaultColor{0.80f, 0.86f, 0.93f, 1.0f};  // colour of buttons not selected
 
   // Steps the level: Low, Medium, High, Very High, Very Low, Low; anything else becomes Low.

@@ -17,16 +17,16 @@ class OptionsController : public Behaviour {
 
   std::string PerformanceLevelString = "Medium";      // text of the chosen quality entry
   std::string PerformanceLevelNormalized = "Medium";  // the level name stored as "PerformanceLevel"
-  bool OppositeTrain = false;      // opposing trains run
-  bool CrashesEnabled = true;      // derailments on
-  bool Metric = true;              // km/h rather than mph
-  bool Leaderboards = false;       // leaderboards enabled
-  bool RealSpeed = false;          // each engine keeps its own top speed
-  bool LeaderboardButton = true;   // kept with the screen
-  bool MoreGamesButton = false;    // kept with the screen
-  bool SliderEnabled = true;       // speed slider rather than faster/slower buttons
-  bool StartStopped = false;       // the train waits at level start
-  bool NewInterface = false;       // the new driving interface
+  bool OppositeTrain = false;                         // opposing trains run
+  bool CrashesEnabled = true;                         // derailments on
+  bool Metric = true;                                 // km/h rather than mph
+  bool Leaderboards = false;                          // leaderboards enabled
+  bool RealSpeed = false;                             // each engine keeps its own top speed
+  bool LeaderboardButton = true;                      // kept with the screen
+  bool MoreGamesButton = false;                       // kept with the screen
+  bool SliderEnabled = true;                          // speed slider rather than faster/slower buttons
+  bool StartStopped = false;                          // the train waits at level start
+  bool NewInterface = false;                          // the new driving interface
 
   Handle<Dropdown> PeformaceLevelDropDown;  // quality: Low, Medium, High, Very High
   Handle<Dropdown> LanguageDropDown;        // language names, as the scene lists them

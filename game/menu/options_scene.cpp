@@ -78,7 +78,9 @@ Vector2 SideCentre(int slot) {
   const float pitch = kSideCaptionHeight + kRowHeight + 2.0f * kRowGap;
   return {x, kGridTop - kGridDrop - kSideCaptionHeight - kRowHeight * 0.5f - static_cast<float>(slot) * pitch};
 }
-Vector2 SideCaptionCentre(int slot) { return SideCentre(slot) + Vector2{0.0f, (kRowHeight + kSideCaptionHeight) * 0.5f}; }
+Vector2 SideCaptionCentre(int slot) {
+  return SideCentre(slot) + Vector2{0.0f, (kRowHeight + kSideCaptionHeight) * 0.5f};
+}
 
 Text* MakeLabel(World& world, const std::string& name, Transform* parent, TextAnchor alignment, Color color) {
   GameObject* o = world.CreateGameObject(name, parent);
@@ -156,8 +158,8 @@ Canvas* MakeCanvas(World& world, const std::string& name) {
 // The back button at the top left, where a phone's back arrow usually is.
 Button* MakeExit(World& world, Canvas* canvas) {
   Text* label = nullptr;
-  Button* exit = MakeButton(world, "ButtonExit", canvas->transform(), {0.0f, 1.0f}, {24.0f + 80.0f, -16.0f - kRowHeight * 0.5f},
-                            {160.0f, kRowHeight}, &label);
+  Button* exit = MakeButton(world, "ButtonExit", canvas->transform(), {0.0f, 1.0f},
+                            {24.0f + 80.0f, -16.0f - kRowHeight * 0.5f}, {160.0f, kRowHeight}, &label);
   if (auto symbol = Pictures::Find(ui::style::kBackSymbolPicture)) {
     GameObject* icon = world.CreateGameObject("ButtonExitIcon", exit->transform());
     icon->AddComponent<RectTransform>()->sizeDelta = {kRowHeight * 0.62f, kRowHeight * 0.62f};
@@ -298,8 +300,8 @@ constexpr std::array<DropdownRow, 10> kDropdowns = {{
 ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
   constexpr float kPanelRow = 62.0f, kPanelWidth = 460.0f, kFirstRow = 250.0f;
   Text* label = nullptr;
-  *open = MakeButton(world, "ButtonControls", canvas->transform(), {0.5f, 0.5f}, {SideCentre(0).x, CellCentre(kRows - 1).y},
-                     {kSideWidth, kRowHeight}, &label);
+  *open = MakeButton(world, "ButtonControls", canvas->transform(), {0.5f, 0.5f},
+                     {SideCentre(0).x, CellCentre(kRows - 1).y}, {kSideWidth, kRowHeight}, &label);
   label->text = I18n::Text("Controls.Title");
   label->fontSize = 26.0f;
 
@@ -318,7 +320,8 @@ ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
     const bindings::Action& action = bindings::kActions[i];
     const bool right = action.device == bindings::Device::Controller || action.scope == bindings::Scope::Program;
     const int row = filled[static_cast<size_t>(action.page)][right ? 1 : 0]++;
-    const Vector2 at{(right ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f, kFirstRow - kPanelRow * static_cast<float>(row)};
+    const Vector2 at{(right ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f,
+                     kFirstRow - kPanelRow * static_cast<float>(row)};
     Text* text = nullptr;
     Button* bind = MakeButton(world, "Bind" + std::string(action.name), panel->transform(), {0.5f, 0.5f}, at,
                               {kPanelWidth, kPanelRow - 8.0f}, &text);
@@ -327,8 +330,8 @@ ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
     screen->Buttons.push_back(bind);
     bind->onClick.Add([handle, i] { handle->Listen(static_cast<int>(i)); }, screen);
   }
-  Button* page = MakeButton(world, "ControlsPageButton", panel->transform(), {0.5f, 0.5f}, {0.0f, kFirstRow + kPanelRow + 8.0f},
-                            {kPanelWidth, kPanelRow - 8.0f}, &label);
+  Button* page = MakeButton(world, "ControlsPageButton", panel->transform(), {0.5f, 0.5f},
+                            {0.0f, kFirstRow + kPanelRow + 8.0f}, {kPanelWidth, kPanelRow - 8.0f}, &label);
   label->fontSize = 24.0f;
   screen->PageLabel = label;
   page->onClick.Add([handle] { handle->NextPage(); }, screen);
@@ -340,17 +343,17 @@ ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
   said->alignment = TextAnchor::MiddleCenter;
   said->color = kLabelColor;
   screen->Message = said;
-  Button* reset = MakeButton(world, "ControlsResetButton", panel->transform(), {0.0f, 0.0f}, {24.0f + 120.0f, 16.0f + kRowHeight * 0.5f},
-                             {240.0f, kRowHeight}, &label);
+  Button* reset = MakeButton(world, "ControlsResetButton", panel->transform(), {0.0f, 0.0f},
+                             {24.0f + 120.0f, 16.0f + kRowHeight * 0.5f}, {240.0f, kRowHeight}, &label);
   label->text = I18n::Text("Controls.ResetButton");
   reset->onClick.Add([handle] { handle->ResetAll(); }, screen);
-  Button* rumble = MakeButton(world, "ControlsRumbleButton", panel->transform(), {0.5f, 0.0f}, {0.0f, 16.0f + kRowHeight * 0.5f},
-                              {320.0f, kRowHeight}, &label);
+  Button* rumble = MakeButton(world, "ControlsRumbleButton", panel->transform(), {0.5f, 0.0f},
+                              {0.0f, 16.0f + kRowHeight * 0.5f}, {320.0f, kRowHeight}, &label);
   label->fontSize = 26.0f;
   screen->RumbleLabel = label;
   rumble->onClick.Add([handle] { handle->ChangeRumble(); }, screen);
-  Button* done = MakeButton(world, "ControlsDoneButton", panel->transform(), {1.0f, 0.0f}, {-24.0f - 120.0f, 16.0f + kRowHeight * 0.5f},
-                            {240.0f, kRowHeight}, &label);
+  Button* done = MakeButton(world, "ControlsDoneButton", panel->transform(), {1.0f, 0.0f},
+                            {-24.0f - 120.0f, 16.0f + kRowHeight * 0.5f}, {240.0f, kRowHeight}, &label);
   label->text = I18n::Text("Controls.Done");
   done->onClick.Add([handle] { handle->Close(); }, screen);
   for (Button* b : {reset, rumble, done}) screen->Buttons.push_back(b);

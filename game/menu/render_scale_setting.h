@@ -18,8 +18,8 @@ namespace fp {
 class RenderScaleChooser : public Behaviour {
  public:
   FP_COMPONENT(RenderScaleChooser)
-  Handle<Text> Label;         // the button screen's button text: "Resolution: Auto"
-  Handle<Dropdown> Choices;   // the dropdown screen's list, one entry per value in the stored order
+  Handle<Text> Label;        // the button screen's button text: "Resolution: Auto"
+  Handle<Dropdown> Choices;  // the dropdown screen's list, one entry per value in the stored order
 
   // Fills the list, selects the stored value and labels.
   void Start() override;

@@ -228,11 +228,13 @@ constexpr std::array<QualityRow, 5> kQuality = {{
 
 std::optional<float> FarClipFor(std::string_view performanceLevel, std::string_view scene) {
   for (const FarClipRow& row : kFarClip)
-    if (row.Level == performanceLevel)
-      switch (TraitsOfLine(scene).FarClip) {
-        case FarClipColumn::Editor: return row.CustomEnvironment;
-        case FarClipColumn::Japan: return row.Japan;
-        case FarClipColumn::Other: return row.Other;
+    if (row.Level == performanceLevel) switch (TraitsOfLine(scene).FarClip) {
+        case FarClipColumn::Editor:
+          return row.CustomEnvironment;
+        case FarClipColumn::Japan:
+          return row.Japan;
+        case FarClipColumn::Other:
+          return row.Other;
       }
   return std::nullopt;
 }

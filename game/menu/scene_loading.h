@@ -25,14 +25,14 @@ class AdControllerScene : public Behaviour {
   FP_COMPONENT(AdControllerScene)
 
   std::string AdUnitId = "footplate-between-scenes";  // the advertisement slot
-  std::unique_ptr<InterstitialAd> interstitial;        // created once, with the network
-  Handle<GameObject> LoadingImage;                     // full-screen loading picture, a child
-  std::string LevelRequested = "Menu3d";               // the last target scene
-  bool request = false;                                // the advertisement request is built
-  bool ShowingAd = false;                              // an advertisement shows or the scene is left
-  bool InitiatedInterstitial = false;                  // the interstitial has been created
-  Handle<MusicController> MyMusicController;           // the menu music player
-  Handle<GameObject> InterstitialCard;                 // the card an advertisement is drawn as
+  std::unique_ptr<InterstitialAd> interstitial;       // created once, with the network
+  Handle<GameObject> LoadingImage;                    // full-screen loading picture, a child
+  std::string LevelRequested = "Menu3d";              // the last target scene
+  bool request = false;                               // the advertisement request is built
+  bool ShowingAd = false;                             // an advertisement shows or the scene is left
+  bool InitiatedInterstitial = false;                 // the interstitial has been created
+  Handle<MusicController> MyMusicController;          // the menu music player
+  Handle<GameObject> InterstitialCard;                // the card an advertisement is drawn as
   // Set by a scene whose own keys lead out of it (the driving interface, the editor), for the
   // scene's life: Escape is then only what the player bound it to there.
   bool SceneLeavesByItsOwnKeys = false;
@@ -101,8 +101,8 @@ class SceneManager : public Behaviour {
 class SceneProperties : public Behaviour {
  public:
   FP_COMPONENT(SceneProperties)
-  bool TrackSwitchable = false;                  // the player may switch junctions here
-  float OppositePassengerSpawnDistance = 0.0f;   // how far opposite passengers appear
+  bool TrackSwitchable = false;                 // the player may switch junctions here
+  float OppositePassengerSpawnDistance = 0.0f;  // how far opposite passengers appear
   // TrackSwitchable.
   bool IsTrackSwitchable() const { return TrackSwitchable; }
 };

@@ -128,7 +128,8 @@ std::string RenderScale() {
 
 void ApplyRenderScale(bool fullSizeByDefault) {
   if (!Prefs::HasKey(kRenderScale)) {
-    RenderScaleSettings::Set(fullSizeByDefault ? RenderScaleSetting{false, kMaxRenderScale, false} : RenderScaleSetting{});
+    RenderScaleSettings::Set(fullSizeByDefault ? RenderScaleSetting{false, kMaxRenderScale, false}
+                                               : RenderScaleSetting{});
     return;
   }
   const std::string value = RenderScale();
@@ -165,9 +166,9 @@ std::vector<std::string> LanguagesChosenBy(std::string_view entryText, const std
 
 std::string_view RowCaptionKey(Row row) {
   static constexpr std::array<std::string_view, kRowCount> keys = {
-      "Options.GraphicsQuality", "Options.Units",         "Options.SpeedControl", "Options.TrainStartOptions",
+      "Options.GraphicsQuality",  "Options.Units",          "Options.SpeedControl",  "Options.TrainStartOptions",
       "Options.TrainDerailments", "Options.OppositeTrains", "Options.TrainTopSpeed", "Options.GameInterface",
-      "Options.Language",        "Options.Leaderboards"};
+      "Options.Language",         "Options.Leaderboards"};
   return keys[static_cast<size_t>(row)];
 }
 

@@ -154,7 +154,18 @@ void WriteSettingsAfterQuality(const Screen& screen, const std::string& language
 // ---------------------------------------------------------------------------------------------
 // Rows. Both settings screens stand their settings in this order; each row has a caption saying
 // what it sets and, under the grid, a line saying what its chosen value does in a drive.
-enum class Row { Quality, Units, SpeedControl, Start, Derailments, OppositeTrains, TopSpeed, Interface, Language, Leaderboards };
+enum class Row {
+  Quality,
+  Units,
+  SpeedControl,
+  Start,
+  Derailments,
+  OppositeTrains,
+  TopSpeed,
+  Interface,
+  Language,
+  Leaderboards
+};
 inline constexpr int kRowCount = 10;
 
 // The text key of a row's caption.
@@ -169,16 +180,26 @@ template <class Screen>
 std::string_view ExplanationKey(Row row, const Screen& screen, std::string_view level) {
   const auto pick = [](bool on, std::string_view onKey, std::string_view offKey) { return on ? onKey : offKey; };
   switch (row) {
-    case Row::Quality: return QualityExplanationKey(level);
-    case Row::Units: return pick(screen.Metric, "Options.AboutMetric", "Options.AboutImperial");
-    case Row::SpeedControl: return pick(screen.SliderEnabled, "Options.AboutSlider", "Options.AboutButtons");
-    case Row::Start: return pick(screen.StartStopped, "Options.AboutStartStopped", "Options.AboutStartMoving");
-    case Row::Derailments: return pick(screen.CrashesEnabled, "Options.AboutDerailmentsOn", "Options.AboutDerailmentsOff");
-    case Row::OppositeTrains: return pick(screen.OppositeTrain, "Options.AboutOppositeOn", "Options.AboutOppositeOff");
-    case Row::TopSpeed: return pick(screen.RealSpeed, "Options.AboutRealSpeed", "Options.AboutFixedSpeed");
-    case Row::Interface: return pick(screen.NewInterface, "Options.AboutNewInterface", "Options.AboutOldInterface");
-    case Row::Language: return "Options.AboutLanguage";
-    case Row::Leaderboards: return pick(screen.Leaderboards, "Options.AboutLeaderboardsOn", "Options.AboutLeaderboardsOff");
+    case Row::Quality:
+      return QualityExplanationKey(level);
+    case Row::Units:
+      return pick(screen.Metric, "Options.AboutMetric", "Options.AboutImperial");
+    case Row::SpeedControl:
+      return pick(screen.SliderEnabled, "Options.AboutSlider", "Options.AboutButtons");
+    case Row::Start:
+      return pick(screen.StartStopped, "Options.AboutStartStopped", "Options.AboutStartMoving");
+    case Row::Derailments:
+      return pick(screen.CrashesEnabled, "Options.AboutDerailmentsOn", "Options.AboutDerailmentsOff");
+    case Row::OppositeTrains:
+      return pick(screen.OppositeTrain, "Options.AboutOppositeOn", "Options.AboutOppositeOff");
+    case Row::TopSpeed:
+      return pick(screen.RealSpeed, "Options.AboutRealSpeed", "Options.AboutFixedSpeed");
+    case Row::Interface:
+      return pick(screen.NewInterface, "Options.AboutNewInterface", "Options.AboutOldInterface");
+    case Row::Language:
+      return "Options.AboutLanguage";
+    case Row::Leaderboards:
+      return pick(screen.Leaderboards, "Options.AboutLeaderboardsOn", "Options.AboutLeaderboardsOff");
   }
   return {};
 }

@@ -141,7 +141,8 @@ void PassengerSpawn::ShowDoorBlockers() { SetDoorways(true); }
 bool PassengerSpawn::OpensOntoPlatform() const {
   // Straight down from just outside the doorway: a platform lies a step below the car floor, the
   // ground much further. Doors beyond the platform's end, or on the far side, stay shut.
-  const Vector3 from = transform()->position() + transform()->forward() * kPlatformProbeOut + Vector3{0, kPlatformProbeUp, 0};
+  const Vector3 from =
+      transform()->position() + transform()->forward() * kPlatformProbeOut + Vector3{0, kPlatformProbeUp, 0};
   RaycastHit hit;
   return Physics::Raycast(from, Vector3::down(), hit, kPlatformProbeUp + kPlatformStepDown);
 }

@@ -26,21 +26,21 @@ class PassengerSpawn : public Component {
  public:
   FP_COMPONENT(PassengerSpawn)
 
-  std::vector<Template> PassengersOffBoardingLowRes;   // alighting passengers, simple
-  std::vector<Template> PassengersOnBoardingLowRes;    // boarding passengers, simple
-  std::vector<Template> PassengersOffBoardingHighRes;  // alighting passengers, detailed
-  std::vector<Template> PassengersOnBoardingHighRes;   // boarding passengers, detailed
-  int PassengerSpawned = 0;      // passengers made since the last (re)start
-  bool Spawn = false;            // the wait is over: the next passenger may come
-  int minWait = 2;               // shortest wait, whole seconds (scene data)
-  int maxWait = 10;              // longest wait (exclusive); 10 from start on
-  int waitTime = 0;              // the current wait, whole seconds
-  Handle<TrainController> Engine;  // the player's train
-  bool Subway = false;           // the line is a subway
-  bool FirstCar = false;         // this door is on the car next to the engine
-  std::string performanceLevel;  // the performance setting read at start
-  std::vector<Handle<GameObject>> DoorBlockers, Doors;  // found at start and when the cars change
-  Handle<CoupleController> MyCoupleController;         // the train's coupling state
+  std::vector<Template> PassengersOffBoardingLowRes;      // alighting passengers, simple
+  std::vector<Template> PassengersOnBoardingLowRes;       // boarding passengers, simple
+  std::vector<Template> PassengersOffBoardingHighRes;     // alighting passengers, detailed
+  std::vector<Template> PassengersOnBoardingHighRes;      // boarding passengers, detailed
+  int PassengerSpawned = 0;                               // passengers made since the last (re)start
+  bool Spawn = false;                                     // the wait is over: the next passenger may come
+  int minWait = 2;                                        // shortest wait, whole seconds (scene data)
+  int maxWait = 10;                                       // longest wait (exclusive); 10 from start on
+  int waitTime = 0;                                       // the current wait, whole seconds
+  Handle<TrainController> Engine;                         // the player's train
+  bool Subway = false;                                    // the line is a subway
+  bool FirstCar = false;                                  // this door is on the car next to the engine
+  std::string performanceLevel;                           // the performance setting read at start
+  std::vector<Handle<GameObject>> DoorBlockers, Doors;    // found at start and when the cars change
+  Handle<CoupleController> MyCoupleController;            // the train's coupling state
   Handle<DoubleEngineController> doubleEngineController;  // the second engine
 
   // Counts afresh and draws a first wait, then starts waiting.

@@ -8,7 +8,7 @@ namespace fp {
 
 namespace {
 
-constexpr float kTurnDelay = 1.5f;   // an alighting passenger turns once after this
+constexpr float kTurnDelay = 1.5f;  // an alighting passenger turns once after this
 constexpr float kTurnDegrees = 90.0f;
 
 }  // namespace

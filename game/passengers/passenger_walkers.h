@@ -36,16 +36,16 @@ inline constexpr float kBoardingReach = 1.9f;
 class PassengerFindTrain : public Component {
  public:
   FP_COMPONENT(PassengerFindTrain)
-  float speed = 5.0f;                    // walking speed, units per second
-  float directionChangeInterval = 1.0f;  // not used
-  Handle<CharacterController> controller;  // the mover on this object
-  Handle<GameObject> DoorTarget;         // the door walked to, or none
-  Handle<TrainController> MyTrain;       // the player's train
-  Handle<Animation> MyAnimation;         // plays the walk cycle
+  float speed = 5.0f;                         // walking speed, units per second
+  float directionChangeInterval = 1.0f;       // not used
+  Handle<CharacterController> controller;     // the mover on this object
+  Handle<GameObject> DoorTarget;              // the door walked to, or none
+  Handle<TrainController> MyTrain;            // the player's train
+  Handle<Animation> MyAnimation;              // plays the walk cycle
   std::vector<Handle<Renderer>> MyRenderers;  // the passenger's meshes
-  bool disableWalking = false;           // stands still while set
-  bool groundHit = false;                // has touched the ground once
-  bool turned = false;                   // has been turned toward DoorTarget
+  bool disableWalking = false;                // stands still while set
+  bool groundHit = false;                     // has touched the ground once
+  bool turned = false;                        // has been turned toward DoorTarget
 
   // Targets the object nearest to the passenger; the earlier one wins a tie; an empty list
   // leaves the target as it was.
@@ -62,11 +62,11 @@ class PassengerFindTrain : public Component {
 class WanderingAI : public Component {
  public:
   FP_COMPONENT(WanderingAI)
-  float speed = 5.0f;                      // walking speed, units per second
+  float speed = 5.0f;                         // walking speed, units per second
   std::vector<Handle<Renderer>> MyRenderers;  // the passenger's meshes
-  Handle<CharacterController> controller;  // the mover on this object
-  bool groundHit = false;                  // has touched the ground once
-  bool Turned = false;                     // the one turn has been made
+  Handle<CharacterController> controller;     // the mover on this object
+  bool groundHit = false;                     // has touched the ground once
+  bool Turned = false;                        // the one turn has been made
 
   void Start() override;
   void Update() override;

@@ -33,8 +33,8 @@ struct Achievement {
 
 class AchievementStatus {
  public:
-  static inline bool Initiated = false;  // the list has been built and loaded
-  static inline int64_t TotalPoints = 0;  // points of the earned rows
+  static inline bool Initiated = false;                    // the list has been built and loaded
+  static inline int64_t TotalPoints = 0;                   // points of the earned rows
   static inline std::vector<Achievement> AchievementList;  // the 48 rows in table order
 
   // Weather modes tried since the driving interface last started (not stored).
@@ -51,14 +51,14 @@ class AchievementStatus {
   static inline bool WeatherFarmLand = false, WeatherMountainTrail = false, WeatherAirportRun = false,
                      WeatherCity = false, WeatherDesert = false, WeatherEnglishCountry = false,
                      WeatherIndianScene = false, WeatherMetro = false;
-  static inline int32_t BackCoupleCount = 0;      // back couplings made
-  static inline int32_t DriverMode = 0;           // times the inside-cab view was entered
-  static inline int32_t FireBoxCount = 0;         // firebox doors opened from the cab
-  static inline int32_t PassengerCrashCount = 0;  // crashes of passenger trains
-  static inline int32_t FreightCrashCount = 0;    // crashes of other trains
-  static inline int32_t SubwayStationCount = 0;   // subway stations served
+  static inline int32_t BackCoupleCount = 0;        // back couplings made
+  static inline int32_t DriverMode = 0;             // times the inside-cab view was entered
+  static inline int32_t FireBoxCount = 0;           // firebox doors opened from the cab
+  static inline int32_t PassengerCrashCount = 0;    // crashes of passenger trains
+  static inline int32_t FreightCrashCount = 0;      // crashes of other trains
+  static inline int32_t SubwayStationCount = 0;     // subway stations served
   static inline bool SubwayStationCounted = false;  // the current subway stop is counted (not stored)
-  static inline int32_t GraffitiCount = 0;        // times graffiti was switched on
+  static inline int32_t GraffitiCount = 0;          // times graffiti was switched on
 
   // Rebuilds the 48 rows from the store (unsaved earned states are dropped) and totals them.
   static void InitiateAchievements();

@@ -34,7 +34,9 @@ std::string Distance(int64_t kilometres, bool metric) {
 }
 }  // namespace
 
-std::string DistanceLine(int32_t kilometres, bool metric) { return I18n::Text("Menu.Distance") + ":" + Distance(kilometres, metric); }
+std::string DistanceLine(int32_t kilometres, bool metric) {
+  return I18n::Text("Menu.Distance") + ":" + Distance(kilometres, metric);
+}
 
 std::string CrashesLine(int32_t crashes) { return I18n::Text("Menu.Crashes") + ":" + std::to_string(crashes); }
 
@@ -99,7 +101,7 @@ void ShareScore::ShowView(const std::string& leaderboard) {
   if (auto* local = dynamic_cast<LocalGamesServices*>(&Services())) rows = local->Entries(leaderboard);
   std::string player;
   if (auto* local = dynamic_cast<LocalGamesServices*>(&Services())) player = local->playerName();
-  const std::string name = leaderboard == LeaderBoard           ? I18n::Text("Menu.Achievements")
+  const std::string name = leaderboard == LeaderBoard          ? I18n::Text("Menu.Achievements")
                            : leaderboard == CrashesLeaderBoard ? I18n::Text("Menu.Crashes")
                                                                : I18n::Text("Menu.Distance");
   // Every figure carries its unit (the distance board keeps kilometres and shows the player's
@@ -172,10 +174,14 @@ void GoogleLeaderBoards::OnGUI() {
     ShareButtonShown = true;
     if (GUI::Button(rect, "", ShareGUISkin.button)) ShareScore();
     // The picture on the left of the button, its caption beside it.
-    if (ShareButton) GUI::DrawTexture(Rect(rect.x + rect.height * 0.1f, rect.y + rect.height * 0.1f, rect.height * 0.8f, rect.height * 0.8f), ShareButton);
+    if (ShareButton)
+      GUI::DrawTexture(
+          Rect(rect.x + rect.height * 0.1f, rect.y + rect.height * 0.1f, rect.height * 0.8f, rect.height * 0.8f),
+          ShareButton);
     GUIStyle caption = ShareGUISkin.button;
     caption.alignment = TextAnchor::MiddleCenter;
-    GUI::Label(Rect(rect.x + rect.height, rect.y, rect.width - rect.height, rect.height), I18n::Text("Menu.Share"), caption);
+    GUI::Label(Rect(rect.x + rect.height, rect.y, rect.width - rect.height, rect.height), I18n::Text("Menu.Share"),
+               caption);
   }
   if (Text* t = ScoreText.get()) t->text = I18n::Text("Menu.Score") + std::to_string(Score);
   if (Text* t = DistanceText.get()) t->text = DistanceLine(DistanceTraveled, Metric);

@@ -61,7 +61,7 @@ class QualityCull : public Component {
 class TrackCull : public Component {
  public:
   FP_COMPONENT(TrackCull)
-  Handle<SplineFollower> TrainFollower;     // the train's follower on the loop
+  Handle<SplineFollower> TrainFollower;      // the train's follower on the loop
   std::array<Handle<GameObject>, 4> Tracks;  // the four pieces of the loop, each with a renderer
   // The looped line itself (optional): while the train runs on another line (a siding, a passing
   // loop) its place there says nothing about the loop, and the pieces stay as they were.

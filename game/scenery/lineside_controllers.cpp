@@ -50,7 +50,8 @@ void FenceController::Update() {
   TrainController* train = Trains.get();
   if (!train) return;
   const int engine = train->SelectedEngine;
-  const bool fenceless = std::find(kFencelessEngines.begin(), kFencelessEngines.end(), engine) != kFencelessEngines.end();
+  const bool fenceless =
+      std::find(kFencelessEngines.begin(), kFencelessEngines.end(), engine) != kFencelessEngines.end();
   const Vector3 at = train->transform()->position();
   const double limit = CullDistance * CullDistance;
   for (int i = 0; i < group->childCount(); ++i) {

@@ -30,7 +30,8 @@ void CombineMesh::Combine() {
     const MeshRenderer* r = f->GetComponent<MeshRenderer>();
     const int runs = f->mesh->subMeshCount();
     for (int i = 0; i < runs; ++i) {
-      std::shared_ptr<Material> m = r && static_cast<size_t>(i) < r->materials.size() ? r->materials[static_cast<size_t>(i)] : nullptr;
+      std::shared_ptr<Material> m =
+          r && static_cast<size_t>(i) < r->materials.size() ? r->materials[static_cast<size_t>(i)] : nullptr;
       inputs.push_back({f->mesh, i, f->transform()->localToWorldMatrix(), m});
     }
     sources.push_back(f->gameObject());
@@ -145,7 +146,8 @@ void DecalProjector::Project() {
 void CandidateFilter::Start() {
   if (!decal) decal = GetComponent<Decal>();
   if (auto* projector = GetComponent<DecalProjector>()) {
-    projector->onCandidatesCollected.Add([this](std::vector<Handle<GameObject>>* candidates) { Filter(*candidates); }, this);
+    projector->onCandidatesCollected.Add([this](std::vector<Handle<GameObject>>* candidates) { Filter(*candidates); },
+                                         this);
     // A projector that started first projected unfiltered.
     projector->Project();
   }

@@ -16,10 +16,10 @@ class ContactWire;
 class PantographLift : public Component {
  public:
   FP_COMPONENT(PantographLift)
-  float WireHeight = 5.5f;     // the contact wire above the rail top: the engine's ElectricWiresOffset
-  float ArmLength = 1.3f;      // hinge to knee, and knee to head
-  float FoldedHeight = 0.3f;   // the head above the hinge when down
-  float Speed = 1.5f;          // units a second the head rises or falls
+  float WireHeight = 5.5f;    // the contact wire above the rail top: the engine's ElectricWiresOffset
+  float ArmLength = 1.3f;     // hinge to knee, and knee to head
+  float FoldedHeight = 0.3f;  // the head above the hinge when down
+  float Speed = 1.5f;         // units a second the head rises or falls
   // How far to the side of a run of wire (or past its end) the head still presses it: half the
   // head's width, and the pull of a straight run off the middle of a curved track.
   float Sway = 1.6f;

@@ -52,8 +52,8 @@ void ForceScale::Update() {
 
 void ObjectSpawner::OnEnable() {
   if (!Prefab || Spawned) return;
-  Spawned = world().Instantiate(Prefab, transform()->position() + Vector3{0, 0.02f, 0}, transform()->rotation(),
-                                transform());
+  Spawned =
+      world().Instantiate(Prefab, transform()->position() + Vector3{0, 0.02f, 0}, transform()->rotation(), transform());
 }
 
 void ObjectSpawner::OnDisable() {
@@ -89,7 +89,8 @@ namespace {
 
 void Draw(const std::vector<BarPart>& parts, const std::shared_ptr<const ui::Picture>& empty,
           const std::shared_ptr<const ui::Picture>& full) {
-  for (const BarPart& p : parts) GUI::DrawTexture(Rect(p.rect.x, p.rect.y, p.rect.width, p.rect.height), p.texture ? full : empty);
+  for (const BarPart& p : parts)
+    GUI::DrawTexture(Rect(p.rect.x, p.rect.y, p.rect.width, p.rect.height), p.texture ? full : empty);
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ void DrawVerticalBar(ScreenRect r, float v, const std::shared_ptr<const ui::Pict
 }
 
 float VerticalSlider(float& value, float left, float top, float w, float h, float max, float min) {
-  const ScreenRect r = FromFractions(left, top, w, h, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+  const ScreenRect r =
+      FromFractions(left, top, w, h, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
   value = GUI::VerticalSlider(Rect(r.x, r.y, r.width, r.height), value, max, min);
   return value;
 }

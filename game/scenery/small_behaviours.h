@@ -49,11 +49,11 @@ class FlagOffset : public Component {
 class FlameFlicker : public Component {
  public:
   FP_COMPONENT(FlameFlicker)
-  bool fade = false;       // dimming now
-  float minPower = 0.6f;   // lowest intensity
-  float maxPower = 1.4f;   // highest intensity
-  bool obscured = false;   // behind glass or smoke: both bounds at three quarters
-  Handle<Light> light;     // the light it drives
+  bool fade = false;      // dimming now
+  float minPower = 0.6f;  // lowest intensity
+  float maxPower = 1.4f;  // highest intensity
+  bool obscured = false;  // behind glass or smoke: both bounds at three quarters
+  Handle<Light> light;    // the light it drives
   void Update() override;
 };
 

@@ -64,7 +64,8 @@ void SpeechCues::Update() {
   const TrainController* train = Train.get();
   if (train) {
     if (bindings::KeyDown(bindings::Named("SaySpeed")))
-      Say(I18n::Fill(I18n::Text("Speech.Speed"), "speed", DriverAids::SpeedText(train->CurrentSpeed, settings::Metric())));
+      Say(I18n::Fill(I18n::Text("Speech.Speed"), "speed",
+                     DriverAids::SpeedText(train->CurrentSpeed, settings::Metric())));
     if (train->DoorOpen != doorsWereOpen_) Say(I18n::Text(train->DoorOpen ? "Speech.DoorsOpen" : "Speech.DoorsClosed"));
     doorsWereOpen_ = train->DoorOpen;
   }

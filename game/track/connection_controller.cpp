@@ -34,7 +34,8 @@ void ConnectionController::Start() {
   FindShuntingCars();
   changedCarsId_ = TrainController::OnChangedCars.Add([this] { FindShuntingCars(); }, this);
   if (ToggleTrackButton)
-    if (Button* button = ToggleTrackButton->GetComponent<ui::Button>()) button->onClick.Add([this] { ToggleTrack(); }, this);
+    if (Button* button = ToggleTrackButton->GetComponent<ui::Button>())
+      button->onClick.Add([this] { ToggleTrack(); }, this);
 }
 
 void ConnectionController::OnDestroy() { TrainController::OnChangedCars.Remove(changedCarsId_); }

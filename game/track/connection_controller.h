@@ -27,9 +27,9 @@ class ConnectionController : public Component {
   Handle<TrainController> Train;                 // the player's train
   std::shared_ptr<const Picture> TrackStraight;  // button face for straight on
   std::shared_ptr<const Picture> TrackCurved;    // button face for diverging
-  Handle<ui::Image> ToggleTrackButton;               // the junction button
-  Handle<ui::Image> TrackBackButton;                 // its backing, shown and hidden with it
-  Handle<ui::Image> DisabledImage;                   // shown while switching is blocked
+  Handle<ui::Image> ToggleTrackButton;           // the junction button
+  Handle<ui::Image> TrackBackButton;             // its backing, shown and hidden with it
+  Handle<ui::Image> DisabledImage;               // shown while switching is blocked
   std::shared_ptr<AudioClip> ChangeTrackSound;   // the switching sound
   Handle<AudioSource> ChangeTrackSoundSource;    // plays the switching sound
   Handle<CoupleController> coupleController;     // kept with the component

@@ -14,7 +14,7 @@ class ConnectionHandler : public Component {
  public:
   FP_COMPONENT(ConnectionHandler)
 
-  Handle<SplineFollower> MySplineController;           // the follower on this object
+  Handle<SplineFollower> MySplineController;            // the follower on this object
   Handle<ConnectionController> MyConnectionController;  // the level's junction choice; found if not set
 
   // The follower reached a control point: decides the way at its connection.

@@ -22,14 +22,14 @@ class RailCrossing : public Component {
   FP_COMPONENT(RailCrossing)
   // After the trains and the markers of their rear ends have moved for the frame.
   static constexpr int kExecutionOrder = 45;
-  Handle<GameObject> Player;       // the train watched; the one tagged "Player" unless the scene set another
-  Handle<GameObject> TrainRear;    // the rear end of that train, or none
-  double Distance = 50.0;          // the warning distance
-  bool State = false;              // the barrier is down
-  Handle<GameObject> Arm;          // the barrier arm, holding "RailCrossingDown" and "RailCrossingUp"
-  Handle<Light> RailLight1;        // first warning lamp (optional)
-  Handle<Light> RailLight2;        // second warning lamp (optional)
-  bool flashing = false;           // a flash step is waiting
+  Handle<GameObject> Player;     // the train watched; the one tagged "Player" unless the scene set another
+  Handle<GameObject> TrainRear;  // the rear end of that train, or none
+  double Distance = 50.0;        // the warning distance
+  bool State = false;            // the barrier is down
+  Handle<GameObject> Arm;        // the barrier arm, holding "RailCrossingDown" and "RailCrossingUp"
+  Handle<Light> RailLight1;      // first warning lamp (optional)
+  Handle<Light> RailLight2;      // second warning lamp (optional)
+  bool flashing = false;         // a flash step is waiting
 
   // Waits a second, then swaps the lamps so that they always alternate.
   Routine FlashStep();

@@ -21,8 +21,8 @@ void RoadVehicleDriver::Face() {
 float RoadVehicleDriver::DistanceAhead(const RoadVehicleDriver& other) const {
   if (!Walker || !other.Walker || &other == this || other.forward() != forward()) return -1.0f;
   if (!SameSpline(Walker->spline(), other.Walker->spline())) return -1.0f;
-  const float ahead = forward() ? other.Walker->position() - Walker->position()
-                                : Walker->position() - other.Walker->position();
+  const float ahead =
+      forward() ? other.Walker->position() - Walker->position() : Walker->position() - other.Walker->position();
   return ahead > 0.0f ? ahead : -1.0f;
 }
 

@@ -17,12 +17,12 @@ class RoadVehicleDriver : public Component {
   FP_COMPONENT(RoadVehicleDriver)
   // After the crossing rule (-50), before the follower moves (0).
   static constexpr int kExecutionOrder = -40;
-  Handle<SplineFollower> Walker;                    // the vehicle's follower, found on this object
-  Handle<GameObject> Body;                          // the model, turned to face the way of travel
-  std::vector<Handle<RoadVehicleDriver>> Others;    // the other vehicles of the same road
-  float LaneOffset = 1.6f;                          // road centre to lane centre
-  float Length = 4.5f;                              // bumper to bumper
-  float Gap = 3.0f;                                 // kept clear in front
+  Handle<SplineFollower> Walker;                  // the vehicle's follower, found on this object
+  Handle<GameObject> Body;                        // the model, turned to face the way of travel
+  std::vector<Handle<RoadVehicleDriver>> Others;  // the other vehicles of the same road
+  float LaneOffset = 1.6f;                        // road centre to lane centre
+  float Length = 4.5f;                            // bumper to bumper
+  float Gap = 3.0f;                               // kept clear in front
 
   // True while this vehicle drives toward increasing position.
   bool forward() const;

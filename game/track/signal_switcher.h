@@ -18,12 +18,12 @@ namespace fp {
 // What the two kinds share: the watch for trains and the timed return to green.
 class SignalWatch : public Component {
  public:
-  int minWait = 20;                 // shortest wait before green again
-  int maxWait = 20;                 // longest wait (exclusive)
-  int waitTime = 20;                // seconds until green again
-  bool Switch = false;              // a train has come close: turn red this frame
-  Handle<GameObject> Train;         // the player's train; found by the tag "Player" if not set
-  Handle<GameObject> SecondTrain;   // another train to react to, or none
+  int minWait = 20;                // shortest wait before green again
+  int maxWait = 20;                // longest wait (exclusive)
+  int waitTime = 20;               // seconds until green again
+  bool Switch = false;             // a train has come close: turn red this frame
+  Handle<GameObject> Train;        // the player's train; found by the tag "Player" if not set
+  Handle<GameObject> SecondTrain;  // another train to react to, or none
 
   // A whole number of seconds from minWait up to but not including maxWait.
   void NewWaitTime();

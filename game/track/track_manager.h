@@ -13,8 +13,8 @@ class TrackManager : public Component {
  public:
   FP_COMPONENT(TrackManager)
 
-  Handle<TrainController> Train;                 // the player's train; found by the tag "Player" if not set
-  Handle<fp::TrackExtrusion> TrackExtrusion;     // the track mesh generator; found on this object if not set
+  Handle<TrainController> Train;              // the player's train; found by the tag "Player" if not set
+  Handle<fp::TrackExtrusion> TrackExtrusion;  // the track mesh generator; found on this object if not set
 
   void Start() override;
   void Update() override;

@@ -11,13 +11,54 @@ namespace fp {
 
 // In the order the achievement list shows them.
 enum class AchievementId {
-  FirstPassengers, PassengerRodeo, FirstLap, SubwayStations, EveryDiesel, EveryElectric, EverySteam,
-  Placer, AllTracksPlaced, CustomDriver, AllTracksDriven, Forest, Stations, Uncouple, BackCouple,
-  Weather, WeatherMaster, TwentyCabs, EveryCab, FireLit, Fireman, KidsMode, ToyDriver, FirstCrash,
-  SteamCrashes, DieselCrashes, ElectricCrashes, PassengerCrashes, FreightCrashes, AllCrashed,
-  BackCoupleMaster, DesertLap, EnglishCountryLap, FarmLandLap, MetroLap, CityLap, MountainTrailLap,
-  IndianSceneLap, SubwayLap, AirportRunLap, KidsSceneLap, AllLines, FiveDays, TenDays, ThirtyDays,
-  MoreGames, JapanLap, Graffiti,
+  FirstPassengers,
+  PassengerRodeo,
+  FirstLap,
+  SubwayStations,
+  EveryDiesel,
+  EveryElectric,
+  EverySteam,
+  Placer,
+  AllTracksPlaced,
+  CustomDriver,
+  AllTracksDriven,
+  Forest,
+  Stations,
+  Uncouple,
+  BackCouple,
+  Weather,
+  WeatherMaster,
+  TwentyCabs,
+  EveryCab,
+  FireLit,
+  Fireman,
+  KidsMode,
+  ToyDriver,
+  FirstCrash,
+  SteamCrashes,
+  DieselCrashes,
+  ElectricCrashes,
+  PassengerCrashes,
+  FreightCrashes,
+  AllCrashed,
+  BackCoupleMaster,
+  DesertLap,
+  EnglishCountryLap,
+  FarmLandLap,
+  MetroLap,
+  CityLap,
+  MountainTrailLap,
+  IndianSceneLap,
+  SubwayLap,
+  AirportRunLap,
+  KidsSceneLap,
+  AllLines,
+  FiveDays,
+  TenDays,
+  ThirtyDays,
+  MoreGames,
+  JapanLap,
+  Graffiti,
 };
 
 inline constexpr std::size_t kAchievementCount = 48;
@@ -89,7 +130,9 @@ constexpr bool KeysInIdOrder() {
 static_assert(KeysInIdOrder(), "the keys are looked up by id");
 
 // The title an achievement is shown and stored under.
-constexpr std::string_view AchievementTitle(AchievementId id) { return kAchievementKeys[static_cast<std::size_t>(id)].title; }
+constexpr std::string_view AchievementTitle(AchievementId id) {
+  return kAchievementKeys[static_cast<std::size_t>(id)].title;
+}
 
 // The achievement a data file names ("FirstLap"), or none.
 constexpr std::optional<AchievementId> AchievementNamed(std::string_view name) {

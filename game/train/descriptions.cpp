@@ -16,8 +16,8 @@ namespace fp {
 namespace {
 
 // What a table must name; the sheet's lines in the order they are shown.
-const std::vector<std::string> kLabels = {"Builder", "Built",  "Produced", "Wheel",  "Power", "TopSpeed", "Length",
-                                          "Height",  "Width",  "Weight",   "Gauge",  "Operated", "Current", "Traction"};
+const std::vector<std::string> kLabels = {"Builder", "Built", "Produced", "Wheel", "Power",    "TopSpeed", "Length",
+                                          "Height",  "Width", "Weight",   "Gauge", "Operated", "Current",  "Traction"};
 const std::vector<std::string> kKinds = {"Steam", "Diesel", "Electric", "ElectricUnit", "DieselUnit", "Toy"};
 const std::vector<std::string> kTractions = {"Steam", "Diesel", "Electric"};
 // The unit symbols the roster writes after a figure, longest first where one starts another.
@@ -45,8 +45,8 @@ std::string Pattern(const std::string& text, std::vector<RosterFigure>& figures)
       continue;
     }
     size_t end = i;
-    while (end < text.size() &&
-           (IsDigit(text[end]) || ((text[end] == ',' || text[end] == '.') && end + 1 < text.size() && IsDigit(text[end + 1]))))
+    while (end < text.size() && (IsDigit(text[end]) || ((text[end] == ',' || text[end] == '.') &&
+                                                        end + 1 < text.size() && IsDigit(text[end + 1]))))
       ++end;
     RosterFigure q;
     q.figure = text.substr(i, end - i);
@@ -90,8 +90,10 @@ std::string OneOfPair(const std::string& text, bool metric) {
     const std::string first = m[1].str(), second = m[2].str();
     const bool firstIsMetric = first.find("km/h") != std::string::npos;
     const bool firstIsHorsepower = first.find(" hp") != std::string::npos;
-    if (metric) out += firstIsMetric ? first : second;
-    else out += firstIsMetric ? second : firstIsHorsepower ? first : second;
+    if (metric)
+      out += firstIsMetric ? first : second;
+    else
+      out += firstIsMetric ? second : firstIsHorsepower ? first : second;
     last = static_cast<size_t>(m.position(0) + m.length(0));
   }
   return out + text.substr(last);
@@ -126,21 +128,27 @@ TrainDescriptions TrainDescriptions::Parse(const std::string& text, const std::s
     out.problems_.push_back(source + ": not a JSON object");
     return out;
   }
-  if (doc.contains("language") && doc["language"].is_string()) out.language_ = doc["language"].get<std::string>();
-  else out.problems_.push_back(source + ": no \"language\"");
+  if (doc.contains("language") && doc["language"].is_string())
+    out.language_ = doc["language"].get<std::string>();
+  else
+    out.problems_.push_back(source + ": no \"language\"");
 
   // A table of texts by name; every entry a text, `required` names the ones that must be there.
-  auto texts = [&](const char* field, std::map<std::string, std::string>& into, const std::vector<std::string>& required) {
+  auto texts = [&](const char* field, std::map<std::string, std::string>& into,
+                   const std::vector<std::string>& required) {
     if (doc.contains(field) && doc[field].is_object()) {
       for (const auto& [key, value] : doc[field].items()) {
-        if (value.is_string()) into[key] = value.get<std::string>();
-        else out.problems_.push_back(source + ": " + field + " \"" + key + "\" is not a text");
+        if (value.is_string())
+          into[key] = value.get<std::string>();
+        else
+          out.problems_.push_back(source + ": " + field + " \"" + key + "\" is not a text");
       }
     } else if (doc.contains(field) || !required.empty()) {
       out.problems_.push_back(source + ": no \"" + field + "\" object");
     }
     for (const std::string& key : required)
-      if (!into.count(key) && doc.contains(field)) out.problems_.push_back(source + ": " + field + " lacks \"" + key + "\"");
+      if (!into.count(key) && doc.contains(field))
+        out.problems_.push_back(source + ": " + field + " lacks \"" + key + "\"");
   };
   texts("labels", out.labels_, kLabels);
   texts("kinds", out.kinds_, kKinds);
@@ -150,22 +158,27 @@ TrainDescriptions TrainDescriptions::Parse(const std::string& text, const std::s
 
   auto word = [&](const char* field, std::string& into) {
     if (!doc.contains(field)) return;
-    if (doc[field].is_string()) into = doc[field].get<std::string>();
-    else out.problems_.push_back(source + ": \"" + field + "\" is not a text");
+    if (doc[field].is_string())
+      into = doc[field].get<std::string>();
+    else
+      out.problems_.push_back(source + ": \"" + field + "\" is not a text");
   };
   word("list", out.listSeparator_);
   word("colon", out.colon_);
   if (doc.contains("numbers") && doc["numbers"].is_object()) {
     const auto& numbers = doc["numbers"];
-    if (numbers.contains("decimal") && numbers["decimal"].is_string()) out.decimal_ = numbers["decimal"].get<std::string>();
+    if (numbers.contains("decimal") && numbers["decimal"].is_string())
+      out.decimal_ = numbers["decimal"].get<std::string>();
     if (numbers.contains("thousands") && numbers["thousands"].is_string())
       out.thousands_ = numbers["thousands"].get<std::string>();
   }
   if (doc.contains("names")) {
     if (doc["names"].is_array()) {
       for (const auto& name : doc["names"])
-        if (name.is_string()) out.names_.insert(name.get<std::string>());
-        else out.problems_.push_back(source + ": a name is not a text");
+        if (name.is_string())
+          out.names_.insert(name.get<std::string>());
+        else
+          out.problems_.push_back(source + ": a name is not a text");
     } else {
       out.problems_.push_back(source + ": \"names\" is not a list");
     }
@@ -203,7 +216,8 @@ const TrainDescriptions& TrainDescriptions::ForLanguage(const std::string& code)
     return tables.emplace(code, std::move(fallback)).first->second;
   }
   t.language_ = code;
-  for (auto [own, shared] : {std::pair{&t.labels_, &base.labels_}, {&t.kinds_, &base.kinds_}, {&t.traction_, &base.traction_}})
+  for (auto [own, shared] :
+       {std::pair{&t.labels_, &base.labels_}, {&t.kinds_, &base.kinds_}, {&t.traction_, &base.traction_}})
     for (const auto& [key, value] : *shared) own->emplace(key, value);
   // What the table lacks is shown in English.
   t.names_.insert(base.names_.begin(), base.names_.end());
@@ -222,7 +236,8 @@ std::string TrainDescriptions::Unit(const std::string& symbol) const {
 
 std::string TrainDescriptions::Number(double value) const {
   std::string digits = std::to_string(static_cast<long long>(std::llround(std::fabs(value))));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), thousands_);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<size_t>(at), thousands_);
   return (value < 0 ? "-" : "") + digits;
 }
 
@@ -230,14 +245,18 @@ std::string TrainDescriptions::Figure(const std::string& figure) const {
   // The roster writes "1,268" and "19.98"; a year ("1946") stays as it stands.
   std::string out;
   for (char c : figure) {
-    if (c == ',') out += thousands_;
-    else if (c == '.') out += decimal_;
-    else out += c;
+    if (c == ',')
+      out += thousands_;
+    else if (c == '.')
+      out += decimal_;
+    else
+      out += c;
   }
   return out;
 }
 
-std::string TrainDescriptions::Quantity(double value, const std::string& figure, const std::string& unit, bool metric) const {
+std::string TrainDescriptions::Quantity(double value, const std::string& figure, const std::string& unit,
+                                        bool metric) const {
   auto rounded = [](double v, double step) { return std::round(v / step) * step; };
   auto feetAndInches = [&](double inches, bool halves) {
     const double total = halves ? rounded(inches, 0.5) : std::round(inches);
@@ -271,9 +290,12 @@ std::optional<std::string> TrainDescriptions::SayPiece(const std::string& text, 
   std::vector<RosterFigure> figures;
   const std::string pattern = Pattern(OneOfPair(text, metric), figures);
   std::string said;
-  if (!HasWords(pattern) || language_ == kBaseLanguage) said = pattern;
-  else if (auto it = phrases_.find(pattern); it != phrases_.end()) said = it->second;
-  else return std::nullopt;
+  if (!HasWords(pattern) || language_ == kBaseLanguage)
+    said = pattern;
+  else if (auto it = phrases_.find(pattern); it != phrases_.end())
+    said = it->second;
+  else
+    return std::nullopt;
   size_t at = 0;
   for (const auto& q : figures) {
     at = said.find("{n}", at);
@@ -344,16 +366,17 @@ std::string TrainDescriptions::Sheet(const EngineInfo& engine, bool metric) cons
   };
   // The wheel arrangement is a name ("0-6-0T", "Bo-Bo"); what follows it is words ("per car").
   auto wheels = [&](const std::string& text) {
-    static const std::regex arrangement(R"(^([0-9A-Za-z]+(?:[-+][0-9A-Za-z]+)*(?: \+ [0-9A-Za-z]+(?:[-+][0-9A-Za-z]+)*)?)(?: (.+))?$)");
+    static const std::regex arrangement(
+        R"(^([0-9A-Za-z]+(?:[-+][0-9A-Za-z]+)*(?: \+ [0-9A-Za-z]+(?:[-+][0-9A-Za-z]+)*)?)(?: (.+))?$)");
     std::smatch m;
     if (!std::regex_match(text, m, arrangement)) return say(text);
     return m[2].matched ? m[1].str() + " " + say(m[2].str()) : m[1].str();
   };
   const std::vector<std::pair<const char*, std::string>> lines = {
-      {"Builder", say(engine.Builder)},   {"Built", say(engine.BuildDate)}, {"Produced", say(engine.Produced)},
-      {"Wheel", wheels(engine.Wheel)},    {"Power", say(engine.Power)},     {"TopSpeed", say(engine.TopSpeed)},
-      {"Length", say(engine.Length)},     {"Height", say(engine.Height)},   {"Width", say(engine.Width)},
-      {"Weight", say(engine.Weight)},     {"Gauge", say(engine.Guage)},     {"Operated", say(engine.Operated)},
+      {"Builder", say(engine.Builder)}, {"Built", say(engine.BuildDate)}, {"Produced", say(engine.Produced)},
+      {"Wheel", wheels(engine.Wheel)},  {"Power", say(engine.Power)},     {"TopSpeed", say(engine.TopSpeed)},
+      {"Length", say(engine.Length)},   {"Height", say(engine.Height)},   {"Width", say(engine.Width)},
+      {"Weight", say(engine.Weight)},   {"Gauge", say(engine.Guage)},     {"Operated", say(engine.Operated)},
       {"Current", say(engine.Current)}};
   for (const auto& [label, value] : lines)
     if (!Trim(value).empty()) sheet += "\n" + Label(label) + colon_ + value;

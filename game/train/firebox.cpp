@@ -22,7 +22,8 @@ void Turn(const Handle<GameObject>& part, float degrees) {
 
 void Firebox::FindTrain() {
   if (!MyTrainController)
-    if (GameObject* player = GameObject::FindWithTag("Player")) MyTrainController = player->GetComponent<TrainController>();
+    if (GameObject* player = GameObject::FindWithTag("Player"))
+      MyTrainController = player->GetComponent<TrainController>();
 }
 
 bool Firebox::PlayerInsideCab() const {

@@ -21,10 +21,10 @@ class TrainController;
 // What the two fireboxes share: their state, the coal, the train and the achievements.
 class Firebox : public Component {
  public:
-  bool doorsOpen = false;                      // opening (or open), else closing (or closed)
-  float rot = 0.0f;                            // how far open, in degrees
-  std::vector<Handle<GameObject>> psCoals;     // the glowing coal, shown while open
-  Handle<TrainController> MyTrainController;   // the player's train
+  bool doorsOpen = false;                     // opening (or open), else closing (or closed)
+  float rot = 0.0f;                           // how far open, in degrees
+  std::vector<Handle<GameObject>> psCoals;    // the glowing coal, shown while open
+  Handle<TrainController> MyTrainController;  // the player's train
 
   // Seams up to the progress registry (game/progress), filled at install.
   // Earns an achievement by title.
@@ -51,12 +51,12 @@ class Firebox : public Component {
 class OpenSteamEngineFurnace : public Firebox {
  public:
   FP_COMPONENT(OpenSteamEngineFurnace)
-  float rotMaxLever = 40.0f;          // the lever's travel
-  float rotMaxDoor = 80.0f;           // the doors' travel
-  float rotateSpeedDoor = 120.0f;     // degrees per second
-  float rotateSpeedLever = 0.0f;      // set at start so that lever and doors finish together
-  Handle<GameObject> doorL, doorR, lever;      // the moving parts
-  std::vector<Handle<GameObject>> lightFlames; // kept with the firebox
+  float rotMaxLever = 40.0f;                    // the lever's travel
+  float rotMaxDoor = 80.0f;                     // the doors' travel
+  float rotateSpeedDoor = 120.0f;               // degrees per second
+  float rotateSpeedLever = 0.0f;                // set at start so that lever and doors finish together
+  Handle<GameObject> doorL, doorR, lever;       // the moving parts
+  std::vector<Handle<GameObject>> lightFlames;  // kept with the firebox
 
   void Toggle() override;
   void Start() override;

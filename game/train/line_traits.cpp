@@ -86,14 +86,16 @@ std::string Apply(const Trait& trait, const Json& v, LineTraits& row) {
     std::string operator()(const Whole& w) const {
       if (!v.is_number_integer()) return "is not a whole number";
       const long long n = v.get<long long>();
-      if (n < w.lo || n > w.hi) return "is " + std::to_string(n) + ", outside " + std::to_string(w.lo) + ".." + std::to_string(w.hi);
+      if (n < w.lo || n > w.hi)
+        return "is " + std::to_string(n) + ", outside " + std::to_string(w.lo) + ".." + std::to_string(w.hi);
       row.*w.member = static_cast<int>(n);
       return "";
     }
     std::string operator()(const Number& n) const {
       if (!v.is_number()) return "is not a number";
       const double d = v.get<double>();
-      if (!std::isfinite(d) || d < n.lo || d > n.hi) return "is " + Shown(d) + ", outside " + Shown(n.lo) + ".." + Shown(n.hi);
+      if (!std::isfinite(d) || d < n.lo || d > n.hi)
+        return "is " + Shown(d) + ", outside " + Shown(n.lo) + ".." + Shown(n.hi);
       row.*n.member = static_cast<float>(d);
       return "";
     }

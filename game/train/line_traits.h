@@ -37,11 +37,11 @@ struct LineTraits {
   int InsideViewAtStart = -1;             // a subway starts in the inside view of this roster index
   std::string TicketFrom = "Plymouth";    // the journey on the loading picture's ticket
   std::string TicketTo = "Exeter";
-  int ChooserEngine = -1;                 // the engine the chooser shows first for the line (-1: the last one shown)
-  float PassengerRadius = 5.0f;           // station radius of the passenger stop test
-  float OppositePassengerRadius = 5.0f;   // the same for the opposing traffic's stop test
+  int ChooserEngine = -1;                // the engine the chooser shows first for the line (-1: the last one shown)
+  float PassengerRadius = 5.0f;          // station radius of the passenger stop test
+  float OppositePassengerRadius = 5.0f;  // the same for the opposing traffic's stop test
   FarClipColumn FarClip = FarClipColumn::Other;
-  std::string Ambience = "Ambience.Country";  // the sound bank's bed of sound under the line
+  std::string Ambience = "Ambience.Country";    // the sound bank's bed of sound under the line
   std::optional<AchievementId> LapAchievement;  // earned by a lap once the first lap is done
 };
 

@@ -30,12 +30,18 @@ struct NumberRange {
   bool loOpen;  // lo itself is not allowed
 };
 constexpr NumberRange kNumberRanges[] = {
-    {"BendyTopSpeed", 0.0, 1000.0, false},        {"SizeOffset", -100.0, 100.0, false},
-    {"TrackWidth", 0.0, 10.0, true},              {"BackCoupleDistance", 0.0, 200.0, false},
-    {"FrontCouplingDistance", 0.0, 200.0, false}, {"BendyRadiusOffset", -50.0, 50.0, false},
-    {"ElectricWiresOffset", -100.0, 100.0, false}, {"DriverIndex", 0.0, 2.0, false},
-    {"DrivingWheelDiameter", 0.0, 5.0, true},     {"CylinderCount", 0.0, 64.0, false},
-    {"RealSpeedStart", 0.0, 50.0, false},          {"DefaultCarSet", 0.0, train::kCarSetCount - 1.0, false},
+    {"BendyTopSpeed", 0.0, 1000.0, false},
+    {"SizeOffset", -100.0, 100.0, false},
+    {"TrackWidth", 0.0, 10.0, true},
+    {"BackCoupleDistance", 0.0, 200.0, false},
+    {"FrontCouplingDistance", 0.0, 200.0, false},
+    {"BendyRadiusOffset", -50.0, 50.0, false},
+    {"ElectricWiresOffset", -100.0, 100.0, false},
+    {"DriverIndex", 0.0, 2.0, false},
+    {"DrivingWheelDiameter", 0.0, 5.0, true},
+    {"CylinderCount", 0.0, 64.0, false},
+    {"RealSpeedStart", 0.0, 50.0, false},
+    {"DefaultCarSet", 0.0, train::kCarSetCount - 1.0, false},
     {"DoorScale", 0.0, 10.0, true},
 };
 
@@ -52,7 +58,8 @@ std::string OutOfRange(std::string_view key, const Json& v) {
     if (r.key == key) {
       const bool below = r.loOpen ? d <= r.lo : d < r.lo;
       if (below || d > r.hi)
-        return Shown(d) + ", outside " + (r.loOpen ? "(" : "") + Shown(r.lo) + (r.loOpen ? ")" : "") + ".." + Shown(r.hi);
+        return Shown(d) + ", outside " + (r.loOpen ? "(" : "") + Shown(r.lo) + (r.loOpen ? ")" : "") + ".." +
+               Shown(r.hi);
     }
   return "";
 }
@@ -105,58 +112,59 @@ bool ReadRow(const Json& entry, const Json& defaults, RosterRow& row, std::strin
     return false;
   }
   row.Index = static_cast<int>(entry["Index"].get<long long>());
-  bool ok = Field(entry, defaults, "Id", row.Id, problem) &&
-            Field(entry, defaults, "EngineName", row.EngineName, problem) &&
-            Field(entry, defaults, "Builder", row.Builder, problem) &&
-            Field(entry, defaults, "BuildDate", row.BuildDate, problem) &&
-            Field(entry, defaults, "Produced", row.Produced, problem) &&
-            Field(entry, defaults, "TopSpeed", row.TopSpeed, problem) &&
-            Field(entry, defaults, "Wheel", row.Wheel, problem) &&
-            Field(entry, defaults, "Guage", row.Guage, problem) &&
-            Field(entry, defaults, "Length", row.Length, problem) &&
-            Field(entry, defaults, "Height", row.Height, problem) &&
-            Field(entry, defaults, "Width", row.Width, problem) &&
-            Field(entry, defaults, "Weight", row.Weight, problem) &&
-            Field(entry, defaults, "Cylinders", row.Cylinders, problem) &&
-            Field(entry, defaults, "Power", row.Power, problem) &&
-            Field(entry, defaults, "Operated", row.Operated, problem) &&
-            Field(entry, defaults, "Current", row.Current, problem) &&
-            Field(entry, defaults, "AltNames", row.AltNames, problem) &&
-            Field(entry, defaults, "BendyTopSpeed", row.BendyTopSpeed, problem) &&
-            Field(entry, defaults, "SizeOffset", row.SizeOffset, problem) &&
-            Field(entry, defaults, "TrackWidth", row.TrackWidth, problem) &&
-            Field(entry, defaults, "Steam", row.Steam, problem) &&
-            Field(entry, defaults, "Electric", row.Electric, problem) &&
-            Field(entry, defaults, "Diesel", row.Diesel, problem) &&
-            Field(entry, defaults, "Kids", row.Kids, problem) &&
-            Field(entry, defaults, "BackCoupleDistance", row.BackCoupleDistance, problem) &&
-            Field(entry, defaults, "Firebox", row.Firebox, problem) &&
-            Field(entry, defaults, "FastBreaking", row.FastBreaking, problem) &&
-            Field(entry, defaults, "DriverIndex", row.DriverIndex, problem) &&
-            Field(entry, defaults, "FrontCouplingDistance", row.FrontCouplingDistance, problem) &&
-            Field(entry, defaults, "BendyRadiusOffset", row.BendyRadiusOffset, problem) &&
-            Field(entry, defaults, "ElectricWiresOffset", row.ElectricWiresOffset, problem) &&
-            Field(entry, defaults, "HasPantograph", row.HasPantograph, problem) &&
-            Field(entry, defaults, "DrivingWheelDiameter", row.DrivingWheelDiameter, problem) &&
-            Field(entry, defaults, "CylinderCount", row.CylinderCount, problem) &&
-            Field(entry, defaults, "HandCar", row.HandCar, problem) &&
-            Field(entry, defaults, "NoBrake", row.NoBrake, problem) &&
-            Field(entry, defaults, "RealSpeedStart", row.RealSpeedStart, problem) &&
-            Field(entry, defaults, "SideWindows", row.SideWindows, problem) &&
-            Field(entry, defaults, "DefaultCarSet", row.DefaultCarSet, problem) &&
-            Field(entry, defaults, "TenderKeepsItsSpline", row.TenderKeepsItsSpline, problem) &&
-            Field(entry, defaults, "NoSteamEffects", row.NoSteamEffects, problem) &&
-            Field(entry, defaults, "ClipFollowsSpeed", row.ClipFollowsSpeed, problem) &&
-            Field(entry, defaults, "SubwayInterior", row.SubwayInterior, problem) &&
-            Field(entry, defaults, "DoorScale", row.DoorScale, problem);
+  bool ok =
+      Field(entry, defaults, "Id", row.Id, problem) && Field(entry, defaults, "EngineName", row.EngineName, problem) &&
+      Field(entry, defaults, "Builder", row.Builder, problem) &&
+      Field(entry, defaults, "BuildDate", row.BuildDate, problem) &&
+      Field(entry, defaults, "Produced", row.Produced, problem) &&
+      Field(entry, defaults, "TopSpeed", row.TopSpeed, problem) &&
+      Field(entry, defaults, "Wheel", row.Wheel, problem) && Field(entry, defaults, "Guage", row.Guage, problem) &&
+      Field(entry, defaults, "Length", row.Length, problem) && Field(entry, defaults, "Height", row.Height, problem) &&
+      Field(entry, defaults, "Width", row.Width, problem) && Field(entry, defaults, "Weight", row.Weight, problem) &&
+      Field(entry, defaults, "Cylinders", row.Cylinders, problem) &&
+      Field(entry, defaults, "Power", row.Power, problem) &&
+      Field(entry, defaults, "Operated", row.Operated, problem) &&
+      Field(entry, defaults, "Current", row.Current, problem) &&
+      Field(entry, defaults, "AltNames", row.AltNames, problem) &&
+      Field(entry, defaults, "BendyTopSpeed", row.BendyTopSpeed, problem) &&
+      Field(entry, defaults, "SizeOffset", row.SizeOffset, problem) &&
+      Field(entry, defaults, "TrackWidth", row.TrackWidth, problem) &&
+      Field(entry, defaults, "Steam", row.Steam, problem) &&
+      Field(entry, defaults, "Electric", row.Electric, problem) &&
+      Field(entry, defaults, "Diesel", row.Diesel, problem) && Field(entry, defaults, "Kids", row.Kids, problem) &&
+      Field(entry, defaults, "BackCoupleDistance", row.BackCoupleDistance, problem) &&
+      Field(entry, defaults, "Firebox", row.Firebox, problem) &&
+      Field(entry, defaults, "FastBreaking", row.FastBreaking, problem) &&
+      Field(entry, defaults, "DriverIndex", row.DriverIndex, problem) &&
+      Field(entry, defaults, "FrontCouplingDistance", row.FrontCouplingDistance, problem) &&
+      Field(entry, defaults, "BendyRadiusOffset", row.BendyRadiusOffset, problem) &&
+      Field(entry, defaults, "ElectricWiresOffset", row.ElectricWiresOffset, problem) &&
+      Field(entry, defaults, "HasPantograph", row.HasPantograph, problem) &&
+      Field(entry, defaults, "DrivingWheelDiameter", row.DrivingWheelDiameter, problem) &&
+      Field(entry, defaults, "CylinderCount", row.CylinderCount, problem) &&
+      Field(entry, defaults, "HandCar", row.HandCar, problem) &&
+      Field(entry, defaults, "NoBrake", row.NoBrake, problem) &&
+      Field(entry, defaults, "RealSpeedStart", row.RealSpeedStart, problem) &&
+      Field(entry, defaults, "SideWindows", row.SideWindows, problem) &&
+      Field(entry, defaults, "DefaultCarSet", row.DefaultCarSet, problem) &&
+      Field(entry, defaults, "TenderKeepsItsSpline", row.TenderKeepsItsSpline, problem) &&
+      Field(entry, defaults, "NoSteamEffects", row.NoSteamEffects, problem) &&
+      Field(entry, defaults, "ClipFollowsSpeed", row.ClipFollowsSpeed, problem) &&
+      Field(entry, defaults, "SubwayInterior", row.SubwayInterior, problem) &&
+      Field(entry, defaults, "DoorScale", row.DoorScale, problem);
   if (!ok) return false;
   // Values the driving rules cannot live with: a speed limit below zero would flip the bounds
   // of the speed steps, and a gauge of zero would squash every car.
-  if (row.Index < 0 || row.Index >= train::kRosterSize) problem = "has an Index outside 0..69";
-  else if (!std::isfinite(row.BendyTopSpeed) || row.BendyTopSpeed < 0.0f) problem = "has a negative BendyTopSpeed";
-  else if (!std::isfinite(row.TrackWidth) || row.TrackWidth <= 0.0f) problem = "has a TrackWidth that is not above 0";
-  else if (row.DriverIndex < 0 || row.DriverIndex > 2) problem = "has a DriverIndex outside 0..2";
-  else if (row.EngineName.empty()) problem = "has no EngineName";
+  if (row.Index < 0 || row.Index >= train::kRosterSize)
+    problem = "has an Index outside 0..69";
+  else if (!std::isfinite(row.BendyTopSpeed) || row.BendyTopSpeed < 0.0f)
+    problem = "has a negative BendyTopSpeed";
+  else if (!std::isfinite(row.TrackWidth) || row.TrackWidth <= 0.0f)
+    problem = "has a TrackWidth that is not above 0";
+  else if (row.DriverIndex < 0 || row.DriverIndex > 2)
+    problem = "has a DriverIndex outside 0..2";
+  else if (row.EngineName.empty())
+    problem = "has no EngineName";
   return problem.empty();
 }
 

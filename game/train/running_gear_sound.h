@@ -31,17 +31,17 @@ class RunningGearSound : public Component {
   std::shared_ptr<AudioClip> RailJoint;  // one wheel over one joint
   Handle<AudioSource> Flange;            // loops FlangeSqueal
   std::shared_ptr<AudioClip> FlangeSqueal;
-  Handle<AudioSource> Brakes;            // loops BrakeSqueal
+  Handle<AudioSource> Brakes;  // loops BrakeSqueal
   std::shared_ptr<AudioClip> BrakeSqueal;
-  Handle<AudioSource> Auxiliaries;       // loops Compressor at stands
-  std::shared_ptr<AudioClip> Compressor; // none for engines without one
+  Handle<AudioSource> Auxiliaries;        // loops Compressor at stands
+  std::shared_ptr<AudioClip> Compressor;  // none for engines without one
 
   // --- tuning (world units) ---
-  float RailLength = 11.0f;    // between joints: 18.3 m rails
-  float Wheelbase = 1.6f;      // a bogie's two axles
-  float BogieSpacing = 8.4f;   // between the bogies' centres
-  float SquealRadius = 90.0f;  // curves tighter than this squeal
-  float BrakeSquealBelow = 4.0f;   // speed under which the blocks squeal while stopping
+  float RailLength = 11.0f;                          // between joints: 18.3 m rails
+  float Wheelbase = 1.6f;                            // a bogie's two axles
+  float BogieSpacing = 8.4f;                         // between the bogies' centres
+  float SquealRadius = 90.0f;                        // curves tighter than this squeal
+  float BrakeSquealBelow = 4.0f;                     // speed under which the blocks squeal while stopping
   float CompressorOn = 9.0f, CompressorOff = 21.0f;  // seconds of its cycle at a stand
 
   // --- state ---

@@ -45,13 +45,13 @@ constexpr float kHoldingAtRest = 0.12f;
 constexpr float kHoldingAtTop = 0.55f;
 constexpr float kFullPowerGrade = 1.0f / 12.0f;
 constexpr float kAccelerationSpan = 0.25f;
-constexpr float kPowerFollow = 0.35f;   // seconds for the heard effort to follow the asked one
+constexpr float kPowerFollow = 0.35f;  // seconds for the heard effort to follow the asked one
 // Steam: a working engine barks, a coasting one only breathes through its drifting valve.
 constexpr float kCoastingBeat = 0.25f;
 // Diesel: the prime mover's speed per notch (idle and notch 1 share the lowest), how fast its
 // governor brings it to a new notch, and the turbocharger's lag behind the load.
 constexpr float kIdleSpeed = 0.4f;
-constexpr float kNotchStepUp = 0.6f;    // a share of full speed a second
+constexpr float kNotchStepUp = 0.6f;  // a share of full speed a second
 constexpr float kNotchStepDown = 0.4f;
 constexpr float kNotchHysteresis = 0.35f;  // of a notch's width
 constexpr float kTurboLag = 1.4f;

@@ -32,31 +32,31 @@ class SoundManager : public Component {
   FP_COMPONENT(SoundManager)
 
   // --- scene references ---
-  std::shared_ptr<AudioClip> HornSound;          // horn
-  Handle<AudioSource> TrainTrundleSound;         // rolling noise of the train
-  Handle<AudioSource> HornSoundSource;           // horn, bell and brake one-shots
+  std::shared_ptr<AudioClip> HornSound;   // horn
+  Handle<AudioSource> TrainTrundleSound;  // rolling noise of the train
+  Handle<AudioSource> HornSoundSource;    // horn, bell and brake one-shots
   std::shared_ptr<AudioClip> IdleSound, SlowSound, MediumSound, FastSound, VeryFastSound, SuperFastSound;  // bands
   std::shared_ptr<AudioClip> BellSound, BreaksSound;  // bell, brakes
-  std::shared_ptr<AudioClip> PitchSound;         // the running clip of pitch mode
-  std::shared_ptr<AudioClip> HornLoop;           // the horn's steady note, looped while held
-  Handle<AudioSource> HornHoldSource;            // plays HornLoop
-  Handle<TrainController> EngineController;      // the train; found above when not set
-  Handle<AudioSource> EngineSource;              // plays the engine clip; the one on this object when not set
+  std::shared_ptr<AudioClip> PitchSound;              // the running clip of pitch mode
+  std::shared_ptr<AudioClip> HornLoop;                // the horn's steady note, looped while held
+  Handle<AudioSource> HornHoldSource;                 // plays HornLoop
+  Handle<TrainController> EngineController;           // the train; found above when not set
+  Handle<AudioSource> EngineSource;                   // plays the engine clip; the one on this object when not set
 
   // --- state ---
-  bool Muffled = false;      // the player sits in this engine's cab
-  bool PitchSpeed = false;   // pitch mode
-  float PitchRatio = 1.5f;   // pitch at top speed in pitch mode
-  bool SteamCab = false;     // a steam engine: its cab is open to the world and stays loud
-  bool IsHandCar = false;    // the hand car: standing still it makes no sound at all
-  float VoicePitch = 1.0f;   // the engine's own voice: bigger engines a little deeper
+  bool Muffled = false;     // the player sits in this engine's cab
+  bool PitchSpeed = false;  // pitch mode
+  float PitchRatio = 1.5f;  // pitch at top speed in pitch mode
+  bool SteamCab = false;    // a steam engine: its cab is open to the world and stays loud
+  bool IsHandCar = false;   // the hand car: standing still it makes no sound at all
+  float VoicePitch = 1.0f;  // the engine's own voice: bigger engines a little deeper
   // Steam: the driving wheels' circumference in world units and the exhaust beats in one turn of
   // them (two per cylinder); 0 beats plays the band clips by speed.
   float WheelCircumference = 0.0f;
   int BeatsPerRevolution = 0;
-  bool Notches = false;                          // a diesel: its prime mover runs in notches
-  Handle<AudioSource> TurboSource;               // a diesel's turbocharger
-  std::shared_ptr<AudioClip> TurboWhine;         // its loop
+  bool Notches = false;                   // a diesel: its prime mover runs in notches
+  Handle<AudioSource> TurboSource;        // a diesel's turbocharger
+  std::shared_ptr<AudioClip> TurboWhine;  // its loop
 
   // Seams up to the libraries built on the train's, filled at install:
   // True while the loader shows its picture or an interstitial (the engine falls silent); asks
@@ -88,7 +88,7 @@ class SoundManager : public Component {
   static float NotchSpeed(int notch);
   // The notch for a power (with the notch it is in now, so that it does not flutter between two).
   static int NotchFor(float power, int current);
-  void PlayHorn();    // horn once
+  void PlayHorn();  // horn once
   // Told every frame by the interface: the horn starts when held, sounds on while held and dies
   // away when let go; let go early, it still sounds as long as PlayHorn would.
   void HoldHorn(bool held);
@@ -121,8 +121,8 @@ class SoundManager : public Component {
   void UpdateWorkingSound(TrainController& train, AudioSource& engine, float dt);
   float power_ = 0.0f;
   int notch_ = 0;
-  float mover_ = 0.0f;   // the prime mover's speed, following its notch
-  float spool_ = 0.0f;   // the turbocharger's speed, following the load
+  float mover_ = 0.0f;  // the prime mover's speed, following its notch
+  float spool_ = 0.0f;  // the turbocharger's speed, following the load
 
   bool hornHeld_ = false;
   bool hornHeldLast_ = false;

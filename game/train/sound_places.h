@@ -31,12 +31,12 @@ class SoundPlaces : public Component {
     ReverbSettings Space;
   };
 
-  Handle<TrainController> Train;          // the player's train
-  std::vector<Stretch> Stretches;         // tunnels, tubes
-  ReverbSettings Elsewhere{};             // the line's own space (the open air, a station hall)
-  Handle<AudioSource> Ambience;           // the line's bed of sound, looped and flat
-  float AmbienceVolume = 0.5f;            // its loudness in the open
-  float AmbienceInside = 0.15f;           // and in a tunnel
+  Handle<TrainController> Train;   // the player's train
+  std::vector<Stretch> Stretches;  // tunnels, tubes
+  ReverbSettings Elsewhere{};      // the line's own space (the open air, a station hall)
+  Handle<AudioSource> Ambience;    // the line's bed of sound, looped and flat
+  float AmbienceVolume = 0.5f;     // its loudness in the open
+  float AmbienceInside = 0.15f;    // and in a tunnel
 
   // The stretch the train is on, or nullptr.
   const Stretch* Current() const;

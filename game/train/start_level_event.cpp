@@ -4,8 +4,6 @@
 
 namespace fp {
 
-void SendStartLevelEvent(const std::string& sceneName) {
-  Analytics::CustomEvent("StartLevel", {{"Scene", sceneName}});
-}
+void SendStartLevelEvent(const std::string& sceneName) { Analytics::CustomEvent("StartLevel", {{"Scene", sceneName}}); }
 
 }  // namespace fp

@@ -58,7 +58,8 @@ const AnimationRateRow& AnimationRateFor(int rosterIndex) {
 }
 
 void CollectTrainAnimations(TrainController& train) {
-  const TrainController::AnimationsSource source{train.world().hierarchyRevision(), train.SelectedEngine, train.CarIndex};
+  const TrainController::AnimationsSource source{train.world().hierarchyRevision(), train.SelectedEngine,
+                                                 train.CarIndex};
   if (train.TrainAnimationsSource == source) return;
   train.TrainAnimationsSource = source;
   train.EngineAnimators.clear();
@@ -100,7 +101,8 @@ void AdjustTrainAnimationSpeed(TrainController& train) {
       }
       break;
     case AnimationRig::Rolling:
-    case AnimationRig::Legacy: break;
+    case AnimationRig::Legacy:
+      break;
   }
   const bool moving = std::abs(v) >= kStandingSpeed;
   ForEachAnimation(train, [&](Animation& animation) {
@@ -116,7 +118,8 @@ void StartTrainAnimationsOf(TrainController& train) {
   ForEachAnimation(train, [](Animation& animation) { animation.Play(); });
   // Backing up the animators run their reverse clips forward: the rate is a magnitude.
   const AnimationRateRow& row = AnimationRateFor(train.SelectedEngine);
-  if (row.Rig == AnimationRig::FlagAnimator || (row.Rig == AnimationRig::ClipAnimator && EngineTraits(row.Index).ClipFollowsSpeed))
+  if (row.Rig == AnimationRig::FlagAnimator ||
+      (row.Rig == AnimationRig::ClipAnimator && EngineTraits(row.Index).ClipFollowsSpeed))
     for (Animator* animator : EngineAnimators(train)) animator->speed = std::abs(train.CurrentSpeed) * 0.25f;
 }
 

@@ -34,11 +34,11 @@ enum class AnimationRig {
 // One engine's rig: its kind, the clips of forward and reverse running and the rate per speed
 // unit (the rate is |speed| × Factor in either direction).
 struct AnimationRateRow {
-  int Index;                    // roster index; -1 for the default row
-  AnimationRig Rig;             // kind of rig
-  std::string_view Forward;     // clip (or state) while running forward
-  std::string_view Reverse;     // clip (or state) otherwise
-  float Factor;                 // rate per speed unit
+  int Index;                 // roster index; -1 for the default row
+  AnimationRig Rig;          // kind of rig
+  std::string_view Forward;  // clip (or state) while running forward
+  std::string_view Reverse;  // clip (or state) otherwise
+  float Factor;              // rate per speed unit
 };
 
 // The clip every vehicle's plain wheels play (rate 1 per speed unit).

@@ -94,7 +94,8 @@ std::vector<Handle<GameObject>>& TrainChooser::Family() {
   int family = 0;
   if (TrainInfo* info = TrainInformation.get())
     if (EngineIndex >= 0 && EngineIndex < static_cast<int>(info->TrainInformation.size()))
-      if (EngineInfo* engine = info->TrainInformation[static_cast<size_t>(EngineIndex)].get()) family = engine->DriverIndex;
+      if (EngineInfo* engine = info->TrainInformation[static_cast<size_t>(EngineIndex)].get())
+        family = engine->DriverIndex;
   if (family == 1) return FreightDrivers;
   if (family == 2) return CommuteDrivers;
   return SteamDrivers;
@@ -114,9 +115,11 @@ void TrainChooser::Start() {
   if (Toggle* toggle = GraffitiEngineToggle.get()) {
     toggle->SetIsOnWithoutNotify(false);
     const Handle<TrainChooser> self(this);
-    toggle->onValueChanged.Add([self](bool on) {
-      if (TrainChooser* c = self.get()) c->GraffitiEngineValueChanged(on);
-    }, this);
+    toggle->onValueChanged.Add(
+        [self](bool on) {
+          if (TrainChooser* c = self.get()) c->GraffitiEngineValueChanged(on);
+        },
+        this);
   }
   if (GameObject* loader = GameObject::FindWithTag("AdController")) {
     AdController = loader;
@@ -148,11 +151,20 @@ Routine TrainChooser::SlowCaptureController() {
 void TrainChooser::CaptureController() {
   if (Input::GetButton("Fire1")) {
     switch (controlIndex) {
-      case 1: Prev(); break;
-      case 2: Next(); break;
-      case 3: LoadNextLevel(); break;
-      case 4: LoadMainMenu(); break;
-      default: break;
+      case 1:
+        Prev();
+        break;
+      case 2:
+        Next();
+        break;
+      case 3:
+        LoadNextLevel();
+        break;
+      case 4:
+        LoadMainMenu();
+        break;
+      default:
+        break;
     }
   }
   controlIndex = ui::StepControllerFocus(controlIndex, 4);

@@ -39,25 +39,25 @@ class TrainChooser : public Behaviour {
  public:
   FP_COMPONENT(TrainChooser)
 
-  int EngineIndex = 9;                       // roster index shown
-  std::string LevelRequested;                // the level to load
-  std::vector<Handle<GameObject>> Engines;   // display models, one per roster index
-  Handle<Text> TrainNameText;                // kept with the component
-  Handle<Text> TrainDescriptionText;         // description and kind line
-  Handle<GameObject> LoadingObjects;         // loading overlay
-  Handle<TrainInfo> TrainInformation;        // the roster
+  int EngineIndex = 9;                      // roster index shown
+  std::string LevelRequested;               // the level to load
+  std::vector<Handle<GameObject>> Engines;  // display models, one per roster index
+  Handle<Text> TrainNameText;               // kept with the component
+  Handle<Text> TrainDescriptionText;        // description and kind line
+  Handle<GameObject> LoadingObjects;        // loading overlay
+  Handle<TrainInfo> TrainInformation;       // the roster
   Handle<Button> NextButton, PrevButton, StartButton, BackButton;
   Handle<Button> NextDriverButton, PrevDriverButton;
   std::vector<Handle<GameObject>> FreightDrivers, SteamDrivers, CommuteDrivers;
-  int SelectedDriverIndex = 0;               // figure within the engine's family
-  bool ControllerWaiting = false;            // a controller poll is pending
-  int controlIndex = 0;                      // 0 none, 1 previous, 2 next, 3 start, 4 back
-  Handle<GameObject> AdController;           // the scene loader's object
+  int SelectedDriverIndex = 0;      // figure within the engine's family
+  bool ControllerWaiting = false;   // a controller poll is pending
+  int controlIndex = 0;             // 0 none, 1 previous, 2 next, 3 start, 4 back
+  Handle<GameObject> AdController;  // the scene loader's object
   Handle<Toggle> GraffitiEngineToggle;
   Handle<Button> GraffitiNext, GraffitiPrev;
   Handle<GameObject> GraffitiDisabled, GraffitiEnabled;
-  Handle<Component> MyGraffitiController;    // the graffiti livery, when the scene has one
-  Handle<Animator> TrainDriverAnimator;      // the figure shown
+  Handle<Component> MyGraffitiController;  // the graffiti livery, when the scene has one
+  Handle<Animator> TrainDriverAnimator;    // the figure shown
 
   void Next();
   void Prev();

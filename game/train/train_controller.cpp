@@ -45,10 +45,10 @@ constexpr float kLooseCarPushBack = 160.0f;
 
 // The line achievements that together earn the all-lines one.
 constexpr AchievementId kAllLineAchievements[] = {
-    AchievementId::KidsSceneLap,  AchievementId::AirportRunLap, AchievementId::SubwayLap,
+    AchievementId::KidsSceneLap,   AchievementId::AirportRunLap,    AchievementId::SubwayLap,
     AchievementId::IndianSceneLap, AchievementId::MountainTrailLap, AchievementId::CityLap,
-    AchievementId::MetroLap,      AchievementId::FarmLandLap,   AchievementId::EnglishCountryLap,
-    AchievementId::DesertLap,     AchievementId::JapanLap,
+    AchievementId::MetroLap,       AchievementId::FarmLandLap,      AchievementId::EnglishCountryLap,
+    AchievementId::DesertLap,      AchievementId::JapanLap,
 };
 
 bool IsToy(int rosterIndex) { return EngineTraits(rosterIndex).Kids; }
@@ -112,8 +112,7 @@ void TrainController::Start() {
   for (AchievementId id : kAllLineAchievements) allLevels = allLevels && IsEarned(id);
   if (allLevels) Earn(AchievementId::AllLines);
 
-  if (Prefs::HasKey("StartStopped") && !IsOppositeTrain && Prefs::GetString("StartStopped") == "True")
-    StartStopped();
+  if (Prefs::HasKey("StartStopped") && !IsOppositeTrain && Prefs::GetString("StartStopped") == "True") StartStopped();
 
   if (IsOppositeTrain && Prefs::GetString("OppositeTrain") != "True") {
     gameObject()->SetActive(false);
@@ -230,7 +229,8 @@ void TrainController::Update() {
 
   if (IsOppositeTrain) {
     if (!OppositeEngine)
-      if (GameObject* player = GameObject::FindWithTag("Player")) OppositeEngine = player->GetComponent<TrainController>();
+      if (GameObject* player = GameObject::FindWithTag("Player"))
+        OppositeEngine = player->GetComponent<TrainController>();
     if (OppositeEngine && OppositeEngine->SelectedEngine != SelectedEngine) {
       SelectedEngine = OppositeEngine->SelectedEngine - 1;
       ChangeEngines();
@@ -557,14 +557,16 @@ void TrainController::ChangeEngines() {
   }
   if (const int preset = TraitsOfLine(CurrentLevelName).CarPreset; preset >= 0) CarIndex = preset;
 
-  if (SelectedEngine >= 0 && static_cast<size_t>(SelectedEngine) < Engines.size() && Engines[static_cast<size_t>(SelectedEngine)])
+  if (SelectedEngine >= 0 && static_cast<size_t>(SelectedEngine) < Engines.size() &&
+      Engines[static_cast<size_t>(SelectedEngine)])
     Engines[static_cast<size_t>(SelectedEngine)]->SetActive(true);
   else
     Log::Warning("TrainController.ChangeEngines found null Engines[" + std::to_string(SelectedEngine) + "]");
 
   ChangeCars();
   if (entry) entry->Driven = true;
-  if (isPlayerTrain() && entry && walker && walker->speed() > entry->BendyTopSpeed) walker->SetSpeed(entry->BendyTopSpeed);
+  if (isPlayerTrain() && entry && walker && walker->speed() > entry->BendyTopSpeed)
+    walker->SetSpeed(entry->BendyTopSpeed);
 
   PlayEngineSound();
   RegulateBottomSteam();

@@ -46,34 +46,34 @@ class TrainController : public Component {
   FP_COMPONENT(TrainController)
 
   // --- class-wide totals and events (one copy for the whole process) ---
-  static float Score;              // running score; stored as a whole number
-  static float DistanceTraveled;   // running distance in kilometres of the displayed scale
-  static int32_t Crashes;          // number of crashes
-  static bool GotPassengerScore;   // the one-time passenger bonus has been given
-  static bool Crashed;             // the train is in a crash
+  static float Score;                    // running score; stored as a whole number
+  static float DistanceTraveled;         // running distance in kilometres of the displayed scale
+  static int32_t Crashes;                // number of crashes
+  static bool GotPassengerScore;         // the one-time passenger bonus has been given
+  static bool Crashed;                   // the train is in a crash
   static ChangedCars OnChangedCars;      // raised after the car set changed
   static ChangedEngine OnChangedEngine;  // raised after the engine changed
 
   // --- scene references (set by the scene builder) ---
-  Handle<SplineFollower> SplineWalkerNew;              // moves the engine along the track
+  Handle<SplineFollower> SplineWalkerNew;                          // moves the engine along the track
   std::optional<std::vector<Handle<GameObject>>> StationTriggers;  // station areas; empty optional: not looked up
-  int TrainCameraIndex = 0;                            // current camera slot
-  Handle<Component> CurrentCartSpacer;                 // spacing component of the last car-set entry shown
-  Handle<Component> CurrentCarCoupleStatus;            // couple-status component of that entry
-  Handle<GameObject> SubwayStart, SubwayExit;          // tunnel markers
-  Handle<GameObject> BottomSteam;                      // low steam effect
-  std::vector<Handle<SplineFollower>> Carts;           // the followers of the cars
-  Handle<SplineFollower> TenderController;             // moves the tender
-  std::vector<Handle<GameObject>> Engines;             // engine objects by roster index
-  std::array<Handle<GameObject>, train::kTenderCount> Tenders;  // tender objects by tender slot
+  int TrainCameraIndex = 0;                                        // current camera slot
+  Handle<Component> CurrentCartSpacer;                             // spacing component of the last car-set entry shown
+  Handle<Component> CurrentCarCoupleStatus;                        // couple-status component of that entry
+  Handle<GameObject> SubwayStart, SubwayExit;                      // tunnel markers
+  Handle<GameObject> BottomSteam;                                  // low steam effect
+  std::vector<Handle<SplineFollower>> Carts;                       // the followers of the cars
+  Handle<SplineFollower> TenderController;                         // moves the tender
+  std::vector<Handle<GameObject>> Engines;                         // engine objects by roster index
+  std::array<Handle<GameObject>, train::kTenderCount> Tenders;     // tender objects by tender slot
   std::array<std::vector<Handle<GameObject>>, train::kCarSetCount> CarSets;  // car sets by car-set index
-  Handle<GameObject> CameraMain;                       // outside chase camera
-  Handle<GameObject> StationCamera1;                   // the level's station camera, if any
-  Handle<GameObject> FrontCamera;                      // fixed front camera
-  Handle<TrainInfo> TrainInformation;                  // the engine roster
-  bool IsOppositeTrain = false;                        // an opposing train
-  std::vector<Handle<GameObject>> TrainAnimations;     // animated parts
-  std::vector<Handle<Animator>> EngineAnimators;       // animator rigs of the shown engine
+  Handle<GameObject> CameraMain;                                             // outside chase camera
+  Handle<GameObject> StationCamera1;                                         // the level's station camera, if any
+  Handle<GameObject> FrontCamera;                                            // fixed front camera
+  Handle<TrainInfo> TrainInformation;                                        // the engine roster
+  bool IsOppositeTrain = false;                                              // an opposing train
+  std::vector<Handle<GameObject>> TrainAnimations;                           // animated parts
+  std::vector<Handle<Animator>> EngineAnimators;                             // animator rigs of the shown engine
   // What TrainAnimations and EngineAnimators were collected from; empty: not collected yet.
   struct AnimationsSource {
     uint64_t HierarchyRevision;  // the world's hierarchy revision then
@@ -81,27 +81,27 @@ class TrainController : public Component {
     bool operator==(const AnimationsSource&) const = default;
   };
   std::optional<AnimationsSource> TrainAnimationsSource;
-  Handle<Button> DoorOpenButton, DoorOpenButtonOld;    // door buttons of the new and old interface
-  std::shared_ptr<const Picture> DoorOpenSprite;       // button face offering to open the doors
-  std::shared_ptr<const Picture> DoorCloseSprite;      // button face offering to close the doors
-  Handle<GameObject> AdController;                     // the scene loader, found at start
-  Handle<AudioSource> DoorOpenCloseSource;             // plays the door sound
-  std::shared_ptr<AudioClip> DoorOpenCloseClip;        // the door sound
+  Handle<Button> DoorOpenButton, DoorOpenButtonOld;  // door buttons of the new and old interface
+  std::shared_ptr<const Picture> DoorOpenSprite;     // button face offering to open the doors
+  std::shared_ptr<const Picture> DoorCloseSprite;    // button face offering to close the doors
+  Handle<GameObject> AdController;                   // the scene loader, found at start
+  Handle<AudioSource> DoorOpenCloseSource;           // plays the door sound
+  std::shared_ptr<AudioClip> DoorOpenCloseClip;      // the door sound
 
   // --- state ---
-  int SelectedEngine = 9;          // roster index of the shown engine
-  bool BreakesAdjusted = false;    // busy flag of StopTrain and StartTrain
-  int StopSpeed = 5;               // speed at the last StopTrain, truncated toward zero
-  int CarIndex = 9;                // index of the shown car set
-  bool Subway = false;             // subway mode
+  int SelectedEngine = 9;                  // roster index of the shown engine
+  bool BreakesAdjusted = false;            // busy flag of StopTrain and StartTrain
+  int StopSpeed = 5;                       // speed at the last StopTrain, truncated toward zero
+  int CarIndex = 9;                        // index of the shown car set
+  bool Subway = false;                     // subway mode
   Handle<TrainController> OppositeEngine;  // the player's train (itself for the player)
-  bool DoorOpen = false;           // passenger doors are open
-  bool EngineScoreEarned = false;  // the engine wrap bonus was given in this level
-  bool CarScoreEarned = false;     // the car wrap bonus was given in this level
-  bool RealSpeed = false;          // each engine keeps its own top speed
-  bool InsideCab = false;          // the inside-cab view is on
-  float CurrentSpeed = 0.0f;       // signed speed: above 0 forward, below 0 backward
-  std::string CurrentLevelName;    // the active scene's name; empty: not known
+  bool DoorOpen = false;                   // passenger doors are open
+  bool EngineScoreEarned = false;          // the engine wrap bonus was given in this level
+  bool CarScoreEarned = false;             // the car wrap bonus was given in this level
+  bool RealSpeed = false;                  // each engine keeps its own top speed
+  bool InsideCab = false;                  // the inside-cab view is on
+  float CurrentSpeed = 0.0f;               // signed speed: above 0 forward, below 0 backward
+  std::string CurrentLevelName;            // the active scene's name; empty: not known
 
   // --- speed ---
   // One speed step up (0.5) unless already above the top speed.
@@ -146,18 +146,18 @@ class TrainController : public Component {
   void BackToMenu();
 
   // --- sound passes (handled by the sound subsystem) ---
-  void PlayHorn();               // horn, except on the hand car
-  void HoldHorn(bool held);      // told every frame: the horn sounds while held (a tap: once)
-  void PlayBell();               // bell
-  void PlayBrake();              // brake squeal
-  void PlayEngineSound();        // engine sound for the speed band
-  void AdjustAnimationSpeed();   // wheels and rods follow the speed
-  void RegulateBottomSteam();    // low steam on or off
-  void StartTrainAnimations();   // animated parts run
-  void StopTrainAnimations();    // animated parts stop
-  void StopWheelAnimations();    // wheels stop turning
-  void HideCabs();               // every view back outside
-  void IncreaseViewDistance();   // longer camera range
+  void PlayHorn();                         // horn, except on the hand car
+  void HoldHorn(bool held);                // told every frame: the horn sounds while held (a tap: once)
+  void PlayBell();                         // bell
+  void PlayBrake();                        // brake squeal
+  void PlayEngineSound();                  // engine sound for the speed band
+  void AdjustAnimationSpeed();             // wheels and rods follow the speed
+  void RegulateBottomSteam();              // low steam on or off
+  void StartTrainAnimations();             // animated parts run
+  void StopTrainAnimations();              // animated parts stop
+  void StopWheelAnimations();              // wheels stop turning
+  void HideCabs();                         // every view back outside
+  void IncreaseViewDistance();             // longer camera range
   void ShowSubwayInside(int rosterIndex);  // that subway unit's inside view
 
   // --- consist ---

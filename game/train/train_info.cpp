@@ -82,7 +82,8 @@ void TrainInfo::LateUpdate() {
   const TrainController& train = *Engine;
   const SpeedReadout readout = MakeSpeedReadout(train.CurrentSpeed, Metric, speedWord_);
   const int index = train.SelectedEngine;
-  if (index >= 0 && static_cast<size_t>(index) < TrainInformation.size() && TrainInformation[static_cast<size_t>(index)]) {
+  if (index >= 0 && static_cast<size_t>(index) < TrainInformation.size() &&
+      TrainInformation[static_cast<size_t>(index)]) {
     const std::string& name = TrainInformation[static_cast<size_t>(index)]->EngineName;
     Show(NameText, name);
     Show(NewNameText, name);

@@ -20,31 +20,31 @@ class TrainDescriptions;
 
 // What one pass over the roster counts.
 struct RosterCounts {
-  int Inside = 0;          // entries with Inside
-  int CrashedAll = 0;      // entries with Crashed
-  int CrashedSteam = 0;    // crashed steam engines
-  int CrashedElectric = 0; // crashed electric engines
-  int CrashedDiesel = 0;   // crashed diesel engines
-  int KidsDriven = 0;      // toy trains that have been driven
-  int SteamLeft = 0;       // non-toy steam engines without a completed lap
-  int DieselLeft = 0;      // non-toy diesel engines without a completed lap
-  int ElectricLeft = 0;    // non-toy electric engines without a completed lap
+  int Inside = 0;           // entries with Inside
+  int CrashedAll = 0;       // entries with Crashed
+  int CrashedSteam = 0;     // crashed steam engines
+  int CrashedElectric = 0;  // crashed electric engines
+  int CrashedDiesel = 0;    // crashed diesel engines
+  int KidsDriven = 0;       // toy trains that have been driven
+  int SteamLeft = 0;        // non-toy steam engines without a completed lap
+  int DieselLeft = 0;       // non-toy diesel engines without a completed lap
+  int ElectricLeft = 0;     // non-toy electric engines without a completed lap
 };
 
 class TrainInfo : public Component {
  public:
   FP_COMPONENT(TrainInfo)
 
-  bool TrainInfoEnabled = false;                 // kept with the component
-  Handle<TrainController> Engine;                // the driven train; empty in the chooser
-  std::string thisLanguageManager;               // the language in use, taken at start
-  Handle<SplineFollower> SplineBendy;            // kept with the component
-  bool Metric = true;                            // km/h (true) or mph
-  std::vector<Handle<EngineInfo>> TrainInformation;  // the roster in index order
-  Handle<Text> NameText, SpeedText, TrainInfoText;   // old interface's name and speed, panel text
-  Handle<GameObject> TrainInfoPanel;             // the engine information panel
+  bool TrainInfoEnabled = false;                            // kept with the component
+  Handle<TrainController> Engine;                           // the driven train; empty in the chooser
+  std::string thisLanguageManager;                          // the language in use, taken at start
+  Handle<SplineFollower> SplineBendy;                       // kept with the component
+  bool Metric = true;                                       // km/h (true) or mph
+  std::vector<Handle<EngineInfo>> TrainInformation;         // the roster in index order
+  Handle<Text> NameText, SpeedText, TrainInfoText;          // old interface's name and speed, panel text
+  Handle<GameObject> TrainInfoPanel;                        // the engine information panel
   Handle<Text> NewSpeedText, NewSpeedMeasure, NewNameText;  // new interface's number, unit, name
-  const TrainDescriptions* Descriptions = nullptr;  // the sheets; the shipped ones when not set
+  const TrainDescriptions* Descriptions = nullptr;          // the sheets; the shipped ones when not set
 
   // Shows or hides the information panel with the shown engine's sheet.
   void ToggleEngineInfo();

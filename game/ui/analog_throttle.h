@@ -18,8 +18,8 @@ class AnalogThrottle : public Component {
  public:
   FP_COMPONENT(AnalogThrottle)
 
-  static constexpr float kDeadZone = 0.05f;      // trigger travel that counts as released
-  static constexpr float kBrakeRate = 20.0f;     // slider units per second at a fully pulled brake
+  static constexpr float kDeadZone = 0.05f;   // trigger travel that counts as released
+  static constexpr float kBrakeRate = 20.0f;  // slider units per second at a fully pulled brake
 
   Handle<GUIController> Interface;  // the driving interface whose slider is set (set by the level's builder)
   float Throttle = 0.0f;            // right trigger, 0..1, last frame

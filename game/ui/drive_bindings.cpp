@@ -14,12 +14,14 @@ DriveInputs BoundDriveInputs() {
     const bindings::Action* action = bindings::Find(kKeyLineActions[line]);
     if (!action || bindings::IsDefault(*action)) continue;
     bound.keys[line] = {};
-    const bool first = std::find(kKeyLineActions.begin(), kKeyLineActions.end(), action->name) - kKeyLineActions.begin() ==
-                       static_cast<std::ptrdiff_t>(line);
+    const bool first =
+        std::find(kKeyLineActions.begin(), kKeyLineActions.end(), action->name) - kKeyLineActions.begin() ==
+        static_cast<std::ptrdiff_t>(line);
     if (!first) continue;
     std::size_t k = 0;
     for (const std::string& name : bindings::Current(*action))
-      if (const std::optional<KeyCode> key = ParseKeyName(name); key && k < bound.keys[line].size()) bound.keys[line][k++] = *key;
+      if (const std::optional<KeyCode> key = ParseKeyName(name); key && k < bound.keys[line].size())
+        bound.keys[line][k++] = *key;
   }
   for (std::size_t row = 0; row < kControllerRows.size(); ++row) {
     bound.inputs[row] = kControllerRows[row].input;

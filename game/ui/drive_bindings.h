@@ -17,28 +17,28 @@ namespace fp {
 
 // One thing the driving interface can be told to do.
 enum class DriveCommand {
-  None,            // unbound
-  BackToMenu,      // leave for the menu
-  StopOrStart,     // stop the train, or restart it from a standstill
-  PlayHorn,        // horn
-  PlayBell,        // bell
-  StepDownTwice,   // one full speed unit down, slider follows
-  StepUpTwice,     // one full speed unit up, slider follows
-  StepDown,        // half a unit down, slider follows
-  StepUp,          // half a unit up, slider follows
-  ChangeEngine,    // next engine
-  ChangeCars,      // next car set
-  Breaks,          // the brake button
-  ChangeCamera,    // next camera
-  ToggleWeather,   // next weather
-  ToggleLights,    // lamps on or off
+  None,           // unbound
+  BackToMenu,     // leave for the menu
+  StopOrStart,    // stop the train, or restart it from a standstill
+  PlayHorn,       // horn
+  PlayBell,       // bell
+  StepDownTwice,  // one full speed unit down, slider follows
+  StepUpTwice,    // one full speed unit up, slider follows
+  StepDown,       // half a unit down, slider follows
+  StepUp,         // half a unit up, slider follows
+  ChangeEngine,   // next engine
+  ChangeCars,     // next car set
+  Breaks,         // the brake button
+  ChangeCamera,   // next camera
+  ToggleWeather,  // next weather
+  ToggleLights,   // lamps on or off
 };
 
 // One line of the keyboard check.
 struct KeyLine {
   std::array<KeyCode, 4> keys;  // any of these (None fills the rest)
   DriveCommand command;
-  bool endsCheck;               // later lines are not looked at once this one acted
+  bool endsCheck;  // later lines are not looked at once this one acted
 };
 
 // The keyboard lines in the order they are checked.
@@ -84,8 +84,8 @@ inline constexpr std::array<ControllerRow, 12> kControllerRows{{
 inline constexpr std::array<std::string_view, kKeyLines.size()> kKeyLineActions{
     "Menu", "StopStart", "Menu", "Horn", "SlowerTwice", "FasterTwice", "NextEngine", "Bell", "NextCars"};
 inline constexpr std::array<std::string_view, kControllerRows.size()> kRowActions{
-    "PadNextEngine", "PadNextCars", "PadHorn", "PadBell", "PadSlower", "PadFaster", "PadMenu", "PadBrake",
-    "PadCamera",     "PadWeather",  "PadLights"};
+    "PadNextEngine", "PadNextCars", "PadHorn",   "PadBell",    "PadSlower", "PadFaster",
+    "PadMenu",       "PadBrake",    "PadCamera", "PadWeather", "PadLights"};
 
 // The keys of every line and the input of every row, as the player has bound them. An action
 // bound anew takes its keys to its first line; its other lines are left without keys.

@@ -44,7 +44,9 @@ float DriverAids::AheadDistance(const Spline& spline, float from, float to, bool
   return d;
 }
 
-float DriverAids::BrakingDistanceFor(float speed, float wait) { return DistanceToSlowBelow(speed, kSpeedStep * 0.5f, wait); }
+float DriverAids::BrakingDistanceFor(float speed, float wait) {
+  return DistanceToSlowBelow(speed, kSpeedStep * 0.5f, wait);
+}
 
 float DriverAids::DistanceToSlowBelow(float speed, float target, float wait) {
   // The speed is held for one wait, then drops one step; repeat until it is below the target.
@@ -177,7 +179,8 @@ void DriverAids::PlaceStopBoards() {
     GameObject* root = world().CreateGameObject("StopBoard" + s.name);
     root->transform()->SetPosition(point + side * 1.9f + Vector3{0, 0.9f, 0});
     root->transform()->LookAt(root->transform()->position() - tangent);
-    auto part = [&](const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat, Vector3 local) {
+    auto part = [&](const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,
+                    Vector3 local) {
       GameObject* go = world().CreateGameObject(name, root->transform());
       go->transform()->SetLocalPosition(local);
       go->AddComponent<MeshFilter>()->mesh = mesh;

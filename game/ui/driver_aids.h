@@ -38,20 +38,20 @@ class DriverAids : public Component {
   FP_COMPONENT(DriverAids)
 
   // --- tuning ---
-  static constexpr float kSpeedStep = 0.5f;          // one brake step, speed units
-  static constexpr float kBrakeWait = 0.2f;          // seconds between brake steps
-  static constexpr float kFastBrakeWait = 0.1f;      // ... for fast-braking engines
-  static constexpr float kDerailMargin = 2.0f;       // derailments need the speed this close to the top
-  static constexpr float kReactionSeconds = 1.5f;    // warning given this much earlier than braking needs
-  static constexpr float kInTimeSeconds = 1.0f;      // a warning this old at a crash came in time
-  static constexpr float kSampleStep = 2.0f;         // spline sampling along the line ahead, units
-  static constexpr float kHoldFraction = 0.8f;       // a given warning holds down to this share of the threshold
-  static constexpr float kDefaultCarGap = 12.0f;     // engine to first vehicle when it cannot be measured
+  static constexpr float kSpeedStep = 0.5f;        // one brake step, speed units
+  static constexpr float kBrakeWait = 0.2f;        // seconds between brake steps
+  static constexpr float kFastBrakeWait = 0.1f;    // ... for fast-braking engines
+  static constexpr float kDerailMargin = 2.0f;     // derailments need the speed this close to the top
+  static constexpr float kReactionSeconds = 1.5f;  // warning given this much earlier than braking needs
+  static constexpr float kInTimeSeconds = 1.0f;    // a warning this old at a crash came in time
+  static constexpr float kSampleStep = 2.0f;       // spline sampling along the line ahead, units
+  static constexpr float kHoldFraction = 0.8f;     // a given warning holds down to this share of the threshold
+  static constexpr float kDefaultCarGap = 12.0f;   // engine to first vehicle when it cannot be measured
 
   // --- scene references ---
-  Handle<TrainController> Train;  // the player's train, found by the tag "Player" when empty
+  Handle<TrainController> Train;    // the player's train, found by the tag "Player" when empty
   Handle<GUIController> Interface;  // whose slider says where the speed is heading (set by the level's builder)
-  bool Enabled = true;            // the setting "DriverAids"
+  bool Enabled = true;              // the setting "DriverAids"
 
   // --- what the aids see (updated every frame) ---
   std::string NextStation;            // name of the next station ahead ("" when none)
@@ -91,8 +91,8 @@ class DriverAids : public Component {
   struct StationMark {
     std::string name;
     Handle<GameObject> trigger;
-    Handle<Spline> spline;   // the spline the distance is measured on
-    float along = 0.0f;      // distance of the station along that spline
+    Handle<Spline> spline;  // the spline the distance is measured on
+    float along = 0.0f;     // distance of the station along that spline
   };
   const std::vector<StationMark>& Stations() const { return stations_; }
   // Whether a train running this way would derail on the curve at `along` at full speed (the
@@ -104,7 +104,6 @@ class DriverAids : public Component {
   float BrakeStep(float frame) const;
 
  private:
-
   void FindStations();
   void UpdateNextStation(const Spline& spline, float position, bool forward);
   void UpdateCurve(const Spline& spline, float position, bool forward, float speed);

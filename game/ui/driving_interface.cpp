@@ -34,7 +34,7 @@ struct CommandSlot {
   const char* label;
 };
 constexpr CommandSlot kCommandSlots[] = {
-    {"EngineButton", "EngineText"},  {"CarsButton", "CarsText"},     {"CameraButton", "CameraText"},
+    {"EngineButton", "EngineText"},   {"CarsButton", "CarsText"},     {"CameraButton", "CameraText"},
     {"WeatherButton", "WeatherText"}, {"LightsButton", "LightsText"}, {"MenuButton", "MenuText"},
 };
 
@@ -78,10 +78,18 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   Handle<TrainController> driven(&train);
   Button* faster = MakeButton(world, "FasterButton", buttonSpeed, {0.5f, 1.0f}, {0.5f, 1.0f}, {}, {130.0f, 140.0f});
   Label(world, "FasterLabel", faster->gameObject(), "+", 56.0f);
-  faster->onClick.Add([driven] { if (driven) driven->GoFaster(); }, &train);
+  faster->onClick.Add(
+      [driven] {
+        if (driven) driven->GoFaster();
+      },
+      &train);
   Button* slower = MakeButton(world, "SlowerButton", buttonSpeed, {0.5f, 0.0f}, {0.5f, 0.0f}, {}, {130.0f, 140.0f});
   Label(world, "SlowerLabel", slower->gameObject(), "-", 56.0f);
-  slower->onClick.Add([driven] { if (driven) driven->GoSlower(); }, &train);
+  slower->onClick.Add(
+      [driven] {
+        if (driven) driven->GoSlower();
+      },
+      &train);
 
   Button* brake = MakeButton(world, "BreakButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {kMargin + 140.0f, kMargin},
                              {160.0f, 110.0f}, kBrakeColour);
@@ -89,22 +97,23 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   gui->BreakButton = brake->gameObject();
   OnClick(brake, gui, [](GUIController& g) { g.Breaks(); });
 
-  GameObject* clock = Element(world, "CurrentTime", shared, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {320.0f, 48.0f});
+  GameObject* clock =
+      Element(world, "CurrentTime", shared, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {320.0f, 48.0f});
   auto* clockText = clock->AddComponent<Text>();
   clockText->fontSize = 32.0f;
   clockText->alignment = TextAnchor::MiddleCenter;
   clockText->color = kLabelColour;
   gui->CurrentTime = clockText;
 
-  Handle<Text>* labels[] = {&gui->EngineText, &gui->CarsText, &gui->CameraText,
+  Handle<Text>* labels[] = {&gui->EngineText,  &gui->CarsText,   &gui->CameraText,
                             &gui->WeatherText, &gui->LightsText, &gui->MenuText};
   void (GUIController::*actions[])() = {&GUIController::ChangeEngine, &GUIController::ChangeCars,
                                         &GUIController::ChangeCamera, &GUIController::ToggleWeather,
                                         &GUIController::ToggleLights, &GUIController::BackToMenu};
   for (size_t i = 0; i < std::size(kCommandSlots); ++i) {
     const float y = -kMargin - static_cast<float>(i) * (kCommandSize.y + kCommandGap);
-    Button* button = MakeButton(world, kCommandSlots[i].button, shared, {1.0f, 1.0f}, {1.0f, 1.0f}, {-kMargin, y},
-                                kCommandSize);
+    Button* button =
+        MakeButton(world, kCommandSlots[i].button, shared, {1.0f, 1.0f}, {1.0f, 1.0f}, {-kMargin, y}, kCommandSize);
     *labels[i] = Label(world, kCommandSlots[i].label, button->gameObject(), "", 28.0f);
     OnClick(button, gui, [action = actions[i]](GUIController& g) { (g.*action)(); });
     if (i == 1) gui->CarsButton = button->gameObject();
@@ -114,8 +123,8 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   // The bottom row stands left of the command column, never under it: on a wide phone the
   // column, kept finger-sized, runs the screen's whole height.
   constexpr float kRowRight = -kMargin - kCommandSize.x - kCommandGap;
-  Button* horn = MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight, kMargin},
-                            {130.0f, 110.0f});
+  Button* horn =
+      MakeButton(world, "HornButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight, kMargin}, {130.0f, 110.0f});
   gui->HornButton = horn;
   Label(world, "HornLabel", horn->gameObject(), I18n::Text("MobileGUI.Horn"), 26.0f);
   Button* bell = MakeButton(world, "BellButton", shared, {1.0f, 0.0f}, {1.0f, 0.0f}, {kRowRight - 150.0f, kMargin},
@@ -126,8 +135,8 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   // --- the two interfaces: the same commands, the door button where each layout puts it ---
   GameObject* oldCanvas = MakeCanvas(world, "MyCanvas", root, 5);
   gui->MyCanvas = oldCanvas;
-  Button* doorOld = MakeButton(world, "DoorOpenButtonOld", oldCanvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin},
-                               {130.0f, 110.0f});
+  Button* doorOld =
+      MakeButton(world, "DoorOpenButtonOld", oldCanvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, kMargin}, {130.0f, 110.0f});
   train.DoorOpenButtonOld = doorOld;
 
   GameObject* newCanvas = MakeCanvas(world, "MyCanvasNew", root, 5);
@@ -139,27 +148,32 @@ DrivingInterface BuildDrivingInterface(World& world, TrainController& train, con
   train.DoorOpenSprite = ButtonPicture("DoorOpenSprite");
   train.DoorCloseSprite = ButtonPicture("DoorCloseSprite");
   for (Button* door : {doorOld, doorNew}) {
-    door->onClick.Add([driven] { if (driven) driven->ToggleDoorOpen(); }, &train);
+    door->onClick.Add(
+        [driven] {
+          if (driven) driven->ToggleDoorOpen();
+        },
+        &train);
     auto* face = door->GetComponent<ui::Image>();
     face->sprite = train.DoorOpen ? train.DoorCloseSprite : train.DoorOpenSprite;
     face->color = Color::white();
-    GameObject* label = Element(world, door->gameObject()->name + "Label", door->gameObject(), {0.5f, 0.0f},
-                                {0.5f, 0.0f}, {0.0f, 4.0f}, {door->GetComponent<RectTransform>()->sizeDelta.x - 8.0f, 30.0f});
+    GameObject* label =
+        Element(world, door->gameObject()->name + "Label", door->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f},
+                {door->GetComponent<RectTransform>()->sizeDelta.x - 8.0f, 30.0f});
     MakeReadout(label, 22.0f, TextAnchor::MiddleCenter)->text = I18n::Text("MobileGUI.Doors");
   }
 
   // --- the speed and the engine's name, one readout per interface ---
   if (TrainInfo* info = train.TrainInformation.get()) {
     // Old interface: one line of speed and the name under it, top left beside the slider.
-    GameObject* oldSpeed = Element(world, "SpeedText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -12.0f},
-                                   {420.0f, 48.0f});
+    GameObject* oldSpeed =
+        Element(world, "SpeedText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -12.0f}, {420.0f, 48.0f});
     info->SpeedText = MakeReadout(oldSpeed, 34.0f, TextAnchor::MiddleLeft);
-    GameObject* oldName = Element(world, "NameText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -60.0f},
-                                  {520.0f, 40.0f});
+    GameObject* oldName =
+        Element(world, "NameText", oldCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -60.0f}, {520.0f, 40.0f});
     info->NameText = MakeReadout(oldName, 26.0f, TextAnchor::MiddleLeft);
     // New interface: a large number with its unit, and the name.
-    GameObject* number = Element(world, "NewSpeedText", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {kMargin + 120.0f, -8.0f},
-                                 {170.0f, 80.0f});
+    GameObject* number = Element(world, "NewSpeedText", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f},
+                                 {kMargin + 120.0f, -8.0f}, {170.0f, 80.0f});
     info->NewSpeedText = MakeReadout(number, 64.0f, TextAnchor::MiddleRight);
     GameObject* unit = Element(world, "NewSpeedMeasure", newCanvas, {0.0f, 1.0f}, {0.0f, 1.0f},
                                {kMargin + 300.0f, -30.0f}, {110.0f, 44.0f});

@@ -27,15 +27,16 @@ struct DrivingInterfaceOptions {
 
 // Handles to what was built.
 struct DrivingInterface {
-  Handle<GUIController> gui;          // the driving interface component
-  Handle<GameObject> canvasOld;       // MyCanvas
-  Handle<GameObject> canvasNew;       // MyCanvasNew
-  Handle<GameObject> canvasShared;    // MyCanvasShared
-  Handle<GameObject> loading;         // LoadingObject
+  Handle<GUIController> gui;        // the driving interface component
+  Handle<GameObject> canvasOld;     // MyCanvas
+  Handle<GameObject> canvasNew;     // MyCanvasNew
+  Handle<GameObject> canvasShared;  // MyCanvasShared
+  Handle<GameObject> loading;       // LoadingObject
 };
 
 // Builds the interface into the world for the player's train, sets the train's door buttons and
 // wires every button to its operation. Awake and Start run once the caller's build batch ends.
-DrivingInterface BuildDrivingInterface(World& world, TrainController& train, const DrivingInterfaceOptions& options = {});
+DrivingInterface BuildDrivingInterface(World& world, TrainController& train,
+                                       const DrivingInterfaceOptions& options = {});
 
 }  // namespace fp

@@ -57,11 +57,11 @@ void BetterMouseOrbit::LateUpdate() {
   if (!around) return;
 
   distance = Mathf::Clamp(distance - 5.0f * Input::GetAxis("Mouse ScrollWheel"), static_cast<float>(distanceMin),
-                   static_cast<float>(distanceMax));
+                          static_cast<float>(distanceMax));
   const bool controller = Input::anyControllerConnected();
   if (controller)
     distance = Mathf::Clamp(distance - 5.0f * Input::GetAxis("Vertical2"), static_cast<float>(distanceMin),
-                     static_cast<float>(distanceMax));
+                            static_cast<float>(distanceMax));
 
   if (InTouchFreeArea(PointerNow(), Screen::width, Screen::height) && !InterfaceHasPointer()) {
     if (touches == 1) {
@@ -161,11 +161,12 @@ void TouchCamera::Update() {
 
   transform()->SetPosition(transform()->position() +
                            transform()->TransformDirection(Flat((a + b - screen) * cam->orthographicSize / screen.y)));
-  const float turn = std::asin(Mathf::Clamp((oldTouchVector.y * v.x - oldTouchVector.x * v.y) / oldTouchDistance / d, -1.0f, 1.0f));
+  const float turn =
+      std::asin(Mathf::Clamp((oldTouchVector.y * v.x - oldTouchVector.x * v.y) / oldTouchDistance / d, -1.0f, 1.0f));
   transform()->SetLocalRotation(transform()->localRotation() * Quaternion::Euler(0.0f, 0.0f, turn / 0.017453292f));
   cam->orthographicSize *= oldTouchDistance / d;
-  transform()->SetPosition(transform()->position() -
-                           transform()->TransformDirection(Flat((a2 + b2 - screen) * cam->orthographicSize / screen.y)));
+  transform()->SetPosition(transform()->position() - transform()->TransformDirection(
+                                                         Flat((a2 + b2 - screen) * cam->orthographicSize / screen.y)));
 
   oldTouchPositions[0] = a2;
   oldTouchPositions[1] = b2;
@@ -231,12 +232,16 @@ void SwipeHandler::OnEnable() {
 void SwipeHandler::Update() {
   if (!CameraLeft && !CameraRight && !CameraFront) return;
   if (bindings::KeyDown(bindings::Named("CabLeft"))) {
-    if (Active(CameraFront)) Left();
-    else if (Active(CameraRight)) Front();
+    if (Active(CameraFront))
+      Left();
+    else if (Active(CameraRight))
+      Front();
   }
   if (bindings::KeyDown(bindings::Named("CabRight"))) {
-    if (Active(CameraFront)) Right();
-    else if (Active(CameraLeft)) Front();
+    if (Active(CameraFront))
+      Right();
+    else if (Active(CameraLeft))
+      Front();
   }
   const int touches = Input::touchCount();
   for (int i = 0; i < touches; ++i) {
@@ -256,13 +261,19 @@ void SwipeHandler::Update() {
     SwipeID = -1;
     if (std::abs(moved.x) <= std::abs(moved.y)) continue;
     if (moved.x > 0.0f) {
-      if (Active(CameraFront)) Left();
-      else if (Active(CameraRight)) Front();
-      else break;
+      if (Active(CameraFront))
+        Left();
+      else if (Active(CameraRight))
+        Front();
+      else
+        break;
     } else {
-      if (Active(CameraFront)) Right();
-      else if (Active(CameraLeft)) Front();
-      else break;
+      if (Active(CameraFront))
+        Right();
+      else if (Active(CameraLeft))
+        Front();
+      else
+        break;
     }
   }
 }

@@ -44,10 +44,10 @@ class BetterMouseOrbit : public Component {
   int yMaxLimit = 80;
   int distanceMin = 3;
   int distanceMax = 15;
-  float x = 0.0f;            // yaw in degrees
-  float y = 0.0f;            // pitch in degrees
+  float x = 0.0f;  // yaw in degrees
+  float y = 0.0f;  // pitch in degrees
   bool isDragging = false;
-  Touch touch{};             // the last touch
+  Touch touch{};              // the last touch
   Handle<ui::Slider> Slider;  // kept for the scene; nothing reads it
 
   // Yaw and pitch from the camera's rotation now.
@@ -61,9 +61,9 @@ class BetterMouseOrbit : public Component {
 class OrbitWhenDragged : public Component {
  public:
   FP_COMPONENT(OrbitWhenDragged)
-  Handle<Component> Chase;           // the chase camera component
-  Handle<BetterMouseOrbit> Orbit;    // the orbit on the same camera
-  float HandBackAfter = 6.0f;        // seconds without input before the chase takes over again
+  Handle<Component> Chase;         // the chase camera component
+  Handle<BetterMouseOrbit> Orbit;  // the orbit on the same camera
+  float HandBackAfter = 6.0f;      // seconds without input before the chase takes over again
   float SinceInput = 0.0f;
 
   void Update() override;
@@ -76,8 +76,8 @@ class OrbitWhenDragged : public Component {
 class TouchCamera : public Component {
  public:
   FP_COMPONENT(TouchCamera)
-  Handle<Camera> camera;                            // orthographic
-  std::optional<Vector2> oldTouchPositions[2];      // both empty at first
+  Handle<Camera> camera;                        // orthographic
+  std::optional<Vector2> oldTouchPositions[2];  // both empty at first
   Vector2 oldTouchVector{};
   float oldTouchDistance = 0.0f;
 
@@ -89,8 +89,8 @@ class TouchCamera : public Component {
 class CameraZoomPinch : public Component {
  public:
   FP_COMPONENT(CameraZoomPinch)
-  int speed = 4;                   // degrees per frame
-  Handle<Camera> selectedCamera;   // perspective
+  int speed = 4;                                                       // degrees per frame
+  Handle<Camera> selectedCamera;                                       // perspective
   float MINSCALE = 2.0f, MAXSCALE = 5.0f, varianceInDistances = 5.0f;  // kept for the scene
   float touchDelta = 0.0f;
   Vector2 prevDist{}, curDist{};
@@ -147,7 +147,7 @@ class FollowCamera : public Component {
   Handle<GameObject> target;            // followed, or none
   Handle<GameObject> startingPosition;  // a target standing here is not followed
   Vector3 targetPos{};
-  bool TrackModifier = false;           // editing track: the camera keeps higher
+  bool TrackModifier = false;  // editing track: the camera keeps higher
 
   // The screen rectangle whose bands slide the camera: x 0.1 W, y 0.2 H, W wide, 0.8 H high.
   static Rect rec();

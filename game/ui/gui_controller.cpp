@@ -247,25 +247,50 @@ void GUIController::StepAndFollow(int steps, bool up) {
 
 void GUIController::Run(DriveCommand command) {
   switch (command) {
-    case DriveCommand::None: return;
-    case DriveCommand::BackToMenu: BackToMenu(); return;
+    case DriveCommand::None:
+      return;
+    case DriveCommand::BackToMenu:
+      BackToMenu();
+      return;
     case DriveCommand::StopOrStart:
       if (TrainController* train = TrainOrWarn()) train->CurrentSpeed == 0.0f ? StartTrain() : StopTrain();
       return;
     case DriveCommand::PlayHorn:
       // The horn sounds for as long as its key or button is held: Update tells the train so.
       return;
-    case DriveCommand::PlayBell: PlayBell(); return;
-    case DriveCommand::StepDownTwice: StepAndFollow(2, false); return;
-    case DriveCommand::StepUpTwice: StepAndFollow(2, true); return;
-    case DriveCommand::StepDown: StepAndFollow(1, false); return;
-    case DriveCommand::StepUp: StepAndFollow(1, true); return;
-    case DriveCommand::ChangeEngine: ChangeEngine(); return;
-    case DriveCommand::ChangeCars: ChangeCars(); return;
-    case DriveCommand::Breaks: Breaks(); return;
-    case DriveCommand::ChangeCamera: ChangeCamera(); return;
-    case DriveCommand::ToggleWeather: ToggleWeather(); return;
-    case DriveCommand::ToggleLights: ToggleLights(); return;
+    case DriveCommand::PlayBell:
+      PlayBell();
+      return;
+    case DriveCommand::StepDownTwice:
+      StepAndFollow(2, false);
+      return;
+    case DriveCommand::StepUpTwice:
+      StepAndFollow(2, true);
+      return;
+    case DriveCommand::StepDown:
+      StepAndFollow(1, false);
+      return;
+    case DriveCommand::StepUp:
+      StepAndFollow(1, true);
+      return;
+    case DriveCommand::ChangeEngine:
+      ChangeEngine();
+      return;
+    case DriveCommand::ChangeCars:
+      ChangeCars();
+      return;
+    case DriveCommand::Breaks:
+      Breaks();
+      return;
+    case DriveCommand::ChangeCamera:
+      ChangeCamera();
+      return;
+    case DriveCommand::ToggleWeather:
+      ToggleWeather();
+      return;
+    case DriveCommand::ToggleLights:
+      ToggleLights();
+      return;
   }
 }
 
@@ -362,7 +387,8 @@ void GUIController::OnGUI() {
   constexpr float kColumn = 380.0f, kLine = 24.0f, kTop = 130.0f;
   std::array<std::vector<const bindings::Action*>, 2> columns;
   for (const bindings::Action& action : bindings::kActions)
-    if (action.scope != bindings::Scope::Editor) columns[action.device == bindings::Device::Controller ? 1 : 0].push_back(&action);
+    if (action.scope != bindings::Scope::Editor)
+      columns[action.device == bindings::Device::Controller ? 1 : 0].push_back(&action);
   const float rows = static_cast<float>(std::max(columns[0].size(), columns[1].size()));
   const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (rows + 1.5f)};
   // Twice, for a backing dark enough to read over snow.

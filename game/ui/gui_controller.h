@@ -45,47 +45,47 @@ class GUIController : public Component {
 
   // --- scene references and state, in the order the scene lists them ---
   std::function<std::string(std::string_view)> thisLanguageManager;  // text by text key, taken at start
-  int GUIOffCount = 0;             // hide cycles now running (0 or 1)
-  bool IngoreGUIOff = false;       // input came in; the running hide cycle does not hide
-  bool Waiting = false;            // a slider speed step is pending
-  int StopSpeed = 0;               // slider value when braking, truncated toward zero
-  bool BreakesAdjusted = false;    // busy flag of StopTrain and StartTrain
-  bool BreaksOn = false;           // the brake is applied
-  Handle<GameObject> SunLight;     // found by the tag "SunLight" at start
-  bool SliderEnabled = true;       // the speed slider is in use (else the faster/slower buttons)
-  Handle<TrainController> Train;   // the driven train
-  bool GUIOn = false;              // the interface is to be shown
+  int GUIOffCount = 0;                                               // hide cycles now running (0 or 1)
+  bool IngoreGUIOff = false;          // input came in; the running hide cycle does not hide
+  bool Waiting = false;               // a slider speed step is pending
+  int StopSpeed = 0;                  // slider value when braking, truncated toward zero
+  bool BreakesAdjusted = false;       // busy flag of StopTrain and StartTrain
+  bool BreaksOn = false;              // the brake is applied
+  Handle<GameObject> SunLight;        // found by the tag "SunLight" at start
+  bool SliderEnabled = true;          // the speed slider is in use (else the faster/slower buttons)
+  Handle<TrainController> Train;      // the driven train
+  bool GUIOn = false;                 // the interface is to be shown
   Handle<GameObject> MyCanvas;        // the old interface
   Handle<GameObject> MyCanvasNew;     // the new interface
   Handle<GameObject> MyCanvasShared;  // controls common to both
   std::shared_ptr<SkyMaterial> dayMaterial, nightMaterial, rainMaterial;  // skies
-  Handle<GameObject> Rain;                                   // the rain effect
-  std::vector<Handle<GameObject>> DayTimeWater;              // found by the tag "WaterDay" at start
-  std::vector<Handle<GameObject>> NightTimeWater;            // found by the tag "WaterNight" at start
-  std::vector<Handle<GameObject>> RainObjects;               // shown while it rains
-  Color FogDayColor, OriginalFogDayColor, FogNightColor;     // fog colours; the original is read at start
-  float OriginalFogStartDistance = 0.0f;                     // the scene's fog start, read at start
-  float OriginalFogEndDistance = 0.0f;                       // the scene's fog end, read at start
-  bool WasFogOn = false;                                     // the scene had fog at start
-  std::vector<Handle<Light>> SpotLights;                     // the train's lamps
+  Handle<GameObject> Rain;                                                // the rain effect
+  std::vector<Handle<GameObject>> DayTimeWater;                           // found by the tag "WaterDay" at start
+  std::vector<Handle<GameObject>> NightTimeWater;                         // found by the tag "WaterNight" at start
+  std::vector<Handle<GameObject>> RainObjects;                            // shown while it rains
+  Color FogDayColor, OriginalFogDayColor, FogNightColor;                  // fog colours; the original is read at start
+  float OriginalFogStartDistance = 0.0f;                                  // the scene's fog start, read at start
+  float OriginalFogEndDistance = 0.0f;                                    // the scene's fog end, read at start
+  bool WasFogOn = false;                                                  // the scene had fog at start
+  std::vector<Handle<Light>> SpotLights;                                  // the train's lamps
   Handle<Text> WeatherText, LightsText, CameraText, CarsText, EngineText, MenuText;  // button labels
-  Handle<Slider> SpeedSlider;                                // the speed slider
-  Handle<GameObject> WeatherButton, CarsButton;              // hidden in the subway
-  Handle<GameObject> ButtonSpeed;                            // faster/slower buttons shown instead of the slider
-  std::vector<Handle<ui::Image>> images;                     // every image under the slider, collected at start
-  bool ControllerWaiting = false;                            // a controller poll is pending
-  Color32 SliderPositiveColor{7, 179, 149, 255};             // handle while asking to go forward
-  Color32 SliderNegativeColor{236, 104, 115, 255};           // handle while asking to go backward
-  Color32 SliderNeutralColor{145, 161, 184, 255};            // handle at zero
-  std::vector<Handle<GameObject>> Wipers;                    // windscreen wipers
-  Handle<Text> CurrentTime;                                  // the clock
-  Handle<GameObject> LoadingObject;                          // overlay shown when leaving
-  Handle<GameObject> AchievementMessageGUI;                  // the achievement pop-up
-  std::vector<Handle<GameObject>> SnowObjects;               // shown while it snows
-  Handle<GameObject> BreakButton;                            // the brake button
-  Handle<ui::Button> HornButton;                             // sounds the horn while pressed
-  int LastTrainCameraIndex = 0;                              // camera slot kept on entering the tunnel
-  std::string performanceLevel;                              // the setting "PerformanceLevel", read at start
+  Handle<Slider> SpeedSlider;                                                        // the speed slider
+  Handle<GameObject> WeatherButton, CarsButton;                                      // hidden in the subway
+  Handle<GameObject> ButtonSpeed;                   // faster/slower buttons shown instead of the slider
+  std::vector<Handle<ui::Image>> images;            // every image under the slider, collected at start
+  bool ControllerWaiting = false;                   // a controller poll is pending
+  Color32 SliderPositiveColor{7, 179, 149, 255};    // handle while asking to go forward
+  Color32 SliderNegativeColor{236, 104, 115, 255};  // handle while asking to go backward
+  Color32 SliderNeutralColor{145, 161, 184, 255};   // handle at zero
+  std::vector<Handle<GameObject>> Wipers;           // windscreen wipers
+  Handle<Text> CurrentTime;                         // the clock
+  Handle<GameObject> LoadingObject;                 // overlay shown when leaving
+  Handle<GameObject> AchievementMessageGUI;         // the achievement pop-up
+  std::vector<Handle<GameObject>> SnowObjects;      // shown while it snows
+  Handle<GameObject> BreakButton;                   // the brake button
+  Handle<ui::Button> HornButton;                    // sounds the horn while pressed
+  int LastTrainCameraIndex = 0;                     // camera slot kept on entering the tunnel
+  std::string performanceLevel;                     // the setting "PerformanceLevel", read at start
 
   // --- interface ---
   // Shows the old or the new interface by the setting "NewInterface", and the shared controls.

@@ -16,7 +16,7 @@ inline constexpr Color kLabelColour{0.95f, 0.95f, 0.95f, 1.0f};
 
 // An object with a rectangle placed by anchor, pivot, position and size (canvas units).
 inline GameObject* Element(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
-                    Vector2 position, Vector2 size) {
+                           Vector2 position, Vector2 size) {
   GameObject* object = world.CreateGameObject(name, parent->transform());
   auto* rect = object->AddComponent<RectTransform>();
   rect->SetAnchor(anchor);
@@ -56,7 +56,7 @@ inline Text* Label(World& world, const std::string& name, GameObject* parent, st
 
 // A button with a plain panel (or picture) face.
 inline Button* MakeButton(World& world, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pivot,
-                   Vector2 position, Vector2 size, Color colour = kButtonColour) {
+                          Vector2 position, Vector2 size, Color colour = kButtonColour) {
   GameObject* object = Element(world, name, parent, anchor, pivot, position, size);
   object->AddComponent<ui::Image>()->color = colour;
   return object->AddComponent<Button>();

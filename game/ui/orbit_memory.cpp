@@ -11,9 +11,9 @@ namespace fp {
 namespace {
 
 bool Usable(const Vector3& v, const BetterMouseOrbit& orbit) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.z >= static_cast<float>(orbit.distanceMin) &&
-         v.z <= static_cast<float>(orbit.distanceMax) && v.y >= static_cast<float>(orbit.yMinLimit) &&
-         v.y <= static_cast<float>(orbit.yMaxLimit);
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
+         v.z >= static_cast<float>(orbit.distanceMin) && v.z <= static_cast<float>(orbit.distanceMax) &&
+         v.y >= static_cast<float>(orbit.yMinLimit) && v.y <= static_cast<float>(orbit.yMaxLimit);
 }
 
 }  // namespace

@@ -41,13 +41,18 @@ void PhotoMode::Start() {
   if (!shared) return;
   using namespace interface_parts;
   constexpr Vector2 kSize{130.0f, 110.0f};
-  Button* button = MakeButton(world(), "PhotoButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {282.0f, 390.0f}, kSize, Color::white());
+  Button* button =
+      MakeButton(world(), "PhotoButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {282.0f, 390.0f}, kSize, Color::white());
   button->GetComponent<ui::Image>()->sprite = ButtonPicture("PhotoSprite");
-  GameObject* label = Element(world(), "PhotoButtonText", button->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f},
-                              {kSize.x - 8.0f, 30.0f});
+  GameObject* label = Element(world(), "PhotoButtonText", button->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f},
+                              {0.0f, 4.0f}, {kSize.x - 8.0f, 30.0f});
   MakeReadout(label, 20.0f, TextAnchor::MiddleCenter)->text = I18n::Text("MobileGUI.Photo");
   const Handle<PhotoMode> self(this);
-  button->onClick.Add([self] { if (PhotoMode* p = self.get()) p->Enter(); }, this);
+  button->onClick.Add(
+      [self] {
+        if (PhotoMode* p = self.get()) p->Enter();
+      },
+      this);
 }
 
 void PhotoMode::OnDestroy() {
@@ -148,15 +153,16 @@ void PhotoMode::Steer() {
   Pitch = std::clamp(Pitch, -89.0f, 89.0f);
   // Field of view with the wheel, the orbit's reach with Z and X.
   // "Mouse ScrollWheel" reads a tenth of a notch.
-  FieldOfView = std::clamp(FieldOfView - Input::GetAxis("Mouse ScrollWheel") * 10.0f * kFieldOfViewStep, kMinFieldOfView,
-                           kMaxFieldOfView);
+  FieldOfView = std::clamp(FieldOfView - Input::GetAxis("Mouse ScrollWheel") * 10.0f * kFieldOfViewStep,
+                           kMinFieldOfView, kMaxFieldOfView);
   const float reach = (Input::GetKey(KeyCode::X) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::Z) ? 1.0f : 0.0f);
   Distance = std::clamp(Distance * std::pow(2.0f, reach * dt), kMinDistance, kMaxDistance);
   // Fly: the pivot moves with the view, level with the ground; Q and E go down and up.
   const Quaternion heading = Quaternion::Euler(0.0f, Yaw, 0.0f);
   const Vector3 ahead = heading * Vector3{0, 0, 1}, side = heading * Vector3{1, 0, 0};
   auto axis = [](KeyCode plus, KeyCode plus2, KeyCode minus, KeyCode minus2) {
-    return (Input::GetKey(plus) || Input::GetKey(plus2) ? 1.0f : 0.0f) - (Input::GetKey(minus) || Input::GetKey(minus2) ? 1.0f : 0.0f);
+    return (Input::GetKey(plus) || Input::GetKey(plus2) ? 1.0f : 0.0f) -
+           (Input::GetKey(minus) || Input::GetKey(minus2) ? 1.0f : 0.0f);
   };
   const float forward = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
   const float right = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
@@ -231,7 +237,8 @@ void PhotoMode::CaptureNextTile() {
       }
       const Tile& tile = kTiles[p->tile_];
       for (int y = 0; y < frame.height && y < picture.height / 2; ++y)
-        std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width, std::min(frame.width, picture.width / 2),
+        std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width,
+                    std::min(frame.width, picture.width / 2),
                     picture.pixels.begin() + static_cast<ptrdiff_t>(y + tile.row * frame.height) * picture.width +
                         tile.column * frame.width);
     }

@@ -44,13 +44,13 @@ class PhotoMode : public Component {
 
   // --- what the mode holds ---
   bool On = false;
-  std::string LastPicture;   // the last picture written ("" before the first)
-  int Pictures = 0;          // pictures written this run
-  std::string Problem;       // why the last picture could not be made ("" when it was)
+  std::string LastPicture;        // the last picture written ("" before the first)
+  int Pictures = 0;               // pictures written this run
+  std::string Problem;            // why the last picture could not be made ("" when it was)
   float LastWriteSeconds = 0.0f;  // how long the last picture took to encode and write (seen a frame late at most)
   float FieldOfView = 60.0f;
   float Yaw = 0.0f, Pitch = 0.0f, Distance = 20.0f;  // the orbit round the pivot, degrees and units
-  Vector3 Pivot;             // what the camera turns round (the engine when the mode starts)
+  Vector3 Pivot;                                     // what the camera turns round (the engine when the mode starts)
 
   // Freezes the game and frees the camera (P, the PhotoButton).
   void Enter();

@@ -20,7 +20,6 @@
 
 namespace fp {
 
-
 namespace {
 
 constexpr float kMetresPerUnit = kKmPerUnit * 1000.0f;
@@ -39,7 +38,8 @@ std::string MetresText(float metres, bool metric) {
 std::string LatenessText(float seconds) {
   const int whole = static_cast<int>(std::lround(seconds));
   if (whole == 0) return I18n::Text("Timetable.OnTime");
-  return I18n::Fill(I18n::Text(whole > 0 ? "Timetable.Late" : "Timetable.Early"), "time", TimetableRun::ClockText(std::fabs(seconds)));
+  return I18n::Fill(I18n::Text(whole > 0 ? "Timetable.Late" : "Timetable.Early"), "time",
+                    TimetableRun::ClockText(std::fabs(seconds)));
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ namespace {
 // tells whether the train held its speed, no step under way, for a while before the brake went
 // on. A step that lands after the brake goes on lets the brake off again, so the booked driver
 // never brakes out of a step.
-TimetableRun::Leg Drive(float length, const TimetableRun::Driving& driving, const std::vector<float>& limitedAt, float cap,
-                        bool& steady) {
+TimetableRun::Leg Drive(float length, const TimetableRun::Driving& driving, const std::vector<float>& limitedAt,
+                        float cap, bool& steady) {
   // Frame by frame, as the slider and the brake step the train: a step of half a unit after
   // each wait, the wait counted in whole frames and a frame to start the next.
   constexpr float kSteadyBeforeBrake = 0.8f;  // longer than the slider's longest step
@@ -67,9 +67,9 @@ TimetableRun::Leg Drive(float length, const TimetableRun::Driving& driving, cons
     return it == limitedAt.end() ? -1.0f : *it;
   };
   float v = 0.0f, d = 0.0f, t = 0.0f;
-  float stepLeft = 0.0f;   // time until the step that is under way lands
-  int stepping = 0;        // +1 faster, -1 slower, 0 none under way
-  float lastStep = 0.0f;   // when the last step landed
+  float stepLeft = 0.0f;  // time until the step that is under way lands
+  int stepping = 0;       // +1 faster, -1 slower, 0 none under way
+  float lastStep = 0.0f;  // when the last step landed
   bool braking = false;
   float nextTrace = 0.0f;
   steady = false;
@@ -124,7 +124,8 @@ TimetableRun::Leg Drive(float length, const TimetableRun::Driving& driving, cons
 
 }  // namespace
 
-TimetableRun::Leg TimetableRun::BookLeg(float length, const Driving& driving, const std::function<bool(float)>& limited) {
+TimetableRun::Leg TimetableRun::BookLeg(float length, const Driving& driving,
+                                        const std::function<bool(float)>& limited) {
   std::vector<float> limitedAt;  // where the limited curves are, in order
   for (float d = 0.0f; d <= length; d += DriverAids::kSampleStep)
     if (limited && limited(d)) limitedAt.push_back(d);
@@ -233,9 +234,10 @@ void TimetableRun::Book(const Spline& spline, float from, bool forward, DriverAi
   }
   std::sort(Stops.begin(), Stops.end(), [](const Stop& a, const Stop& b) { return a.RunDistance < b.RunDistance; });
   // Two platforms of one station side by side ("Brookfield" and "Brookfield Up") are one stop.
-  Stops.erase(std::unique(Stops.begin(), Stops.end(),
-                          [window](const Stop& a, const Stop& b) { return b.RunDistance - a.RunDistance < window * 2.0f; }),
-              Stops.end());
+  Stops.erase(
+      std::unique(Stops.begin(), Stops.end(),
+                  [window](const Stop& a, const Stop& b) { return b.RunDistance - a.RunDistance < window * 2.0f; }),
+      Stops.end());
 
   Driving driving;
   driving.TopSpeed = train_->TopSpeedNow();
@@ -248,7 +250,8 @@ void TimetableRun::Book(const Spline& spline, float from, bool forward, DriverAi
     Stop& stop = Stops[i];
     const float legStart = start;
     const Leg leg = BookLeg(stop.RunDistance - legStart, driving, [&](float d) {
-      return aids.CurveLimits(spline, spline.NormalizeDistance(from + (forward ? 1.0f : -1.0f) * (legStart + d)), forward);
+      return aids.CurveLimits(spline, spline.NormalizeDistance(from + (forward ? 1.0f : -1.0f) * (legStart + d)),
+                              forward);
     });
     const float dwell = kDwellSeconds * static_cast<float>(i);
     for (const auto& [d, t] : leg.Trace) booked_.emplace_back(legStart + d, (plan + t) * kPadding + dwell);
@@ -390,11 +393,13 @@ void TimetableRun::OnGUI() {
     const Stop& s = Stops[i];
     const float ry = y + line * (1.6f + static_cast<float>(i));
     std::string text = s.Station + "  " + ClockText(s.Booked) + "  ";
-    text += s.Missed ? I18n::Text("Timetable.Missed")
-                     : ClockText(s.Arrived) + "  " + LatenessText(s.Lateness()) + "  " + MetresText(s.OffsetMetres, metric);
+    text += s.Missed
+                ? I18n::Text("Timetable.Missed")
+                : ClockText(s.Arrived) + "  " + LatenessText(s.Lateness()) + "  " + MetresText(s.OffsetMetres, metric);
     GUI::Label(Rect(x + line * 0.5f, ry, cardW * 0.72f, line), text, row);
     for (int k = 0; k < s.TimeStars + s.PlaceStars; ++k) {
-      const Rect at(x + cardW * 0.74f + static_cast<float>(k) * star, ry + (line - star) * 0.5f, star * 0.9f, star * 0.9f);
+      const Rect at(x + cardW * 0.74f + static_cast<float>(k) * star, ry + (line - star) * 0.5f, star * 0.9f,
+                    star * 0.9f);
       if (StarPicture)
         GUI::DrawTexture(at, StarPicture);
       else
@@ -404,8 +409,10 @@ void TimetableRun::OnGUI() {
   const float ty = y + line * (1.8f + static_cast<float>(Stops.size()));
   std::string total = I18n::Fill(I18n::Text("Timetable.Total"), "stars", std::to_string(Stars));
   total = I18n::Fill(total, "most", std::to_string(kStarsPerStop * static_cast<int>(Stops.size())));
-  if (NewBest) total += "  " + I18n::Text("Timetable.NewBest");
-  else if (Best >= 0) total += "  " + I18n::Fill(I18n::Text("Timetable.Best"), "stars", std::to_string(Best));
+  if (NewBest)
+    total += "  " + I18n::Text("Timetable.NewBest");
+  else if (Best >= 0)
+    total += "  " + I18n::Fill(I18n::Text("Timetable.Best"), "stars", std::to_string(Best));
   GUI::Label(Rect(x, ty, cardW, line), total, style);
   // The OK button is placed over its place on the card, in its canvas's units.
   if (Button* ok = closeButton_.get()) {

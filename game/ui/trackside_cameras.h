@@ -56,7 +56,7 @@ class GroundCamera : public Component {
 class StationCamera : public Component {
  public:
   FP_COMPONENT(StationCamera)
-  Handle<GameObject> Train;                   // the train watched
+  Handle<GameObject> Train;                         // the train watched
   std::vector<Handle<GameObject>> StationTriggers;  // where the camera may stand, one per station
 
   // The trigger nearest to the train (the first of equal ones), or nullptr.
@@ -73,9 +73,9 @@ class CameraPacer : public Component {
   FP_COMPONENT(CameraPacer)
   // After the followers and the car spacing have placed the train for the frame.
   static constexpr int kExecutionOrder = 150;
-  Handle<CartSpacer> MyCarSpacer;              // the shown car set's spacer, or none
-  std::array<Handle<GameObject>, 2> Carts;     // the head and the tail marker
-  Handle<TrainController> MyTrainController;   // the engine
+  Handle<CartSpacer> MyCarSpacer;             // the shown car set's spacer, or none
+  std::array<Handle<GameObject>, 2> Carts;    // the head and the tail marker
+  Handle<TrainController> MyTrainController;  // the engine
 
   void LateUpdate() override;
   // Puts the markers where they belong now.

@@ -27,8 +27,8 @@ constexpr Color kPanelColour{0.07f, 0.08f, 0.11f, 0.93f};
 // A button whose face is a picture, with its label along the bottom.
 Button* PictureButton(World& world, const std::string& name, GameObject* parent, int column, int row,
                       const std::string& picture, const std::string& labelName, std::string_view textKey) {
-  Button* button = MakeButton(world, name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, {kColumn[column], kRow[row]},
-                              kTileSize, Color::white());
+  Button* button = MakeButton(world, name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, {kColumn[column], kRow[row]}, kTileSize,
+                              Color::white());
   button->GetComponent<ui::Image>()->sprite = ButtonPicture(picture);
   GameObject* label = Element(world, labelName, button->gameObject(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f},
                               {kTileSize.x - 8.0f, 30.0f});
@@ -37,21 +37,22 @@ Button* PictureButton(World& world, const std::string& name, GameObject* parent,
 }
 
 void BuildJunction(World& world, GameObject* shared, ConnectionController& junction) {
-  GameObject* back = Element(world, "TrackBackButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {kColumn[1], kRow[0]},
-                             kTileSize);
+  GameObject* back =
+      Element(world, "TrackBackButton", shared, {0.0f, 0.0f}, {0.0f, 0.0f}, {kColumn[1], kRow[0]}, kTileSize);
   auto* backing = back->AddComponent<ui::Image>();
   backing->sprite = ButtonPicture("TrackBack");
   junction.TrackBackButton = backing;
 
-  GameObject* face = Element(world, "ToggleTrackButton", back, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, kTileSize - Vector2{6, 6});
+  GameObject* face =
+      Element(world, "ToggleTrackButton", back, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, kTileSize - Vector2{6, 6});
   auto* image = face->AddComponent<ui::Image>();
   image->sprite = ButtonPicture("TrackStraight");
   face->AddComponent<Button>();
   junction.ToggleTrackButton = image;
   junction.TrackStraight = ButtonPicture("TrackStraight");
   junction.TrackCurved = ButtonPicture("TrackCurved");
-  GameObject* label = Element(world, "TrackText", face, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f},
-                              {kTileSize.x - 8.0f, 30.0f});
+  GameObject* label =
+      Element(world, "TrackText", face, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f}, {kTileSize.x - 8.0f, 30.0f});
   MakeReadout(label, 20.0f, TextAnchor::MiddleCenter)->text = I18n::Text("MobileGUI.Junction");
 
   // Over the face, and letting presses through to it: a blocked press is refused by the rule,
@@ -66,8 +67,8 @@ void BuildJunction(World& world, GameObject* shared, ConnectionController& junct
 void BuildCoupling(World& world, const DrivingInterface& ui, CoupleController& coupling) {
   coupling.CoupleSprite = ButtonPicture("CoupleSprite");
   coupling.DeCoupleSprite = ButtonPicture("DeCoupleSprite");
-  coupling.CoupleButton = PictureButton(world, "CoupleButton", ui.canvasNew.get(), 0, 0, "CoupleSprite",
-                                        "CoupleText", "MobileGUI.Couple");
+  coupling.CoupleButton =
+      PictureButton(world, "CoupleButton", ui.canvasNew.get(), 0, 0, "CoupleSprite", "CoupleText", "MobileGUI.Couple");
   coupling.CoupleButtonOldInterface = PictureButton(world, "CoupleButtonOldInterface", ui.canvasOld.get(), 0, 0,
                                                     "CoupleSprite", "CoupleTextOld", "MobileGUI.Couple");
 }
@@ -75,15 +76,19 @@ void BuildCoupling(World& world, const DrivingInterface& ui, CoupleController& c
 void BuildSecondEngine(World& world, const DrivingInterface& ui, DoubleEngineController& second) {
   second.NewDoubleEngineButton = PictureButton(world, "NewDoubleEngineButton", ui.canvasNew.get(), 0, 1,
                                                "DoubleEngineSprite", "DoubleEngineText", "MobileGUI.SecondEngine");
-  second.DoubleEngineButton = PictureButton(world, "DoubleEngineButton", ui.canvasOld.get(), 0, 1,
-                                            "DoubleEngineSprite", "DoubleEngineTextOld", "MobileGUI.SecondEngine");
+  second.DoubleEngineButton = PictureButton(world, "DoubleEngineButton", ui.canvasOld.get(), 0, 1, "DoubleEngineSprite",
+                                            "DoubleEngineTextOld", "MobileGUI.SecondEngine");
 }
 
 void BuildDataSheet(World& world, const DrivingInterface& ui, TrainInfo& roster) {
   Handle<TrainInfo> sheet(&roster);
   Button* open = PictureButton(world, "TrainInfoButton", ui.canvasShared.get(), 1, 1, "TrainInfoSprite",
                                "TrainInfoButtonText", "MobileGUI.Info");
-  open->onClick.Add([sheet] { if (sheet) sheet->ToggleEngineInfo(); }, &roster);
+  open->onClick.Add(
+      [sheet] {
+        if (sheet) sheet->ToggleEngineInfo();
+      },
+      &roster);
 
   // A canvas of its own, so that the sheet stays up while the player reads it even when the
   // driving controls hide themselves.
@@ -97,10 +102,14 @@ void BuildDataSheet(World& world, const DrivingInterface& ui, TrainInfo& roster)
   GameObject* body = Element(world, "TrainInfoText", box, {0.0f, 1.0f}, {0.0f, 1.0f}, {28.0f, -74.0f},
                              {kPanelSize.x - 56.0f, kPanelSize.y - 96.0f});
   roster.TrainInfoText = MakeReadout(body, 24.0f, TextAnchor::UpperLeft);
-  Button* close = MakeButton(world, "TrainInfoCloseButton", box, {1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f},
-                             {80.0f, 64.0f});
+  Button* close =
+      MakeButton(world, "TrainInfoCloseButton", box, {1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -12.0f}, {80.0f, 64.0f});
   Label(world, "TrainInfoCloseLabel", close->gameObject(), "X", 32.0f);
-  close->onClick.Add([sheet] { if (sheet) sheet->ToggleEngineInfo(); }, &roster);
+  close->onClick.Add(
+      [sheet] {
+        if (sheet) sheet->ToggleEngineInfo();
+      },
+      &roster);
   panel->SetActive(false);
   roster.TrainInfoPanel = panel;
 }

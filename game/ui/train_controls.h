@@ -23,10 +23,10 @@ class TrainInfo;
 
 // The components the controls belong to; each may be absent (its controls are then not made).
 struct TrainControlTargets {
-  ConnectionController* Junction = nullptr;      // the level's junction choice
-  CoupleController* Coupling = nullptr;          // the player's coupling state
+  ConnectionController* Junction = nullptr;        // the level's junction choice
+  CoupleController* Coupling = nullptr;            // the player's coupling state
   DoubleEngineController* SecondEngine = nullptr;  // the player's second engines
-  TrainInfo* Roster = nullptr;                   // the roster with the data sheet
+  TrainInfo* Roster = nullptr;                     // the roster with the data sheet
 };
 
 // Builds the controls into an interface made by BuildDrivingInterface and hands each component

@@ -84,7 +84,8 @@ nlohmann::json DumpWeather(World& world) {
   nlohmann::json j;
   j["state"] = StateName(gui);
   j["sky"] = SkyName(RenderSettings::skybox);
-  j["skies"] = {{"day", SkyName(gui.dayMaterial)}, {"rain", SkyName(gui.rainMaterial)}, {"night", SkyName(gui.nightMaterial)}};
+  j["skies"] = {
+      {"day", SkyName(gui.dayMaterial)}, {"rain", SkyName(gui.rainMaterial)}, {"night", SkyName(gui.nightMaterial)}};
   j["label"] = gui.WeatherText ? gui.WeatherText->text : std::string();
   j["lightsLabel"] = gui.LightsText ? gui.LightsText->text : std::string();
   j["fog"] = {{"on", RenderSettings::fog},
@@ -93,7 +94,8 @@ nlohmann::json DumpWeather(World& world) {
               {"end", RenderSettings::fogEndDistance}};
   j["sunActive"] = gui.SunLight && gui.SunLight->activeInHierarchy();
   int lampsOn = 0;
-  for (const auto& lamp : gui.SpotLights) lampsOn += lamp && lamp->gameObject()->activeInHierarchy() && lamp->enabled() ? 1 : 0;
+  for (const auto& lamp : gui.SpotLights)
+    lampsOn += lamp && lamp->gameObject()->activeInHierarchy() && lamp->enabled() ? 1 : 0;
   j["trackLamps"] = gui.SpotLights.size();
   j["trackLampsOn"] = lampsOn;
   j["rainActive"] = RainActive(gui);
@@ -105,7 +107,8 @@ nlohmann::json DumpWeather(World& world) {
   j["wipers"] = gui.Wipers.size();
   nlohmann::json lamps = nlohmann::json::array();
   for (GameObject* lamp : GameObject::FindGameObjectsWithTag("TrainLight"))
-    if (const Light* light = lamp->GetComponent<Light>()) lamps.push_back({{"name", lamp->name}, {"enabled", light->enabled()}});
+    if (const Light* light = lamp->GetComponent<Light>())
+      lamps.push_back({{"name", lamp->name}, {"enabled", light->enabled()}});
   j["trainLights"] = lamps;
   int dayWater = 0, nightWater = 0;
   for (const auto& w : gui.DayTimeWater)
@@ -114,7 +117,10 @@ nlohmann::json DumpWeather(World& world) {
   for (const auto& w : gui.NightTimeWater)
     if (w)
       for (Renderer* r : w->GetComponentsInChildren<Renderer>(true)) nightWater += r->enabled() ? 1 : 0;
-  j["water"] = {{"day", gui.DayTimeWater.size()}, {"night", gui.NightTimeWater.size()}, {"dayShown", dayWater}, {"nightShown", nightWater}};
+  j["water"] = {{"day", gui.DayTimeWater.size()},
+                {"night", gui.NightTimeWater.size()},
+                {"dayShown", dayWater},
+                {"nightShown", nightWater}};
   j["flags"] = {{"Day", AchievementStatus::Day},
                 {"DayRain", AchievementStatus::DayRain},
                 {"Night", AchievementStatus::Night},
@@ -294,7 +300,8 @@ void ToggleDayNight(GUIController& gui) {
 // Per frame
 
 void WeatherAchievements(GUIController& gui) {
-  if (AchievementStatus::Day && AchievementStatus::DayRain && AchievementStatus::Night && AchievementStatus::NightRain) {
+  if (AchievementStatus::Day && AchievementStatus::DayRain && AchievementStatus::Night &&
+      AchievementStatus::NightRain) {
     AchievementStatus::EarnAchievements(AchievementId::Weather);
     // The lines that count for the weather master are those with a stored flag.
     if (bool* flag = AchievementStatus::FlagNamed("Weather" + SceneName(gui))) *flag = true;

@@ -70,7 +70,6 @@ std::string StateName(const GUIController& gui);
 // True when the weather button's label shows the text of this key.
 bool LabelIs(const GUIController& gui, std::string_view key);
 
-
 // --- install ---
 // Fills the interface's weather hooks and adds the "weather" section of the state dump.
 void InstallWeather();

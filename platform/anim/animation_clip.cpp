@@ -8,9 +8,12 @@ namespace fp {
 float WrapClipTime(float time, float length, WrapMode mode) {
   if (!(length > 0.0f)) return 0.0f;
   switch (mode) {
-    case WrapMode::Loop: return Mathf::Repeat(time, length);
-    case WrapMode::Once: return Mathf::Clamp(time, 0.0f, length);
-    case WrapMode::PingPong: return Mathf::PingPong(time, length);
+    case WrapMode::Loop:
+      return Mathf::Repeat(time, length);
+    case WrapMode::Once:
+      return Mathf::Clamp(time, 0.0f, length);
+    case WrapMode::PingPong:
+      return Mathf::PingPong(time, length);
   }
   return 0.0f;
 }
@@ -40,9 +43,8 @@ void AnimationTargets::SetLocalScale(int i, Vector3 s) const {
 
 // --- AnimationClip ---
 
-std::shared_ptr<AnimationClip> AnimationClip::Procedural(std::string name, float length,
-                                                         std::vector<std::string> paths, ClipFunction fn,
-                                                         WrapMode wrapMode) {
+std::shared_ptr<AnimationClip> AnimationClip::Procedural(std::string name, float length, std::vector<std::string> paths,
+                                                         ClipFunction fn, WrapMode wrapMode) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = std::move(name);
   clip->length = std::max(length, 0.0f);
@@ -81,13 +83,14 @@ std::shared_ptr<AnimationClip> AnimationClip::Keyframed(std::string name, std::v
       const KeyTrack& tr = tracks[i];
       const int index = static_cast<int>(i);
       if (!tr.positions.empty())
-        targets.SetLocalPosition(index, Interpolate<PositionKey, Vector3>(tr.positions, t, [](Vector3 a, Vector3 b, float u) {
-                                   return a + (b - a) * u;
-                                 }));
+        targets.SetLocalPosition(
+            index, Interpolate<PositionKey, Vector3>(tr.positions, t,
+                                                     [](Vector3 a, Vector3 b, float u) { return a + (b - a) * u; }));
       if (!tr.rotations.empty())
-        targets.SetLocalRotation(index, Interpolate<RotationKey, Quaternion>(tr.rotations, t,
-                                                                             [](const Quaternion& a, const Quaternion& b,
-                                                                                float u) { return Quaternion::Slerp(a, b, u); }));
+        targets.SetLocalRotation(index, Interpolate<RotationKey, Quaternion>(
+                                            tr.rotations, t, [](const Quaternion& a, const Quaternion& b, float u) {
+                                              return Quaternion::Slerp(a, b, u);
+                                            }));
     }
   };
   return Procedural(std::move(name), length > 0.0f ? length : last, std::move(paths), std::move(fn), wrapMode);

@@ -72,14 +72,14 @@ using ClipFunction = std::function<void(const AnimationTargets& targets, float t
 // ---------------------------------------------------------------------------------------------
 // One key of a keyframed clip.
 struct PositionKey {
-  float time = 0.0f;    // seconds into the clip
-  Vector3 value{};      // local position
+  float time = 0.0f;  // seconds into the clip
+  Vector3 value{};    // local position
 };
 // One key of a keyframed clip; rotations between keys take the short way round, so a full
 // wheel turn needs at least three keys (or a procedural clip).
 struct RotationKey {
-  float time = 0.0f;    // seconds into the clip
-  Quaternion value{};   // local rotation
+  float time = 0.0f;   // seconds into the clip
+  Quaternion value{};  // local rotation
 };
 // The keys of one child path; an empty list leaves that value alone.
 struct KeyTrack {

@@ -19,10 +19,10 @@ namespace fp {
 
 // One state: a clip played at a speed.
 struct AnimatorStateDef {
-  std::string name;                    // what Play() and transitions call it
+  std::string name;                     // what Play() and transitions call it
   std::shared_ptr<AnimationClip> clip;  // may be null: a state that poses nothing
-  float speed = 1.0f;                  // multiplies the animator's speed
-  bool loop = true;                    // false holds the last pose once the clip has run
+  float speed = 1.0f;                   // multiplies the animator's speed
+  bool loop = true;                     // false holds the last pose once the clip has run
 };
 
 // A transition: from a state (or from any state, when `from` is empty) to another when a bool

@@ -18,29 +18,29 @@ namespace fp {
 
 // What the system pushes to one voice every frame.
 struct VoiceParams {
-  float gain = 1.0f;        // source volume × one-shot scale, 0 when muted
-  float pitch = 1.0f;       // playback rate, 1 is the clip's own rate
-  bool spatial = false;     // 3D: attenuated and panned by position; 2D: plain stereo
-  Vector3 position{};       // world position, used when spatial
+  float gain = 1.0f;           // source volume × one-shot scale, 0 when muted
+  float pitch = 1.0f;          // playback rate, 1 is the clip's own rate
+  bool spatial = false;        // 3D: attenuated and panned by position; 2D: plain stereo
+  Vector3 position{};          // world position, used when spatial
   float minDistance = 1.0f;    // full volume inside this distance
   float maxDistance = 500.0f;  // no further attenuation beyond this distance
-  bool loop = false;        // wraps at the clip's end
-  bool paused = false;      // holds its place (source paused or listener paused)
-  Vector3 velocity{};       // world units per second, for the Doppler shift of a moving source
+  bool loop = false;           // wraps at the clip's end
+  bool paused = false;         // holds its place (source paused or listener paused)
+  Vector3 velocity{};          // world units per second, for the Doppler shift of a moving source
 };
 
 // The space the listener is in, heard as reverberation on every sound. Zero wet gain is the
 // open air: nothing but the dry sound.
 struct ReverbSettings {
-  float wetGain = 0.0f;           // 0..1: how much of the reverberation is heard
-  float decayTime = 1.0f;         // seconds for the tail to die by 60 dB (0.1..20)
-  float density = 1.0f;           // 0..1: modal density, low sounds like a small coloured room
-  float diffusion = 1.0f;         // 0..1: echo density, low gives audible flutter
-  float highDecayRatio = 0.83f;   // high tones' decay against the low's (0.1..2): low in soft rooms
-  float reflectionsGain = 0.05f;  // 0..3.16: the first echoes
+  float wetGain = 0.0f;             // 0..1: how much of the reverberation is heard
+  float decayTime = 1.0f;           // seconds for the tail to die by 60 dB (0.1..20)
+  float density = 1.0f;             // 0..1: modal density, low sounds like a small coloured room
+  float diffusion = 1.0f;           // 0..1: echo density, low gives audible flutter
+  float highDecayRatio = 0.83f;     // high tones' decay against the low's (0.1..2): low in soft rooms
+  float reflectionsGain = 0.05f;    // 0..3.16: the first echoes
   float reflectionsDelay = 0.007f;  // seconds to the first echoes (0..0.3)
-  float lateGain = 1.26f;         // 0..10: the tail
-  float lateDelay = 0.011f;       // seconds from the first echoes to the tail (0..0.1)
+  float lateGain = 1.26f;           // 0..10: the tail
+  float lateDelay = 0.011f;         // seconds from the first echoes to the tail (0..0.1)
 
   bool operator==(const ReverbSettings&) const = default;
 };
@@ -73,8 +73,8 @@ struct VoiceDebugInfo {
 
 // What a backend reports about the listener.
 struct ListenerDebugInfo {
-  float gain = 1.0f;      // global volume the library holds
-  Vector3 position{};     // listener position in the game's frame
+  float gain = 1.0f;         // global volume the library holds
+  Vector3 position{};        // listener position in the game's frame
   Vector3 forward{0, 0, 1};  // listener forward in the game's frame
   Vector3 velocity{};        // listener velocity in the game's frame
   ReverbSettings reverb{};   // the space it is in

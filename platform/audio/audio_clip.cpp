@@ -77,8 +77,8 @@ bool AudioClip::SetData(std::span<const float> interleaved, int offsetFrames) {
 
 float AudioClip::Sample(int frame, int channel) const {
   if (frame < 0 || frame >= frames_ || channel < 0 || channel >= channels_) return 0.0f;
-  const std::size_t i = static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_) +
-                        static_cast<std::size_t>(channel);
+  const std::size_t i =
+      static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_) + static_cast<std::size_t>(channel);
   return format_ == SampleFormat::Int16 ? pcm16_[i] / 32767.0f : pcmFloat_[i];
 }
 

@@ -26,14 +26,14 @@ namespace detail {
 // One sound a source is making: its main clip or a one-shot.
 struct AudioVoice {
   std::shared_ptr<AudioClip> clip;
-  double time = 0.0;          // seconds into the clip, advanced in game time × pitch
-  float volumeScale = 1.0f;   // one-shot scale
-  bool playing = false;       // started and not ended or stopped
-  bool paused = false;        // held by Pause()
-  uint32_t starts = 0;        // bumped by every (re)start
-  uint64_t startFrame = 0;    // the frame it (re)started: that frame's time is not played yet
-  int slot = -1;              // backend voice, -1 while silent for want of one
-  uint32_t slotStarts = 0;    // the value of `starts` the backend voice was started for
+  double time = 0.0;         // seconds into the clip, advanced in game time × pitch
+  float volumeScale = 1.0f;  // one-shot scale
+  bool playing = false;      // started and not ended or stopped
+  bool paused = false;       // held by Pause()
+  uint32_t starts = 0;       // bumped by every (re)start
+  uint64_t startFrame = 0;   // the frame it (re)started: that frame's time is not played yet
+  int slot = -1;             // backend voice, -1 while silent for want of one
+  uint32_t slotStarts = 0;   // the value of `starts` the backend voice was started for
 };
 }  // namespace detail
 
@@ -94,8 +94,8 @@ class AudioSource : public Behaviour {
   friend class AudioSystem;
   detail::AudioVoice main_;
   std::vector<detail::AudioVoice> oneShots_;
-  Vector3 lastPosition_{};   // where it was last frame, for its velocity
-  bool placed_ = false;      // lastPosition_ holds a position
+  Vector3 lastPosition_{};  // where it was last frame, for its velocity
+  bool placed_ = false;     // lastPosition_ holds a position
 };
 
 // AudioListener: the ears, on the active camera. Only one listens at a time: the one enabled

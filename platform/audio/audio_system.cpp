@@ -109,16 +109,15 @@ void AudioSystem::EndFrame() {
   for (AudioSource* s : sources_) {
     const Vector3 velocity = VelocityOf(s->transform()->position(), s->lastPosition_, s->placed_, clock.deltaTime);
     UpdateVoice(*s, s->main_, true, globalPause, clock.deltaTime, clock.frameCount, velocity);
-    for (auto& v : s->oneShots_)
-      UpdateVoice(*s, v, false, globalPause, clock.deltaTime, clock.frameCount, velocity);
+    for (auto& v : s->oneShots_) UpdateVoice(*s, v, false, globalPause, clock.deltaTime, clock.frameCount, velocity);
     std::erase_if(s->oneShots_, [](const detail::AudioVoice& v) { return !v.playing; });
   }
   // Paused time is mixed as well: a recording hears the silence the player hears.
   backend_->Advance(clock.deltaTime);
 }
 
-void AudioSystem::UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bool isMain, bool globalPause,
-                              float dt, uint64_t frame, Vector3 velocity) {
+void AudioSystem::UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bool isMain, bool globalPause, float dt,
+                              uint64_t frame, Vector3 velocity) {
   if (!voice.playing || !voice.clip) {
     voice.playing = false;
     Release(voice);
@@ -153,7 +152,8 @@ void AudioSystem::UpdateVoice(AudioSource& source, detail::AudioVoice& voice, bo
   VoiceParams p;
   const float setting =
       source.category == AudioCategory::Music ? AudioListener::musicVolume : AudioListener::effectsVolume;
-  p.gain = source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * voice.volumeScale * std::clamp(setting, 0.0f, 1.0f);
+  p.gain =
+      source.mute ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * voice.volumeScale * std::clamp(setting, 0.0f, 1.0f);
   p.pitch = pitch;
   p.spatial = source.spatialBlend >= 0.5f;
   p.position = source.transform()->position();

@@ -106,8 +106,8 @@ class WavFile {
 struct Recorder {
   LPALCRENDERSAMPLESSOFT Render = nullptr;
   WavFile File;
-  double Owed = 0.0;             // game seconds not yet mixed
-  std::vector<int16_t> Chunk;    // one block of mixed frames, sized once
+  double Owed = 0.0;           // game seconds not yet mixed
+  std::vector<int16_t> Chunk;  // one block of mixed frames, sized once
 };
 
 class OpenALBackend final : public AudioBackend {
@@ -305,10 +305,18 @@ class OpenALBackend final : public AudioBackend {
     info.looping = looping == AL_TRUE;
     info.spatial = relative == AL_FALSE;
     switch (state) {
-      case AL_PLAYING: info.state = VoiceState::Playing; break;
-      case AL_PAUSED: info.state = VoiceState::Paused; break;
-      case AL_STOPPED: info.state = VoiceState::Stopped; break;
-      default: info.state = VoiceState::Initial; break;
+      case AL_PLAYING:
+        info.state = VoiceState::Playing;
+        break;
+      case AL_PAUSED:
+        info.state = VoiceState::Paused;
+        break;
+      case AL_STOPPED:
+        info.state = VoiceState::Stopped;
+        break;
+      default:
+        info.state = VoiceState::Initial;
+        break;
     }
     for (const auto& [key, b] : buffers_)
       if (static_cast<ALint>(b.buffer) == buffer) info.clipName = b.name;
@@ -422,8 +430,7 @@ class OpenALBackend final : public AudioBackend {
       std::vector<int16_t> pcm(static_cast<std::size_t>(clip.samples() * clip.channels()));
       for (int i = 0; i < clip.samples(); ++i)
         for (int c = 0; c < clip.channels(); ++c)
-          pcm[static_cast<std::size_t>(i * clip.channels() + c)] =
-              static_cast<int16_t>(clip.Sample(i, c) * 32767.0f);
+          pcm[static_cast<std::size_t>(i * clip.channels() + c)] = static_cast<int16_t>(clip.Sample(i, c) * 32767.0f);
       alBufferData(buffer, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                    static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.frequency());
     }
@@ -495,8 +502,15 @@ std::unique_ptr<AudioBackend> CreateOpenALRecorder(const std::string& wavPath, s
     error = "OpenAL's loopback device did not open";
     return nullptr;
   }
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, kRecordingFrequency, ALC_MAX_AUXILIARY_SENDS, 1, 0};
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_SHORT_SOFT,
+                               ALC_FREQUENCY,
+                               kRecordingFrequency,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               1,
+                               0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     alcCloseDevice(device);

@@ -95,7 +95,7 @@ class Component : public Object {
   uint8_t phases_ = 0;
   bool enabled_ = true;
   bool awakened_ = false;
-  bool live_ = false;      // OnEnable called and not yet balanced by OnDisable
+  bool live_ = false;  // OnEnable called and not yet balanced by OnDisable
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;

@@ -16,8 +16,10 @@ size_t NumberAt(std::string_view text, std::string_view token) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') {
@@ -94,8 +96,8 @@ std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::
     return std::nullopt;
   }
   auto tooBig = [&](std::uintmax_t bytes) {
-    error = "is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(mostBytes) + " a " + std::string(what) +
-            " may be";
+    error = "is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(mostBytes) + " a " +
+            std::string(what) + " may be";
     return std::nullopt;
   };
   if (size > mostBytes) return tooBig(size);

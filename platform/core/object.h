@@ -66,8 +66,7 @@ class Handle {
   }
   // A handle of a derived type converts to a handle of its base.
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(other.get()) {}
 
   // The object, or nullptr once it is destroyed (or for an empty handle).
   T* get() const { return static_cast<T*>(detail::ResolveHandle(index_, generation_)); }

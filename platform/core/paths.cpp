@@ -26,7 +26,7 @@ bool LooksLikeData(const std::filesystem::path& dir) {
 }  // namespace
 
 std::vector<Paths::Candidate> Paths::AssetCandidates(const std::filesystem::path& exeDir, const char* env,
-                                                   const std::filesystem::path& bundleDir) {
+                                                     const std::filesystem::path& bundleDir) {
   if (env && *env) return {{"FOOTPLATE_DATA", env}};
   std::vector<Candidate> out;
   if (!exeDir.empty()) {

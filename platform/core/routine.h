@@ -33,12 +33,12 @@ class Routine {
 
   struct promise_type {
     Wait wait = Wait::None;
-    double wakeTime = 0.0;       // game time to resume at (Wait::Seconds)
-    uint64_t wakeFrame = 0;      // frame number to resume in (Wait::Frame)
-    std::function<bool()> until; // condition to resume on (Wait::Until)
-    Handle child;                // innermost routine runs first
-    Handle parent;               // the routine awaiting this one
-    bool failed = false;         // an exception escaped; the whole chain ends
+    double wakeTime = 0.0;        // game time to resume at (Wait::Seconds)
+    uint64_t wakeFrame = 0;       // frame number to resume in (Wait::Frame)
+    std::function<bool()> until;  // condition to resume on (Wait::Until)
+    Handle child;                 // innermost routine runs first
+    Handle parent;                // the routine awaiting this one
+    bool failed = false;          // an exception escaped; the whole chain ends
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

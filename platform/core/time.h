@@ -7,15 +7,15 @@ namespace fp {
 
 // The world's clock state; World advances it, Time reads it.
 struct Clock {
-  float deltaTime = 0.0f;          // game time of this frame (scaled, capped)
-  float unscaledDeltaTime = 0.0f;  // wall time of this frame
-  float fixedDeltaTime = 0.02f;    // game time of one fixed step
-  float timeScale = 1.0f;          // multiplies frame and fixed time; 0 pauses the game
+  float deltaTime = 0.0f;                // game time of this frame (scaled, capped)
+  float unscaledDeltaTime = 0.0f;        // wall time of this frame
+  float fixedDeltaTime = 0.02f;          // game time of one fixed step
+  float timeScale = 1.0f;                // multiplies frame and fixed time; 0 pauses the game
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame counts as this long (no spiral)
-  double time = 0.0;               // game time since the world started
-  double fixedTime = 0.0;          // game time of the last fixed step
-  double sceneStartTime = 0.0;     // game time when the active scene was loaded
-  double realtime = 0.0;           // unscaled time since the world started
+  double time = 0.0;                     // game time since the world started
+  double fixedTime = 0.0;                // game time of the last fixed step
+  double sceneStartTime = 0.0;           // game time when the active scene was loaded
+  double realtime = 0.0;                 // unscaled time since the world started
   // A pause the player goes on working in (photo mode), not one that stops everything: while it
   // holds (with timeScale 0), runTime goes on in wall time.
   bool playerPause = false;
@@ -23,9 +23,9 @@ struct Clock {
   // wall time (capped like a frame) through a player's pause. Equal to `time` in a run without
   // one.
   double runTime = 0.0;
-  double fixedAccumulator = 0.0;   // game time not yet consumed by fixed steps
-  uint64_t frameCount = 0;         // frames begun so far
-  bool inFixedStep = false;        // true while FixedUpdate and the physics step run
+  double fixedAccumulator = 0.0;  // game time not yet consumed by fixed steps
+  uint64_t frameCount = 0;        // frames begun so far
+  bool inFixedStep = false;       // true while FixedUpdate and the physics step run
 };
 
 // Time: static views of the current world's clock.

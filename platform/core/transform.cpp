@@ -54,18 +54,14 @@ Vector3 Transform::position() const {
   return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
-void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
   Rebuild();
   return worldRotation_;
 }
 
-void Transform::SetRotation(const Quaternion& r) {
-  SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r);
-}
+void Transform::SetRotation(const Quaternion& r) { SetLocalRotation(parent_ ? parent_->rotation().Inverse() * r : r); }
 
 void Transform::SetPositionAndRotation(Vector3 p, const Quaternion& r) {
   SetPosition(p);

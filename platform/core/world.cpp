@@ -61,8 +61,8 @@ void World::MakeCurrent() { gCurrent = this; }
 
 void World::InsertSubsystem(std::unique_ptr<Subsystem> s) {
   const int order = s->SubsystemOrder();
-  auto pos = std::find_if(subsystems_.begin(), subsystems_.end(),
-                          [&](const auto& x) { return x->SubsystemOrder() > order; });
+  auto pos =
+      std::find_if(subsystems_.begin(), subsystems_.end(), [&](const auto& x) { return x->SubsystemOrder() > order; });
   subsystems_.insert(pos, std::move(s));
 }
 
@@ -83,8 +83,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   return go;
 }
 
-GameObject* World::Instantiate(const Template& tmpl, Vector3 position, const Quaternion& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const Template& tmpl, Vector3 position, const Quaternion& rotation, Transform* parent) {
   BeginBatch();
   GameObject* root = tmpl ? tmpl(*this) : nullptr;
   if (root) {
@@ -316,8 +315,8 @@ void World::MergeNewComponents() {
     if (list.size() == mid) return;
     // Destroyed entries are nulls until compaction; keep them out of the merge comparisons.
     std::erase(list, nullptr);
-    std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(mid, list.size())),
-                       list.end(), PhaseBefore);
+    std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(mid, list.size())), list.end(),
+                       PhaseBefore);
   };
   merge(updateList_, kPhaseUpdate);
   merge(fixedList_, kPhaseFixedUpdate);
@@ -349,10 +348,18 @@ void World::RunPhase(uint8_t phase) {
     Component* c = list[i];
     if (!c || !c->live_ || !c->started_) continue;
     switch (phase) {
-      case kPhaseUpdate: c->Update(); break;
-      case kPhaseFixedUpdate: c->FixedUpdate(); break;
-      case kPhaseLateUpdate: c->LateUpdate(); break;
-      default: c->OnGUI(); break;
+      case kPhaseUpdate:
+        c->Update();
+        break;
+      case kPhaseFixedUpdate:
+        c->FixedUpdate();
+        break;
+      case kPhaseLateUpdate:
+        c->LateUpdate();
+        break;
+      default:
+        c->OnGUI();
+        break;
     }
   }
 }
@@ -472,13 +479,16 @@ void World::SwitchScene(const std::string& name) {
 
 bool World::RoutineDue(const Routine::promise_type& p) const {
   switch (p.wait) {
-    case Routine::Wait::None: return true;
-    case Routine::Wait::Frame: return clock_.frameCount >= p.wakeFrame;
+    case Routine::Wait::None:
+      return true;
+    case Routine::Wait::Frame:
+      return clock_.frameCount >= p.wakeFrame;
     case Routine::Wait::Seconds:
       // Waits are measured in game time; the slack absorbs the rounding of summed frame times
       // so that twelve 1/60 s frames make a 0.2 s wait.
       return clock_.frameCount >= p.wakeFrame && clock_.time + 1e-6 >= p.wakeTime;
-    case Routine::Wait::Until: return clock_.frameCount >= p.wakeFrame && (!p.until || p.until());
+    case Routine::Wait::Until:
+      return clock_.frameCount >= p.wakeFrame && (!p.until || p.until());
   }
   return true;
 }

@@ -187,7 +187,7 @@ class World {
   std::vector<Component*> allComponents_;  // creation order
   std::vector<Component*> newComponents_;  // waiting to be merged into the phase lists
   std::vector<Component*> startQueue_;
-  std::vector<Component*> awakeQueue_;     // batched Awake/OnEnable
+  std::vector<Component*> awakeQueue_;  // batched Awake/OnEnable
   int batchDepth_ = 0;
   bool needsCompaction_ = false;
 

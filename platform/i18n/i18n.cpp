@@ -18,10 +18,11 @@ namespace {
 
 // The Russian name starts with a Latin P: the dropdown screen's entries are spelled that way
 // and it matches the name exactly.
-const std::vector<Language> kLanguages = {
-    {"en", "English"}, {"de", "Deutsch"},   {"pl", "Polski"},        {"fr", "Fran\u00e7ais"},
-    {"es", "Espa\u00f1ol"}, {"it", "Italiano"}, {"pt", "Portugu\u00eas"}, {"ru", "P\u0443\u0441\u0441\u043a\u0438\u0439"},
-    {"zh", "\u4e2d\u6587"}};
+const std::vector<Language> kLanguages = {{"en", "English"},        {"de", "Deutsch"},
+                                          {"pl", "Polski"},         {"fr", "Fran\u00e7ais"},
+                                          {"es", "Espa\u00f1ol"},   {"it", "Italiano"},
+                                          {"pt", "Portugu\u00eas"}, {"ru", "P\u0443\u0441\u0441\u043a\u0438\u0439"},
+                                          {"zh", "\u4e2d\u6587"}};
 
 struct State {
   std::string code;  // empty until the first table is loaded

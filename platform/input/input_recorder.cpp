@@ -82,21 +82,39 @@ void InputRecorder::Write(const InputState::Event& e) {
     case T::PointerDown:
     case T::PointerUp:
       moveWaiting_ = false;  // a press carries its position
-      Line(at + "pointer " + (e.type == T::PointerDown ? "down " : "up ") + Position(pointer_) + " " + std::to_string(e.id));
+      Line(at + "pointer " + (e.type == T::PointerDown ? "down " : "up ") + Position(pointer_) + " " +
+           std::to_string(e.id));
       return;
-    default: break;
+    default:
+      break;
   }
   FlushMove();
   switch (e.type) {
-    case T::KeyDown: Line(at + "keydown " + std::string(KeyName(static_cast<KeyCode>(e.code)))); break;
-    case T::KeyUp: Line(at + "keyup " + std::string(KeyName(static_cast<KeyCode>(e.code)))); break;
-    case T::Scroll: Line(at + "scroll " + Number(e.value)); break;
-    case T::TouchBegin: Line(at + "touch begin " + std::to_string(e.id) + " " + Position(e.position)); break;
-    case T::TouchMove: Line(at + "touch move " + std::to_string(e.id) + " " + Position(e.position)); break;
+    case T::KeyDown:
+      Line(at + "keydown " + std::string(KeyName(static_cast<KeyCode>(e.code))));
+      break;
+    case T::KeyUp:
+      Line(at + "keyup " + std::string(KeyName(static_cast<KeyCode>(e.code))));
+      break;
+    case T::Scroll:
+      Line(at + "scroll " + Number(e.value));
+      break;
+    case T::TouchBegin:
+      Line(at + "touch begin " + std::to_string(e.id) + " " + Position(e.position));
+      break;
+    case T::TouchMove:
+      Line(at + "touch move " + std::to_string(e.id) + " " + Position(e.position));
+      break;
     case T::TouchEnd:
-    case T::TouchCancel: Line(at + "touch end " + std::to_string(e.id) + " " + Position(e.position)); break;
-    case T::ControllerConnected: Line(at + "controller " + std::to_string(e.id) + " connect"); break;
-    case T::ControllerDisconnected: Line(at + "controller " + std::to_string(e.id) + " disconnect"); break;
+    case T::TouchCancel:
+      Line(at + "touch end " + std::to_string(e.id) + " " + Position(e.position));
+      break;
+    case T::ControllerConnected:
+      Line(at + "controller " + std::to_string(e.id) + " connect");
+      break;
+    case T::ControllerDisconnected:
+      Line(at + "controller " + std::to_string(e.id) + " disconnect");
+      break;
     case T::ControllerButtonDown:
     case T::ControllerButtonUp:
       Line(at + "controller " + std::to_string(e.id) + " button " +
@@ -107,10 +125,17 @@ void InputRecorder::Write(const InputState::Event& e) {
       Line(at + "controller " + std::to_string(e.id) + " axis " +
            std::string(ControllerAxisName(static_cast<ControllerAxis>(e.code))) + " " + Number(e.value));
       break;
-    case T::NamedDown: Line(at + "button \"" + e.name + "\" down"); break;
-    case T::NamedUp: Line(at + "button \"" + e.name + "\" up"); break;
-    case T::NamedAxis: Line(at + "axis \"" + e.name + "\" " + Number(e.value)); break;
-    default: break;
+    case T::NamedDown:
+      Line(at + "button \"" + e.name + "\" down");
+      break;
+    case T::NamedUp:
+      Line(at + "button \"" + e.name + "\" up");
+      break;
+    case T::NamedAxis:
+      Line(at + "axis \"" + e.name + "\" " + Number(e.value));
+      break;
+    default:
+      break;
   }
 }
 
@@ -122,7 +147,8 @@ void InputRecorder::EndFrame(double time, float seconds) {
 bool InputRecorder::Close() {
   if (!file_) return ok();
   FlushMove();
-  if (std::fclose(file_) != 0 && problem_.empty()) problem_ = std::string("closing the recording failed: ") + std::strerror(errno);
+  if (std::fclose(file_) != 0 && problem_.empty())
+    problem_ = std::string("closing the recording failed: ") + std::strerror(errno);
   file_ = nullptr;
   return ok();
 }

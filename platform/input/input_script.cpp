@@ -32,7 +32,8 @@ std::string Printable(std::string_view text) {
     const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
     bool whole = extra > 0 && b >= 0xC2;
     for (int k = 1; whole && k <= extra; ++k)
-      whole = i + static_cast<size_t>(k) < text.size() && (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
+      whole = i + static_cast<size_t>(k) < text.size() &&
+              (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
     if (whole) {
       out.append(text.substr(i, static_cast<size_t>(extra) + 1));
       i += static_cast<size_t>(extra) + 1;
@@ -50,7 +51,10 @@ bool Tokenize(std::string_view line, std::vector<std::string>& out, std::string&
   bool inQuotes = false, inToken = false;
   for (char c : line) {
     if (inQuotes) {
-      if (c == '"') inQuotes = false; else current += c;
+      if (c == '"')
+        inQuotes = false;
+      else
+        current += c;
       continue;
     }
     if (c == '#') break;
@@ -160,9 +164,12 @@ bool ParseAction(const std::vector<std::string>& t, const InputMap& map, ScriptE
   if (action == "pointer") {
     if (argc != 3 && argc != 4) return expect(3, "pointer down|move|up X Y [BUTTON]");
     const std::string stage = AsciiLower(t[2]);
-    if (stage == "down") e.Stage = ScriptStage::Down;
-    else if (stage == "move") e.Stage = ScriptStage::Move;
-    else if (stage == "up") e.Stage = ScriptStage::Up;
+    if (stage == "down")
+      e.Stage = ScriptStage::Down;
+    else if (stage == "move")
+      e.Stage = ScriptStage::Move;
+    else if (stage == "up")
+      e.Stage = ScriptStage::Up;
     else {
       error = "pointer needs down, move or up, got \"" + t[2] + "\"";
       return false;
@@ -179,9 +186,12 @@ bool ParseAction(const std::vector<std::string>& t, const InputMap& map, ScriptE
   if (action == "touch") {
     if (!expect(4, "touch begin|move|end ID X Y")) return false;
     const std::string stage = AsciiLower(t[2]);
-    if (stage == "begin") e.Stage = ScriptStage::Down;
-    else if (stage == "move") e.Stage = ScriptStage::Move;
-    else if (stage == "end") e.Stage = ScriptStage::Up;
+    if (stage == "begin")
+      e.Stage = ScriptStage::Down;
+    else if (stage == "move")
+      e.Stage = ScriptStage::Move;
+    else if (stage == "end")
+      e.Stage = ScriptStage::Up;
     else {
       error = "touch needs begin, move or end, got \"" + t[2] + "\"";
       return false;
@@ -384,17 +394,20 @@ void InputScriptPlayer::BeginFrame() {
 std::string InputScriptPlayer::PressChannel(const ScriptEvent& e) {
   switch (e.Action) {
     case ScriptAction::Key:
-    case ScriptAction::KeyDown: return "k" + std::to_string(static_cast<int>(e.Key));
-    case ScriptAction::Button: return e.Down ? "n" + e.Name : "";
-    case ScriptAction::Pointer: return e.Stage == ScriptStage::Down ? "p" + std::to_string(e.Id) : "";
-    case ScriptAction::Touch: return e.Stage == ScriptStage::Down ? "t" + std::to_string(e.Id) : "";
-    default: return "";
+    case ScriptAction::KeyDown:
+      return "k" + std::to_string(static_cast<int>(e.Key));
+    case ScriptAction::Button:
+      return e.Down ? "n" + e.Name : "";
+    case ScriptAction::Pointer:
+      return e.Stage == ScriptStage::Down ? "p" + std::to_string(e.Id) : "";
+    case ScriptAction::Touch:
+      return e.Stage == ScriptStage::Down ? "t" + std::to_string(e.Id) : "";
+    default:
+      return "";
   }
 }
 
-std::string InputScriptPlayer::Where(const ScriptEvent& e) const {
-  return script_.File + ":" + std::to_string(e.Line);
-}
+std::string InputScriptPlayer::Where(const ScriptEvent& e) const { return script_.File + ":" + std::to_string(e.Line); }
 
 void InputScriptPlayer::Play(const ScriptEvent& e) {
   switch (e.Action) {
@@ -403,20 +416,35 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
       target_.KeyDown(e.Key);
       target_.KeyUp(e.Key);
       break;
-    case ScriptAction::KeyDown: target_.KeyDown(e.Key); break;
-    case ScriptAction::KeyUp: target_.KeyUp(e.Key); break;
-    case ScriptAction::Button:
-      if (e.Down) target_.NamedButtonDown(e.Name); else target_.NamedButtonUp(e.Name);
+    case ScriptAction::KeyDown:
+      target_.KeyDown(e.Key);
       break;
-    case ScriptAction::Axis: target_.SetNamedAxis(e.Name, e.Value); break;
+    case ScriptAction::KeyUp:
+      target_.KeyUp(e.Key);
+      break;
+    case ScriptAction::Button:
+      if (e.Down)
+        target_.NamedButtonDown(e.Name);
+      else
+        target_.NamedButtonUp(e.Name);
+      break;
+    case ScriptAction::Axis:
+      target_.SetNamedAxis(e.Name, e.Value);
+      break;
     case ScriptAction::Pointer:
       target_.PointerMove(e.Position);
       if (e.Stage == ScriptStage::Down) target_.PointerDown(e.Id);
       if (e.Stage == ScriptStage::Up) target_.PointerUp(e.Id);
       break;
-    case ScriptAction::Scroll: target_.Scroll(e.Value); break;
-    case ScriptAction::ControllerConnect: target_.ControllerConnected(e.Id); break;
-    case ScriptAction::ControllerDisconnect: target_.ControllerDisconnected(e.Id); break;
+    case ScriptAction::Scroll:
+      target_.Scroll(e.Value);
+      break;
+    case ScriptAction::ControllerConnect:
+      target_.ControllerConnected(e.Id);
+      break;
+    case ScriptAction::ControllerDisconnect:
+      target_.ControllerDisconnected(e.Id);
+      break;
     case ScriptAction::ControllerButton:
       if (e.Down)
         target_.ControllerButtonDown(e.Id, static_cast<ControllerButton>(e.Code));
@@ -426,11 +454,15 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
     case ScriptAction::ControllerAxis:
       target_.ControllerAxisMotion(e.Id, static_cast<ControllerAxis>(e.Code), e.Value);
       break;
-    case ScriptAction::Frame: break;  // the program's frame loop reads these
+    case ScriptAction::Frame:
+      break;  // the program's frame loop reads these
     case ScriptAction::Touch:
-      if (e.Stage == ScriptStage::Down) target_.TouchBegin(e.Id, e.Position);
-      else if (e.Stage == ScriptStage::Move) target_.TouchMove(e.Id, e.Position);
-      else target_.TouchEnd(e.Id, e.Position);
+      if (e.Stage == ScriptStage::Down)
+        target_.TouchBegin(e.Id, e.Position);
+      else if (e.Stage == ScriptStage::Move)
+        target_.TouchMove(e.Id, e.Position);
+      else
+        target_.TouchEnd(e.Id, e.Position);
       break;
     case ScriptAction::Click:
     case ScriptAction::Set: {
@@ -440,8 +472,8 @@ void InputScriptPlayer::Play(const ScriptEvent& e) {
       if (!ui_)
         failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name + "\" found no interface to act on");
       else if (!(e.Action == ScriptAction::Click ? ui_->Click(e.Name, error) : ui_->Set(e.Name, e.Text, error)))
-        failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name + "\" failed: " +
-                            (error.empty() ? std::string("no such interface object") : error));
+        failures_.push_back(Where(e) + ": " + verb + " \"" + e.Name +
+                            "\" failed: " + (error.empty() ? std::string("no such interface object") : error));
       else
         break;
       Log::Warning(failures_.back());

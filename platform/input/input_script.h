@@ -35,8 +35,21 @@ namespace fp {
 // ---------------------------------------------------------------------------------------------
 // What one line asks for.
 enum class ScriptAction {
-  Key, KeyDown, KeyUp, Button, Axis, Pointer, Touch, Click, Set,
-  Scroll, ControllerConnect, ControllerDisconnect, ControllerButton, ControllerAxis, Frame
+  Key,
+  KeyDown,
+  KeyUp,
+  Button,
+  Axis,
+  Pointer,
+  Touch,
+  Click,
+  Set,
+  Scroll,
+  ControllerConnect,
+  ControllerDisconnect,
+  ControllerButton,
+  ControllerAxis,
+  Frame
 };
 
 // The stage of a pointer or touch event: pointer down/move/up, touch begin/move/end.
@@ -44,18 +57,18 @@ enum class ScriptStage { Down, Move, Up };
 
 // One event of a script.
 struct ScriptEvent {
-  double Time = 0.0;   // seconds of game time
-  int Line = 0;        // line in the file, from 1
+  double Time = 0.0;  // seconds of game time
+  int Line = 0;       // line in the file, from 1
   ScriptAction Action = ScriptAction::Key;
-  KeyCode Key = KeyCode::None;   // key actions
-  std::string Name;              // button, axis or object name
-  bool Down = false;             // button: down or up
-  float Value = 0.0f;            // axis value
+  KeyCode Key = KeyCode::None;            // key actions
+  std::string Name;                       // button, axis or object name
+  bool Down = false;                      // button: down or up
+  float Value = 0.0f;                     // axis value
   ScriptStage Stage = ScriptStage::Down;  // pointer and touch
-  int Id = 0;                    // touch finger id; pointer button; controller id
-  int Code = 0;                  // controller button or axis
-  Vector2 Position{};            // pointer and touch, pixels
-  std::string Text;              // set: the value as written
+  int Id = 0;                             // touch finger id; pointer button; controller id
+  int Code = 0;                           // controller button or axis
+  Vector2 Position{};                     // pointer and touch, pixels
+  std::string Text;                       // set: the value as written
 };
 
 // The latest time a script may name, in seconds of game time (about eleven and a half days).
@@ -66,7 +79,7 @@ inline constexpr std::size_t kLongestScriptLine = 4096;
 
 // A parsed script.
 struct InputScript {
-  std::string File;                // as given, for messages
+  std::string File;                 // as given, for messages
   std::vector<ScriptEvent> Events;  // in time order
 };
 

@@ -11,9 +11,7 @@ namespace {
 InputState* gCurrent = nullptr;
 
 bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
-bool ValidButton(ControllerButton b) {
-  return static_cast<int>(b) >= 0 && b < ControllerButton::Count;
-}
+bool ValidButton(ControllerButton b) { return static_cast<int>(b) >= 0 && b < ControllerButton::Count; }
 bool ValidAxis(ControllerAxis a) { return static_cast<int>(a) >= 0 && a < ControllerAxis::Count; }
 bool Ending(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 }  // namespace
@@ -66,7 +64,9 @@ void InputState::ControllerButtonUp(int id, ControllerButton b) {
 void InputState::ControllerAxisMotion(int id, ControllerAxis a, float value) {
   Feed(EventType::ControllerAxis, id, static_cast<int>(a), {}, value);
 }
-void InputState::NamedButtonDown(std::string_view name) { Feed(EventType::NamedDown, 0, 0, {}, 0.0f, std::string(name)); }
+void InputState::NamedButtonDown(std::string_view name) {
+  Feed(EventType::NamedDown, 0, 0, {}, 0.0f, std::string(name));
+}
 void InputState::NamedButtonUp(std::string_view name) { Feed(EventType::NamedUp, 0, 0, {}, 0.0f, std::string(name)); }
 void InputState::SetNamedAxis(std::string_view name, float value) {
   Feed(EventType::NamedAxis, 0, 0, {}, value, std::string(name));
@@ -79,19 +79,25 @@ void InputState::SetNamedAxis(std::string_view name, float value) {
 std::string InputState::Channel(const Event& e) {
   switch (e.type) {
     case EventType::KeyDown:
-    case EventType::KeyUp: return "k" + std::to_string(e.code);
+    case EventType::KeyUp:
+      return "k" + std::to_string(e.code);
     case EventType::PointerMove:
     case EventType::PointerDown:
-    case EventType::PointerUp: return "p";
+    case EventType::PointerUp:
+      return "p";
     case EventType::TouchBegin:
     case EventType::TouchMove:
     case EventType::TouchEnd:
-    case EventType::TouchCancel: return "t" + std::to_string(e.id);
+    case EventType::TouchCancel:
+      return "t" + std::to_string(e.id);
     case EventType::ControllerButtonDown:
-    case EventType::ControllerButtonUp: return "c" + std::to_string(e.id) + ":" + std::to_string(e.code);
+    case EventType::ControllerButtonUp:
+      return "c" + std::to_string(e.id) + ":" + std::to_string(e.code);
     case EventType::NamedDown:
-    case EventType::NamedUp: return "n" + e.name;
-    default: return {};
+    case EventType::NamedUp:
+      return "n" + e.name;
+    default:
+      return {};
   }
 }
 
@@ -122,8 +128,7 @@ void InputState::BeginFrame() {
   std::set<std::string> pressed, deferred;
   for (Event& e : pending_) {
     const std::string channel = Channel(e);
-    const bool hold = !channel.empty() &&
-                      (deferred.count(channel) || (IsRelease(e.type) && pressed.count(channel)));
+    const bool hold = !channel.empty() && (deferred.count(channel) || (IsRelease(e.type) && pressed.count(channel)));
     if (hold) {
       deferred.insert(channel);
       later.push_back(std::move(e));
@@ -137,7 +142,10 @@ void InputState::BeginFrame() {
   // Named buttons: edges from one frame's evaluation to the next.
   for (const std::string& name : map_.ButtonNames()) {
     Edge& n = named_[name];
-    if (NamedHeldNow(name)) n.Press(); else n.Release();
+    if (NamedHeldNow(name))
+      n.Press();
+    else
+      n.Release();
   }
   for (const std::string& name : namedPressed_) {
     if (map_.Button(name)) continue;
@@ -164,7 +172,10 @@ void InputState::IndexTouches() {
 }
 
 void InputState::UpdatePrimary() {
-  if (mouse_[0].held || liveTouches_ > 0) primary_.Press(); else primary_.Release();
+  if (mouse_[0].held || liveTouches_ > 0)
+    primary_.Press();
+  else
+    primary_.Release();
 }
 
 void InputState::Apply(const Event& e) {
@@ -176,7 +187,9 @@ void InputState::Apply(const Event& e) {
     case EventType::KeyUp:
       if (ValidKey(static_cast<KeyCode>(e.code))) keys_[e.code].Release();
       break;
-    case EventType::PointerMove: pointer_ = e.position; break;
+    case EventType::PointerMove:
+      pointer_ = e.position;
+      break;
     case EventType::PointerDown:
       if (e.id >= 0 && e.id < kMouseButtons) mouse_[e.id].Press();
       UpdatePrimary();
@@ -185,7 +198,9 @@ void InputState::Apply(const Event& e) {
       if (e.id >= 0 && e.id < kMouseButtons) mouse_[e.id].Release();
       UpdatePrimary();
       break;
-    case EventType::Scroll: scroll_ += e.value; break;
+    case EventType::Scroll:
+      scroll_ += e.value;
+      break;
     case EventType::TouchBegin: {
       TouchRecord* t = FindTouch(e.id);
       if (t && !Ending(t->phase)) {
@@ -223,8 +238,12 @@ void InputState::Apply(const Event& e) {
       UpdatePrimary();
       break;
     }
-    case EventType::ControllerConnected: controllers_.try_emplace(e.id); break;
-    case EventType::ControllerDisconnected: controllers_.erase(e.id); break;
+    case EventType::ControllerConnected:
+      controllers_.try_emplace(e.id);
+      break;
+    case EventType::ControllerDisconnected:
+      controllers_.erase(e.id);
+      break;
     case EventType::ControllerButtonDown:
     case EventType::ControllerButtonUp:
       if (ValidButton(static_cast<ControllerButton>(e.code)))
@@ -234,10 +253,17 @@ void InputState::Apply(const Event& e) {
       if (ValidAxis(static_cast<ControllerAxis>(e.code)))
         controllers_[e.id].axes[e.code] = std::clamp(e.value, -1.0f, 1.0f);
       break;
-    case EventType::NamedDown: namedPressed_.insert(e.name); break;
-    case EventType::NamedUp: namedPressed_.erase(e.name); break;
+    case EventType::NamedDown:
+      namedPressed_.insert(e.name);
+      break;
+    case EventType::NamedUp:
+      namedPressed_.erase(e.name);
+      break;
     case EventType::NamedAxis:
-      if (e.value == 0.0f) namedAxes_.erase(e.name); else namedAxes_[e.name] = e.value;
+      if (e.value == 0.0f)
+        namedAxes_.erase(e.name);
+      else
+        namedAxes_[e.name] = e.value;
       break;
   }
 }
@@ -282,10 +308,12 @@ Touch InputState::GetTouch(int index) const {
 
 bool InputState::BindingHeld(const ButtonBinding& b) const {
   switch (b.From) {
-    case ButtonBinding::Source::Key: return GetKey(b.Key);
+    case ButtonBinding::Source::Key:
+      return GetKey(b.Key);
     case ButtonBinding::Source::MouseButton:
       return b.MouseButton >= 0 && b.MouseButton < kMouseButtons && mouse_[b.MouseButton].held;
-    case ButtonBinding::Source::Primary: return primary_.held;
+    case ButtonBinding::Source::Primary:
+      return primary_.held;
     case ButtonBinding::Source::ControllerButton:
       for (const auto& [_, c] : controllers_)
         if (c.buttons[static_cast<size_t>(b.Button)]) return true;
@@ -324,15 +352,20 @@ float InputState::BindingValue(const AxisBinding& b) const {
       return strongest([&](const Controller& c) {
                return (c.buttons[static_cast<size_t>(b.PositiveButton)] ? 1.0f : 0.0f) -
                       (c.buttons[static_cast<size_t>(b.NegativeButton)] ? 1.0f : 0.0f);
-             }) * b.Scale;
+             }) *
+             b.Scale;
     case AxisBinding::Source::ControllerAxis:
       return strongest([&](const Controller& c) {
                const float v = c.axes[static_cast<size_t>(b.Axis)];
                return std::fabs(v) < b.DeadZone ? 0.0f : v;
-             }) * b.Scale;
-    case AxisBinding::Source::PointerX: return mouseDelta().x * b.Scale;
-    case AxisBinding::Source::PointerY: return mouseDelta().y * b.Scale;
-    case AxisBinding::Source::Wheel: return scroll_ * b.Scale;
+             }) *
+             b.Scale;
+    case AxisBinding::Source::PointerX:
+      return mouseDelta().x * b.Scale;
+    case AxisBinding::Source::PointerY:
+      return mouseDelta().y * b.Scale;
+    case AxisBinding::Source::Wheel:
+      return scroll_ * b.Scale;
   }
   return 0.0f;
 }

@@ -109,7 +109,7 @@ class InputState {
   struct RumbleRequest {
     float strength = 0.0f;  // 0 to 1
     float seconds = 0.0f;
-    int count = 0;          // rumbles asked for since the state was made
+    int count = 0;  // rumbles asked for since the state was made
   };
   void Rumble(float strength, float seconds);
   const RumbleRequest& lastRumble() const { return lastRumble_; }
@@ -122,9 +122,24 @@ class InputState {
 
   // One fed event as it is applied at the start of a frame (what a recording writes down).
   enum class EventType {
-    KeyDown, KeyUp, PointerMove, PointerDown, PointerUp, Scroll, TouchBegin, TouchMove, TouchEnd,
-    TouchCancel, ControllerConnected, ControllerDisconnected, ControllerButtonDown,
-    ControllerButtonUp, ControllerAxis, NamedDown, NamedUp, NamedAxis
+    KeyDown,
+    KeyUp,
+    PointerMove,
+    PointerDown,
+    PointerUp,
+    Scroll,
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    ControllerConnected,
+    ControllerDisconnected,
+    ControllerButtonDown,
+    ControllerButtonUp,
+    ControllerAxis,
+    NamedDown,
+    NamedUp,
+    NamedAxis
   };
   struct Event {
     EventType type;
@@ -160,8 +175,7 @@ class InputState {
     std::array<float, static_cast<size_t>(ControllerAxis::Count)> axes{};
   };
 
-  void Feed(EventType type, int id = 0, int code = 0, Vector2 position = {}, float value = 0.0f,
-            std::string name = {});
+  void Feed(EventType type, int id = 0, int code = 0, Vector2 position = {}, float value = 0.0f, std::string name = {});
   static std::string Channel(const Event& e);
   static bool IsPress(EventType t);
   static bool IsRelease(EventType t);
@@ -177,8 +191,8 @@ class InputState {
   InputMap map_;
   std::vector<Event> pending_;
   std::array<Edge, static_cast<size_t>(KeyCode::Count)> keys_{};
-  std::array<Edge, kMouseButtons> mouse_{};   // raw mouse buttons
-  Edge primary_;                               // mouse button 0 or any touch
+  std::array<Edge, kMouseButtons> mouse_{};  // raw mouse buttons
+  Edge primary_;                             // mouse button 0 or any touch
   Vector2 pointer_{}, pointerAtFrameStart_{};
   float scroll_ = 0.0f;
   std::vector<TouchRecord> touches_;

@@ -9,31 +9,68 @@ namespace {
 
 // Indexed by KeyCode; keep in the enum's order.
 constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kKeyNames = {
-    "None", "Escape", "Home", "Space", "Return", "Backspace", "Tab", "LeftControl", "RightControl",
-    "LeftShift", "RightShift", "LeftAlt", "RightAlt", "UpArrow", "DownArrow", "LeftArrow",
-    "RightArrow", "PageUp", "PageDown",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
-    "Alpha9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "Delete"};
+    "None",      "Escape",      "Home",
+    "Space",     "Return",      "Backspace",
+    "Tab",       "LeftControl", "RightControl",
+    "LeftShift", "RightShift",  "LeftAlt",
+    "RightAlt",  "UpArrow",     "DownArrow",
+    "LeftArrow", "RightArrow",  "PageUp",
+    "PageDown",  "A",           "B",
+    "C",         "D",           "E",
+    "F",         "G",           "H",
+    "I",         "J",           "K",
+    "L",         "M",           "N",
+    "O",         "P",           "Q",
+    "R",         "S",           "T",
+    "U",         "V",           "W",
+    "X",         "Y",           "Z",
+    "Alpha0",    "Alpha1",      "Alpha2",
+    "Alpha3",    "Alpha4",      "Alpha5",
+    "Alpha6",    "Alpha7",      "Alpha8",
+    "Alpha9",    "F1",          "F2",
+    "F3",        "F4",          "F5",
+    "F6",        "F7",          "F8",
+    "F9",        "F10",         "F11",
+    "F12",       "Delete"};
 
 // Spellings people type in scripts without looking the proper name up.
-constexpr std::pair<std::string_view, KeyCode> kKeyAliases[] = {
-    {"esc", KeyCode::Escape},         {"enter", KeyCode::Return},
-    {"up", KeyCode::UpArrow},         {"down", KeyCode::DownArrow},
-    {"left", KeyCode::LeftArrow},     {"right", KeyCode::RightArrow},
-    {"ctrl", KeyCode::LeftControl},   {"leftctrl", KeyCode::LeftControl},
-    {"rightctrl", KeyCode::RightControl}, {"shift", KeyCode::LeftShift},
-    {"alt", KeyCode::LeftAlt},        {"0", KeyCode::Alpha0}, {"1", KeyCode::Alpha1},
-    {"2", KeyCode::Alpha2},           {"3", KeyCode::Alpha3}, {"4", KeyCode::Alpha4},
-    {"5", KeyCode::Alpha5},           {"6", KeyCode::Alpha6}, {"7", KeyCode::Alpha7},
-    {"8", KeyCode::Alpha8},           {"9", KeyCode::Alpha9}};
+constexpr std::pair<std::string_view, KeyCode> kKeyAliases[] = {{"esc", KeyCode::Escape},
+                                                                {"enter", KeyCode::Return},
+                                                                {"up", KeyCode::UpArrow},
+                                                                {"down", KeyCode::DownArrow},
+                                                                {"left", KeyCode::LeftArrow},
+                                                                {"right", KeyCode::RightArrow},
+                                                                {"ctrl", KeyCode::LeftControl},
+                                                                {"leftctrl", KeyCode::LeftControl},
+                                                                {"rightctrl", KeyCode::RightControl},
+                                                                {"shift", KeyCode::LeftShift},
+                                                                {"alt", KeyCode::LeftAlt},
+                                                                {"0", KeyCode::Alpha0},
+                                                                {"1", KeyCode::Alpha1},
+                                                                {"2", KeyCode::Alpha2},
+                                                                {"3", KeyCode::Alpha3},
+                                                                {"4", KeyCode::Alpha4},
+                                                                {"5", KeyCode::Alpha5},
+                                                                {"6", KeyCode::Alpha6},
+                                                                {"7", KeyCode::Alpha7},
+                                                                {"8", KeyCode::Alpha8},
+                                                                {"9", KeyCode::Alpha9}};
 
-constexpr std::array<std::string_view, static_cast<size_t>(ControllerButton::Count)> kButtonNames = {
-    "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
-    "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+constexpr std::array<std::string_view, static_cast<size_t>(ControllerButton::Count)> kButtonNames = {"A",
+                                                                                                     "B",
+                                                                                                     "X",
+                                                                                                     "Y",
+                                                                                                     "Back",
+                                                                                                     "Guide",
+                                                                                                     "Start",
+                                                                                                     "LeftStick",
+                                                                                                     "RightStick",
+                                                                                                     "LeftShoulder",
+                                                                                                     "RightShoulder",
+                                                                                                     "DPadUp",
+                                                                                                     "DPadDown",
+                                                                                                     "DPadLeft",
+                                                                                                     "DPadRight"};
 
 constexpr std::array<std::string_view, static_cast<size_t>(ControllerAxis::Count)> kAxisNames = {
     "LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};

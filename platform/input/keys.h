@@ -15,8 +15,21 @@ namespace fp {
 
 // Buttons of a standard game controller.
 enum class ControllerButton {
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight,
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
   Count
 };
 

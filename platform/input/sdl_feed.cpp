@@ -14,43 +14,69 @@ namespace {
 // "A" is A whatever the layout.
 KeyCode FromSdlKey(SDL_Keycode sym) {
   if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
   switch (sym) {
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;  // Android's back button
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_AC_HOME: return KeyCode::Home;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_PAGEUP: return KeyCode::PageUp;
-    case SDLK_PAGEDOWN: return KeyCode::PageDown;
-    default: return KeyCode::None;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;  // Android's back button
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_AC_HOME:
+      return KeyCode::Home;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_PAGEUP:
+      return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+      return KeyCode::PageDown;
+    default:
+      return KeyCode::None;
   }
 }
 
 // SDL button numbers are 1 left, 2 middle, 3 right; ours 0 primary, 1 secondary, 2 middle.
 int FromSdlMouseButton(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -102,7 +128,7 @@ int SdlInputFeed::FingerSlot(int64_t sdlFinger, bool allocate) {
   if (!allocate) return -1;
   // The smallest id not in use, as touch screens number fingers.
   int id = 0;
-  for (bool taken = true; taken; ) {
+  for (bool taken = true; taken;) {
     taken = std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; });
     if (taken) ++id;
   }
@@ -123,7 +149,10 @@ void SdlInputFeed::Handle(const SDL_Event& e, SdlWindowSize window) {
       if (e.key.repeat) break;  // held keys stay held; auto-repeat is for text fields
       const KeyCode k = FromSdlKey(e.key.keysym.sym);
       if (k == KeyCode::None) break;
-      if (e.type == SDL_KEYDOWN) state_.KeyDown(k); else state_.KeyUp(k);
+      if (e.type == SDL_KEYDOWN)
+        state_.KeyDown(k);
+      else
+        state_.KeyUp(k);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -136,7 +165,10 @@ void SdlInputFeed::Handle(const SDL_Event& e, SdlWindowSize window) {
       const int b = FromSdlMouseButton(e.button.button);
       if (b < 0) break;
       state_.PointerMove(pointerAt(e.button.x, e.button.y));
-      if (e.type == SDL_MOUSEBUTTONDOWN) state_.PointerDown(b); else state_.PointerUp(b);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        state_.PointerDown(b);
+      else
+        state_.PointerUp(b);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -154,8 +186,10 @@ void SdlInputFeed::Handle(const SDL_Event& e, SdlWindowSize window) {
       const Vector2 p{e.tfinger.x * static_cast<float>(window.Width) * ratio, (1.0f - e.tfinger.y) * heightPx};
       const int id = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;
-      if (e.type == SDL_FINGERDOWN) state_.TouchBegin(id, p);
-      else if (e.type == SDL_FINGERMOTION) state_.TouchMove(id, p);
+      if (e.type == SDL_FINGERDOWN)
+        state_.TouchBegin(id, p);
+      else if (e.type == SDL_FINGERMOTION)
+        state_.TouchMove(id, p);
       else {
         state_.TouchEnd(id, p);
         fingers_.erase(e.tfinger.fingerId);
@@ -175,7 +209,8 @@ void SdlInputFeed::Handle(const SDL_Event& e, SdlWindowSize window) {
         break;
       }
       controllers_[id] = c;
-      Log::Info(std::string("game controller connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+      Log::Info(std::string("game controller connected: ") +
+                (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
       state_.ControllerConnected(id);
       break;
     }
@@ -192,29 +227,41 @@ void SdlInputFeed::Handle(const SDL_Event& e, SdlWindowSize window) {
     case SDL_CONTROLLERBUTTONUP: {
       ControllerButton b;
       if (!FromSdlControllerButton(e.cbutton.button, b)) break;
-      if (e.type == SDL_CONTROLLERBUTTONDOWN) state_.ControllerButtonDown(e.cbutton.which, b);
-      else state_.ControllerButtonUp(e.cbutton.which, b);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        state_.ControllerButtonDown(e.cbutton.which, b);
+      else
+        state_.ControllerButtonUp(e.cbutton.which, b);
       break;
     }
     case SDL_CONTROLLERAXISMOTION: {
       const float v = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
       switch (e.caxis.axis) {
         // SDL's sticks grow downwards; the game's axes grow upwards.
-        case SDL_CONTROLLER_AXIS_LEFTX: state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::LeftY, -v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::RightY, -v); break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::LeftX, v);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::LeftY, -v);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::RightX, v);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::RightY, -v);
+          break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::TriggerLeft, v);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
           state_.ControllerAxisMotion(e.caxis.which, ControllerAxis::TriggerRight, v);
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -40,8 +40,8 @@ class SdlInputFeed {
 
   InputState& state_;
   std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
-  std::map<int64_t, int> fingers_;                        // SDL finger id -> our small id
-  std::shared_ptr<bool> alive_;                           // rumbles reach the controllers while set
+  std::map<int64_t, int> fingers_;                       // SDL finger id -> our small id
+  std::shared_ptr<bool> alive_;                          // rumbles reach the controllers while set
 };
 
 }  // namespace fp

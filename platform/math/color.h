@@ -47,8 +47,7 @@ struct Color32 {
   constexpr Color32() = default;
   constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
   // Rounds each channel of a float colour, clamped to [0, 1].
-  constexpr explicit Color32(const Color& c)
-      : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
+  constexpr explicit Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
   constexpr operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
   constexpr bool operator==(const Color32&) const = default;
 

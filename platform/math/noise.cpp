@@ -26,14 +26,22 @@ inline float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 inline float Grad(int hash, float x, float y) {
   // Eight gradient directions in the plane.
   switch (hash & 7) {
-    case 0: return x + y;
-    case 1: return -x + y;
-    case 2: return x - y;
-    case 3: return -x - y;
-    case 4: return x;
-    case 5: return -x;
-    case 6: return y;
-    default: return -y;
+    case 0:
+      return x + y;
+    case 1:
+      return -x + y;
+    case 2:
+      return x - y;
+    case 3:
+      return -x - y;
+    case 4:
+      return x;
+    case 5:
+      return -x;
+    case 6:
+      return y;
+    default:
+      return -y;
   }
 }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -48,8 +56,8 @@ float PerlinNoise(float x, float y) {
   const float u = Fade(dx), v = Fade(dy);
   const int aa = P(P(xi) + yi), ab = P(P(xi) + yi + 1);
   const int ba = P(P(xi + 1) + yi), bb = P(P(xi + 1) + yi + 1);
-  const float n = Lerp(Lerp(Grad(aa, dx, dy), Grad(ba, dx - 1, dy), u),
-                       Lerp(Grad(ab, dx, dy - 1), Grad(bb, dx - 1, dy - 1), u), v);
+  const float n =
+      Lerp(Lerp(Grad(aa, dx, dy), Grad(ba, dx - 1, dy), u), Lerp(Grad(ab, dx, dy - 1), Grad(bb, dx - 1, dy - 1), u), v);
   // n lies in about [-1, 1]; map to [0, 1] and keep it there.
   const float r = 0.5f + 0.5f * n;
   return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : r);

@@ -28,23 +28,23 @@ inline btTransform ToBt(Vector3 p, const Quaternion& q) { return btTransform(ToB
 // A collider's Bullet side. The shape's user pointer is the Collider, so that a hit on any
 // object (compound bodies included) names the collider it met.
 struct ColliderState {
-  ShapeDesc desc;                                // what `shape` was built from (scaled)
-  std::unique_ptr<btCollisionShape> shape;       // null for an empty description
-  std::unique_ptr<btCollisionObject> object;     // its own object while not part of a body
-  bool inWorld = false;                          // `object` is in the Bullet world
-  Rigidbody* attachedTo = nullptr;               // the body whose shape includes ours
-  Vector3 placedPosition{};                      // the pose `object` was last given
+  ShapeDesc desc;                             // what `shape` was built from (scaled)
+  std::unique_ptr<btCollisionShape> shape;    // null for an empty description
+  std::unique_ptr<btCollisionObject> object;  // its own object while not part of a body
+  bool inWorld = false;                       // `object` is in the Bullet world
+  Rigidbody* attachedTo = nullptr;            // the body whose shape includes ours
+  Vector3 placedPosition{};                   // the pose `object` was last given
   Quaternion placedRotation{};
 };
 
 // A rigidbody's Bullet side.
 struct RigidbodyState {
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;     // only when parts need offsets or are several
-  btEmptyShape empty;                            // the shape of a body without colliders
-  std::vector<Collider*> parts;                  // colliders making up the shape, in order
+  std::unique_ptr<btCompoundShape> compound;  // only when parts need offsets or are several
+  btEmptyShape empty;                         // the shape of a body without colliders
+  std::vector<Collider*> parts;               // colliders making up the shape, in order
   bool inWorld = false;
-  bool partsDirty = true;                        // the set of parts may have changed
+  bool partsDirty = true;  // the set of parts may have changed
   // The values last handed to Bullet, to notice changes to the public fields.
   float appliedMass = -1.0f;
   bool appliedKinematic = false;

@@ -56,8 +56,8 @@ class CharacterController : public Collider {
 
  private:
   bool grounded_ = false;
-  bool onEdge_ = false;     // resting on the edge of a ledge it is climbing
-  float groundY_ = 0.0f;    // foot height when last grounded
+  bool onEdge_ = false;   // resting on the edge of a ledge it is climbing
+  float groundY_ = 0.0f;  // foot height when last grounded
   uint8_t flags_ = kCollidedNone;
   Vector3 velocity_{};
   float fallSpeed_ = 0.0f;  // SimpleMove's own vertical speed

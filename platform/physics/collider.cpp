@@ -27,8 +27,8 @@ Bounds Collider::bounds() const {
     state_->shape->getAabb(object->getWorldTransform(), lo, hi);
   } else {
     // A part of a body: its own box, placed at its offset in the body.
-    const btTransform part = object->getWorldTransform() *
-                             btTransform(btQuaternion::getIdentity(), detail::ToBt(state_->desc.center));
+    const btTransform part =
+        object->getWorldTransform() * btTransform(btQuaternion::getIdentity(), detail::ToBt(state_->desc.center));
     state_->shape->getAabb(part, lo, hi);
   }
   const Vector3 mn = detail::FromBt(lo), mx = detail::FromBt(hi);

@@ -32,15 +32,15 @@ struct ColliderState;
 enum class ShapeKind : uint8_t { None, Box, Sphere, Capsule, Plane, Heightfield };
 struct ShapeDesc {
   ShapeKind kind = ShapeKind::None;
-  Vector3 center{};            // offset from the object's origin (box, sphere, capsule)
-  Vector3 size{};              // box: full size; heightfield: (x, max height, z)
-  float radius = 0.0f;         // sphere, capsule
-  float height = 0.0f;         // capsule: end to end, caps included
-  int axis = 1;                // capsule: 0 = X, 1 = Y, 2 = Z
+  Vector3 center{};                // offset from the object's origin (box, sphere, capsule)
+  Vector3 size{};                  // box: full size; heightfield: (x, max height, z)
+  float radius = 0.0f;             // sphere, capsule
+  float height = 0.0f;             // capsule: end to end, caps included
+  int axis = 1;                    // capsule: 0 = X, 1 = Y, 2 = Z
   const float* heights = nullptr;  // heightfield: resolution² samples 0..1, row-major [z][x]
-  int resolution = 0;          // heightfield samples per side
-  uint64_t version = 0;        // heightfield: bumped when samples were written in place
-  bool upright = false;        // ignores the object's rotation (character capsules stand up)
+  int resolution = 0;              // heightfield samples per side
+  uint64_t version = 0;            // heightfield: bumped when samples were written in place
+  bool upright = false;            // ignores the object's rotation (character capsules stand up)
   bool isTrigger = false;
   bool operator==(const ShapeDesc&) const = default;
 };

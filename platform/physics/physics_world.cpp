@@ -48,7 +48,8 @@ ShapeDesc Scaled(ShapeDesc d, Vector3 scale) {
       d.height *= a[axis];
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return d;
 }
@@ -77,7 +78,9 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& d, Collider* owner
       shape = std::move(box);
       break;
     }
-    case ShapeKind::Sphere: shape = std::make_unique<btSphereShape>(std::max(d.radius, kMinExtent)); break;
+    case ShapeKind::Sphere:
+      shape = std::make_unique<btSphereShape>(std::max(d.radius, kMinExtent));
+      break;
     case ShapeKind::Capsule: {
       const float r = std::max(d.radius, kMinExtent);
       const float cylinder = std::max(d.height - 2.0f * r, 0.0f);
@@ -89,19 +92,22 @@ std::unique_ptr<btCollisionShape> BuildShape(const ShapeDesc& d, Collider* owner
         shape = std::make_unique<btCapsuleShape>(r, cylinder);
       break;
     }
-    case ShapeKind::Plane: shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f); break;
+    case ShapeKind::Plane:
+      shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.0f);
+      break;
     case ShapeKind::Heightfield: {
       if (!d.heights || d.resolution < 2) return nullptr;
       // Samples 0..1 scaled to the ground's size; Bullet splits each cell along the diagonal
       // from (x+1, z) to (x, z+1), as the terrain mesh does.
-      auto field = std::make_unique<btHeightfieldTerrainShape>(d.resolution, d.resolution, d.heights, 0.0f, 1.0f,
-                                                               1, false);
+      auto field =
+          std::make_unique<btHeightfieldTerrainShape>(d.resolution, d.resolution, d.heights, 0.0f, 1.0f, 1, false);
       const float cells = static_cast<float>(d.resolution - 1);
       field->setLocalScaling(btVector3(d.size.x / cells, std::max(d.size.y, kMinExtent), d.size.z / cells));
       shape = std::move(field);
       break;
     }
-    case ShapeKind::None: return nullptr;
+    case ShapeKind::None:
+      return nullptr;
   }
   shape->setUserPointer(owner);
   return shape;
@@ -409,9 +415,9 @@ void PhysicsWorld::Sync() {
     if (!s.inWorld) {
       btCollisionObject& o = *s.object;
       o.setCollisionShape(s.shape.get());
-      int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                            btCollisionObject::CF_KINEMATIC_OBJECT |
-                                            btCollisionObject::CF_STATIC_OBJECT);
+      int flags =
+          o.getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_STATIC_OBJECT);
       if (s.desc.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       // A character is a wall that moves: bodies bounce off it, nothing pushes it.
       flags |= s.desc.upright ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;

@@ -69,10 +69,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   btRigidBody& body = *s->body;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(f); break;
-    case ForceMode::Acceleration: body.applyCentralForce(f * std::max(mass, 1e-7f)); break;
-    case ForceMode::Impulse: body.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f); break;
+    case ForceMode::Force:
+      body.applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(f * std::max(mass, 1e-7f));
+      break;
+    case ForceMode::Impulse:
+      body.applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      body.setLinearVelocity(body.getLinearVelocity() + f);
+      break;
   }
   body.activate(true);
 }
@@ -89,10 +97,18 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     return invI > 0 ? btScalar(1) / invI : btScalar(0);
   };
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Acceleration: body.applyTorque(t * inertiaAlong(t)); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t); break;
+    case ForceMode::Force:
+      body.applyTorque(t);
+      break;
+    case ForceMode::Acceleration:
+      body.applyTorque(t * inertiaAlong(t));
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      body.setAngularVelocity(body.getAngularVelocity() + t);
+      break;
   }
   body.activate(true);
 }

@@ -23,10 +23,10 @@ struct RigidbodyState;
 
 // How AddForce and AddTorque read their argument.
 enum class ForceMode {
-  Force,          // newtons (newton metres) over the next step, mass applies
-  Acceleration,   // units/s² (rad/s²) over the next step, mass ignored
-  Impulse,        // an instant kick in newton seconds, mass applies
-  VelocityChange, // an instant change of velocity, mass ignored
+  Force,           // newtons (newton metres) over the next step, mass applies
+  Acceleration,    // units/s² (rad/s²) over the next step, mass ignored
+  Impulse,         // an instant kick in newton seconds, mass applies
+  VelocityChange,  // an instant change of velocity, mass ignored
 };
 
 class Rigidbody : public Component {

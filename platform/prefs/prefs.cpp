@@ -18,9 +18,12 @@ namespace fp {
 
 const char* PrefTypeName(PrefType type) {
   switch (type) {
-    case PrefType::Int: return "int";
-    case PrefType::Float: return "float";
-    case PrefType::String: return "string";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
   }
   return "?";
 }
@@ -58,9 +61,12 @@ std::optional<std::int32_t> ParsePrefInt(std::string_view text) {
 
 std::string FormatPrefValue(const PrefValue& value) {
   switch (static_cast<PrefType>(value.index())) {
-    case PrefType::Int: return std::to_string(std::get<std::int32_t>(value));
-    case PrefType::Float: return FormatPrefFloat(std::get<float>(value));
-    case PrefType::String: return std::get<std::string>(value);
+    case PrefType::Int:
+      return std::to_string(std::get<std::int32_t>(value));
+    case PrefType::Float:
+      return FormatPrefFloat(std::get<float>(value));
+    case PrefType::String:
+      return std::get<std::string>(value);
   }
   return {};
 }
@@ -103,9 +109,10 @@ std::unique_ptr<PrefStore> PrefStore::ReadFile(const std::filesystem::path& dbFi
   File::Status status = File::Status::Ok;
   std::string reason;
   if (!File::Open(dbFile, rows, status, reason, File::Access::ReadOnly)) {
-    store->problem_ = "preferences file " + dbFile.string() +
-                      (status == File::Status::Damaged ? " is damaged (" + reason + ")" : " cannot be read (" + reason + ")") +
-                      "; it was left as it is";
+    store->problem_ =
+        "preferences file " + dbFile.string() +
+        (status == File::Status::Damaged ? " is damaged (" + reason + ")" : " cannot be read (" + reason + ")") +
+        "; it was left as it is";
     store->fellBack_ = true;
     return store;
   }
@@ -194,7 +201,8 @@ bool PrefStore::Holds(std::string_view key, const PrefValue& value) const {
   const PrefValue* held = Find(key);
   if (!held || held->index() != value.index()) return false;
   // Floats by their bits: 0 and -0 differ in the file, and a NaN equals itself.
-  if (const auto* f = std::get_if<float>(held)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(value));
+  if (const auto* f = std::get_if<float>(held))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(value));
   return *held == value;
 }
 

@@ -133,7 +133,9 @@ class PrefStore {
   // wanted a file and fell back to memory (always false for InMemory()).
   bool HasUnsavedChanges() const;
   // How many keys have changes not saved yet.
-  std::size_t UnsavedCount() const { return TracksChanges() ? dirty_.size() + (clearAll_ && dirty_.empty() ? 1 : 0) : 0; }
+  std::size_t UnsavedCount() const {
+    return TracksChanges() ? dirty_.size() + (clearAll_ && dirty_.empty() ? 1 : 0) : 0;
+  }
   // Why the last save failed; empty once a save succeeds.
   const std::string& SaveError() const { return saveError_; }
   // Called often (every frame) with a steady clock in seconds: commits changes that have waited
@@ -191,10 +193,10 @@ class PrefStore {
   std::vector<Map::value_type*> dirty_;  // changed since the last save (node pointers survive rehashing)
   std::size_t liveCount_ = 0;
   std::size_t tombstones_ = 0;  // deleted keys waiting for the save
-  bool clearAll_ = false;      // a DeleteAll since the last save
-  bool fellBack_ = false;      // wanted a file but could not have one
-  bool saveFailing_ = false;   // the last save failed and was logged
-  std::string saveError_;      // why it failed
+  bool clearAll_ = false;       // a DeleteAll since the last save
+  bool fellBack_ = false;       // wanted a file but could not have one
+  bool saveFailing_ = false;    // the last save failed and was logged
+  std::string saveError_;       // why it failed
   double pendingSince_ = -1.0;  // when the oldest unsaved change was noticed (-1: none)
   double nextTry_ = 0.0;        // no save is tried before this time after a failure
   double retryWait_ = 0.0;      // the wait after the next failure
@@ -228,7 +230,9 @@ class Prefs {
   // PrefStore::SetString on the current store.
   static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
   // PrefStore::GetString on the current store.
-  static std::string GetString(std::string_view key, std::string_view def = "") { return Current().GetString(key, def); }
+  static std::string GetString(std::string_view key, std::string_view def = "") {
+    return Current().GetString(key, def);
+  }
   // PrefStore::SetBool on the current store.
   static void SetBool(std::string_view key, bool value) { Current().SetBool(key, value); }
   // PrefStore::GetBool on the current store.

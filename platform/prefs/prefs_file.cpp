@@ -138,7 +138,8 @@ std::unique_ptr<PrefStore::File> PrefStore::File::OpenCopy(const std::filesystem
   if (copying) return nullptr;
   std::error_code ec;
   // The temporary folder may be on the same full disk; the shared-memory folder lives in memory.
-  for (const std::filesystem::path& room : {std::filesystem::temp_directory_path(ec), std::filesystem::path("/dev/shm")}) {
+  for (const std::filesystem::path& room :
+       {std::filesystem::temp_directory_path(ec), std::filesystem::path("/dev/shm")}) {
     if (room.empty()) continue;
     std::string folder = (room / "footplate-prefs-XXXXXX").string();
     if (!::mkdtemp(folder.data())) continue;
@@ -157,8 +158,8 @@ std::unique_ptr<PrefStore::File> PrefStore::File::OpenCopy(const std::filesystem
   return nullptr;
 }
 
-std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows,
-                                                       Status& status, std::string& reason, Access access) {
+std::unique_ptr<PrefStore::File> PrefStore::File::Open(const std::filesystem::path& path, Rows& rows, Status& status,
+                                                       std::string& reason, Access access) {
   const bool readOnly = access != Access::ReadWrite;
   const bool salvage = access == Access::Salvage;
   std::string skipped;  // the first unreadable row a salvage passed over
@@ -370,7 +371,9 @@ bool PrefStore::File::Commit(bool clearAll, const std::vector<Change>& changes, 
       sqlite3_bind_text(s, 1, c.Key.data(), static_cast<int>(c.Key.size()), SQLITE_STATIC);
       sqlite3_bind_text(s, 2, PrefTypeName(type), -1, SQLITE_STATIC);
       switch (type) {
-        case PrefType::Int: sqlite3_bind_int(s, 3, std::get<std::int32_t>(*c.Value)); break;
+        case PrefType::Int:
+          sqlite3_bind_int(s, 3, std::get<std::int32_t>(*c.Value));
+          break;
         case PrefType::Float: {
           const std::string text = FormatPrefFloat(std::get<float>(*c.Value));
           sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

@@ -39,8 +39,8 @@ class PrefStore::File {
   };
 
   // Opens or creates the file; on Ok, rows holds every stored key. reason says what went wrong.
-  static std::unique_ptr<File> Open(const std::filesystem::path& path, Rows& rows, Status& status,
-                                    std::string& reason, Access access = Access::ReadWrite);
+  static std::unique_ptr<File> Open(const std::filesystem::path& path, Rows& rows, Status& status, std::string& reason,
+                                    Access access = Access::ReadWrite);
   // Moves a damaged file (and its journal files) to "<path>.damaged-<timestamp>", never
   // replacing an earlier one. Returns the new name, or empty with error set.
   static std::filesystem::path SetAside(const std::filesystem::path& path, std::string& error);

@@ -124,7 +124,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   const Rect pr = pixelRect();
-  const Vector2 v{pr.width > 0 ? (screen.x - pr.x) / pr.width : 0.5f, pr.height > 0 ? (screen.y - pr.y) / pr.height : 0.5f};
+  const Vector2 v{pr.width > 0 ? (screen.x - pr.x) / pr.width : 0.5f,
+                  pr.height > 0 ? (screen.y - pr.y) / pr.height : 0.5f};
   Vector3 local;
   if (orthographic)
     local = {(v.x * 2 - 1) * orthographicSize * aspect(), (v.y * 2 - 1) * orthographicSize, screen.z};

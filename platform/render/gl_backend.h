@@ -47,7 +47,7 @@ constexpr int kLit = 1, kTextured = 2, kHardShadows = 4, kSoftShadows = 8, kLigh
 // A textured variant's TextureMapping (0 to 2) in two bits from here, then open water and the
 // ground's detail.
 constexpr int kMappingShift = 8, kWater = 1024, kDetail = 2048;
-}
+}  // namespace variant
 // The texture unit of the ground's detail (0 the surface's texture, 1 the shadow map, 2 the
 // smoothing's filtered read).
 constexpr int kDetailUnit = 3;
@@ -151,8 +151,8 @@ class GlRenderer : public RenderBackend {
   // except in frames that are read back, which bring up their own scene.
   GLuint scaledFbo_[2] = {}, scaledColor_[2] = {}, scaledDepth_ = 0;
   int scaledW_ = 0, scaledH_ = 0;
-  int scaledDrawn_ = 0;         // the target this frame's scene is drawn into
-  bool scaledWaiting_ = false;  // the other target holds the last frame's finished scene
+  int scaledDrawn_ = 0;          // the target this frame's scene is drawn into
+  bool scaledWaiting_ = false;   // the other target holds the last frame's finished scene
   int sceneW_ = 0, sceneH_ = 0;  // what the cameras draw at this frame: the frame's size or the scaled one
   float viewScale_ = 1.0f;       // cameras' rectangles to the scene's pixels
   GLsync finished_ = nullptr;    // the submitted frame is done

@@ -116,7 +116,8 @@ void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowP
     const Vector3 d = l.direction.normalized();
     pos[i * 4 + 0] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z;
     pos[i * 4 + 3] = std::max(l.range, 1e-3f);
-    col[i * 4 + 0] = l.color.r * l.intensity, col[i * 4 + 1] = l.color.g * l.intensity, col[i * 4 + 2] = l.color.b * l.intensity;
+    col[i * 4 + 0] = l.color.r * l.intensity, col[i * 4 + 1] = l.color.g * l.intensity,
+                col[i * 4 + 2] = l.color.b * l.intensity;
     col[i * 4 + 3] = l.type == LightType::Spot ? 2.0f : 1.0f;
     spot[i * 4 + 0] = d.x, spot[i * 4 + 1] = d.y, spot[i * 4 + 2] = d.z;
     spot[i * 4 + 3] = std::cos(l.spotAngle * 0.5f * Mathf::Deg2Rad);
@@ -130,7 +131,8 @@ void GlRenderer::SetSurfaceFrame(Program& p, const CameraFrame& c, const ShadowP
   if (s.enabled) {
     // A one-texel depth bias: the texel's size in world units, seen as shadow-map depth.
     const float texelWorld = 2.0f / (std::max(s.lightViewProj.m[0][0], 1e-6f) * static_cast<float>(s.mapSize));
-    glUniform2f(p.Loc("uShadowParams"), 1.0f / static_cast<float>(s.mapSize), texelWorld * s.lightViewProj.m[2][2] * 0.5f);
+    glUniform2f(p.Loc("uShadowParams"), 1.0f / static_cast<float>(s.mapSize),
+                texelWorld * s.lightViewProj.m[2][2] * 0.5f);
   }
 }
 
@@ -295,7 +297,11 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
       const Vector3 corners[4] = {p->position - r - u, p->position - r + u, p->position + r + u, p->position + r - u};
       const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
       for (int k = 0; k < 4; ++k)
-        particleVerts_.push_back({{corners[k].x, corners[k].y, corners[k].z}, {0, 0, 0}, {uvs[k][0], uvs[k][1]}, {col.r, col.g, col.b, col.a}, {0, 0, 0, 0}});
+        particleVerts_.push_back({{corners[k].x, corners[k].y, corners[k].z},
+                                  {0, 0, 0},
+                                  {uvs[k][0], uvs[k][1]},
+                                  {col.r, col.g, col.b, col.a},
+                                  {0, 0, 0, 0}});
     }
     const size_t quads = order.size();
     if (quads > particleCapacity_) {
@@ -306,11 +312,13 @@ void GlRenderer::DrawParticles(const CameraFrame& c) {
         const uint32_t b = q * 4;
         idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
       }
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
     }
     // The array buffer binding is not part of the vertex array: bind ours before refilling it.
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(GpuVertex)), particleVerts_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(GpuVertex)),
+                 particleVerts_.data(), GL_STREAM_DRAW);
     if (e->additive)
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
@@ -363,7 +371,8 @@ void GlRenderer::DrawSky(const CameraFrame& c) {
     std::vector<bool> covered(up.size(), false);
     for (int j = 0; j <= kSkyGrid; ++j)
       for (int i = 0; i <= kSkyGrid; ++i) {
-        const float x = static_cast<float>(i) / kSkyGrid * 2.0f - 1.0f, y = static_cast<float>(j) / kSkyGrid * 2.0f - 1.0f;
+        const float x = static_cast<float>(i) / kSkyGrid * 2.0f - 1.0f,
+                    y = static_cast<float>(j) / kSkyGrid * 2.0f - 1.0f;
         const Vector4 a4 = inv * Vector4{x, y, -1.0f, 1.0f}, b4 = inv * Vector4{x, y, 1.0f, 1.0f};
         const Vector3 a{a4.x / a4.w, a4.y / a4.w, a4.z / a4.w};
         const Vector3 dir = Vector3{b4.x / b4.w, b4.y / b4.w, b4.z / b4.w} - a;

@@ -33,7 +33,9 @@ bool GlRenderer::Init(std::string* error) {
   gles_ = !epoxy_is_desktop_gl();
   const int version = epoxy_gl_version();
   if ((!gles_ && version < 33) || (gles_ && version < 30)) {
-    if (error) *error = "OpenGL 3.3 (or OpenGL ES 3.0) is needed; this context offers " + std::to_string(version / 10) + "." + std::to_string(version % 10);
+    if (error)
+      *error = "OpenGL 3.3 (or OpenGL ES 3.0) is needed; this context offers " + std::to_string(version / 10) + "." +
+               std::to_string(version % 10);
     return false;
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -52,11 +54,11 @@ bool GlRenderer::Init(std::string* error) {
     if (error) *error = buildError_;
     return false;
   }
-  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) ||
-      !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
+  if (!Build(depthProg_, kDepthVs, kDepthFs, "", error) || !Build(outlineProg_, kOutlineVs, kOutlineFs, "", error) ||
       !Build(particleProg_, kParticleVs, kParticleFs, "#define TEXTURED 0\n", error) ||
       !Build(particleTexProg_, kParticleVs, kParticleFs, "#define TEXTURED 1\n", error) ||
-      !Build(smoothProg_, kFullScreenVs, kSmoothFs, "", error) || !Build(upscaleProg_, kFullScreenVs, kUpscaleFs, "", error))
+      !Build(smoothProg_, kFullScreenVs, kSmoothFs, "", error) ||
+      !Build(upscaleProg_, kFullScreenVs, kUpscaleFs, "", error))
     return false;
   glUseProgram(upscaleProg_.id);
   glUniform1i(upscaleProg_.Loc("uScene"), 0);
@@ -205,7 +207,8 @@ bool GlRenderer::ReadFrame(FrameImage& out) {
   out.pixels.resize(bottomUp.size());
   // GL rows run bottom up; pictures run top down.
   for (int y = 0; y < frameH_; ++y)
-    std::memcpy(&out.pixels[static_cast<size_t>(y) * frameW_], &bottomUp[static_cast<size_t>(frameH_ - 1 - y) * frameW_],
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * frameW_],
+                &bottomUp[static_cast<size_t>(frameH_ - 1 - y) * frameW_],
                 static_cast<size_t>(frameW_) * sizeof(Color32));
   // The frame is opaque whatever blending left in alpha.
   for (Color32& c : out.pixels) c.a = 255;

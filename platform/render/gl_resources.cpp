@@ -32,7 +32,8 @@ void Uniform4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a);
 
 void UniformNormalMatrix(GLint loc, const Matrix4x4& model) {
   const Matrix4x4 n = model.inverse().transpose();
-  const float m3[9] = {n.m[0][0], n.m[0][1], n.m[0][2], n.m[1][0], n.m[1][1], n.m[1][2], n.m[2][0], n.m[2][1], n.m[2][2]};
+  const float m3[9] = {n.m[0][0], n.m[0][1], n.m[0][2], n.m[1][0], n.m[1][1],
+                       n.m[1][2], n.m[2][0], n.m[2][1], n.m[2][2]};
   glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
 }
 
@@ -42,7 +43,8 @@ std::vector<Color32> CloudNoise() {
   for (int y = 0; y < kCloudTexels; ++y)
     for (int x = 0; x < kCloudTexels; ++x) {
       const float u = (x + 0.5f) * cellsPerTexel, v = (y + 0.5f) * cellsPerTexel;
-      const float n = 0.65f * TilingNoise(u, v, kCloudCells) + 0.35f * TilingNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
+      const float n = 0.65f * TilingNoise(u, v, kCloudCells) +
+                      0.35f * TilingNoise(u * 3.0f + 11.0f, v * 3.0f + 11.0f, kCloudCells * 3);
       const auto b = static_cast<uint8_t>(std::clamp(n, 0.0f, 1.0f) * 255.0f + 0.5f);
       px[static_cast<size_t>(y) * kCloudTexels + x] = Color32(b, b, b, 255);
     }
@@ -260,7 +262,8 @@ const GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
   // Indices past the vertex list would read outside the buffer: drop those triangles.
   std::vector<uint32_t> idx = m.triangles;
   for (size_t t = 0; t + 2 < idx.size(); t += 3)
-    if (idx[t] >= verts.size() || idx[t + 1] >= verts.size() || idx[t + 2] >= verts.size()) idx[t] = idx[t + 1] = idx[t + 2] = 0;
+    if (idx[t] >= verts.size() || idx[t + 1] >= verts.size() || idx[t + 2] >= verts.size())
+      idx[t] = idx[t + 1] = idx[t + 2] = 0;
   float longest = 0.0f;
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     const Vector3 a = m.vertices[idx[t]], b = m.vertices[idx[t + 1]], c = m.vertices[idx[t + 2]];
@@ -270,9 +273,11 @@ const GpuMesh* GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
   glBindVertexArray(g.vao);
   boundMesh_ = &g;
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
+               GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
   SetAttribs();
   return &g;
 }
@@ -286,7 +291,8 @@ GLuint GlRenderer::TextureOf(const std::shared_ptr<Texture2D>& tex) {
   g.owner = tex;
   g.version = tex->version();
   glBindTexture(GL_TEXTURE_2D, g.id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               tex->pixels().data());
   const bool point = tex->filterMode == FilterMode::Point;
   if (!point) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
@@ -316,14 +322,13 @@ Program* GlRenderer::SurfaceVariant(int key) {
   if (it != surfaces_.end()) return it->second.id ? &it->second : nullptr;
   using namespace variant;
   const int shadows = (key & kSoftShadows) ? 2 : (key & kHardShadows) ? 1 : 0;
-  const std::string defines = "#define LIT " + std::to_string(key & kLit ? 1 : 0) + "\n#define TEXTURED " +
-                              std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) +
-                              "\n#define LIGHTS " + std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " +
-                              std::to_string(key & kDecal ? 1 : 0) + "\n#define FOG_PER_VERTEX " +
-                              std::to_string(key & kVertexFog ? 1 : 0) + "\n#define MAPPING " +
-                              std::to_string((key >> kMappingShift) & 3) + "\n#define WATER " +
-                              std::to_string(key & kWater ? 1 : 0) + "\n#define DETAIL " +
-                              std::to_string(key & kDetail ? 1 : 0) + "\n";
+  const std::string defines =
+      "#define LIT " + std::to_string(key & kLit ? 1 : 0) + "\n#define TEXTURED " +
+      std::to_string(key & kTextured ? 1 : 0) + "\n#define SHADOWS " + std::to_string(shadows) + "\n#define LIGHTS " +
+      std::to_string(key & kLights ? 1 : 0) + "\n#define DECAL " + std::to_string(key & kDecal ? 1 : 0) +
+      "\n#define FOG_PER_VERTEX " + std::to_string(key & kVertexFog ? 1 : 0) + "\n#define MAPPING " +
+      std::to_string((key >> kMappingShift) & 3) + "\n#define WATER " + std::to_string(key & kWater ? 1 : 0) +
+      "\n#define DETAIL " + std::to_string(key & kDetail ? 1 : 0) + "\n";
   Program& p = surfaces_[key];
   const bool perVertex = (key & kVertexLit) != 0;
   const std::string vs = std::string(kSurfaceVsLib) + (perVertex ? kVertexLitVs : kSurfaceVs);
@@ -339,9 +344,9 @@ Program* GlRenderer::SurfaceVariant(int key) {
 Program* GlRenderer::SkyVariant(int key) {
   Program& p = skies_[key & 7];
   if (p.id) return &p;
-  std::string defines = std::string("#define STARS ") + ((key & 1) ? "1" : "0") + "\n#define CLOUDS " + ((key & 2) ? "1" : "0") +
-                        "\n#define DISC " + ((key & 4) ? "1" : "0") + "\n#define CLOUD_SCALE " +
-                        std::to_string(1.0 / kCloudCells) + "\n";
+  std::string defines = std::string("#define STARS ") + ((key & 1) ? "1" : "0") + "\n#define CLOUDS " +
+                        ((key & 2) ? "1" : "0") + "\n#define DISC " + ((key & 4) ? "1" : "0") +
+                        "\n#define CLOUD_SCALE " + std::to_string(1.0 / kCloudCells) + "\n";
   if (!BuildVariant(p, kSkyVs, kSkyFs, defines)) return nullptr;
   glUseProgram(p.id);
   glUniform1i(p.Loc("uCloudNoise"), 0);

@@ -35,9 +35,17 @@ class Material {
   explicit Material(Color c, ShaderKind kind = ShaderKind::Lit) : color(c), shader(kind), id_(NextId()) {}
   // A copy has its own identity, so that it sorts and batches apart from the original.
   Material(const Material& o)
-      : name(o.name), color(o.color), mainTexture(o.mainTexture), mapping(o.mapping), textureSize(o.textureSize),
-        detailTexture(o.detailTexture), detailSize(o.detailSize),
-        emissionColor(o.emissionColor), nightEmissionColor(o.nightEmissionColor), water(o.water), shader(o.shader),
+      : name(o.name),
+        color(o.color),
+        mainTexture(o.mainTexture),
+        mapping(o.mapping),
+        textureSize(o.textureSize),
+        detailTexture(o.detailTexture),
+        detailSize(o.detailSize),
+        emissionColor(o.emissionColor),
+        nightEmissionColor(o.nightEmissionColor),
+        water(o.water),
+        shader(o.shader),
         id_(NextId()) {}
   Material& operator=(const Material&) = delete;
 

@@ -103,7 +103,9 @@ class Mesh {
     ++version;
   }
   // Number of material runs (at least one once there are triangles).
-  int subMeshCount() const { return subMeshes.empty() ? (triangles.empty() ? 0 : 1) : static_cast<int>(subMeshes.size()); }
+  int subMeshCount() const {
+    return subMeshes.empty() ? (triangles.empty() ? 0 : 1) : static_cast<int>(subMeshes.size());
+  }
   // The run drawn with material i; the whole list when there are no explicit runs.
   SubMesh GetSubMesh(int i) const {
     if (subMeshes.empty()) return {0, static_cast<uint32_t>(triangles.size())};

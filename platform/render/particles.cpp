@@ -21,11 +21,55 @@ struct PresetRow {
 // Smoke rises and spreads dark; steam is white and short-lived; sparks fall back hot and fast;
 // rain and snow fall from a wide box above the emitter.
 constexpr PresetRow kPresets[] = {
-    {ParticlePreset::Smoke, 12, 4.0f, 2.0f, 12, 0.8f, 4.0f, {0.25f, 0.24f, 0.23f, 0.8f}, {0.5f, 0.5f, 0.5f, 0}, {0.2f, 0.6f, 0}, {}, false},
+    {ParticlePreset::Smoke,
+     12,
+     4.0f,
+     2.0f,
+     12,
+     0.8f,
+     4.0f,
+     {0.25f, 0.24f, 0.23f, 0.8f},
+     {0.5f, 0.5f, 0.5f, 0},
+     {0.2f, 0.6f, 0},
+     {},
+     false},
     {ParticlePreset::Steam, 20, 1.5f, 3.0f, 20, 0.4f, 2.0f, {1, 1, 1, 0.7f}, {1, 1, 1, 0}, {0, 0.8f, 0}, {}, false},
-    {ParticlePreset::Sparks, 30, 0.6f, 5.0f, 35, 0.08f, 0.03f, {1, 0.85f, 0.4f, 1}, {1, 0.3f, 0.05f, 0}, {0, -9.8f, 0}, {}, true},
-    {ParticlePreset::Rain, 400, 1.2f, 0.0f, 0, 0.05f, 0.05f, {0.7f, 0.75f, 0.85f, 0.6f}, {0.7f, 0.75f, 0.85f, 0.5f}, {0, -9.8f, 0}, {40, 1, 40}, false},
-    {ParticlePreset::Snow, 150, 6.0f, 0.0f, 0, 0.12f, 0.12f, {1, 1, 1, 0.9f}, {1, 1, 1, 0.7f}, {0, -0.6f, 0}, {40, 1, 40}, false},
+    {ParticlePreset::Sparks,
+     30,
+     0.6f,
+     5.0f,
+     35,
+     0.08f,
+     0.03f,
+     {1, 0.85f, 0.4f, 1},
+     {1, 0.3f, 0.05f, 0},
+     {0, -9.8f, 0},
+     {},
+     true},
+    {ParticlePreset::Rain,
+     400,
+     1.2f,
+     0.0f,
+     0,
+     0.05f,
+     0.05f,
+     {0.7f, 0.75f, 0.85f, 0.6f},
+     {0.7f, 0.75f, 0.85f, 0.5f},
+     {0, -9.8f, 0},
+     {40, 1, 40},
+     false},
+    {ParticlePreset::Snow,
+     150,
+     6.0f,
+     0.0f,
+     0,
+     0.12f,
+     0.12f,
+     {1, 1, 1, 0.9f},
+     {1, 1, 1, 0.7f},
+     {0, -0.6f, 0},
+     {40, 1, 40},
+     false},
 };
 }  // namespace
 
@@ -61,7 +105,8 @@ void ParticleEmitter::Spawn() {
   // A direction inside the cone around forward.
   const float yaw = random_.Range(0.0f, 360.0f);
   const float tilt = spreadAngle * std::sqrt(random_.value());
-  const Quaternion cone = Quaternion::AngleAxis(yaw, Vector3::forward()) * Quaternion::AngleAxis(tilt, Vector3::right());
+  const Quaternion cone =
+      Quaternion::AngleAxis(yaw, Vector3::forward()) * Quaternion::AngleAxis(tilt, Vector3::right());
   p.velocity = t->rotation() * (cone * Vector3::forward()) * startSpeed;
   p.lifetime = std::max(0.01f, startLifetime * (1.0f + lifetimeVariation * (random_.value() * 2.0f - 1.0f)));
   p.size = startSize;

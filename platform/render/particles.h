@@ -72,7 +72,9 @@ class ParticleEmitter : public Component {
   static float LifeFraction(const Particle& p) { return p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f; }
   // The particle's colour and size now.
   Color ColorOf(const Particle& p) const { return Color::Lerp(startColor, endColor, LifeFraction(p)); }
-  float SizeOf(const Particle& p) const { return Mathf::Lerp(p.size, p.size * (startSize > 0 ? endSize / startSize : 1.0f), LifeFraction(p)); }
+  float SizeOf(const Particle& p) const {
+    return Mathf::Lerp(p.size, p.size * (startSize > 0 ? endSize / startSize : 1.0f), LifeFraction(p));
+  }
 
   // Advances the particles by dt seconds of game time (Update does this every frame).
   void Simulate(float dt);

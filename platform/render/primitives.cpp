@@ -28,7 +28,9 @@ std::shared_ptr<Mesh> Box(Vector3 size) {
   const Vector3 h = size * 0.5f;
   // For each face: its normal and the in-face axes u (right) and v (up) as seen from outside,
   // so that in the left-handed frame Cross(v, u) == n.
-  struct Face { Vector3 n, u, v; };
+  struct Face {
+    Vector3 n, u, v;
+  };
   const Face faces[] = {
       {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},   // front (facing -Z, towards a camera behind the origin)
       {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},   // back

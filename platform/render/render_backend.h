@@ -57,7 +57,7 @@ struct ShadowPass {
 // A picture projected onto the receivers' draw items.
 struct DecalDraw {
   const Material* material = nullptr;
-  Matrix4x4 worldToDecal{};    // world to the unit projection box
+  Matrix4x4 worldToDecal{};        // world to the unit projection box
   Vector3 projectionDir{0, 0, 1};  // world direction the picture is thrown along
   std::vector<DrawItem> receivers;
 };
@@ -105,9 +105,9 @@ inline constexpr int kMaxLocalLights = 4;
 
 // A whole frame.
 struct RenderFrame {
-  int width = 0, height = 0;  // pixels of the drawable
-  int samples = 0;            // multisample count asked for by the quality level
-  bool readBack = false;      // a capture or screenshot waits for this frame: keep it readable
+  int width = 0, height = 0;    // pixels of the drawable
+  int samples = 0;              // multisample count asked for by the quality level
+  bool readBack = false;        // a capture or screenshot waits for this frame: keep it readable
   bool vertexLighting = false;  // sun, ambient and fog per vertex (the cheap quality levels)
   bool groundDetail = false;    // materials with a detail texture show it (the better quality levels)
   // The share of the frame's width and height the cameras draw at (0.5 to 1); below 1 the

@@ -18,14 +18,16 @@ float Snap(float scale) {
 std::optional<RenderScaleSetting> ParseRenderScale(std::string_view stored) {
   if (stored == "Auto") return RenderScaleSetting{true, 1.0f, true};
   for (std::string_view v : kRenderScaleValues)
-    if (v == stored && v != "Auto") return RenderScaleSetting{false, static_cast<float>(std::stoi(std::string(v))) / 100.0f, true};
+    if (v == stored && v != "Auto")
+      return RenderScaleSetting{false, static_cast<float>(std::stoi(std::string(v))) / 100.0f, true};
   return std::nullopt;
 }
 
 void RenderScaleSettings::Set(RenderScaleSetting setting) {
   if (!setting.automatic && (!(setting.fixed >= kMinRenderScale) || setting.fixed > kMaxRenderScale)) {
     const float clamped = std::isfinite(setting.fixed) ? Snap(setting.fixed) : kMaxRenderScale;
-    Log::Warning("RenderScaleSettings got the scale " + std::to_string(setting.fixed) + ", using " + std::to_string(clamped));
+    Log::Warning("RenderScaleSettings got the scale " + std::to_string(setting.fixed) + ", using " +
+                 std::to_string(clamped));
     setting.fixed = clamped;
   }
   setting_ = setting;

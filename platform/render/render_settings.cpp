@@ -45,8 +45,7 @@ const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::L
 void QualitySettings::SetQualityLevel(int level) {
   const int clamped = Mathf::Clamp(level, 0, kLevelCount - 1);
   if (clamped != level)
-    Log::Warning("QualitySettings.SetQualityLevel got " + std::to_string(level) + ", using " +
-                 std::to_string(clamped));
+    Log::Warning("QualitySettings.SetQualityLevel got " + std::to_string(level) + ", using " + std::to_string(clamped));
   level_ = clamped;
 }
 

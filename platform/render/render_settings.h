@@ -37,8 +37,8 @@ class RenderSettings {
   static inline Color fogColor{0.5f, 0.5f, 0.5f, 1};
   // Fog falls off linearly between these distances from the camera.
   static inline FogMode fogMode = FogMode::Linear;
-  static inline float fogStartDistance = 0.0f;    // fog begins
-  static inline float fogEndDistance = 300.0f;    // fully fogged
+  static inline float fogStartDistance = 0.0f;  // fog begins
+  static inline float fogEndDistance = 300.0f;  // fully fogged
   // Light that reaches every surface from all sides.
   static inline Color ambientLight{0.35f, 0.37f, 0.42f, 1};
   // Of that light, the share that comes up from the ground: surfaces facing down get this much of
@@ -60,16 +60,16 @@ enum class ShadowQuality { Disable, Hard, Soft };
 
 // One row of the quality table.
 struct QualityLevel {
-  const char* name;            // the level's name in settings screens and logs
-  ShadowQuality shadows;       // shadows of the main directional light
-  int shadowMapSize;           // texels along each side of the shadow map
-  float shadowDistance;        // shadows are drawn this far from the camera
-  float drawDistanceScale;     // multiplies every camera's far clip for culling
-  int antiAliasing;            // multisample count of the frame (0: off)
-  int maxParticles;            // per emitter, so that low levels spend less on smoke
-  bool vertexLighting = false; // sun, ambient and fog worked out per vertex, not per pixel
-  float frameBudgetMs = 16.7f; // the frame time an automatic render scale holds
-  bool groundDetail = false;   // the ground shows its grain (a picture read twice for every ground pixel)
+  const char* name;             // the level's name in settings screens and logs
+  ShadowQuality shadows;        // shadows of the main directional light
+  int shadowMapSize;            // texels along each side of the shadow map
+  float shadowDistance;         // shadows are drawn this far from the camera
+  float drawDistanceScale;      // multiplies every camera's far clip for culling
+  int antiAliasing;             // multisample count of the frame (0: off)
+  int maxParticles;             // per emitter, so that low levels spend less on smoke
+  bool vertexLighting = false;  // sun, ambient and fog worked out per vertex, not per pixel
+  float frameBudgetMs = 16.7f;  // the frame time an automatic render scale holds
+  bool groundDetail = false;    // the ground shows its grain (a picture read twice for every ground pixel)
 };
 
 // QualitySettings: levels 0 (fastest) to 4 (best looking).
@@ -117,8 +117,8 @@ inline constexpr int SystemSetting = -2;  // let the system decide
 // Screen: the size of what is drawn, in pixels; the window backend keeps it current.
 class Screen {
  public:
-  static inline int width = 1280;   // pixels
-  static inline int height = 720;   // pixels
+  static inline int width = 1280;  // pixels
+  static inline int height = 720;  // pixels
   // SleepTimeout::NeverSleep or SystemSetting (seconds are not supported on the desktop).
   static inline int sleepTimeout = SleepTimeout::SystemSetting;
 };

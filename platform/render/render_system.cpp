@@ -177,7 +177,8 @@ void RenderSystem::EndFrame() {
   if (!backend_) {
     // Nothing is drawn headless, so screenshot requests cannot be served: say so once each.
     for (Request& r : requests_) {
-      const std::string msg = "RenderSystem cannot write screenshot " + r.path.string() + ": no renderer in a headless run";
+      const std::string msg =
+          "RenderSystem cannot write screenshot " + r.path.string() + ": no renderer in a headless run";
       Log::Warning(msg);
       if (r.done) r.done(false, msg);
     }
@@ -200,7 +201,8 @@ void RenderSystem::EndFrame() {
 float RenderSystem::ScaleForThisFrame() const {
   const RenderScaleSetting setting = RenderScaleSettings::Get();
   // A capture is a photograph: drawn at full size unless the scale was chosen on purpose.
-  const bool capture = std::any_of(requests_.begin(), requests_.end(), [](const Request& r) { return bool(r.capture); });
+  const bool capture =
+      std::any_of(requests_.begin(), requests_.end(), [](const Request& r) { return bool(r.capture); });
   if (capture && !setting.chosen) return kMaxRenderScale;
   return setting.automatic ? governor_.scale() : setting.fixed;
 }
@@ -286,7 +288,8 @@ void RenderSystem::BuildFrame() {
   // Creation order, so that equal sort keys always come out the same way.
   std::sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
     return a.renderer->gameObject()->sequence() < b.renderer->gameObject()->sequence() ||
-           (a.renderer->gameObject() == b.renderer->gameObject() && a.renderer->GetInstanceID() < b.renderer->GetInstanceID());
+           (a.renderer->gameObject() == b.renderer->gameObject() &&
+            a.renderer->GetInstanceID() < b.renderer->GetInstanceID());
   });
 
   auto countDraws = [this](const std::vector<DrawItem>& items) {
@@ -336,7 +339,8 @@ void RenderSystem::BuildFrame() {
       if (const std::shared_ptr<const Mesh>& stand = d.renderer->shadowMesh) {
         // Only depth is drawn: any of the renderer's materials lets every part of the shape cast.
         const Material* any = d.renderer->materials.empty() ? nullptr : d.renderer->materials[0].get();
-        for (int s = 0; any && s < stand->subMeshCount(); ++s) f.shadow.casters.push_back(ItemOf(d, stand, s, any, centre));
+        for (int s = 0; any && s < stand->subMeshCount(); ++s)
+          f.shadow.casters.push_back(ItemOf(d, stand, s, any, centre));
       } else {
         AddItems(f.shadow.casters, d, centre);
       }

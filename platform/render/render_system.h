@@ -22,20 +22,20 @@ namespace fp {
 
 // What the last frame held, for tests, benchmarks and the state dump.
 struct RenderStats {
-  int cameras = 0;          // cameras drawn
-  int opaqueItems = 0;      // opaque draw items over all cameras
-  int transparentItems = 0; // blended draw items over all cameras
-  int culled = 0;           // renderer-camera pairs left out by the view or draw distance
-  int farLooks = 0;         // renderer-camera pairs drawn with the renderer's far look
-  int shadowCasters = 0;    // items in the shadow map
-  int particles = 0;        // live particles in emitters the cameras draw
-  int materialChanges = 0;  // material switches over all cameras
-  int decals = 0;           // decal draw items
-  int outlines = 0;         // outline draw items
-  int triangles = 0;        // triangles handed to the backend (every camera and the shadow map)
-  int drawCalls = 0;        // draw calls those take, the sky and particle emitters included
-  uint64_t framesBuilt = 0; // frames gathered since the start
-  uint64_t framesDrawn = 0; // frames a backend drew (not minimised, not headless)
+  int cameras = 0;           // cameras drawn
+  int opaqueItems = 0;       // opaque draw items over all cameras
+  int transparentItems = 0;  // blended draw items over all cameras
+  int culled = 0;            // renderer-camera pairs left out by the view or draw distance
+  int farLooks = 0;          // renderer-camera pairs drawn with the renderer's far look
+  int shadowCasters = 0;     // items in the shadow map
+  int particles = 0;         // live particles in emitters the cameras draw
+  int materialChanges = 0;   // material switches over all cameras
+  int decals = 0;            // decal draw items
+  int outlines = 0;          // outline draw items
+  int triangles = 0;         // triangles handed to the backend (every camera and the shadow map)
+  int drawCalls = 0;         // draw calls those take, the sky and particle emitters included
+  uint64_t framesBuilt = 0;  // frames gathered since the start
+  uint64_t framesDrawn = 0;  // frames a backend drew (not minimised, not headless)
 };
 
 // Called when a screenshot request has been served; message names the file or the failure.

@@ -17,7 +17,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& o, std::string
   // Without a Wayland compositor, asking Wayland first only prints a frightening line about
   // XDG_RUNTIME_DIR before SDL moves on; X11, then drawing off screen, is what such machines
   // have. A driver the user chose is left alone.
-  if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+  if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("no display to open a window on (") + SDL_GetError() + "); run with --headless");
 

@@ -16,14 +16,14 @@ namespace fp {
 // How the window opens.
 struct WindowOptions {
   std::string title = "Footplate";
-  int width = 1280;             // window units (pixels on ordinary screens)
+  int width = 1280;  // window units (pixels on ordinary screens)
   int height = 720;
   bool resizable = true;
-  bool fullscreen = false;      // desktop-sized borderless fullscreen
+  bool fullscreen = false;  // desktop-sized borderless fullscreen
   bool vsync = true;
-  bool hidden = false;          // never shown: frames are drawn and captured off screen
-  bool fullscreenKey = true;    // F11 toggles fullscreen inside PumpEvents
-  bool gles = false;            // an OpenGL ES 3.0 context, as phones have, instead of GL 3.3 core
+  bool hidden = false;        // never shown: frames are drawn and captured off screen
+  bool fullscreenKey = true;  // F11 toggles fullscreen inside PumpEvents
+  bool gles = false;          // an OpenGL ES 3.0 context, as phones have, instead of GL 3.3 core
 };
 
 // SdlWindow: the game's window; frames are drawn into its GL context.

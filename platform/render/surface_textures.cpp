@@ -56,8 +56,10 @@ float Hash01(int x, int y, uint32_t seed) { return static_cast<float>(Hash(x, y,
 float Fbm(int x, int y, int n, int cellsX, int cellsY, int octaves, float seed) {
   float sum = 0.0f, amplitude = 0.5f, total = 0.0f;
   for (int o = 0; o < octaves; ++o, cellsX *= 2, cellsY *= 2, amplitude *= 0.5f) {
-    const float kx = static_cast<float>(cellsX) / static_cast<float>(n), ky = static_cast<float>(cellsY) / static_cast<float>(n);
-    sum += amplitude * TilingNoise((x + 0.5f) * kx + seed * 17.0f * cellsX, (y + 0.5f) * ky + seed * 31.0f * cellsY, cellsX, cellsY);
+    const float kx = static_cast<float>(cellsX) / static_cast<float>(n),
+                ky = static_cast<float>(cellsY) / static_cast<float>(n);
+    sum += amplitude * TilingNoise((x + 0.5f) * kx + seed * 17.0f * cellsX, (y + 0.5f) * ky + seed * 31.0f * cellsY,
+                                   cellsX, cellsY);
     total += amplitude;
   }
   return sum / total;
@@ -147,9 +149,11 @@ Color32 Texel(Surface s, int x, int y, int n) {
       // Still water with the rice planted in rows: a shoot every 0.25 m each way.
       const int pitch = kLooks[static_cast<int>(Surface::PaddyWater)].periodU;
       const int dx = (x % pitch) - pitch / 2, dy = (y % pitch) - pitch / 2;
-      const float shoot = std::clamp(1.0f - std::sqrt(static_cast<float>(dx * dx + dy * dy)) / (pitch * 0.2f), 0.0f, 1.0f);
+      const float shoot =
+          std::clamp(1.0f - std::sqrt(static_cast<float>(dx * dx + dy * dy)) / (pitch * 0.2f), 0.0f, 1.0f);
       const float water = 0.88f + 0.12f * Fbm(x, y, n, 4, 3, 9);
-      if (shoot > 0.0f) return Rgb(water * (1.0f - 0.55f * shoot), water * (1.0f + 0.15f * shoot), water * (1.0f - 0.6f * shoot));
+      if (shoot > 0.0f)
+        return Rgb(water * (1.0f - 0.55f * shoot), water * (1.0f + 0.15f * shoot), water * (1.0f - 0.6f * shoot));
       return Rgb(water, water, water * 1.05f);
     }
     case Surface::Gravel:
@@ -188,7 +192,8 @@ Color32 Texel(Surface s, int x, int y, int n) {
       const int bx = shifted % l.periodU, by = y % l.periodV;
       const int mortar = std::max(2, l.periodV * 10 / 75);
       if (bx < mortar || by < mortar) return Grey(0.97f + 0.03f * Hash01(x, y, 14));
-      const float shade = 0.74f + 0.08f * Hash01(brick % (n / l.periodU), course, 71) + 0.05f * (Fbm(x, y, n, 12, 2, 13) - 0.5f);
+      const float shade =
+          0.74f + 0.08f * Hash01(brick % (n / l.periodU), course, 71) + 0.05f * (Fbm(x, y, n, 12, 2, 13) - 0.5f);
       return Rgb(shade, shade * 0.95f, shade * 0.92f);
     }
     case Surface::Plaster: {
@@ -282,7 +287,8 @@ std::shared_ptr<Texture2D> PaintGroundDetail() {
   }
   std::vector<Color32> px(static_cast<size_t>(n) * n);
   auto byte = [](float v) { return static_cast<uint8_t>(v * 255.0f + 0.5f); };
-  for (size_t i = 0; i < px.size(); ++i) px[i] = Color32(byte(grain[0][i]), byte(grain[1][i]), byte(grain[2][i]), byte(grain[3][i]));
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = Color32(byte(grain[0][i]), byte(grain[1][i]), byte(grain[2][i]), byte(grain[3][i]));
   auto t = std::make_shared<Texture2D>(n, n);
   t->SetPixels(px);
   t->name = "GroundDetail";
@@ -315,17 +321,28 @@ std::shared_ptr<Material> GroundMaterial(std::string_view name) {
 Color32 GroundDetailOf(Surface s) {
   // Grass, soil, rock, sand.
   switch (s) {
-    case Surface::Grass: return Color32(200, 40, 0, 0);
-    case Surface::Meadow: return Color32(200, 60, 0, 0);
-    case Surface::Dirt: return Color32(0, 255, 30, 0);
-    case Surface::Rock: return Color32(0, 40, 255, 0);
-    case Surface::Sand: return Color32(0, 30, 0, 230);
-    case Surface::Snow: return Color32(0, 0, 20, 90);
-    case Surface::PaddyWater: return Color32(120, 0, 0, 60);
-    case Surface::Gravel: return Color32(0, 200, 60, 0);
-    case Surface::Ballast: return Color32(0, 230, 90, 0);
-    case Surface::Concrete: return Color32(0, 30, 90, 40);
-    default: return Color32(0, 0, 0, 0);
+    case Surface::Grass:
+      return Color32(200, 40, 0, 0);
+    case Surface::Meadow:
+      return Color32(200, 60, 0, 0);
+    case Surface::Dirt:
+      return Color32(0, 255, 30, 0);
+    case Surface::Rock:
+      return Color32(0, 40, 255, 0);
+    case Surface::Sand:
+      return Color32(0, 30, 0, 230);
+    case Surface::Snow:
+      return Color32(0, 0, 20, 90);
+    case Surface::PaddyWater:
+      return Color32(120, 0, 0, 60);
+    case Surface::Gravel:
+      return Color32(0, 200, 60, 0);
+    case Surface::Ballast:
+      return Color32(0, 230, 90, 0);
+    case Surface::Concrete:
+      return Color32(0, 30, 90, 40);
+    default:
+      return Color32(0, 0, 0, 0);
   }
 }
 
@@ -378,7 +395,9 @@ float TilingNoise(float px, float py, int periodX, int periodY) {
   tx = tx * tx * (3.0f - 2.0f * tx);
   ty = ty * ty * (3.0f - 2.0f * ty);
   // The cell's hash wrapped to the period, so that the noise repeats.
-  auto cell = [=](int x, int y) { return Hash01((x % periodX + periodX) % periodX, (y % periodY + periodY) % periodY, 0); };
+  auto cell = [=](int x, int y) {
+    return Hash01((x % periodX + periodX) % periodX, (y % periodY + periodY) % periodY, 0);
+  };
   const float a = cell(ix, iy), b = cell(ix + 1, iy), c = cell(ix, iy + 1), d = cell(ix + 1, iy + 1);
   return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
 }

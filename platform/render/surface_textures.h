@@ -16,11 +16,25 @@ namespace fp {
 
 enum class Surface {
   // Ground: the terrain's own layers and what a builder lays on it.
-  Grass, Meadow, Dirt, Rock, Sand, Snow, PaddyWater, Gravel,
+  Grass,
+  Meadow,
+  Dirt,
+  Rock,
+  Sand,
+  Snow,
+  PaddyWater,
+  Gravel,
   // The track.
-  Ballast, Sleeper, Rail,
+  Ballast,
+  Sleeper,
+  Rail,
   // Buildings.
-  Brick, Plaster, Wood, CorrugatedMetal, Glass, Concrete,
+  Brick,
+  Plaster,
+  Wood,
+  CorrugatedMetal,
+  Glass,
+  Concrete,
   // Open water.
   Water,
 };

@@ -23,7 +23,8 @@
 namespace fp {
 
 Texture2D::Texture2D(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<size_t>(width_) * height_, Color32(255, 255, 255, 255)) {}
 
 Color32 Texture2D::GetPixel(int x, int y) const {
@@ -52,8 +53,7 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& path, std::s
     if (error) *error = path.string() + ": " + why;
     return false;
   };
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != static_cast<size_t>(image.width) * image.height)
     return fail("no picture to write");
   if (path.has_parent_path()) {
     std::error_code ec;

@@ -30,9 +30,9 @@ class InterstitialAd {
   // The slot identifier it was created for.
   virtual const std::string& SlotId() const = 0;
 
-  Event<> OnAdLoaded;                      // ready to show
+  Event<> OnAdLoaded;                          // ready to show
   Event<const std::string&> OnAdFailedToLoad;  // with the reason
-  Event<> OnAdClosed;                      // the player closed it
+  Event<> OnAdClosed;                          // the player closed it
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -36,8 +36,7 @@ bool Analytics::CustomEvent(std::string_view name, const std::map<std::string, A
   State& s = S();
   if (!s.enabled) return false;
   nlohmann::json valuesJson = nlohmann::json::object();
-  for (const auto& entry : values)
-    std::visit([&](const auto& v) { valuesJson[entry.first] = v; }, entry.second);
+  for (const auto& entry : values) std::visit([&](const auto& v) { valuesJson[entry.first] = v; }, entry.second);
   const nlohmann::json line = {{"event", std::string(name)}, {"time", UtcNow()}, {"values", valuesJson}};
   const auto file = File();
   std::error_code ec;

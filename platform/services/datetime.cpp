@@ -214,17 +214,32 @@ std::string FormatDateTime(const LocalDateTime& t, std::string_view pattern, con
   WalkPattern(pattern, [&](char c, int n, std::string_view text) {
     const int h12 = t.Hour % 12 == 0 ? 12 : t.Hour % 12;
     switch (c) {
-      case 'd': out += n >= 2 ? Pad(t.Day, 2) : std::to_string(t.Day); break;
-      case 'M':
-        if (n >= 4) out += hasDay ? names.genitive[month] : names.months[month];
-        else if (n == 3) out += names.abbreviated[month];
-        else out += n == 2 ? Pad(t.Month, 2) : std::to_string(t.Month);
+      case 'd':
+        out += n >= 2 ? Pad(t.Day, 2) : std::to_string(t.Day);
         break;
-      case 'y': out += n <= 2 ? Pad(t.Year % 100, 2) : Pad(t.Year, n); break;
-      case 'h': out += n >= 2 ? Pad(h12, 2) : std::to_string(h12); break;
-      case 'H': out += n >= 2 ? Pad(t.Hour, 2) : std::to_string(t.Hour); break;
-      case 'm': out += n >= 2 ? Pad(t.Minute, 2) : std::to_string(t.Minute); break;
-      case 's': out += n >= 2 ? Pad(t.Second, 2) : std::to_string(t.Second); break;
+      case 'M':
+        if (n >= 4)
+          out += hasDay ? names.genitive[month] : names.months[month];
+        else if (n == 3)
+          out += names.abbreviated[month];
+        else
+          out += n == 2 ? Pad(t.Month, 2) : std::to_string(t.Month);
+        break;
+      case 'y':
+        out += n <= 2 ? Pad(t.Year % 100, 2) : Pad(t.Year, n);
+        break;
+      case 'h':
+        out += n >= 2 ? Pad(h12, 2) : std::to_string(h12);
+        break;
+      case 'H':
+        out += n >= 2 ? Pad(t.Hour, 2) : std::to_string(t.Hour);
+        break;
+      case 'm':
+        out += n >= 2 ? Pad(t.Minute, 2) : std::to_string(t.Minute);
+        break;
+      case 's':
+        out += n >= 2 ? Pad(t.Second, 2) : std::to_string(t.Second);
+        break;
       case 't': {
         std::string mark = t.Hour < 12 ? names.am : names.pm;
         // Cultures without the marks drop them together with the blank before them.
@@ -232,7 +247,9 @@ std::string FormatDateTime(const LocalDateTime& t, std::string_view pattern, con
         out += n == 1 ? mark.substr(0, 1) : mark;
         break;
       }
-      default: out += text; break;
+      default:
+        out += text;
+        break;
     }
   });
   return out;

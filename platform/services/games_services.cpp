@@ -40,7 +40,8 @@ int64_t UnixNow() {
 }  // namespace
 
 LocalGamesServices::LocalGamesServices(std::filesystem::path database, std::string playerName)
-    : path_(database.empty() ? Paths::UserDataDir() / "services.db" : std::move(database)), player_(std::move(playerName)) {
+    : path_(database.empty() ? Paths::UserDataDir() / "services.db" : std::move(database)),
+      player_(std::move(playerName)) {
   if (player_.empty()) {
     const char* user = std::getenv("USER");
     player_ = user && *user ? user : "Player";
@@ -70,8 +71,8 @@ bool LocalGamesServices::Open() {
       auto aside = path_;
       aside += ".damaged-" + std::to_string(UnixNow());
       std::filesystem::rename(path_, aside, ec);
-      Log::Error("LocalGamesServices found " + path_.string() + " damaged (" + why + "); moved it to " + aside.string() +
-                 " and started new leaderboards");
+      Log::Error("LocalGamesServices found " + path_.string() + " damaged (" + why + "); moved it to " +
+                 aside.string() + " and started new leaderboards");
       if (!ec) continue;
     }
     Log::Error("LocalGamesServices cannot use " + path_.string() + ": " + why);
@@ -137,7 +138,8 @@ void LocalGamesServices::ShowLeaderboard(std::string_view leaderboardId) {
   for (const std::string& id : ids) {
     const auto rows = Entries(id);
     Log::Info("leaderboard " + id + ": " + std::to_string(rows.size()) + " entries");
-    for (const auto& r : rows) Log::Info("  " + std::to_string(r.Rank) + ". " + r.Player + " " + std::to_string(r.Score));
+    for (const auto& r : rows)
+      Log::Info("  " + std::to_string(r.Rank) + ". " + r.Player + " " + std::to_string(r.Score));
     if (showHandler_) showHandler_(id, rows);
   }
 }

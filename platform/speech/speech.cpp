@@ -77,8 +77,15 @@ bool Open() {
 std::string Speech::VoiceFor(std::string_view language) {
   // eSpeak names Mandarin after its own code; the others share ours.
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kVoices = {{
-      {"en", "en"}, {"de", "de"}, {"es", "es"}, {"fr", "fr"}, {"it", "it"},
-      {"pl", "pl"}, {"pt", "pt"}, {"ru", "ru"}, {"zh", "cmn"},
+      {"en", "en"},
+      {"de", "de"},
+      {"es", "es"},
+      {"fr", "fr"},
+      {"it", "it"},
+      {"pl", "pl"},
+      {"pt", "pt"},
+      {"ru", "ru"},
+      {"zh", "cmn"},
   }};
   for (const auto& [code, voice] : kVoices)
     if (code == language) return std::string(voice);
@@ -109,7 +116,8 @@ std::shared_ptr<AudioClip> Speech::Say(std::string_view text, std::string_view l
   if (samples.empty()) return nullptr;
   auto clip = AudioClip::Create("Speech", static_cast<int>(samples.size()), 1, lib.sampleRate);
   std::vector<float> data(samples.size());
-  std::transform(samples.begin(), samples.end(), data.begin(), [](short s) { return static_cast<float>(s) / 32768.0f; });
+  std::transform(samples.begin(), samples.end(), data.begin(),
+                 [](short s) { return static_cast<float>(s) / 32768.0f; });
   clip->SetData(data);
   return clip;
 }

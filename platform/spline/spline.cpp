@@ -107,9 +107,7 @@ const std::string& Spline::splineName() const {
   return gameObject() ? gameObject()->name : kNone;
 }
 
-bool SameSpline(const Spline* a, const Spline* b) {
-  return a && b && (a == b || a->splineName() == b->splineName());
-}
+bool SameSpline(const Spline* a, const Spline* b) { return a && b && (a == b || a->splineName() == b->splineName()); }
 
 void Spline::SetClosed(bool closed) {
   if (closed_ == closed) return;
@@ -197,7 +195,9 @@ Vector3 Spline::PointAt(int i) const {
   if (closed_) return pointList_[static_cast<size_t>(((i % n) + n) % n)]->localPosition_;
   // Past the open ends, mirror the neighbour so the end tangent follows the last chord.
   if (i < 0) return pointList_[0]->localPosition_ * 2.0f - pointList_[1]->localPosition_;
-  if (i >= n) return pointList_[static_cast<size_t>(n - 1)]->localPosition_ * 2.0f - pointList_[static_cast<size_t>(n - 2)]->localPosition_;
+  if (i >= n)
+    return pointList_[static_cast<size_t>(n - 1)]->localPosition_ * 2.0f -
+           pointList_[static_cast<size_t>(n - 2)]->localPosition_;
   return pointList_[static_cast<size_t>(i)]->localPosition_;
 }
 

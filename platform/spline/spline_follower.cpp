@@ -72,7 +72,7 @@ float SplineFollower::relativePosition() const {
 
 void SplineFollower::TeleportBy(float distance, SplineDirection direction) {
   if (!(distance > 0.0f)) return;  // also refuses NaN
-  ++epoch_;  // a teleport from a listener ends the move that raised it
+  ++epoch_;                        // a teleport from a listener ends the move that raised it
   Travel(distance, direction, false);
   if (isActiveAndEnabled()) PlaceObject();
 }

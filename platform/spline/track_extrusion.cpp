@@ -59,7 +59,8 @@ void TrackExtrusion::Bind() {
   s->Changed.Add(
       [this](Spline& changed) {
         dirty_ = true;
-        if (wholeStale_ || changed.changedAllSegments() || changed.segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
+        if (wholeStale_ || changed.changedAllSegments() ||
+            changed.segmentCount() != static_cast<int>(chunkOfSegment_.size())) {
           wholeStale_ = true;
           layoutStale_ = true;
           return;
@@ -102,7 +103,8 @@ void TrackExtrusion::MarkSegmentsStale(int first, int count) {
     // A segment cut into pieces is remembered by its last piece; the others lie just before it.
     const int chunk = chunkOfSegment_[static_cast<size_t>(seg)];
     if (chunk < 0 || chunk >= static_cast<int>(chunkStale_.size())) continue;
-    for (int k = chunk - (chunks_[static_cast<size_t>(chunk)].pieces - 1); k <= chunk; ++k) chunkStale_[static_cast<size_t>(k)] = true;
+    for (int k = chunk - (chunks_[static_cast<size_t>(chunk)].pieces - 1); k <= chunk; ++k)
+      chunkStale_[static_cast<size_t>(k)] = true;
   }
 }
 
@@ -311,10 +313,14 @@ void TrackExtrusion::BuildChunk(Chunk& chunk) {
           const float v0 = (prev.d - chunk.from) / RailUvLength, v1 = (cur.d - chunk.from) / RailUvLength;
           for (float side : {-1.0f, 1.0f}) {
             const Vector3 c0 = prev.p + prev.r * (side * railOffset), c1 = cur.p + cur.r * (side * railOffset);
-            const Vector3 l0b = c0 - prev.r * railHalf + prev.u * railBottom, l0t = c0 - prev.r * railHalf + prev.u * railTop;
-            const Vector3 r0b = c0 + prev.r * railHalf + prev.u * railBottom, r0t = c0 + prev.r * railHalf + prev.u * railTop;
-            const Vector3 l1b = c1 - cur.r * railHalf + cur.u * railBottom, l1t = c1 - cur.r * railHalf + cur.u * railTop;
-            const Vector3 r1b = c1 + cur.r * railHalf + cur.u * railBottom, r1t = c1 + cur.r * railHalf + cur.u * railTop;
+            const Vector3 l0b = c0 - prev.r * railHalf + prev.u * railBottom,
+                          l0t = c0 - prev.r * railHalf + prev.u * railTop;
+            const Vector3 r0b = c0 + prev.r * railHalf + prev.u * railBottom,
+                          r0t = c0 + prev.r * railHalf + prev.u * railTop;
+            const Vector3 l1b = c1 - cur.r * railHalf + cur.u * railBottom,
+                          l1t = c1 - cur.r * railHalf + cur.u * railTop;
+            const Vector3 r1b = c1 + cur.r * railHalf + cur.u * railBottom,
+                          r1t = c1 + cur.r * railHalf + cur.u * railTop;
             const Vector3 up = (prev.u + cur.u).normalized(), right = (prev.r + cur.r).normalized();
             AddQuad(into, l0t, l1t, r1t, r0t, up, {0.0f, v0}, {1.0f, v1});
             AddQuad(into, r0t, r1t, r1b, r0b, right, {0.0f, v0}, {1.0f, v1});

@@ -86,14 +86,14 @@ class TrackExtrusion : public Component {
   void LateUpdate() override;
 
  private:
-  void Bind();  // finds the spline on this object and listens to its changes
+  void Bind();          // finds the spline on this object and listens to its changes
   void RebuildStale();  // the whole track, or only its stale chunks
   void BuildChunk(Chunk& chunk);
   void AssembleWhole();  // the whole mesh from the chunks
   void MarkSegmentsStale(int first, int count);
-  void LayOutChunks();  // which segments go into which chunk
+  void LayOutChunks();                  // which segments go into which chunk
   void PlaceChunk(Chunk& chunk) const;  // its distances along the line
-  void BuildAll();      // every chunk, laid out again only when the segments changed
+  void BuildAll();                      // every chunk, laid out again only when the segments changed
 
   Mesh mesh_;
   std::vector<Chunk> chunks_;

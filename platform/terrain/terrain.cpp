@@ -25,7 +25,8 @@ float Openness(const TerrainData& data, int x, int z) {
     return h[static_cast<size_t>(std::clamp(sz, 0, res - 1)) * res + std::clamp(sx, 0, res - 1)] * top;
   };
   const float ring = (at(x - rx, z) + at(x + rx, z) + at(x, z - rz) + at(x, z + rz) + at(x - rx, z - rz) +
-                      at(x + rx, z + rz) + at(x - rx, z + rz) + at(x + rx, z - rz)) / 8.0f;
+                      at(x + rx, z + rz) + at(x - rx, z + rz) + at(x + rx, z - rz)) /
+                     8.0f;
   const float depth = ring - at(x, z);
   if (depth <= 0.0f) return 1.0f;
   return std::max(kDeepest, 1.0f - (1.0f - kDeepest) * depth / kOcclusionReach);

@@ -253,7 +253,8 @@ void TerrainData::SetAlphamapResolution(int resolution) {
   const int layers = alphamapLayers();
   alpha_ = Resample(alpha_, alphaResolution_, resolution, layers);
   alphaResolution_ = resolution;
-  for (size_t t = 0; t < static_cast<size_t>(resolution) * resolution; ++t) Normalise(alpha_.data() + t * layers, layers);
+  for (size_t t = 0; t < static_cast<size_t>(resolution) * resolution; ++t)
+    Normalise(alpha_.data() + t * layers, layers);
   alphaLog_.Reset();
 }
 

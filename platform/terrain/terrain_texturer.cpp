@@ -43,7 +43,8 @@ void TerrainTexturer::Apply(TerrainData& data, int xBase, int zBase, int width, 
   if (!weights.empty()) data.SetAlphamaps(xBase, zBase, width, height, weights);
 }
 
-TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegion& samples, const TerrainTextureBase* base) const {
+TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegion& samples,
+                                           const TerrainTextureBase* base) const {
   const int res = data.heightmapResolution(), aRes = data.alphamapResolution(), layers = data.alphamapLayers();
   if (samples.empty()) return {};
   // A texel blends the samples of its cell, and their slopes look one sample further out.
@@ -62,8 +63,10 @@ TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegio
     for (int z = 0; z < height; ++z)
       for (int x = 0; x < width; ++x) {
         const float fx = (t.xMin + x) * toSample, fz = (t.zMin + z) * toSample;
-        const int sx0 = std::max(static_cast<int>(std::floor(fx)) - 1, 0), sx1 = std::min(static_cast<int>(std::ceil(fx)) + 1, res - 1);
-        const int sz0 = std::max(static_cast<int>(std::floor(fz)) - 1, 0), sz1 = std::min(static_cast<int>(std::ceil(fz)) + 1, res - 1);
+        const int sx0 = std::max(static_cast<int>(std::floor(fx)) - 1, 0),
+                  sx1 = std::min(static_cast<int>(std::ceil(fx)) + 1, res - 1);
+        const int sz0 = std::max(static_cast<int>(std::floor(fz)) - 1, 0),
+                  sz1 = std::min(static_cast<int>(std::ceil(fz)) + 1, res - 1);
         bool unedited = true;
         for (int sz = sz0; sz <= sz1 && unedited; ++sz)
           for (int sx = sx0; sx <= sx1 && unedited; ++sx) {
@@ -79,7 +82,8 @@ TerrainRegion TerrainTexturer::ApplyAround(TerrainData& data, const TerrainRegio
   return t;
 }
 
-std::vector<float> TerrainTexturer::Weights(const TerrainData& data, int xBase, int zBase, int width, int height) const {
+std::vector<float> TerrainTexturer::Weights(const TerrainData& data, int xBase, int zBase, int width,
+                                            int height) const {
   const int layers = data.alphamapLayers();
   if (layers == 0 || rules.empty()) {
     Log::Warning("TerrainTexturer found no layers or no rules");
@@ -148,15 +152,16 @@ std::vector<float> TerrainTexturer::Weights(const TerrainData& data, int xBase, 
       const float* h1 = h0 + res;
       const float h = top * (tx + tz <= 1.0f ? h0[0] + tx * (h0[1] - h0[0]) + tz * (h1[0] - h0[0])
                                              : h1[1] + (1.0f - tx) * (h1[0] - h1[1]) + (1.0f - tz) * (h0[1] - h1[1]));
-      const float s00 = slopeAt(ix, iz), s10 = slopeAt(ix + 1, iz), s01 = slopeAt(ix, iz + 1), s11 = slopeAt(ix + 1, iz + 1);
+      const float s00 = slopeAt(ix, iz), s10 = slopeAt(ix + 1, iz), s01 = slopeAt(ix, iz + 1),
+                  s11 = slopeAt(ix + 1, iz + 1);
       const float s0 = s00 + (s10 - s00) * tx, s1 = s01 + (s11 - s01) * tx;
       const float slope = s0 + (s1 - s0) * tz;
       float* w = weights.data() + (static_cast<size_t>(z) * width + x) * layers;
       float sum = 0.0f;
       for (const TerrainTextureRule& r : rules) {
         if (r.layer < 0 || r.layer >= layers) continue;
-        const float v = r.strength * Ramp(h, r.minHeight, r.maxHeight, r.blend) *
-                        Ramp(slope, r.minSlope, r.maxSlope, r.slopeBlend);
+        const float v =
+            r.strength * Ramp(h, r.minHeight, r.maxHeight, r.blend) * Ramp(slope, r.minSlope, r.maxSlope, r.slopeBlend);
         w[r.layer] += v;
         sum += v;
       }

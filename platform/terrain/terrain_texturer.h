@@ -51,7 +51,8 @@ class TerrainTexturer {
   // Repaints the texels whose look depends on a block of height samples (their slopes reach
   // one sample further); with a base, texels on unedited ground get the base weights back.
   // Answers the block of texels written (empty when none).
-  TerrainRegion ApplyAround(TerrainData& data, const TerrainRegion& samples, const TerrainTextureBase* base = nullptr) const;
+  TerrainRegion ApplyAround(TerrainData& data, const TerrainRegion& samples,
+                            const TerrainTextureBase* base = nullptr) const;
 
  private:
   // The rules' weights of a block of texels, [z][x][layer]; empty when nothing can be painted.

@@ -9,8 +9,7 @@
 namespace fp::ui {
 
 float CanvasScaleFactor(Vector2 screenPx, Vector2 referenceUnits, float matchWidthOrHeight) {
-  if (screenPx.x <= 0.0f || screenPx.y <= 0.0f || referenceUnits.x <= 0.0f || referenceUnits.y <= 0.0f)
-    return 1.0f;
+  if (screenPx.x <= 0.0f || screenPx.y <= 0.0f || referenceUnits.x <= 0.0f || referenceUnits.y <= 0.0f) return 1.0f;
   const float logW = std::log2(screenPx.x / referenceUnits.x);
   const float logH = std::log2(screenPx.y / referenceUnits.y);
   return std::exp2(Mathf::Lerp(logW, logH, matchWidthOrHeight));
@@ -91,10 +90,13 @@ Rect LayoutRectOf(const GameObject* object) {
   const RectTransform* rt = object->GetComponent<RectTransform>();
   if (!rt) return parentRect;
   const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-  const Vector2 aMin{parentRect.x + parentRect.width * rt->anchorMin.x, parentRect.y + parentRect.height * rt->anchorMin.y};
-  const Vector2 aMax{parentRect.x + parentRect.width * rt->anchorMax.x, parentRect.y + parentRect.height * rt->anchorMax.y};
+  const Vector2 aMin{parentRect.x + parentRect.width * rt->anchorMin.x,
+                     parentRect.y + parentRect.height * rt->anchorMin.y};
+  const Vector2 aMax{parentRect.x + parentRect.width * rt->anchorMax.x,
+                     parentRect.y + parentRect.height * rt->anchorMax.y};
   const Vector2 size{aMax.x - aMin.x + rt->sizeDelta.x * scale, aMax.y - aMin.y + rt->sizeDelta.y * scale};
-  const Vector2 reference{Mathf::LerpUnclamped(aMin.x, aMax.x, rt->pivot.x), Mathf::LerpUnclamped(aMin.y, aMax.y, rt->pivot.y)};
+  const Vector2 reference{Mathf::LerpUnclamped(aMin.x, aMax.x, rt->pivot.x),
+                          Mathf::LerpUnclamped(aMin.y, aMax.y, rt->pivot.y)};
   const Vector2 pivotAt = reference + rt->anchoredPosition * scale;
   return {pivotAt.x - size.x * rt->pivot.x, pivotAt.y - size.y * rt->pivot.y, size.x, size.y};
 }

@@ -123,10 +123,14 @@ Rect Slider::FillRect(const Rect& r) const {
   const Rect h = HandleRect(r);
   const Vector2 c = h.center();
   switch (direction) {
-    case SliderDirection::LeftToRight: return {r.x, r.y, c.x - r.x, r.height};
-    case SliderDirection::RightToLeft: return {c.x, r.y, r.xMax() - c.x, r.height};
-    case SliderDirection::BottomToTop: return {r.x, r.y, r.width, c.y - r.y};
-    case SliderDirection::TopToBottom: return {r.x, c.y, r.width, r.yMax() - c.y};
+    case SliderDirection::LeftToRight:
+      return {r.x, r.y, c.x - r.x, r.height};
+    case SliderDirection::RightToLeft:
+      return {c.x, r.y, r.xMax() - c.x, r.height};
+    case SliderDirection::BottomToTop:
+      return {r.x, r.y, r.width, c.y - r.y};
+    case SliderDirection::TopToBottom:
+      return {r.x, c.y, r.width, r.yMax() - c.y};
   }
   return r;
 }
@@ -220,7 +224,8 @@ Rect Dropdown::ItemRect(const Rect& r, int index) const {
   const Canvas* canvas = CanvasOf(gameObject());
   const float screenTop = canvas ? canvas->screenSize().y : r.yMax() + h * n;
   // Below unless the list would leave the screen there and fits above.
-  if (r.y - h * n >= 0.0f || r.yMax() + h * n > screenTop) return {r.x, r.y - h * static_cast<float>(index + 1), r.width, h};
+  if (r.y - h * n >= 0.0f || r.yMax() + h * n > screenTop)
+    return {r.x, r.y - h * static_cast<float>(index + 1), r.width, h};
   return {r.x, r.yMax() + h * (n - 1.0f - static_cast<float>(index)), r.width, h};
 }
 

@@ -32,7 +32,7 @@ namespace fp::ui {
 // ---------------------------------------------------------------------------------------------
 // Picture: RGBA pixels for an Image or a GUI texture, rows from the top.
 struct Picture {
-  std::string name;           // for the log and the state dump
+  std::string name;  // for the log and the state dump
   int width = 0;
   int height = 0;
   std::vector<Color32> pixels;  // width * height, top row first
@@ -57,9 +57,15 @@ class Pictures {
 // ---------------------------------------------------------------------------------------------
 // Where text sits in its rectangle.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 // 0 left, 0.5 centre, 1 right.
 float HorizontalFraction(TextAnchor anchor);
@@ -194,7 +200,9 @@ class Slider : public Selectable {
   // Value as a fraction 0..1 of the range (0 when the range is empty).
   float normalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(Mathf::LerpUnclamped(minValue, maxValue, Mathf::Clamp01(t))); }
-  bool vertical() const { return direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom; }
+  bool vertical() const {
+    return direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+  }
 
   // The handle's square in screen pixels for the slider's rectangle; it travels inside it.
   Rect HandleRect(const Rect& sliderRect) const;

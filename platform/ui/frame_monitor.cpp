@@ -28,7 +28,8 @@ void FrameTimeSpread::Add(double ms) {
 
 double FrameTimeSpread::PercentileMs(double p) const {
   if (count_ == 0) return 0.0;
-  const uint64_t rank = std::min(count_ - 1, static_cast<uint64_t>(std::floor(p / 100.0 * static_cast<double>(count_))));
+  const uint64_t rank =
+      std::min(count_ - 1, static_cast<uint64_t>(std::floor(p / 100.0 * static_cast<double>(count_))));
   uint64_t below = 0;
   size_t bucket = 0;
   while (below + buckets_[bucket] <= rank) below += buckets_[bucket++];

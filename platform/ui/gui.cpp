@@ -10,12 +10,18 @@ Color GUI::color = Color::white();
 
 const char* GuiItemKindName(GuiItemKind kind) {
   switch (kind) {
-    case GuiItemKind::Label: return "label";
-    case GuiItemKind::Box: return "box";
-    case GuiItemKind::Button: return "button";
-    case GuiItemKind::Texture: return "texture";
-    case GuiItemKind::Toolbar: return "toolbar";
-    case GuiItemKind::VerticalSlider: return "vertical-slider";
+    case GuiItemKind::Label:
+      return "label";
+    case GuiItemKind::Box:
+      return "box";
+    case GuiItemKind::Button:
+      return "button";
+    case GuiItemKind::Texture:
+      return "texture";
+    case GuiItemKind::Toolbar:
+      return "toolbar";
+    case GuiItemKind::VerticalSlider:
+      return "vertical-slider";
   }
   return "label";
 }
@@ -28,7 +34,7 @@ struct Group {
   Vector2 start;
   Vector2 cursor;
   bool horizontal = false;
-  bool area = false;   // an area does not advance its parent
+  bool area = false;    // an area does not advance its parent
   float extent = 0.0f;  // largest size across the direction of the group
   bool empty = true;
 };
@@ -239,7 +245,8 @@ void EndGroup() {
   const Group g = gGroups.back();
   gGroups.pop_back();
   if (g.area) return;
-  const Vector2 size = g.horizontal ? Vector2{g.cursor.x - g.start.x, g.extent} : Vector2{g.extent, g.cursor.y - g.start.y};
+  const Vector2 size =
+      g.horizontal ? Vector2{g.cursor.x - g.start.x, g.extent} : Vector2{g.extent, g.cursor.y - g.start.y};
   Place(size);
 }
 }  // namespace
@@ -290,7 +297,8 @@ bool GUILayout::Button(const std::string& text, std::initializer_list<GUILayoutO
   if (!gActive) return false;
   return GUI::Button(Place(Measured(text, GUIStyle::Button(), options)), text);
 }
-int GUILayout::Toolbar(int selected, const std::vector<std::string>& texts, std::initializer_list<GUILayoutOption> options) {
+int GUILayout::Toolbar(int selected, const std::vector<std::string>& texts,
+                       std::initializer_list<GUILayoutOption> options) {
   return Toolbar(selected, texts, GUIStyle::Button(), options);
 }
 int GUILayout::Toolbar(int selected, const std::vector<std::string>& texts, const GUIStyle& style,

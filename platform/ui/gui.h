@@ -46,11 +46,11 @@ enum class GuiItemKind { Label, Box, Button, Texture, Toolbar, VerticalSlider };
 // One recorded GUI item.
 struct GuiItem {
   GuiItemKind kind = GuiItemKind::Label;
-  Rect rect;                     // pixels from the top left
+  Rect rect;  // pixels from the top left
   std::string text;
   std::vector<std::string> options;  // toolbar entries
-  int selected = -1;             // toolbar: the chosen entry
-  float value = 0.0f;            // slider: value, between top and bottom
+  int selected = -1;                 // toolbar: the chosen entry
+  float value = 0.0f;                // slider: value, between top and bottom
   float top = 0.0f, bottom = 1.0f;
   GUIStyle style;
   std::shared_ptr<const Picture> picture;
@@ -127,10 +127,12 @@ class GUILayout {
   static void Space(float pixels);
 
   static void Label(const std::string& text, std::initializer_list<GUILayoutOption> options = {});
-  static void Label(const std::string& text, const GUIStyle& style, std::initializer_list<GUILayoutOption> options = {});
+  static void Label(const std::string& text, const GUIStyle& style,
+                    std::initializer_list<GUILayoutOption> options = {});
   static void Box(const std::string& text, std::initializer_list<GUILayoutOption> options = {});
   static bool Button(const std::string& text, std::initializer_list<GUILayoutOption> options = {});
-  static int Toolbar(int selected, const std::vector<std::string>& texts, std::initializer_list<GUILayoutOption> options = {});
+  static int Toolbar(int selected, const std::vector<std::string>& texts,
+                     std::initializer_list<GUILayoutOption> options = {});
   static int Toolbar(int selected, const std::vector<std::string>& texts, const GUIStyle& style,
                      std::initializer_list<GUILayoutOption> options = {});
 

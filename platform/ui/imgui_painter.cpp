@@ -104,7 +104,8 @@ struct ImGuiPainter::Impl {
         }
         auto isFlat = [&](unsigned first) {
           for (unsigned k = 0; k < 3; ++k) {
-            const ImDrawVert& v = list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + first + k)])];
+            const ImDrawVert& v = list->VtxBuffer[static_cast<int>(
+                cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + first + k)])];
             if (v.uv.x != white.x || v.uv.y != white.y) return false;
           }
           return true;
@@ -299,8 +300,9 @@ struct ImGuiPainter::Impl {
                       d.ItemRect(r, i).height);
       const std::string& entry = d.options[static_cast<size_t>(i)];
       NoteGlyphs(entry);
-      DrawLines(dl, ui::FitText(entry, d.fontSize * scale, d.fontSize * scale * ui::kCaptionFitFloor, room, false, Measure()),
-                FromScreen(room), TextAnchor::MiddleLeft, d.textColor);
+      DrawLines(
+          dl, ui::FitText(entry, d.fontSize * scale, d.fontSize * scale * ui::kCaptionFitFloor, room, false, Measure()),
+          FromScreen(room), TextAnchor::MiddleLeft, d.textColor);
     }
     const Box all = FromScreen(d.ItemRect(r, 0));
     const Box last = FromScreen(d.ItemRect(r, static_cast<int>(d.options.size()) - 1));
@@ -318,12 +320,15 @@ struct ImGuiPainter::Impl {
     auto buttonFace = [&](const Box& box, bool hot, bool hover, bool on) {
       Color fill = Color::Lerp(ui::style::kPanel, ui::style::kPanelEdge, 0.3f);
       fill.a = 0.9f;
-      if (hot) fill = Color::Lerp(fill, ui::style::kInk, 0.6f);
-      else if (hover) fill = Color::Lerp(fill, ui::style::kAccent, 0.22f);
-      else if (on) fill = Color::Lerp(fill, ui::style::kPanelEdge, 0.45f);
+      if (hot)
+        fill = Color::Lerp(fill, ui::style::kInk, 0.6f);
+      else if (hover)
+        fill = Color::Lerp(fill, ui::style::kAccent, 0.22f);
+      else if (on)
+        fill = Color::Lerp(fill, ui::style::kPanelEdge, 0.45f);
       dl->AddRectFilled(box.min, box.max, Col(fill * item.color), 5.0f);
-      dl->AddRect(box.min, box.max, Col((on || hover ? ui::style::kAccent : ui::style::kPanelEdge) * item.color), 5.0f, 0,
-                  on ? 2.0f : 1.0f);
+      dl->AddRect(box.min, box.max, Col((on || hover ? ui::style::kAccent : ui::style::kPanelEdge) * item.color), 5.0f,
+                  0, on ? 2.0f : 1.0f);
     };
     switch (item.kind) {
       case GuiItemKind::Label:
@@ -344,7 +349,8 @@ struct ImGuiPainter::Impl {
       case GuiItemKind::Toolbar: {
         const float cell = b.width() / static_cast<float>(std::max<size_t>(1, item.options.size()));
         for (size_t i = 0; i < item.options.size(); ++i) {
-          const Box c{{b.min.x + cell * static_cast<float>(i), b.min.y}, {b.min.x + cell * static_cast<float>(i + 1), b.max.y}};
+          const Box c{{b.min.x + cell * static_cast<float>(i), b.min.y},
+                      {b.min.x + cell * static_cast<float>(i + 1), b.max.y}};
           buttonFace(c, false, false, static_cast<int>(i) == item.selected);
           const Box t{{c.min.x + st.padding, c.min.y + st.padding}, {c.max.x - st.padding, c.max.y - st.padding}};
           DrawText(dl, item.options[i], st.fontSizePx(), t, st.alignment, false, text);

@@ -6,7 +6,9 @@ namespace fp::ui::style {
 
 namespace {
 
-Color Mixed(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a}; }
+Color Mixed(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
 
 // Clears the shade it sits on over the fade's time, then takes itself away.
 class ScreenFade : public Behaviour {

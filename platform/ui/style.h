@@ -10,16 +10,16 @@
 namespace fp::ui::style {
 
 // --- palette ---
-inline constexpr Color kGround{0.12f, 0.15f, 0.22f, 1.0f};     // behind a screen without a scene
-inline constexpr Color kPanel{0.08f, 0.10f, 0.16f, 0.78f};     // translucent dark panels
+inline constexpr Color kGround{0.12f, 0.15f, 0.22f, 1.0f};      // behind a screen without a scene
+inline constexpr Color kPanel{0.08f, 0.10f, 0.16f, 0.78f};      // translucent dark panels
 inline constexpr Color kPanelEdge{0.40f, 0.46f, 0.58f, 0.85f};  // a panel's rim
-inline constexpr Color kFace{0.97f, 0.95f, 0.90f, 1.0f};       // the cream of buttons and lists
-inline constexpr Color kInk{0.12f, 0.12f, 0.16f, 1.0f};        // text on a face
-inline constexpr Color kLight{0.97f, 0.97f, 0.97f, 1.0f};      // text on dark ground
-inline constexpr Color kMuted{0.74f, 0.78f, 0.86f, 1.0f};      // second-rank text on dark ground
-inline constexpr Color kAccent{0.98f, 0.74f, 0.18f, 1.0f};     // gold: focus, earned, the player's own
-inline constexpr Color kTrack{0.30f, 0.33f, 0.40f, 0.9f};      // a slider's empty track
-inline constexpr Color kAlarm{0.78f, 0.16f, 0.16f, 0.9f};      // the brake, warnings
+inline constexpr Color kFace{0.97f, 0.95f, 0.90f, 1.0f};        // the cream of buttons and lists
+inline constexpr Color kInk{0.12f, 0.12f, 0.16f, 1.0f};         // text on a face
+inline constexpr Color kLight{0.97f, 0.97f, 0.97f, 1.0f};       // text on dark ground
+inline constexpr Color kMuted{0.74f, 0.78f, 0.86f, 1.0f};       // second-rank text on dark ground
+inline constexpr Color kAccent{0.98f, 0.74f, 0.18f, 1.0f};      // gold: focus, earned, the player's own
+inline constexpr Color kTrack{0.30f, 0.33f, 0.40f, 0.9f};       // a slider's empty track
+inline constexpr Color kAlarm{0.78f, 0.16f, 0.16f, 0.9f};       // the brake, warnings
 
 // --- type scale, canvas units ---
 inline constexpr float kTitleSize = 44.0f;    // a screen's title
@@ -32,10 +32,10 @@ inline constexpr float kSmallSize = 16.0f;    // fine print
 inline constexpr float kFitFloor = 0.55f;
 
 // --- control faces, canvas units ---
-inline constexpr float kCorner = 8.0f;      // rounding of a face
-inline constexpr float kLift = 3.0f;        // a face's shadow below it; pressed, it sinks onto it
-inline constexpr float kFocusRing = 4.0f;   // the focus ring's width, drawn outside the face
-inline constexpr float kFocusGap = 3.0f;    // between the face and its ring
+inline constexpr float kCorner = 8.0f;     // rounding of a face
+inline constexpr float kLift = 3.0f;       // a face's shadow below it; pressed, it sinks onto it
+inline constexpr float kFocusRing = 4.0f;  // the focus ring's width, drawn outside the face
+inline constexpr float kFocusGap = 3.0f;   // between the face and its ring
 
 // How a control's face is drawn in its present state.
 struct FaceLook {

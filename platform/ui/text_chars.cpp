@@ -37,7 +37,8 @@ std::u32string DecodeUtf8(std::string_view text) {
     }
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
-      if (i + static_cast<size_t>(k) >= text.size() || (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) {
+      if (i + static_cast<size_t>(k) >= text.size() ||
+          (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80) {
         ok = false;
         break;
       }
@@ -78,7 +79,8 @@ bool CollectJsonCharacters(std::string_view json, std::set<char32_t>& out, std::
   return true;
 }
 
-bool CollectTextCharacters(const std::vector<std::filesystem::path>& folders, std::set<char32_t>& out, std::string& error) {
+bool CollectTextCharacters(const std::vector<std::filesystem::path>& folders, std::set<char32_t>& out,
+                           std::string& error) {
   bool ok = true;
   for (const auto& folder : folders) {
     std::error_code ec;

@@ -21,7 +21,8 @@ std::size_t CountCodepoints(std::string_view text);
 bool CollectJsonCharacters(std::string_view json, std::set<char32_t>& out, std::string& error);
 // Adds the characters of every *.json file in the folders (missing folders are skipped).
 // False with "FILE: message" for the first unreadable or malformed file; the others still count.
-bool CollectTextCharacters(const std::vector<std::filesystem::path>& folders, std::set<char32_t>& out, std::string& error);
+bool CollectTextCharacters(const std::vector<std::filesystem::path>& folders, std::set<char32_t>& out,
+                           std::string& error);
 // The folders of shipped text the interface shows: i18n tables and engine descriptions.
 std::vector<std::filesystem::path> ShippedTextFolders();
 

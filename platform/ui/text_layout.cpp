@@ -18,10 +18,15 @@ char32_t CodeAt(std::string_view s, size_t at) {
   const auto b = [&](size_t k) { return static_cast<unsigned char>(at + k < s.size() ? s[at + k] : 0); };
   const unsigned char lead = b(0);
   switch (CharLength(lead)) {
-    case 4: return (char32_t(lead & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) | (char32_t(b(2) & 0x3F) << 6) | char32_t(b(3) & 0x3F);
-    case 3: return (char32_t(lead & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | char32_t(b(2) & 0x3F);
-    case 2: return (char32_t(lead & 0x1F) << 6) | char32_t(b(1) & 0x3F);
-    default: return lead;
+    case 4:
+      return (char32_t(lead & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) | (char32_t(b(2) & 0x3F) << 6) |
+             char32_t(b(3) & 0x3F);
+    case 3:
+      return (char32_t(lead & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | char32_t(b(2) & 0x3F);
+    case 2:
+      return (char32_t(lead & 0x1F) << 6) | char32_t(b(1) & 0x3F);
+    default:
+      return lead;
   }
 }
 
@@ -99,7 +104,8 @@ TextLayout LayOutText(std::string_view text, float sizePx, float boxWidth, bool 
   size_t start = 0;
   while (true) {
     const size_t nl = text.find('\n', start);
-    const std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    const std::string_view para =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (wrap && boxWidth > 0.0f) {
       BreakParagraph(para, sizePx, boxWidth, width, layout);
     } else {

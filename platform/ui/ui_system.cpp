@@ -64,7 +64,8 @@ std::vector<T*> LiveIn(const World& world) {
   std::vector<T*> out;
   for (T* c : detail::LiveList<T>())
     if (&c->world() == &world) out.push_back(c);
-  std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->gameObject()->sequence() < b->gameObject()->sequence(); });
+  std::sort(out.begin(), out.end(),
+            [](const T* a, const T* b) { return a->gameObject()->sequence() < b->gameObject()->sequence(); });
   return out;
 }
 }  // namespace
@@ -93,7 +94,8 @@ std::vector<UiNode> UiSystem::Collect() const {
     if (auto* t = dynamic_cast<Toggle*>(s); t && !t->isOn && t->graphic) hidden.push_back(t->graphic.get());
   }
   if (!hidden.empty())
-    std::erase_if(out, [&](const UiNode& n) { return std::find(hidden.begin(), hidden.end(), n.element) != hidden.end(); });
+    std::erase_if(out,
+                  [&](const UiNode& n) { return std::find(hidden.begin(), hidden.end(), n.element) != hidden.end(); });
   return out;
 }
 
@@ -310,8 +312,10 @@ void UiSystem::Release(Pointer& p, Vector2 position, bool cancel) {
 
 void UiSystem::UpdateOverUi() {
   for (const auto& [id, p] : pointers_) {
-    if (p.held && p.pressedUi) overUi_ = true;
-    else if (p.tracked && (p.held || p.id == kMousePointer) && IsOverUiNow(p.position)) overUi_ = true;
+    if (p.held && p.pressedUi)
+      overUi_ = true;
+    else if (p.tracked && (p.held || p.id == kMousePointer) && IsOverUiNow(p.position))
+      overUi_ = true;
     if (overUi_) return;
   }
 }
@@ -324,11 +328,20 @@ void UiSystem::ReadInput() {
     const Touch t = Input::GetTouch(i);
     seen.insert(t.fingerId);
     switch (t.phase) {
-      case TouchPhase::Began: Deliver(t.position, PointerPhase::Down, t.fingerId, true, false); break;
-      case TouchPhase::Moved: Deliver(t.position, PointerPhase::Move, t.fingerId, true, false); break;
-      case TouchPhase::Stationary: break;
-      case TouchPhase::Ended: Deliver(t.position, PointerPhase::Up, t.fingerId, true, false); break;
-      case TouchPhase::Canceled: Deliver(t.position, PointerPhase::Cancel, t.fingerId, true, false); break;
+      case TouchPhase::Began:
+        Deliver(t.position, PointerPhase::Down, t.fingerId, true, false);
+        break;
+      case TouchPhase::Moved:
+        Deliver(t.position, PointerPhase::Move, t.fingerId, true, false);
+        break;
+      case TouchPhase::Stationary:
+        break;
+      case TouchPhase::Ended:
+        Deliver(t.position, PointerPhase::Up, t.fingerId, true, false);
+        break;
+      case TouchPhase::Canceled:
+        Deliver(t.position, PointerPhase::Cancel, t.fingerId, true, false);
+        break;
     }
   }
   // A finger that vanished without an end (the state was reset) lets go without a click.
@@ -348,7 +361,8 @@ void UiSystem::ReadInput() {
   }
   if (!mouseToCanvas) SetHovered(PointerFor(kMousePointer), nullptr);
   if (Input::GetMouseButtonDown(0)) Deliver(at, PointerPhase::Down, kMousePointer, mouseToCanvas, true);
-  if (Input::GetMouseButtonUp(0)) Deliver(at, PointerPhase::Up, kMousePointer, mouseToCanvas || PointerFor(kMousePointer).held, true);
+  if (Input::GetMouseButtonUp(0))
+    Deliver(at, PointerPhase::Up, kMousePointer, mouseToCanvas || PointerFor(kMousePointer).held, true);
 }
 
 void UiSystem::BeforeUpdate() {
@@ -387,7 +401,9 @@ void UiSystem::SceneUnloading() {
 void UiSystem::BeforeGUI() { GUI::BeginPass(this); }
 void UiSystem::AfterGUI() { GUI::EndPass(); }
 
-void UiSystem::SetTextMeasure(std::function<Vector2(std::string_view, float)> measure) { measure_ = std::move(measure); }
+void UiSystem::SetTextMeasure(std::function<Vector2(std::string_view, float)> measure) {
+  measure_ = std::move(measure);
+}
 
 Vector2 UiSystem::MeasureText(std::string_view text, float fontSizePx) const {
   if (measure_) return measure_(text, fontSizePx);
@@ -397,7 +413,8 @@ Vector2 UiSystem::MeasureText(std::string_view text, float fontSizePx) const {
   size_t start = 0;
   while (true) {
     const size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     widest = std::max(widest, static_cast<float>(CountCodepoints(line)) * fontSizePx * 0.5f);
     ++lines;
     if (end == std::string_view::npos) break;
@@ -555,8 +572,8 @@ ui::TextLayout UiSystem::LayOutCaption(const Dropdown& dropdown, const Rect& rec
   const float scale = CanvasOf(dropdown.gameObject()) ? CanvasOf(dropdown.gameObject())->scaleFactor() : 1.0f;
   // Entries longer in some languages than the box allows take two lines and a smaller size.
   const float size = dropdown.fontSize * scale;
-  return ui::FitText(shown, size, size * ui::kCaptionFitFloor, DropdownCaptionRoom(dropdown, rect, scale),
-                     true, [this](std::string_view line, float px) { return MeasureText(line, px).x; });
+  return ui::FitText(shown, size, size * ui::kCaptionFitFloor, DropdownCaptionRoom(dropdown, rect, scale), true,
+                     [this](std::string_view line, float px) { return MeasureText(line, px).x; });
 }
 
 std::vector<UiStateEntry> UiSystem::Snapshot() const {
@@ -624,13 +641,15 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
     e.kind = std::string("gui-") + GuiItemKindName(item.kind);
     e.visible = true;
     e.value = item.kind == GuiItemKind::VerticalSlider ? Number(item.value)
-              : item.kind == GuiItemKind::Toolbar       ? std::to_string(item.selected)
-              : item.kind == GuiItemKind::Texture       ? (item.picture ? item.picture->name : "")
-                                                        : item.text;
-    if (item.kind == GuiItemKind::Toolbar && item.selected >= 0 && item.selected < static_cast<int>(item.options.size()))
+              : item.kind == GuiItemKind::Toolbar      ? std::to_string(item.selected)
+              : item.kind == GuiItemKind::Texture      ? (item.picture ? item.picture->name : "")
+                                                       : item.text;
+    if (item.kind == GuiItemKind::Toolbar && item.selected >= 0 &&
+        item.selected < static_cast<int>(item.options.size()))
       e.caption = item.options[static_cast<size_t>(item.selected)];
     e.rect = Rect(item.rect.x, screenSize().y - item.rect.y - item.rect.height, item.rect.width, item.rect.height);
-    const bool hasText = item.kind == GuiItemKind::Label || item.kind == GuiItemKind::Box || item.kind == GuiItemKind::Button;
+    const bool hasText =
+        item.kind == GuiItemKind::Label || item.kind == GuiItemKind::Box || item.kind == GuiItemKind::Button;
     if (hasText && !item.text.empty()) {
       const float pad = item.style.padding;
       const Rect inner(e.rect->x + pad, e.rect->y + pad, std::max(0.0f, e.rect->width - 2 * pad),

@@ -33,10 +33,10 @@ namespace fp {
 // ---------------------------------------------------------------------------------------------
 // One element to draw or hit, in drawing order.
 struct UiNode {
-  Component* element = nullptr;  // a Graphic or a Selectable
-  Canvas* canvas = nullptr;      // the canvas it belongs to
-  Rect rect;                     // screen pixels, origin bottom left
-  Color tint = Color::white();   // state tint from the control it belongs to
+  Component* element = nullptr;         // a Graphic or a Selectable
+  Canvas* canvas = nullptr;             // the canvas it belongs to
+  Rect rect;                            // screen pixels, origin bottom left
+  Color tint = Color::white();          // state tint from the control it belongs to
   const Selectable* control = nullptr;  // the control whose face this graphic is, if any
 };
 
@@ -47,9 +47,9 @@ struct UiStateEntry {
   std::string objectName;  // the object's name ("" for GUI items)
   // "canvas", "text", "slider", "toggle", "dropdown", "button", "image", or "gui-" + item kind.
   std::string kind;
-  std::string value;       // canvas/toggle "on"/"off"; text; slider value; dropdown index
-  std::string caption;     // dropdown: the chosen entry's text; GUI toolbar: the chosen text
-  bool visible = false;    // drawn now (active, enabled, on a visible canvas)
+  std::string value;     // canvas/toggle "on"/"off"; text; slider value; dropdown index
+  std::string caption;   // dropdown: the chosen entry's text; GUI toolbar: the chosen text
+  bool visible = false;  // drawn now (active, enabled, on a visible canvas)
   // Where a control (button, slider, toggle, dropdown, GUI item) is on the screen, in pixels from
   // the bottom left; empty for what the player cannot press.
   std::optional<Rect> rect;
@@ -168,12 +168,12 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
     int id = kMousePointer;
     Vector2 position{};
     bool held = false;
-    bool tracked = false;          // seen this frame (touches) or ever (mouse)
+    bool tracked = false;  // seen this frame (touches) or ever (mouse)
     Handle<Selectable> hovered;
-    Handle<Selectable> pressed;    // the control this pointer pressed
-    Handle<Dropdown> listOwner;    // pressed an entry of this dropdown's open list
+    Handle<Selectable> pressed;  // the control this pointer pressed
+    Handle<Dropdown> listOwner;  // pressed an entry of this dropdown's open list
     int listItem = -1;
-    bool pressedUi = false;        // the press went to the interface (a control or a panel)
+    bool pressedUi = false;  // the press went to the interface (a control or a panel)
   };
   struct GuiEvent {
     PointerPhase phase;
@@ -217,13 +217,13 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   std::function<Vector2(std::string_view, float)> measure_;
 
   // GUI pass state.
-  std::vector<GuiItem> guiDraw_;   // being recorded
-  std::vector<GuiItem> guiDone_;   // last finished pass
+  std::vector<GuiItem> guiDraw_;     // being recorded
+  std::vector<GuiItem> guiDone_;     // last finished pass
   std::vector<GuiEvent> guiEvents_;  // primary pointer events since the last pass
-  Vector2 guiPointer_{};           // primary pointer, top-left origin
+  Vector2 guiPointer_{};             // primary pointer, top-left origin
   bool guiHeld_ = false;
-  int guiHot_ = 0;                 // id of the GUI control holding the press
-  int guiHotCell_ = -1;            // toolbar entry holding the press
+  int guiHot_ = 0;       // id of the GUI control holding the press
+  int guiHotCell_ = -1;  // toolbar entry holding the press
   int guiNextId_ = 0;
 };
 

@@ -19,10 +19,12 @@ namespace {
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
-nlohmann::json Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script, double seconds) {
+nlohmann::json Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script,
+                    double seconds) {
   std::ofstream(dir / "script.txt") << script;
-  const auto r = RunFootplate({"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--script",
-                               (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
+                    "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
 }
@@ -52,14 +54,18 @@ TEST(BindingsProgram, TheControlsPanelBindsRefusesByNameAndResets) {
   EXPECT_EQ(taken["controls"]["message"], "S is already NextEngine");
   EXPECT_EQ(Bindings(dir), "BindingHorn\tstring\tH\nBindingPadHorn\tstring\tFire8\n");
 
-  const auto reset = Play(dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsResetButton\n1.0 click ControlsDoneButton\n", 1.3);
+  const auto reset = Play(
+      dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsResetButton\n1.0 click ControlsDoneButton\n", 1.3);
   EXPECT_FALSE(reset["controls"]["open"]);
   EXPECT_EQ(Bindings(dir), "");
 
   // The panel's rumble button steps Full (never set), Off, Low, Full, stored at once.
-  const auto rumble = Play(dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsRumbleButton\n1.0 click ControlsRumbleButton\n", 1.3);
+  const auto rumble =
+      Play(dir, "Options", "0.5 click ButtonControls\n0.8 click ControlsRumbleButton\n1.0 click ControlsRumbleButton\n",
+           1.3);
   EXPECT_EQ(rumble["controls"]["rumble"], "Rumble: Low");
-  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Rumble\tstring\tLow\n"), std::string::npos);
+  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Rumble\tstring\tLow\n"),
+            std::string::npos);
 }
 
 TEST(BindingsProgram, ADrivingActionAnswersItsNewKeyOnlyAndF1ShowsTheBindings) {
@@ -76,7 +82,8 @@ TEST(BindingsProgram, ADrivingActionAnswersItsNewKeyOnlyAndF1ShowsTheBindings) {
   EXPECT_FALSE(Play(dir, "EnglishCountry", "0.5 key F1\n1.0 key F1\n", 1.5)["driving"]["ShowBindings"]);
 
   // A stored binding that names no key keeps the game's own.
-  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "BindingNextCars", "string", "Banana"}).exitCode, 0);
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "BindingNextCars", "string", "Banana"}).exitCode,
+            0);
   const auto bad = Play(dir, "EnglishCountry", "0.5 key C\n", 1.0);
   EXPECT_NE(bad["train"]["CarIndex"], start);
   EXPECT_NE(bad["log"].dump().find("BindingNextCars names \\\"Banana\\\""), std::string::npos) << bad["log"];
@@ -97,28 +104,29 @@ std::string OverlayLine(const nlohmann::json& dump, const std::string& action) {
 std::string PadPresses(const std::string& button, int n, double at) {
   std::ostringstream out;
   for (int i = 0; i < n; ++i, at += 0.3)
-    out << at << " controller 0 button " << button << " down\n" << at + 0.1 << " controller 0 button " << button << " up\n";
+    out << at << " controller 0 button " << button << " down\n"
+        << at + 0.1 << " controller 0 button " << button << " up\n";
   return out.str();
 }
 
 TEST(BindingsProgram, EveryPageBindsItsKeysRefusingOnlyWhatCanBeInUseAtOnce) {
   struct Case {
-    int page;                // the panel's page the row is on (each click turns one page)
-    std::string row;         // the action
-    std::string press;       // the script lines that press the key or control
-    std::string message;     // what the panel says
+    int page;             // the panel's page the row is on (each click turns one page)
+    std::string row;      // the action
+    std::string press;    // the script lines that press the key or control
+    std::string message;  // what the panel says
   };
   const std::string pad = "controller 0 connect\n1.1 controller 0 ";
   const Case cases[] = {
       {1, "Photo", "key O", "Photo: O"},
-      {1, "Photo", "key F11", "F11 is already Fullscreen"},          // the program's keys work everywhere
+      {1, "Photo", "key F11", "F11 is already Fullscreen"},  // the program's keys work everywhere
       {1, "PadCamera", pad + "button Start down", "PadCamera: Fire8"},
       {1, "PadThrottle", pad + "button DPadRight down", "DPadRight is already PadCrane"},
       {1, "PadCrane", pad + "axis TriggerRight 1", "Fire10 is already PadThrottle"},  // a trigger is a control too
-      {2, "EditorLeave", "key P", "EditorLeave: P"},                  // P takes photos only while driving
+      {2, "EditorLeave", "key P", "EditorLeave: P"},  // P takes photos only while driving
       {2, "EditorUp", "key F12", "F12 is already Screenshot"},
       {2, "Screenshot", "key F9", "Screenshot: F9"},
-      {0, "NextCars", "key Delete", "NextCars: Delete"},              // the editor's Delete is the editor's
+      {0, "NextCars", "key Delete", "NextCars: Delete"},  // the editor's Delete is the editor's
   };
   const auto dir = FreshDataDir("bindings-pages");
   for (const Case& c : cases) {
@@ -129,8 +137,9 @@ TEST(BindingsProgram, EveryPageBindsItsKeysRefusingOnlyWhatCanBeInUseAtOnce) {
     EXPECT_EQ(dump["controls"]["message"], c.message) << c.row << " " << c.press;
     EXPECT_EQ(dump["controls"]["Page"], c.page) << c.row;
   }
-  EXPECT_EQ(Bindings(dir), "BindingEditorLeave\tstring\tP\nBindingNextCars\tstring\tDelete\nBindingPadCamera\tstring\tFire8\n"
-                           "BindingPhoto\tstring\tO\nBindingScreenshot\tstring\tF9\n");
+  EXPECT_EQ(Bindings(dir),
+            "BindingEditorLeave\tstring\tP\nBindingNextCars\tstring\tDelete\nBindingPadCamera\tstring\tFire8\n"
+            "BindingPhoto\tstring\tO\nBindingScreenshot\tstring\tF9\n");
   // The dropdown screen has the same panel.
   const auto dropdown = Play(dir, "OptionsDropdown", "0.5 click ButtonControls\n0.8 click BindHorn\n1.0 key J\n", 1.3);
   EXPECT_EQ(dropdown["controls"]["message"], "Horn: J");
@@ -143,20 +152,23 @@ TEST(BindingsProgram, EveryPageBindsItsKeysRefusingOnlyWhatCanBeInUseAtOnce) {
 
 TEST(BindingsProgram, TheRideTheEditorAndTheProgramAnswerTheNewKeysOnly) {
   const auto dir = FreshDataDir("bindings-answer");
-  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-           {"BindingPhoto", "O"}, {"BindingPadCamera", "Fire8"}, {"BindingEditorLeave", "Q"}, {"BindingScreenshot", "F9"},
-           {"BindingPadThrottle", "Fire9"}, {"BindingPadBrake", "Fire10"}})
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"BindingPhoto", "O"},
+                                                                                   {"BindingPadCamera", "Fire8"},
+                                                                                   {"BindingEditorLeave", "Q"},
+                                                                                   {"BindingScreenshot", "F9"},
+                                                                                   {"BindingPadThrottle", "Fire9"},
+                                                                                   {"BindingPadBrake", "Fire10"}})
     ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", key, "string", value}).exitCode, 0);
 
   const auto before = Play(dir, "EnglishCountry", "", 1.0);
-  const auto old = Play(dir, "EnglishCountry",
-                        "0.3 controller 0 connect\n0.5 key P\n" + PadPresses("DPadDown", 1, 0.6) + "1.0 key F12\n",
-                        1.5);
+  const auto old =
+      Play(dir, "EnglishCountry",
+           "0.3 controller 0 connect\n0.5 key P\n" + PadPresses("DPadDown", 1, 0.6) + "1.0 key F12\n", 1.5);
   EXPECT_FALSE(old["photo"]["On"]) << "P is no longer the photo key";
   EXPECT_EQ(old["views"]["CameraText"], before["views"]["CameraText"]) << "the D-pad's down is no longer the camera's";
-  const auto renewed = Play(dir, "EnglishCountry",
-                            "0.3 controller 0 connect\n" + PadPresses("Start", 1, 0.5) + "0.8 key F9\n1.2 key O\n",
-                            1.5);
+  const auto renewed =
+      Play(dir, "EnglishCountry",
+           "0.3 controller 0 connect\n" + PadPresses("Start", 1, 0.5) + "0.8 key F9\n1.2 key O\n", 1.5);
   EXPECT_NE(renewed["views"]["CameraText"], before["views"]["CameraText"]) << "Start changes the camera";
   EXPECT_TRUE(renewed["photo"]["On"]);
   EXPECT_NE(renewed["log"].dump().find("a run without a display draws no frames"), std::string::npos)
@@ -164,10 +176,12 @@ TEST(BindingsProgram, TheRideTheEditorAndTheProgramAnswerTheNewKeysOnly) {
   EXPECT_EQ(old["log"].dump().find("a run without a display draws no frames"), std::string::npos) << "F12 does not";
 
   // The triggers swapped: the left one now drives the slider forward, the right one brakes.
-  const auto swapped = Play(dir, "EnglishCountry", "0.3 controller 0 connect\n0.5 controller 0 axis TriggerLeft 1\n", 1.5);
+  const auto swapped =
+      Play(dir, "EnglishCountry", "0.3 controller 0 connect\n0.5 controller 0 axis TriggerLeft 1\n", 1.5);
   EXPECT_GT(swapped["driving"]["SliderValue"].get<double>(), 0.0);
-  const auto braked = Play(dir, "EnglishCountry",
-                           "0.3 controller 0 connect\n0.4 set SpeedSlider 20\n0.5 controller 0 axis TriggerRight 1\n", 1.5);
+  const auto braked =
+      Play(dir, "EnglishCountry",
+           "0.3 controller 0 connect\n0.4 set SpeedSlider 20\n0.5 controller 0 axis TriggerRight 1\n", 1.5);
   EXPECT_EQ(braked["driving"]["SliderValue"].get<double>(), 0.0) << "the right trigger pulls the slider back";
 
   const auto editorOld = Play(dir, "CustomEnvironment", "0.5 key Escape\n", 1.0);
@@ -185,8 +199,10 @@ TEST(BindingsProgram, TheRideTheEditorAndTheProgramAnswerTheNewKeysOnly) {
 
 TEST(BindingsProgram, EscapeIsAKeyWhileARowWaitsAndOtherwiseClosesThePanel) {
   const auto dir = FreshDataDir("bindings-escape");
-  const auto bound = Play(dir, "Options", "0.5 click ButtonControls\n0.6 click ControlsPageButton\n0.7 click ControlsPageButton\n"
-                          "0.8 click BindEditorLeave\n1.0 key Escape\n", 1.3);
+  const auto bound = Play(dir, "Options",
+                          "0.5 click ButtonControls\n0.6 click ControlsPageButton\n0.7 click ControlsPageButton\n"
+                          "0.8 click BindEditorLeave\n1.0 key Escape\n",
+                          1.3);
   EXPECT_EQ(bound["scene"], "Options");
   EXPECT_TRUE(bound["controls"]["open"]);
   EXPECT_EQ(bound["controls"]["message"], "EditorLeave: Escape");
@@ -197,7 +213,8 @@ TEST(BindingsProgram, EscapeIsAKeyWhileARowWaitsAndOtherwiseClosesThePanel) {
   const auto closed = Play(dir, "Options", "0.5 click ButtonControls\n0.8 key Escape\n", 1.1);
   EXPECT_EQ(closed["scene"], "Options") << "the first Escape closes the panel only";
   EXPECT_FALSE(closed["controls"]["open"]);
-  EXPECT_NE(Play(dir, "Options", "0.5 click ButtonControls\n0.8 key Escape\n1.0 key Escape\n", 1.3)["scene"], "Options");
+  EXPECT_NE(Play(dir, "Options", "0.5 click ButtonControls\n0.8 key Escape\n1.0 key Escape\n", 1.3)["scene"],
+            "Options");
 }
 
 TEST(BindingsProgram, TheControllerWalksToTheControlsThroughThePanelAndToTheTimetable) {
@@ -219,7 +236,8 @@ TEST(BindingsProgram, TheControllerWalksToTheControlsThroughThePanelAndToTheTime
     if (e.value("focused", false)) ringed.push_back(e.value("object", std::string()));
   EXPECT_EQ(ringed, std::vector<std::string>{"TimetableButton"});
   Play(dir, "Menu3d", "0.3 controller 0 connect\n" + PadPresses("DPadDown", 5, 0.5) + PadPresses("A", 1, 2.2), 2.6);
-  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Timetable\tstring\tTrue\n"), std::string::npos);
+  EXPECT_NE(RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out.find("Timetable\tstring\tTrue\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ TEST(CliTest, AScriptOfBinaryBytesGetsAnEscapedMessage) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\\xff"), std::string::npos) << r.err;
-  for (const char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "raw byte " << int(static_cast<unsigned char>(c));
+  for (const char c : r.err)
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "raw byte " << int(static_cast<unsigned char>(c));
 }
 
 // --print-prefs opens the store to read it and nothing else.
@@ -170,7 +171,8 @@ TEST(CliTest, PrintPrefsOnlyReads) {
   // A store that cannot be written to is still read.
   const auto readOnly = FreshDataDir("print-read-only");
   ASSERT_EQ(RunFootplate({"--data-dir", readOnly.string(), "--set-pref", "Lang", "string", "de"}).exitCode, 0);
-  std::filesystem::permissions(readOnly / "prefs.db", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(readOnly / "prefs.db",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
   r = RunFootplate({"--data-dir", readOnly.string(), "--print-prefs"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "Lang\tstring\tde\n");
@@ -197,7 +199,10 @@ TEST(CliTest, ABrokenLevelIsNamedAndTheGameStillStartsAtTheMenu) {
   const std::string before = std::getenv("FOOTPLATE_DATA") ? std::getenv("FOOTPLATE_DATA") : "";
   setenv("FOOTPLATE_DATA", (dir / "data").c_str(), 1);
   const auto r = RunFootplate({"--headless", "--frames", "2", "--data-dir", dir.string()});
-  if (before.empty()) unsetenv("FOOTPLATE_DATA"); else setenv("FOOTPLATE_DATA", before.c_str(), 1);
+  if (before.empty())
+    unsetenv("FOOTPLATE_DATA");
+  else
+    setenv("FOOTPLATE_DATA", before.c_str(), 1);
   EXPECT_NE(r.err.find("EnglishCountry.json: not valid JSON"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the level EnglishCountry could not be loaded (see above); it cannot be played in this run"),
             std::string::npos)

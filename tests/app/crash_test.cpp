@@ -19,9 +19,18 @@ nlohmann::json RunBendy(const std::string& name, double seconds, const char* scr
                         std::vector<std::string> prefs = {"RealSpeed", "string", "True"}) {
   const auto dir = FreshDataDir(name);
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--frame-time", "0.0333333",
-                                   "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
-                                   "--dump-state", dump.string(), "--script",
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "BendySandBox",
+                                   "--frame-time",
+                                   "0.0333333",
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--dump-state",
+                                   dump.string(),
+                                   "--script",
                                    std::string(FOOTPLATE_TEST_FIXTURES) + "/" + script};
   for (size_t i = 0; i + 3 <= prefs.size(); i += 3) {
     args.push_back("--set-pref");
@@ -44,7 +53,8 @@ TEST(DerailmentProgramTest, AtTopSpeedTheTrainDerailsOnABendAndRecoversFiveSecon
   EXPECT_EQ(c["Engine"]["Enabled"], false);
   ASSERT_GE(c["Bodies"].size(), 2u) << "engine and the coupled cars";
   EXPECT_EQ(c["Bodies"][0]["Name"], "PlayerTrain");
-  EXPECT_GT(c["Bodies"][0]["Mass"].get<double>(), c["Bodies"][1]["Mass"].get<double>()) << "the engine outweighs a wagon";
+  EXPECT_GT(c["Bodies"][0]["Mass"].get<double>(), c["Bodies"][1]["Mass"].get<double>())
+      << "the engine outweighs a wagon";
   for (const auto& b : c["Bodies"]) EXPECT_GT(b["Position"][1].get<double>(), -1.0) << "on the ground, not through it";
   const double crashedAt = c["CrashStartedAt"].get<double>();
   ASSERT_GT(crashedAt, 0.0);
@@ -65,12 +75,13 @@ TEST(DerailmentProgramTest, FromTheChaseCameraTheCrashSlowsAndShakesAndStillReco
   const double crashedAt = RunBendy("crash-chase", 23, "bendy_sandbox_top_speed.txt")["crash"]["CrashStartedAt"];
   ASSERT_GT(crashedAt, 0.0);
   const struct {
-    double after;   // seconds of the run after the crash
-    bool slow;      // slow motion
+    double after;  // seconds of the run after the crash
+    bool slow;     // slow motion
     bool shaking;
   } moments[] = {{0.3, true, true}, {1.8, true, true}, {2.4, false, true}, {3.4, false, false}};
   for (const auto& m : moments) {
-    const auto c = RunBendy("crash-chase-" + std::to_string(m.after), crashedAt + m.after, "bendy_sandbox_top_speed.txt")["crash"];
+    const auto c =
+        RunBendy("crash-chase-" + std::to_string(m.after), crashedAt + m.after, "bendy_sandbox_top_speed.txt")["crash"];
     SCOPED_TRACE(m.after);
     ASSERT_EQ(c["Crashed"], true);
     EXPECT_EQ(c["SlowMotion"], m.slow);

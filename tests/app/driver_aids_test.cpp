@@ -21,8 +21,15 @@ using testing::RunFootplate;
 json RunSandbox(const std::filesystem::path& dir, const std::string& tag, const std::string& seconds,
                 std::vector<std::string> extra = {}, const std::string& dataTag = "") {
   const auto dump = dir / (tag + ".json");
-  std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir",
-                                   (dir / (dataTag.empty() ? tag : dataTag)).string(), "--dump-state", dump.string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "BendySandBox",
+                                   "--seconds",
+                                   seconds,
+                                   "--data-dir",
+                                   (dir / (dataTag.empty() ? tag : dataTag)).string(),
+                                   "--dump-state",
+                                   dump.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -57,7 +64,8 @@ TEST(DriverAidsInPlay, TheBrakingBarFillsThePanelFromTheLeftAsFarAsBrakingWouldG
   const json run = RunSandbox(dir, "bar", "8", {"--script", script.string()});
   std::map<std::string, json> parts;
   for (const json& e : run["interface"])
-    if (e["kind"] == "gui-texture" && e["value"].get<std::string>().starts_with("AidsBar")) parts[e["value"]] = e["rect"];
+    if (e["kind"] == "gui-texture" && e["value"].get<std::string>().starts_with("AidsBar"))
+      parts[e["value"]] = e["rect"];
   ASSERT_EQ(parts.count("AidsBarTrack"), 1u) << run["interface"].dump();
   ASSERT_EQ(parts.count("AidsBarOk"), 1u) << "well short of the station: in time";
   const json& filled = parts["AidsBarOk"];
@@ -243,16 +251,18 @@ TEST(DriverAidsInPlay, DistancesMoveAsTheSpeedometerSays) {
     bool metric;
     double from, to;  // game seconds of the two dumps
   };
-  for (const Case c : {Case{60, true, 50, 110}, Case{60, false, 50, 110}, Case{120, true, 30, 60}, Case{120, false, 30, 60}}) {
+  for (const Case c :
+       {Case{60, true, 50, 110}, Case{60, false, 50, 110}, Case{120, true, 30, 60}, Case{120, false, 30, 60}}) {
     const std::string tag = std::to_string(c.kmh) + (c.metric ? "km" : "mi");
     const auto dir = FreshDataDir("aids-scale-" + tag);
     const auto script = dir / "speed.txt";
     std::ofstream(script) << "0.5 set SpeedSlider " << c.kmh / 6 << "\n";
     auto run = [&](double seconds, const std::string& name) {
       const auto dump = dir / (name + ".json");
-      const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
-                                   "--data-dir", (dir / name).string(), "--set-pref", "Metric", "string",
-                                   c.metric ? "True" : "False", "--script", script.string(), "--dump-state", dump.string()});
+      const auto r =
+          RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds), "--data-dir",
+                        (dir / name).string(), "--set-pref", "Metric", "string", c.metric ? "True" : "False",
+                        "--script", script.string(), "--dump-state", dump.string()});
       EXPECT_EQ(r.exitCode, 0) << r.err;
       std::ifstream in(dump);
       return json::parse(in);
@@ -267,7 +277,8 @@ TEST(DriverAidsInPlay, DistancesMoveAsTheSpeedometerSays) {
     const ShownDistance a = NextStationShown(before), b = NextStationShown(after);
     EXPECT_EQ(a.unit, c.metric ? "km" : "mi") << tag;
     EXPECT_NEAR(a.value - b.value, expected, 0.02 * expected) << tag << ": the station came nearer by that much";
-    const double total = after["totals"]["DistanceTraveled"].get<double>() - before["totals"]["DistanceTraveled"].get<double>();
+    const double total =
+        after["totals"]["DistanceTraveled"].get<double>() - before["totals"]["DistanceTraveled"].get<double>();
     EXPECT_NEAR(total, km, 0.02 * km) << tag << ": the distance total, in km";
   }
 }

@@ -59,9 +59,21 @@ Frame Shoot(const std::string& name, const std::string& script, const std::vecto
   const auto dir = FreshDataDir("controls-shot-" + name);
   std::ofstream(dir / "script.txt") << script;
   const auto png = dir / "frame.png";
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
-                                   "--set-pref", "StartStopped", "string", "True", "--script", (dir / "script.txt").string(),
-                                   "--screenshot", "1.5:" + png.string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "EnglishCountry",
+                                   "--seconds",
+                                   "2",
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--set-pref",
+                                   "StartStopped",
+                                   "string",
+                                   "True",
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--screenshot",
+                                   "1.5:" + png.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -92,9 +104,9 @@ TEST(DrivingControlsDisplayTest, F12FromAScriptKeepsAPictureAsTheKeyboardDoes) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const auto dir = FreshDataDir("controls-f12");
   std::ofstream(dir / "script.txt") << "1.0 key F12\n";
-  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
-                               "--script", (dir / "script.txt").string(), "--screenshot",
-                               "1.5:" + (dir / "frame.png").string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(), "--script",
+                    (dir / "script.txt").string(), "--screenshot", "1.5:" + (dir / "frame.png").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "screenshots"))
@@ -115,11 +127,12 @@ TEST(DrivingControlsDisplayTest, TheDriverAidsStayUnderTheDataSheetAndThePopUp) 
   };
   // Moving, so that the bar shows its green braking mark; the uncoupling earns an achievement.
   const Case cases[] = {{"sheet", "0.5 key I\n", 284, 92, 996, 140, false},
-                        {"popup", "0.3 set SpeedSlider 10\n0.9 pointer move 640 300\n1.0 click CoupleButton\n", 294, 118, 986,
-                         140, true}};
+                        {"popup", "0.3 set SpeedSlider 10\n0.9 pointer move 640 300\n1.0 click CoupleButton\n", 294,
+                         118, 986, 140, true}};
   for (const Case& c : cases) {
     const Frame on = Shoot(std::string("aids-on-") + c.name, c.script);
-    const Frame off = Shoot(std::string("aids-off-") + c.name, c.script, {"--set-pref", "DriverAids", "string", "False"});
+    const Frame off =
+        Shoot(std::string("aids-off-") + c.name, c.script, {"--set-pref", "DriverAids", "string", "False"});
     ASSERT_EQ(on.w, 1280) << c.name;
     ASSERT_EQ(off.w, 1280) << c.name;
     EXPECT_EQ(on.Differing(off, c.x0, c.y0, c.x1, c.y1, 48), 0) << c.name;

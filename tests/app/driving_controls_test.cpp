@@ -26,16 +26,18 @@ class DrivingControlsTest : public ::testing::Test {
     const auto scriptFile = dir / (name + ".txt");
     std::ofstream(scriptFile) << script;
     const auto dump = dir / (name + ".json");
-    std::vector<std::string> args = {"--headless",       "--scene",   "EnglishCountry", "--frame-time", "0.0333333",
-                                     "--seconds",        std::to_string(seconds), "--data-dir", dir.string(),
-                                     "--dump-state",     dump.string(), "--script", scriptFile.string()};
+    std::vector<std::string> args = {"--headless",       "--scene",      "EnglishCountry",        "--frame-time",
+                                     "0.0333333",        "--seconds",    std::to_string(seconds), "--data-dir",
+                                     dir.string(),       "--dump-state", dump.string(),           "--script",
+                                     scriptFile.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const auto r = RunFootplate(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
     json j = json::parse(in);
     for (const auto& line : j["log"])
-      EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
+      EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos)
+          << "every scripted control was there: " << line;
     return j;
   }
 
@@ -68,8 +70,8 @@ TEST_F(DrivingControlsTest, TheJunctionButtonSendsEveryVehicleOntoTheBranch) {
 }
 
 TEST_F(DrivingControlsTest, UncoupleDriveAwayReverseAndCoupleAgain) {
-  const std::string script = std::string("0.5 click CoupleButton\n") + "6.0 " + kWake + "6.05 " + kWakeUp +
-                             "6.1 set SpeedSlider -10\n";
+  const std::string script =
+      std::string("0.5 click CoupleButton\n") + "6.0 " + kWake + "6.05 " + kWakeUp + "6.1 set SpeedSlider -10\n";
   const json away = Run("away", script, 5.5);
   EXPECT_EQ(away["train"]["CoupleLocked"], false);
   EXPECT_EQ(away["train"]["IsFrontCoupled"], false);
@@ -146,15 +148,26 @@ TEST_F(DrivingControlsTest, TheStoredLanguageHoldsFromTheFirstFrameOfEveryStart)
 TEST_F(DrivingControlsTest, AClickOnAHiddenInterfaceFailsAndStaysInTheLog) {
   const auto dir = FreshDataDir("controls-hidden");
   std::ofstream(dir / "hidden.txt") << "0.5 key C\n15.0 click EngineButton\n";
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--frame-time", "0.0333333",
-                                   "--seconds", "16", "--data-dir", dir.string(), "--dump-state",
-                                   (dir / "hidden.json").string(), "--script", (dir / "hidden.txt").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "EnglishCountry",
+                                   "--frame-time",
+                                   "0.0333333",
+                                   "--seconds",
+                                   "16",
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--dump-state",
+                                   (dir / "hidden.json").string(),
+                                   "--script",
+                                   (dir / "hidden.txt").string()};
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << "a failed click warns; the run goes on";
   std::ifstream in(dir / "hidden.json");
   const json dump = json::parse(in);
   bool logged = false;
-  for (const auto& line : dump["log"]) logged |= line.get<std::string>().find("\"EngineButton\" failed") != std::string::npos;
+  for (const auto& line : dump["log"])
+    logged |= line.get<std::string>().find("\"EngineButton\" failed") != std::string::npos;
   EXPECT_TRUE(logged) << dump["log"];
 }
 

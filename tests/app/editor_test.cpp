@@ -17,10 +17,20 @@ namespace {
 using testing::FreshDataDir;
 using testing::RunFootplate;
 
-nlohmann::json Visit(const std::filesystem::path& dir, const std::string& script, double seconds, const std::string& extra = "") {
+nlohmann::json Visit(const std::filesystem::path& dir, const std::string& script, double seconds,
+                     const std::string& extra = "") {
   std::ofstream(dir / "script.txt") << script;
-  std::vector<std::string> args = {"--headless", "--scene", "CustomEnvironment", "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
-                                   "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "CustomEnvironment",
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--dump-state",
+                                   (dir / "dump.json").string()};
   if (!extra.empty()) args.insert(args.begin(), {"--set-pref", "TrackRequested", "int", extra});
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -37,7 +47,9 @@ std::string Drop(double at, int x, int y) {
   return s.str();
 }
 
-std::string StoredPrefs(const std::filesystem::path& dir) { return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out; }
+std::string StoredPrefs(const std::filesystem::path& dir) {
+  return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out;
+}
 
 TEST(EditorProgram, PlacedTurnedAndUndoneObjectsComeBackOnTheNextVisit) {
   const auto dir = FreshDataDir("editor-visit");
@@ -61,8 +73,9 @@ TEST(EditorProgram, PlacedTurnedAndUndoneObjectsComeBackOnTheNextVisit) {
   EXPECT_GT(first["train"]["CurrentSpeed"].get<double>(), 0.0) << first["train"].dump();
 
   const std::string prefs = StoredPrefs(dir);
-  for (const char* key : {"PlacedObjectsCount-0\tint\t3", "PlacedObjectsIndex1-0\tint\t1", "PlacedObjectsRotate2-0\tstring\tTrue",
-                          "PlacedObjectsRotate0-0\tstring\tFalse", "TerrainID-0\tint\t1", "ItemIndex-0\tint\t1", "PlacedObjectsPosition2-0\tstring\t"})
+  for (const char* key : {"PlacedObjectsCount-0\tint\t3", "PlacedObjectsIndex1-0\tint\t1",
+                          "PlacedObjectsRotate2-0\tstring\tTrue", "PlacedObjectsRotate0-0\tstring\tFalse",
+                          "TerrainID-0\tint\t1", "ItemIndex-0\tint\t1", "PlacedObjectsPosition2-0\tstring\t"})
     EXPECT_NE(prefs.find(key), std::string::npos) << key << "\n" << prefs;
   EXPECT_EQ(prefs.find("PlacedObjectsIndex3-0"), std::string::npos);
 
@@ -80,9 +93,10 @@ TEST(EditorProgram, PlacedFiguresAreKeptAtAPersonsSize) {
   std::vector<std::string> prefs = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", "3"};
   const int entries[] = {17, 18, 1};  // Traveller, Walker, Oak
   for (int i = 0; i < 3; ++i)
-    prefs.insert(prefs.end(), {"--set-pref", "PlacedObjectsIndex" + std::to_string(i) + "-0", "int", std::to_string(entries[i]),
-                               "--set-pref", "PlacedObjectsPosition" + std::to_string(i) + "-0", "string",
-                               std::to_string(-150 + 5 * i) + ",0,-222"});
+    prefs.insert(
+        prefs.end(),
+        {"--set-pref", "PlacedObjectsIndex" + std::to_string(i) + "-0", "int", std::to_string(entries[i]), "--set-pref",
+         "PlacedObjectsPosition" + std::to_string(i) + "-0", "string", std::to_string(-150 + 5 * i) + ",0,-222"});
   ASSERT_EQ(RunFootplate(prefs).exitCode, 0);
   const auto placed = Visit(dir, "", 0.5)["editor"]["placed"];
   ASSERT_EQ(placed.size(), 3u);
@@ -109,7 +123,8 @@ TEST(EditorProgram, TheViewStaysOverTheGroundAndAboveIt) {
   std::vector<std::string> prefs = {"--data-dir", hill.string()};
   for (int row = 45; row <= 65; ++row)
     for (int column = 90; column <= 110; ++column)
-      prefs.insert(prefs.end(), {"--set-pref", "TER1-" + std::to_string(row) + "-" + std::to_string(column), "float", "0.9"});
+      prefs.insert(prefs.end(),
+                   {"--set-pref", "TER1-" + std::to_string(row) + "-" + std::to_string(column), "float", "0.9"});
   ASSERT_EQ(RunFootplate(prefs).exitCode, 0);
   const auto view = Visit(hill, "", 0.5)["editor"]["view"];
   EXPECT_GE(view["Height"].get<double>(), 5.99) << view.dump();
@@ -127,8 +142,9 @@ TEST(EditorProgram, TheZoomSliderAtTheRightEdgeZoomsAndPlacesNothing) {
   const auto slider = find(before);
   ASSERT_TRUE(slider.is_object()) << "the editor shows its zoom slider";
   EXPECT_NEAR(slider["value"].get<double>(), before["editor"]["view"]["Distance"].get<double>(), 1e-3);
-  const auto e = Visit(dir, "1.0 pointer down 1241 481\n1.2 pointer move 1241 350\n1.4 pointer move 1241 220\n1.6 pointer up 1241 220\n",
-                       2.0)["editor"];
+  const auto e = Visit(
+      dir, "1.0 pointer down 1241 481\n1.2 pointer move 1241 350\n1.4 pointer move 1241 220\n1.6 pointer up 1241 220\n",
+      2.0)["editor"];
   EXPECT_GT(e["view"]["Distance"].get<double>(), 200.0) << "dragged most of the way down: far out";
   EXPECT_EQ(e["counter"], "0/100") << "the drag on the slider placed nothing";
   EXPECT_TRUE(e["placed"].empty());
@@ -161,8 +177,9 @@ TEST(EditorProgram, EveryPremadeTrackHasSignalsThatTurnRedForTheTrainInPlay) {
 TEST(EditorProgram, AStoredTrackThatDoesNotExistOpensTheFirstTrack) {
   const auto dir = FreshDataDir("editor-badtrack");
   std::ofstream(dir / "script.txt") << Drop(1.0, 640, 360) + "1.5 click EditButton\n";
-  const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "7", "--headless", "--scene", "CustomEnvironment", "--seconds", "2.5",
-                               "--data-dir", dir.string(), "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "7", "--headless", "--scene", "CustomEnvironment",
+                               "--seconds", "2.5", "--data-dir", dir.string(), "--script",
+                               (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("TrackRequested 7"), std::string::npos) << r.err;
   EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "dump.json"))["editor"]["TrackIndex"], 0);
@@ -191,8 +208,8 @@ TEST(EditorProgram, TheTrackChooserPagesStartsTheEditorAndClearsEveryTrack) {
   const auto dir = FreshDataDir("editor-chooser");
   Visit(dir, Drop(1.0, 640, 360) + "1.5 click EditButton\n", 2.5, "2");
   std::ofstream(dir / "chooser.txt") << "0.5 click PrevTrackButton\n1 click StartButton\n";
-  auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "2", "--data-dir", dir.string(), "--script",
-                         (dir / "chooser.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "2", "--data-dir", dir.string(),
+                         "--script", (dir / "chooser.txt").string(), "--dump-state", (dir / "dump.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   nlohmann::json dump = nlohmann::json::parse(std::ifstream(dir / "dump.json"));
   EXPECT_EQ(dump["scene"], "CustomEnvironment");
@@ -200,7 +217,8 @@ TEST(EditorProgram, TheTrackChooserPagesStartsTheEditorAndClearsEveryTrack) {
   EXPECT_EQ(dump["editor"]["placed"].size(), 1u);
 
   std::ofstream(dir / "clear.txt") << "0.5 click ClearButton\n0.8 click ClearYesButton\n";
-  r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(), "--script", (dir / "clear.txt").string()});
+  r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(), "--script",
+                    (dir / "clear.txt").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string prefs = StoredPrefs(dir);
   EXPECT_EQ(prefs.find("PlacedObjectsIndex0-2"), std::string::npos) << prefs;
@@ -275,7 +293,8 @@ TEST(EditorProgram, TheSignalsBesideADraggedMarkerGoWithTheLineAtOnce) {
   ASSERT_EQ(still.size(), dragged.size());
   const auto moved = [&](size_t i) {
     double d2 = 0.0;
-    for (int k = 0; k < 3; ++k) d2 += std::pow(dragged[i]["Position"][k].get<double>() - still[i]["Position"][k].get<double>(), 2);
+    for (int k = 0; k < 3; ++k)
+      d2 += std::pow(dragged[i]["Position"][k].get<double>() - still[i]["Position"][k].get<double>(), 2);
     return std::sqrt(d2);
   };
   // Down Signal 0 and 1 stand beside the stretch round P1, the others far along the line.
@@ -295,7 +314,8 @@ TEST(EditorProgram, AClearPutsEveryDraggedMarkerBackOnItsSplinesOwnPoint) {
   const auto dragged = Visit(dir, std::string(kDragMarker) + "2.0 click EditButton\n", 2.5)["editor"];
   ASSERT_NE((*Marker(dragged, "MainSpline", "P1"))["position"], (*Marker(own, "MainSpline", "P1"))["position"]);
   std::ofstream(dir / "clear.txt") << "0.5 click ClearButton\n0.8 click ClearYesButton\n";
-  const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(), "--script", (dir / "clear.txt").string()});
+  const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--seconds", "1", "--data-dir", dir.string(),
+                               "--script", (dir / "clear.txt").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string prefs = StoredPrefs(dir);
   for (const char* gone : {"TrackMarkerPosition", "TrackMarkerSplineName", "TrackMarkerSegmentName"})
@@ -313,9 +333,10 @@ TEST(EditorProgram, TheChoosersStartGoesThroughTheLoaderAndItsPreloadedInterstit
   const auto dir = FreshDataDir("editor-chooser-loader");
   std::ofstream(dir / "start.txt") << "0.5 click StartButton\n1.0 click AdCloseButton\n";
   auto run = [&](double seconds) {
-    const auto r = RunFootplate({"--headless", "--scene", "TrackChooser", "--network", "on", "--set-pref", "ShowInterstitials",
-                                 "string", "True", "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--script",
-                                 (dir / "start.txt").string(), "--dump-state", (dir / "dump.json").string()});
+    const auto r =
+        RunFootplate({"--headless", "--scene", "TrackChooser", "--network", "on", "--set-pref", "ShowInterstitials",
+                      "string", "True", "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--script",
+                      (dir / "start.txt").string(), "--dump-state", (dir / "dump.json").string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
   };
@@ -331,7 +352,8 @@ TEST(EditorProgram, TheChoosersStartGoesThroughTheLoaderAndItsPreloadedInterstit
 
 TEST(EditorProgram, APlacedObjectIsTakenUpAgainAndStaysWhereItWasCarried) {
   const auto dir = FreshDataDir("editor-carry");
-  const std::string carry = Drop(1.0, 640, 300) + "1.5 pointer move 640 300\n1.55 pointer down 640 300\n1.7 pointer move 600 250\n" +
+  const std::string carry = Drop(1.0, 640, 300) +
+                            "1.5 pointer move 640 300\n1.55 pointer down 640 300\n1.7 pointer move 600 250\n" +
                             "1.9 pointer move 560 200\n2.0 pointer up 560 200\n";
   const auto placedOnly = Visit(dir, Drop(1.0, 640, 300), 1.4)["editor"];
   const auto carried = Visit(FreshDataDir("editor-carry2"), carry, 2.3)["editor"];
@@ -385,7 +407,8 @@ TEST(EditorProgram, AFingerDragsAMarkerAndTwoFingersPanTheViewWithoutPlacingAnyt
   EXPECT_LT((*p1)["position"][2].get<double>(), -210.0);
   EXPECT_EQ(during["held"]["name"], "BlankTarget");
   EXPECT_EQ(during["view"]["target"], "BlankTarget") << "the view follows the blank target";
-  const auto after = Visit(FreshDataDir("editor-touch2"), script + "3.5 touch end 1 1000 200\n3.5 touch end 2 1060 200\n", 3.8)["editor"];
+  const auto after = Visit(FreshDataDir("editor-touch2"),
+                           script + "3.5 touch end 1 1000 200\n3.5 touch end 2 1060 200\n", 3.8)["editor"];
   EXPECT_TRUE(after["held"].is_null()) << "lifting the fingers ends the gesture";
   EXPECT_EQ(after["placed"].size(), 0u);
   EXPECT_NE(after["view"]["Focus"], during["view"]["Focus"]) << "the view has moved after the target";
@@ -407,8 +430,9 @@ TEST(EditorProgram, PressingTheGroundButtonPlacesNothingUnderIt) {
 // centre on the marker "S8"), the marker is dragged away and the stop goes along.
 TEST(EditorProgram, TheBufferStopFollowsTheSidingsDraggedEnd) {
   const std::string overTheEnd = "0.5 keydown D\n0.5 keydown W\n1.18 keyup W\n10.66 keyup D\n";
-  const std::string drag = "11.0 pointer move 640 360\n11.05 pointer down 640 360\n11.2 pointer move 640 300\n"
-                           "11.4 pointer move 640 250\n11.6 pointer move 640 250\n11.7 pointer up 640 250\n";
+  const std::string drag =
+      "11.0 pointer move 640 360\n11.05 pointer down 640 360\n11.2 pointer move 640 300\n"
+      "11.4 pointer move 640 250\n11.6 pointer move 640 250\n11.7 pointer up 640 250\n";
   const auto dir = FreshDataDir("editor-stop");
   const auto before = Visit(dir, overTheEnd, 10.9);
   const nlohmann::json* end = Marker(before["editor"], "SidingSpline", "S8");
@@ -442,8 +466,8 @@ TEST(EditorProgram, CustomDriverIsEarnedOnSettingOffAndTheListSaysSo) {
   EXPECT_TRUE(earned) << "two seconds after Play";
 
   std::ofstream(dir / "list.txt") << "0.5 click NextPageButton\n";
-  const auto r = RunFootplate({"--headless", "--scene", "Achievements", "--seconds", "1", "--data-dir", dir.string(), "--script",
-                               (dir / "list.txt").string(), "--dump-state", (dir / "list.json").string()});
+  const auto r = RunFootplate({"--headless", "--scene", "Achievements", "--seconds", "1", "--data-dir", dir.string(),
+                               "--script", (dir / "list.txt").string(), "--dump-state", (dir / "list.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dir / "list.json");
   const auto list = nlohmann::json::parse(in);

@@ -31,9 +31,9 @@ std::string Pref(const std::map<std::string, std::string>& prefs, const std::str
 
 // Runs the program headless with a script (lines "TIME ACTION ..."), returns the state dump.
 nlohmann::json Play(const std::filesystem::path& dir, double seconds, const std::string& script,
-                   std::vector<std::string> extra = {}) {
+                    std::vector<std::string> extra = {}) {
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
+  std::vector<std::string> args = {"--headless",   "--seconds",  std::to_string(seconds), "--data-dir", dir.string(),
                                    "--dump-state", dump.string()};
   if (!script.empty()) {
     const auto file = dir / "script.txt";
@@ -187,8 +187,9 @@ TEST(FlowTest, MenuToLevelAndBackWithoutNetwork) {
 
 TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
   const auto dir = FreshDataDir("flow-chooser");
-  auto dump = Play(dir, 2.5, "0.5 click StartButton\n1.2 click NextButton\n1.4 click NextDriverButton\n"
-                              "1.6 click DanceButton\n1.8 click DanceButton\n");
+  auto dump = Play(dir, 2.5,
+                   "0.5 click StartButton\n1.2 click NextButton\n1.4 click NextDriverButton\n"
+                   "1.6 click DanceButton\n1.8 click DanceButton\n");
   EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
   EXPECT_EQ(dump["flow"]["MusicPlaying"], true) << "the chooser is a menu scene";
   EXPECT_EQ(dump["chooser"]["LevelRequested"], "EnglishCountry");
@@ -213,14 +214,16 @@ TEST(FlowTest, TheChooserStoresTheChoiceAndTheLevelShowsIt) {
 
 TEST(FlowTest, GraffitiChosenInTheChooserRidesOnTheTrain) {
   const auto dir = FreshDataDir("flow-graffiti");
-  auto dump = Play(dir, 2.2, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
-                              "1.6 click GraffitiPrev\n1.8 click GraffitiPrev\n");
+  auto dump = Play(dir, 2.2,
+                   "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+                   "1.6 click GraffitiPrev\n1.8 click GraffitiPrev\n");
   EXPECT_EQ(dump["chooser"]["GraffitiToggle"], true);
   EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
   EXPECT_EQ(dump["graffiti"]["GraffitiIndex"], 3) << "back past the first design to the last";
   EXPECT_EQ(dump["graffiti"]["DecalsActive"], 2) << "one decal a side";
-  dump = Play(dir, 4, "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
-                      "1.6 click StartButton\n");
+  dump = Play(dir, 4,
+              "0.5 click StartButton\n1.2 click GraffitiEngineToggle\n1.4 click GraffitiNext\n"
+              "1.6 click StartButton\n");
   EXPECT_EQ(dump["flow"]["ActiveScene"], "EnglishCountry");
   EXPECT_EQ(dump["graffiti"]["GraffitiEnabled"], true);
   EXPECT_EQ(dump["graffiti"]["Design"], "Graffiti.Bubbles") << "the stored last design, one on, is the first";
@@ -239,11 +242,15 @@ TEST(FlowTest, TheGraffitiToggleFlipsOnceForATapAndOnceForADragLetGoOverIt) {
     bool on;
   } presses[] = {
       {"a tap", "1.0 touch begin 0 1170 560\n1.1 touch end 0 1170 560\n", true},
-      {"a finger sliding about on it", "1.0 touch begin 0 1170 560\n1.2 touch move 0 1100 540\n1.4 touch end 0 1175 565\n", true},
+      {"a finger sliding about on it",
+       "1.0 touch begin 0 1170 560\n1.2 touch move 0 1100 540\n1.4 touch end 0 1175 565\n", true},
       {"a drag from the turntable let go over it",
-       "1.0 touch begin 0 900 400\n1.2 touch move 0 1100 540\n1.3 touch move 0 1175 565\n1.4 touch end 0 1175 565\n", true},
-      {"the mouse dragged onto it", "1.0 pointer down 900 400\n1.2 pointer move 1100 540\n1.4 pointer up 1175 565\n", true},
-      {"a drag from it let go elsewhere", "1.0 touch begin 0 1170 560\n1.2 touch move 0 900 400\n1.4 touch end 0 900 400\n", false},
+       "1.0 touch begin 0 900 400\n1.2 touch move 0 1100 540\n1.3 touch move 0 1175 565\n1.4 touch end 0 1175 565\n",
+       true},
+      {"the mouse dragged onto it", "1.0 pointer down 900 400\n1.2 pointer move 1100 540\n1.4 pointer up 1175 565\n",
+       true},
+      {"a drag from it let go elsewhere",
+       "1.0 touch begin 0 1170 560\n1.2 touch move 0 900 400\n1.4 touch end 0 900 400\n", false},
       {"a drag from the turntable let go elsewhere", "1.0 touch begin 0 900 400\n1.4 touch end 0 700 300\n", false},
   };
   for (const auto& p : presses) {
@@ -263,8 +270,8 @@ TEST(FlowTest, WithNetworkNoAdvertisementShowsUnlessAsked) {
 
 TEST(FlowTest, WithNetworkAnInterstitialHoldsTheLoadUntilClosed) {
   const auto dir = FreshDataDir("flow-ad");
-  const std::vector<std::string> network = {"--network", "on", "--clock", "2026-07-04 10:00:00", "--set-pref",
-                                            "ShowInterstitials", "string", "True"};
+  const std::vector<std::string> network = {
+      "--network", "on", "--clock", "2026-07-04 10:00:00", "--set-pref", "ShowInterstitials", "string", "True"};
   // Waiting on the card in front of the loading picture.
   auto dump = Play(dir, 3, "0.5 click StartButton\n1.5 click StartButton\n", network);
   EXPECT_EQ(dump["flow"]["ActiveScene"], "TrainChooser");
@@ -293,9 +300,9 @@ TEST(FlowTest, LevelsWithoutTheirOwnTicketRouteShowPlymouthToExeter) {
   // stays in view on the way back.
   const DataWithLevelChanged data(dir, "Metro");
   const auto dump = Play(dir, 3,
-                        "0.2 click NextButton\n0.4 click NextButton\n0.6 click NextButton\n0.8 click NextButton\n"
-                        "1.0 click NextButton\n1.5 click StartButton\n2.0 click StartButton\n",
-                        {});
+                         "0.2 click NextButton\n0.4 click NextButton\n0.6 click NextButton\n0.8 click NextButton\n"
+                         "1.0 click NextButton\n1.5 click StartButton\n2.0 click StartButton\n",
+                         {});
   EXPECT_EQ(Visited(dump), (std::vector<std::string>{"Menu3d", "TrainChooser", "Menu3d"}))
       << "this data has no port city";
   EXPECT_EQ(Element(dump, "FromCity")["value"], "Plymouth");
@@ -347,8 +354,9 @@ TEST(FlowTest, TheResolutionRowOfBothSettingsScreensStoresTheScale) {
 TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
   const auto dir = FreshDataDir("flow-achievements");
   // The more-games screen earns "#1 粉" (row 46); the list shows it yellow on its page.
-  auto dump = Play(dir, 2.5, "0.3 click MoreGamesButton\n0.8 click BackButton\n1.2 click AchievementsButton\n"
-                              "1.8 click PrevPageButton\n");
+  auto dump = Play(dir, 2.5,
+                   "0.3 click MoreGamesButton\n0.8 click BackButton\n1.2 click AchievementsButton\n"
+                   "1.8 click PrevPageButton\n");
   EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 40) << "back from the first page of six";
   const auto& lines = dump["achievementScreen"]["Lines"];
   ASSERT_EQ(lines.size(), 6u);
@@ -358,13 +366,15 @@ TEST(FlowTest, TheAchievementListPagesAndThePopUpAnnouncesOnce) {
   EXPECT_EQ(lines[5]["Gloss"], "#1 Fan: Look at more games");
   EXPECT_EQ(lines[0]["Marker"], "grey");
   EXPECT_EQ(dump["achievementScreen"]["Total"], "5");
-  dump = Play(dir, 2, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
-                      "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
-                      "1.8 click NextPageButton\n1.9 click NextPageButton\n");
+  dump = Play(dir, 2,
+              "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+              "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+              "1.8 click NextPageButton\n1.9 click NextPageButton\n");
   EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 42);
-  dump = Play(dir, 2.5, "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
-                        "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
-                        "1.8 click NextPageButton\n1.9 click NextPageButton\n2.0 click NextPageButton\n");
+  dump = Play(dir, 2.5,
+              "0.3 click AchievementsButton\n0.8 click NextPageButton\n1.0 click NextPageButton\n"
+              "1.2 click NextPageButton\n1.4 click NextPageButton\n1.6 click NextPageButton\n"
+              "1.8 click NextPageButton\n1.9 click NextPageButton\n2.0 click NextPageButton\n");
   EXPECT_EQ(dump["achievementScreen"]["DisplayIndex"], 0) << "past row 42 comes the first page";
 
   // In the next level the pop-up announces it, for four seconds and only once.
@@ -414,8 +424,8 @@ TEST(FlowTest, TheTotalsScreenShowsMilesAndPostsToTheLocalLeaderboards) {
 // button is drawn while leaderboards are switched on, and a press only says so in the log.
 TEST(FlowTest, TheScoreScreenShowsTheStoredTotalsAndItsShareButtonOnlyLogs) {
   const auto dir = FreshDataDir("flow-score-screen");
-  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Score", "int", "1234", "--set-pref", "DistanceTraveled", "int",
-                "1000", "--set-pref", "Crashes", "int", "3", "--set-pref", "Metric", "string", "False"});
+  RunFootplate({"--data-dir", dir.string(), "--set-pref", "Score", "int", "1234", "--set-pref", "DistanceTraveled",
+                "int", "1000", "--set-pref", "Crashes", "int", "3", "--set-pref", "Metric", "string", "False"});
   // A press in the middle of the button (a quarter across, 0.62 to 0.77 of the height down).
   std::ofstream(dir / "share.txt") << "0.5 pointer move 320 220\n0.55 pointer down 320 220\n0.65 pointer up 320 220\n";
   auto press = [&] {
@@ -492,8 +502,9 @@ TEST(FlowTest, EscapeInTheMenuAsksBeforeQuitting) {
 
 TEST(FlowTest, ANormalStartPrintsNothingAndVerboseShowsProgress) {
   const auto dir = FreshDataDir("flow-quiet");
-  const std::vector<std::string> run = {"--headless", "--seconds", "4", "--data-dir", dir.string(), "--network", "on",
-                                        "--set-pref", "ShowInterstitials", "string", "True", "--script"};
+  const std::vector<std::string> run = {"--headless",        "--seconds", "4",    "--data-dir",
+                                        dir.string(),        "--network", "on",   "--set-pref",
+                                        "ShowInterstitials", "string",    "True", "--script"};
   const auto script = dir / "script.txt";
   std::ofstream(script) << "0.5 click StartButton\n1.5 click StartButton\n2 click AdCloseButton\n";
   auto args = run;
@@ -535,9 +546,12 @@ TEST(FlowTest, BadDeviceFactsStopBeforeTheFirstFrame) {
   const auto help = RunFootplate({"--help"});
   for (const char* flag : {"--clock", "--device-memory", "--device-gpu", "--network"})
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--clock", "2026-02-30 10:00:00"}, {"--clock", "tomorrow"},
-        {"--device-memory", "lots"}, {"--device-memory", "0"}, {"--device-gpu", ""}, {"--network", "maybe"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--clock", "2026-02-30 10:00:00"},
+                                               {"--clock", "tomorrow"},
+                                               {"--device-memory", "lots"},
+                                               {"--device-memory", "0"},
+                                               {"--device-gpu", ""},
+                                               {"--network", "maybe"}}) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     std::vector<std::string> all = {"--headless", "--frames", "1"};
     all.insert(all.end(), args.begin(), args.end());

@@ -27,10 +27,23 @@ struct DriveResult {
 DriveResult Drive(bool gles) {
   const auto dir = FreshDataDir(gles ? "gles-drive" : "gl-drive");
   std::ofstream(dir / "script.txt") << "0.5 set SpeedSlider 8\n";
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", "3.5", "--seed", "3",
-                                   "--clock", "2026-06-01 12:00:00", "--data-dir", dir.string(), "--script",
-                                   (dir / "script.txt").string(), "--dump-state", (dir / "state.json").string(),
-                                   "--screenshot", "3:" + (dir / "shot.png").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "EnglishCountry",
+                                   "--seconds",
+                                   "3.5",
+                                   "--seed",
+                                   "3",
+                                   "--clock",
+                                   "2026-06-01 12:00:00",
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--dump-state",
+                                   (dir / "state.json").string(),
+                                   "--screenshot",
+                                   "3:" + (dir / "shot.png").string()};
   if (gles) args.push_back("--gles");
   const auto r = RunFootplate(args);
   DriveResult run;

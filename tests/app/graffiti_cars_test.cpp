@@ -21,15 +21,15 @@ using testing::RunFootplate;
 
 // Runs EnglishCountry with "GraffitiOn" (and the design) stored and an input script.
 json RunLevel(const std::string& name, int graffitiOn, const std::string& script, double seconds = 2.0,
-             std::map<std::string, std::string>* prefs = nullptr) {
+              std::map<std::string, std::string>* prefs = nullptr) {
   const auto dir = FreshDataDir("graffiti-cars-" + name);
   const auto dump = dir / "state.json";
   const auto scriptPath = dir / "input.txt";
   std::ofstream(scriptPath) << script;
-  const auto r = RunFootplate({"--set-pref", "GraffitiOn", "int", std::to_string(graffitiOn), "--set-pref",
-                               "GraffitiIndex", "int", "2", "--headless", "--scene", "EnglishCountry", "--seconds",
-                               std::to_string(seconds), "--data-dir", dir.string(), "--dump-state", dump.string(),
-                               "--script", scriptPath.string()});
+  const auto r =
+      RunFootplate({"--set-pref", "GraffitiOn", "int", std::to_string(graffitiOn), "--set-pref", "GraffitiIndex", "int",
+                    "2", "--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds), "--data-dir",
+                    dir.string(), "--dump-state", dump.string(), "--script", scriptPath.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   if (prefs) *prefs = testing::StoredPrefs(dir);
   std::ifstream in(dump);

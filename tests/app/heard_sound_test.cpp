@@ -35,9 +35,10 @@ Heard Record(const std::string& name, const std::string& scene, const std::strin
   const auto dir = FreshDataDir("heard-" + name);
   const auto wav = dir / "sound.wav", dump = dir / "state.json", scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
-  std::vector<std::string> args = {"--headless", "--scene", scene, "--seconds", std::to_string(seconds),
-                                   "--data-dir", dir.string(), "--dump-state", dump.string(),
-                                   "--script", scriptFile.string(), "--record-sound", wav.string()};
+  std::vector<std::string> args = {
+      "--headless",        "--scene",        scene,          "--seconds",   std::to_string(seconds),
+      "--data-dir",        dir.string(),     "--dump-state", dump.string(), "--script",
+      scriptFile.string(), "--record-sound", wav.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -81,7 +82,8 @@ TEST(HeardSoundTest, TheHornLastsAsLongAsItsKeyOrButtonIsHeldAndATapGivesTheShor
   };
   for (const HornCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string script = "2.0 " + std::string(c.press) + "\n" + std::to_string(2.0 + c.heldFor) + " " + c.release + "\n";
+    const std::string script =
+        "2.0 " + std::string(c.press) + "\n" + std::to_string(2.0 + c.heldFor) + " " + c.release + "\n";
     const Heard horn = Record(std::string("horn-") + c.name, "EnglishCountry", script, 7.0, diesel);
     const auto [from, to] = testing::Sounding(Difference(horn.Sound, quiet.Sound), 0.5);
     EXPECT_NEAR(from, 2.0, 0.05);
@@ -104,8 +106,8 @@ TEST(HeardSoundTest, SteamBeatsComeWithTheDrivingWheelsAtTheRateOfTheSpeed) {
   // Four beats a turn of 1.83 m wheels, 3.5 a second at 3 units; six a turn of 2.03 m, 4.7.
   for (const Engine e : {Engine{"29", "two cylinders"}, Engine{"11", "three cylinders"}}) {
     SCOPED_TRACE(e.what);
-    const std::vector<std::string> steam = {"--set-pref", "SelectedEngine", "int", e.index,
-                                            "--set-pref", "StartStopped", "string", "True"};
+    const std::vector<std::string> steam = {"--set-pref", "SelectedEngine", "int",    e.index,
+                                            "--set-pref", "StartStopped",   "string", "True"};
     const Heard slow = Record(std::string("steam-3-") + e.index, "EnglishCountry", SpeedUp(3), 12.0, steam);
     const Heard fast = Record(std::string("steam-6-") + e.index, "EnglishCountry", SpeedUp(6), 12.0, steam);
     ASSERT_EQ(slow.State["train"]["CurrentSpeed"], 3.0);
@@ -123,7 +125,9 @@ TEST(HeardSoundTest, TheDieselHoldsItsNoteInEachNotchAndStepsBetweenThem) {
   const Heard h = Record("diesel-notches", "EnglishCountry", "1.0 set SpeedSlider 15\n", 20.0,
                          {"--set-pref", "SelectedEngine", "int", "20", "--set-pref", "StartStopped", "string", "True"});
   ASSERT_EQ(h.State["sound"]["Notch"], 3);
-  const auto note = [&](double from, double to) { return testing::StrongestTone(h.Sound, from, to - from, 15.0, 70.0); };
+  const auto note = [&](double from, double to) {
+    return testing::StrongestTone(h.Sound, from, to - from, 15.0, 70.0);
+  };
   const double idle = note(0.05, 0.95), eighth = note(2.2, 3.0), eighthLater = note(3.0, 3.8);
   const double third = note(14.0, 17.0), thirdLater = note(17.0, 20.0);
   EXPECT_NEAR(eighthLater / eighth, 1.0, 0.02) << "steady in notch 8: " << eighth << " Hz, then " << eighthLater;
@@ -145,8 +149,8 @@ TEST(HeardSoundTest, ATunnelsEchoRingsOnLongerThanTheOpenLine) {
   const Place places[] = {{"EnglishCountry", "8", ""}, {"Subway", "12", "0.1 key D\n"}};
   for (size_t i = 0; i < std::size(places); ++i) {
     SCOPED_TRACE(places[i].scene);
-    const std::vector<std::string> standing = {"--set-pref", "SelectedEngine", "int", places[i].engine,
-                                               "--set-pref", "StartStopped", "string", "True"};
+    const std::vector<std::string> standing = {"--set-pref", "SelectedEngine", "int",    places[i].engine,
+                                               "--set-pref", "StartStopped",   "string", "True"};
     const std::string script = places[i].script;
     const Heard quiet = Record(std::string("echo-none-") + places[i].scene, places[i].scene, script, 6.0, standing);
     const Heard horn = Record(std::string("echo-") + places[i].scene, places[i].scene,

@@ -36,16 +36,26 @@ std::string LevelChanged(const std::string& level, Change change) {
 }
 
 // Runs a scene headless for a moment with a script; the state dump.
-nlohmann::json RunScene(const std::filesystem::path& dir, const std::string& scene, const std::string& script, double seconds,
-                        ProgramResult* result = nullptr, std::vector<std::string> extra = {}) {
+nlohmann::json RunScene(const std::filesystem::path& dir, const std::string& scene, const std::string& script,
+                        double seconds, ProgramResult* result = nullptr, std::vector<std::string> extra = {}) {
   std::ofstream(dir / "script.txt") << script;
-  std::vector<std::string> args = {"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir",
-                                   dir.string(), "--script", (dir / "script.txt").string(), "--dump-state",
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   scene,
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--dump-state",
                                    (dir / "dump.json").string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const ProgramResult r = RunFootplate(args);
-  if (result) *result = r;
-  else EXPECT_EQ(r.exitCode, 0) << r.err;
+  if (result)
+    *result = r;
+  else
+    EXPECT_EQ(r.exitCode, 0) << r.err;
   return ReadDump(dir / "dump.json");
 }
 
@@ -56,7 +66,9 @@ void StorePrefs(const std::filesystem::path& dir, const std::vector<std::vector<
   ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
-std::string StoredPrefs(const std::filesystem::path& dir) { return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out; }
+std::string StoredPrefs(const std::filesystem::path& dir) {
+  return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out;
+}
 
 const nlohmann::json* Marker(const nlohmann::json& editor, const std::string& spline, const std::string& name) {
   for (const auto& m : editor["markers"])
@@ -80,19 +92,27 @@ TEST(HostileInput, ALevelPointOutsideTheWorldIsRefusedNamingTheFileTheFieldAndTh
     const char* reason;
     nlohmann::json fourth = nullptr;  // and its fourth, where one far point is not enough
   } cases[] = {
-      {"a million metres out", {1e6, 0, 0}, "EnglishCountry.json: splines[0].points[1].position: lies outside the world (every coordinate from -20000 to 20000)"},
-      {"ten million metres up", {0, 1e7, 0}, "EnglishCountry.json: splines[0].points[1].position: lies outside the world"},
+      {"a million metres out",
+       {1e6, 0, 0},
+       "EnglishCountry.json: splines[0].points[1].position: lies outside the world (every coordinate from -20000 to "
+       "20000)"},
+      {"ten million metres up",
+       {0, 1e7, 0},
+       "EnglishCountry.json: splines[0].points[1].position: lies outside the world"},
       {"beyond a float", {3e38, 0, 3e38}, "EnglishCountry.json: splines[0].points[1].position: expected 3 numbers"},
-      {"too long a line", {19000, 0, 19000}, "EnglishCountry.json: splines[0].points: brings the level's track past the 50000 units a level may lay",
+      {"too long a line",
+       {19000, 0, 19000},
+       "EnglishCountry.json: splines[0].points: brings the level's track past the 50000 units a level may lay",
        {-19000, 0, 19000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto dir = FreshDataDir("far-level-point");
     const DataWithLevelChanged data(dir, "EnglishCountry", LevelChanged("EnglishCountry", [&](nlohmann::json& d) {
-                                      d["splines"][0]["points"][1]["position"] = c.position;
-                                      if (!c.fourth.is_null()) d["splines"][0]["points"][3]["position"] = c.fourth;
-                                    }).c_str());
+                                                             d["splines"][0]["points"][1]["position"] = c.position;
+                                                             if (!c.fourth.is_null())
+                                                               d["splines"][0]["points"][3]["position"] = c.fourth;
+                                                           }).c_str());
     const auto dump = RunScene(dir, "Menu3d", "", 0.5);
     ASSERT_TRUE(dump.is_object());
     const auto& problems = dump["levelProblems"]["Levels"];
@@ -105,8 +125,8 @@ TEST(HostileInput, ALevelStretchedToTheWorldsEdgeLoadsAndDrivesInMoments) {
   const auto dir = FreshDataDir("edge-level-point");
   // Two straights of 33 km out to near the world's corner and back.
   const DataWithLevelChanged data(dir, "BendySandBox", LevelChanged("BendySandBox", [](nlohmann::json& d) {
-                                    d["splines"][0]["points"][1]["position"] = {14000, 0, 14000};
-                                  }).c_str());
+                                                         d["splines"][0]["points"][1]["position"] = {14000, 0, 14000};
+                                                       }).c_str());
   const auto dump = RunScene(dir, "BendySandBox", "0.2 set SpeedSlider 10\n", 2.0);
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["scene"], "BendySandBox");
@@ -117,18 +137,19 @@ TEST(HostileInput, ALevelStretchedToTheWorldsEdgeLoadsAndDrivesInMoments) {
 TEST(HostileInput, ALevelOfTooManySignalsIsRefusedWithTheLimit) {
   const auto dir = FreshDataDir("many-signals");
   const DataWithLevelChanged data(dir, "EnglishCountry", LevelChanged("EnglishCountry", [](nlohmann::json& d) {
-                                    nlohmann::json& signals = d["features"]["signals"];
-                                    const nlohmann::json first = signals[0];
-                                    for (int i = 0; signals.size() <= 10000; ++i) {
-                                      nlohmann::json s = first;
-                                      s["name"] = "Extra " + std::to_string(i);
-                                      signals.push_back(s);
-                                    }
-                                  }).c_str());
+                                                           nlohmann::json& signals = d["features"]["signals"];
+                                                           const nlohmann::json first = signals[0];
+                                                           for (int i = 0; signals.size() <= 10000; ++i) {
+                                                             nlohmann::json s = first;
+                                                             s["name"] = "Extra " + std::to_string(i);
+                                                             signals.push_back(s);
+                                                           }
+                                                         }).c_str());
   const auto dump = RunScene(dir, "Menu3d", "", 0.5);
   const auto& problems = dump["levelProblems"]["Levels"];
   ASSERT_EQ(problems.size(), 1u) << problems;
-  EXPECT_EQ(problems[0]["Reason"], "EnglishCountry.json: features.signals: 10001 items, more than the 10000 a list may have");
+  EXPECT_EQ(problems[0]["Reason"],
+            "EnglishCountry.json: features.signals: 10001 items, more than the 10000 a list may have");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,10 +162,14 @@ TEST(HostileInput, ADeviceOrAPipeInPlaceOfADataFileIsRefusedByName) {
     bool pipe;         // a FIFO nobody writes to; else a link to /dev/zero
     const char* said;
   } cases[] = {
-      {"a level that never ends", "levels/EnglishCountry.json", false, "EnglishCountry.json: is not a regular file (a device or a pipe), not a level file"},
-      {"a level nobody writes", "levels/FarmLand.json", true, "FarmLand.json: is not a regular file (a device or a pipe), not a level file"},
-      {"a language nobody writes", "i18n/en.json", true, "en.json: is not a regular file (a device or a pipe), not a language table"},
-      {"a roster that never ends", "roster.json", false, "roster.json: is not a regular file (a device or a pipe), not a roster file"},
+      {"a level that never ends", "levels/EnglishCountry.json", false,
+       "EnglishCountry.json: is not a regular file (a device or a pipe), not a level file"},
+      {"a level nobody writes", "levels/FarmLand.json", true,
+       "FarmLand.json: is not a regular file (a device or a pipe), not a level file"},
+      {"a language nobody writes", "i18n/en.json", true,
+       "en.json: is not a regular file (a device or a pipe), not a language table"},
+      {"a roster that never ends", "roster.json", false,
+       "roster.json: is not a regular file (a device or a pipe), not a roster file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,8 +183,8 @@ TEST(HostileInput, ADeviceOrAPipeInPlaceOfADataFileIsRefusedByName) {
     else
       std::filesystem::create_symlink("/dev/zero", file);
     // A line reads the roster as it is built.
-    const ProgramResult r =
-        RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", "0.5", "--data-dir", (dir / "user").string()});
+    const ProgramResult r = RunFootplate(
+        {"--headless", "--scene", "BendySandBox", "--seconds", "0.5", "--data-dir", (dir / "user").string()});
     EXPECT_LT(r.exitCode, 128) << "no crash: " << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
   }
@@ -231,7 +256,8 @@ TEST(HostileInput, StoredCountsOfBillionsOpenSaveAndClearTheEditorAtOnce) {
   StorePrefs(dir, {{"PlacedObjectsCount-1", "int", "2147483647"}, {"PlacedObjectsIndex123456789-1", "int", "2"}});
   RunScene(dir, "TrackChooser", "0.5 click ClearButton\n0.8 click ClearYesButton\n", 1.0);
   prefs = StoredPrefs(dir);
-  for (const char* gone : {"PlacedObjectsIndex", "PlacedObjectsPosition", "TrackMarkerPosition", "TrackMarkerSplineName"})
+  for (const char* gone :
+       {"PlacedObjectsIndex", "PlacedObjectsPosition", "TrackMarkerPosition", "TrackMarkerSplineName"})
     EXPECT_EQ(prefs.find(gone), std::string::npos) << gone << "\n" << prefs;
 }
 
@@ -304,7 +330,8 @@ TEST(HostileInput, ChangesThatOnlyLivedInMemoryGiveExitOneAndTheReason) {
 // committed, the journal's last commit too, is read; what changes is reported at exit.
 TEST(HostileInput, OnAFullDiskTheStoredValuesAreReadAndTheUnsavedOnesReported) {
   const auto mountPoint = FreshDataDir("full-disk");
-  const ProgramResult mounted = testing::RunCommand({"/bin/mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", mountPoint.string()});
+  const ProgramResult mounted =
+      testing::RunCommand({"/bin/mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", mountPoint.string()});
   if (mounted.exitCode != 0) GTEST_SKIP() << "no small disk can be mounted here: " << mounted.err;
   struct Unmount {
     std::filesystem::path at;
@@ -320,8 +347,8 @@ TEST(HostileInput, OnAFullDiskTheStoredValuesAreReadAndTheUnsavedOnesReported) {
     while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) fill.flush();
   }
   const auto dumpDir = FreshDataDir("full-disk-dump");
-  const ProgramResult run = RunFootplate({"--headless", "--seconds", "0.5", "--data-dir", dir.string(), "--dump-state",
-                                          (dumpDir / "dump.json").string()});
+  const ProgramResult run = RunFootplate(
+      {"--headless", "--seconds", "0.5", "--data-dir", dir.string(), "--dump-state", (dumpDir / "dump.json").string()});
   const auto dump = ReadDump(dumpDir / "dump.json");
   ASSERT_TRUE(dump.is_object()) << run.err;
   EXPECT_EQ(dump["menu"]["CurrentLevel"], 4) << "the journal's commit is read: " << run.err;

@@ -20,15 +20,15 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 // Every screen a player reaches, each shown for long enough to settle.
-const std::vector<std::string> kScreens = {"Menu3d",       "Options",      "OptionsDropdown", "Achievements",
-                                           "MoreInfo",     "MoreGames",    "TrainChooser",    "TrackChooser",
+const std::vector<std::string> kScreens = {"Menu3d",       "Options",        "OptionsDropdown",   "Achievements",
+                                           "MoreInfo",     "MoreGames",      "TrainChooser",      "TrackChooser",
                                            "Leaderboards", "EnglishCountry", "CustomEnvironment", "ShuntingYard"};
 
 // Objects that show names (of lines, tracks, engines, stations, the player), figures or the
 // version line that stays as it is in every language.
-const std::set<std::string> kNamesAndFigures = {"TrackNameText", "TrackNameTextLabel", "VersionText", "GameName", "Logo",
-                                                "ObjectCounter", "FromCity",      "ToCity",      "DateText",
-                                                "NewNameText",   "NewSpeedMeasure"};
+const std::set<std::string> kNamesAndFigures = {"TrackNameText", "TrackNameTextLabel", "VersionText",    "GameName",
+                                                "Logo",          "ObjectCounter",      "FromCity",       "ToCity",
+                                                "DateText",      "NewNameText",        "NewSpeedMeasure"};
 
 // The words of a text, leaving out figures, units and punctuation.
 std::vector<std::string> Words(const std::string& text) {
@@ -49,8 +49,8 @@ nlohmann::json Table(const std::string& code) {
 std::map<std::string, std::string> Texts(const std::string& scene, const std::string& lang) {
   const auto dir = FreshDataDir("languages");
   const auto dump = dir / "state.json";
-  const auto r = RunFootplate({"--headless", "--seconds", "2", "--data-dir", dir.string(), "--scene", scene, "--set-pref",
-                               "Lang", "string", lang, "--dump-state", dump.string()});
+  const auto r = RunFootplate({"--headless", "--seconds", "2", "--data-dir", dir.string(), "--scene", scene,
+                               "--set-pref", "Lang", "string", lang, "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
   const auto state = nlohmann::json::parse(in, nullptr, false);
@@ -101,30 +101,57 @@ TEST(LanguagesTest, TheDataSheetSpeaksTheChosenLanguageAndUnits) {
     const char* otherUnit;           // a unit of the other system, never shown
   };
   const std::vector<Case> cases = {
-      {"en", true, "", {"EMD SD70 diesel locomotive", "Top speed: 113 km/h", "Length: 22.1 m", "Traction: diesel"}, "mph"},
-      {"en", false, "EnglishCountry", {"Flying Scotsman steam locomotive", "Top speed: 100 mph", "Traction: steam"}, "km/h"},
-      {"de", true, "EnglishCountry", {"Flying Scotsman Dampflokomotive", "Höchstgeschwindigkeit: 161 km/h", "Antrieb: Dampf"}, "mph"},
-      {"de", false, "Subway", {"CTA 5000-series Elektrotriebzug", "Höchstgeschwindigkeit: 55 mph", "Antrieb: elektrisch"}, "km/h"},
+      {"en",
+       true,
+       "",
+       {"EMD SD70 diesel locomotive", "Top speed: 113 km/h", "Length: 22.1 m", "Traction: diesel"},
+       "mph"},
+      {"en",
+       false,
+       "EnglishCountry",
+       {"Flying Scotsman steam locomotive", "Top speed: 100 mph", "Traction: steam"},
+       "km/h"},
+      {"de",
+       true,
+       "EnglishCountry",
+       {"Flying Scotsman Dampflokomotive", "Höchstgeschwindigkeit: 161 km/h", "Antrieb: Dampf"},
+       "mph"},
+      {"de",
+       false,
+       "Subway",
+       {"CTA 5000-series Elektrotriebzug", "Höchstgeschwindigkeit: 55 mph", "Antrieb: elektrisch"},
+       "km/h"},
       {"fr", true, "", {"EMD SD70 locomotive diesel", "Vitesse maximale : 113 km/h", "Traction : diesel"}, "mph"},
-      {"ru", true, "Subway", {"CTA 5000-series электропоезд", "Максимальная скорость: 89 км/ч", "Тяга: электрическая"}, "миль/ч"},
+      {"ru",
+       true,
+       "Subway",
+       {"CTA 5000-series электропоезд", "Максимальная скорость: 89 км/ч", "Тяга: электрическая"},
+       "миль/ч"},
       {"ru", false, "", {"EMD SD70 тепловоз", "Максимальная скорость: 70 миль/ч", "Сейчас: в грузовой работе"}, "км/ч"},
-      {"zh", true, "EnglishCountry", {"Flying Scotsman 蒸汽机车", "最高速度：161 公里/小时", "动力：蒸汽"}, "英里/小时"},
+      {"zh",
+       true,
+       "EnglishCountry",
+       {"Flying Scotsman 蒸汽机车", "最高速度：161 公里/小时", "动力：蒸汽"},
+       "英里/小时"},
       {"zh", false, "Subway", {"CTA 5000-series 电动车组", "最高速度：55 英里/小时", "动力：电力"}, "公里/小时"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + (c.metric ? " metric " : " imperial ") + c.level);
     const auto dir = FreshDataDir("sheet");
     const auto dump = dir / "state.json";
-    std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir.string(), "--scene", "TrainChooser",
-                                     "--set-pref", "Lang", "string", c.lang, "--set-pref", "Metric", "string",
-                                     c.metric ? "True" : "False", "--dump-state", dump.string()};
+    std::vector<std::string> args = {
+        "--headless",   "--seconds",    "1",          "--data-dir", dir.string(),
+        "--scene",      "TrainChooser", "--set-pref", "Lang",       "string",
+        c.lang,         "--set-pref",   "Metric",     "string",     c.metric ? "True" : "False",
+        "--dump-state", dump.string()};
     if (*c.level) args.insert(args.end(), {"--set-pref", "LevelRequested", "string", c.level});
     const auto r = RunFootplate(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
     const auto state = nlohmann::json::parse(in);
     const std::string sheet = "\n" + state["chooser"]["Description"].get<std::string>() + "\n";
-    for (const std::string& line : c.lines) EXPECT_NE(sheet.find("\n" + line + "\n"), std::string::npos) << line << " in" << sheet;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(sheet.find("\n" + line + "\n"), std::string::npos) << line << " in" << sheet;
     EXPECT_EQ(sheet.find(c.otherUnit), std::string::npos) << sheet;
     EXPECT_EQ(r.err.find("TrainDescriptions"), std::string::npos) << "nothing is missing: " << r.err;
   }
@@ -140,17 +167,19 @@ TEST(LanguagesTest, TheFirstAchievementPopUpSpeaksTheChosenLanguage) {
   };
   std::ostringstream script;
   for (int i = 1; i <= 5; ++i)
-    script << 2.0 * i - 0.2 << " pointer down 640 500\n" << 2.0 * i - 0.1 << " pointer up 640 500\n" << 2.0 * i
-           << " click WeatherButton\n";
-  for (const Case& c : {Case{"en", "Weather", "Try 4 weather changes"}, Case{"de", "Wetter", "Probiere 4 Wetterwechsel"}}) {
+    script << 2.0 * i - 0.2 << " pointer down 640 500\n"
+           << 2.0 * i - 0.1 << " pointer up 640 500\n"
+           << 2.0 * i << " click WeatherButton\n";
+  for (const Case& c :
+       {Case{"en", "Weather", "Try 4 weather changes"}, Case{"de", "Wetter", "Probiere 4 Wetterwechsel"}}) {
     SCOPED_TRACE(c.lang);
     const auto dir = FreshDataDir("popup");
     const auto dump = dir / "state.json";
     const auto scriptFile = dir / "weather.txt";
     std::ofstream(scriptFile) << script.str();
     const auto r = RunFootplate({"--headless", "--seconds", "11", "--data-dir", dir.string(), "--scene", "BendySandBox",
-                                 "--set-pref", "Lang", "string", c.lang, "--script", scriptFile.string(), "--dump-state",
-                                 dump.string()});
+                                 "--set-pref", "Lang", "string", c.lang, "--script", scriptFile.string(),
+                                 "--dump-state", dump.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
     const auto popup = nlohmann::json::parse(in)["popup"];

@@ -21,8 +21,8 @@ using testing::RunFootplate;
 // while the object lives.
 nlohmann::json RunMenu(const std::filesystem::path& dir, const std::string& script = "") {
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--seconds", "1", "--data-dir", dir.string(), "--dump-state",
-                                   dump.string()};
+  std::vector<std::string> args = {"--headless", "--seconds",    "1",          "--data-dir",
+                                   dir.string(), "--dump-state", dump.string()};
   if (!script.empty()) {
     std::ofstream(dir / "script.txt") << script;
     args.insert(args.end(), {"--script", (dir / "script.txt").string()});
@@ -78,7 +78,9 @@ TEST(LevelProblemsTest, ALevelIsReadInFullOnlyOnceTheMenuShowsIt) {
   const auto& problems = paged["levelProblems"];
   ASSERT_EQ(problems["Levels"].size(), 1u) << problems;
   EXPECT_EQ(problems["Levels"][0]["Level"], "MountainTrail");
-  EXPECT_EQ(problems["Levels"][0]["Reason"].get<std::string>().rfind("MountainTrail.json: splines[0].points[2].position: lies outside", 0), 0u)
+  EXPECT_EQ(problems["Levels"][0]["Reason"].get<std::string>().rfind(
+                "MountainTrail.json: splines[0].points[2].position: lies outside", 0),
+            0u)
       << problems;
   EXPECT_EQ(problems["NoticeShown"], true);
 }

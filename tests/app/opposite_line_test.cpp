@@ -118,7 +118,7 @@ TEST_P(OppositeLineTest, TheOppositeTrainPassesBesideThePlayersTrain) {
 // When the two trains pass each other, the player's train at 36 from the start: about the middle
 // of the three seconds or so in which the engines and cars run side by side.
 const Meeting kMeetings[] = {
-    {"MountainTrail", 70.5}, {"FarmLand", 66.5}, {"IndianScene", 67.0}, {"Subway", 64.0},
+    {"MountainTrail", 70.5}, {"FarmLand", 66.5},   {"IndianScene", 67.0}, {"Subway", 64.0},
     {"City", 69.5},          {"AirportRun", 68.0}, {"Desert", 70.5},
 };
 

@@ -81,8 +81,8 @@ TEST_F(PackageTest, TheUnpackedProgramStartsHeadlessFromItsOwnData) {
 TEST_F(PackageTest, WithoutItsDataTheProgramNamesEveryPlaceItLooked) {
   const fs::path data = root_ / "usr/share/footplate", away = root_ / "usr/share/footplate-away";
   fs::rename(data, away);
-  const auto r = RunCommand({Program().string(), "--headless", "--frames", "1", "--data-dir",
-                             FreshDataDir("package-nodata").string()});
+  const auto r = RunCommand(
+      {Program().string(), "--headless", "--frames", "1", "--data-dir", FreshDataDir("package-nodata").string()});
   fs::rename(away, data);
   EXPECT_EQ(r.exitCode, 1);
   for (const fs::path& tried : {data, root_ / "usr/games/data"})
@@ -114,7 +114,8 @@ TEST_F(PackageTest, HoldsWhatDesktopsAndSoftwareCentresLookFor) {
     std::vector<std::string> args;
   };
   const Check checks[] = {
-      {"appstreamcli", {"validate", "--no-net", (share / "metainfo/io.github.footplate.Footplate.metainfo.xml").string()}},
+      {"appstreamcli",
+       {"validate", "--no-net", (share / "metainfo/io.github.footplate.Footplate.metainfo.xml").string()}},
       {"desktop-file-validate", {(share / "applications/footplate.desktop").string()}},
   };
   for (const Check& c : checks) {
@@ -152,7 +153,8 @@ TEST(ManualPageTest, ListsExactlyTheOptionsTheHelpLists) {
   const auto inPage = OptionsIn(page, std::regex(R"(\.TP\n\.B[IR]? (\\-\\-[a-z][a-z\\-]*))"));
   ASSERT_GT(inHelp.size(), 10u) << help.out;
   for (const auto& option : inHelp) EXPECT_TRUE(inPage.count(option)) << option << " is missing from the manual page";
-  for (const auto& option : inPage) EXPECT_TRUE(inHelp.count(option)) << option << " is in the manual page but not in --help";
+  for (const auto& option : inPage)
+    EXPECT_TRUE(inHelp.count(option)) << option << " is in the manual page but not in --help";
 }
 
 }  // namespace

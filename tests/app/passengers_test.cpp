@@ -16,9 +16,9 @@ using testing::RunFootplate;
 nlohmann::json RunEnglishCountry(const std::string& name, double seconds, const char* script) {
   const auto dir = FreshDataDir(name);
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--frame-time", "0.0333333",
-                                   "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
-                                   "--dump-state", dump.string()};
+  std::vector<std::string> args = {
+      "--headless", "--scene",    "EnglishCountry", "--frame-time", "0.0333333", "--seconds", std::to_string(seconds),
+      "--data-dir", dir.string(), "--dump-state",   dump.string()};
   if (script) {
     args.push_back("--script");
     args.push_back(std::string(FOOTPLATE_TEST_FIXTURES) + "/" + script);

@@ -24,7 +24,8 @@ class QualityScreenshotTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(QualityScreenshotTest, OnlyTheSavedFrameIsDrawnAndItShowsSkyOverGround) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const auto dir = FreshDataDir(std::string("quality-") + GetParam());
-  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", GetParam()}).exitCode, 0);
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", GetParam()}).exitCode,
+            0);
   const auto png = dir / "frame.png";
   const auto dump = dir / "state.json";
   // Twenty seconds of game time, one picture: the run must not draw the other 1,199 frames.
@@ -106,7 +107,8 @@ TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   auto run = [](int count) {
     const auto dir = FreshDataDir("editor-draws-" + std::to_string(count));
-    std::vector<std::string> args = {"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-0", "int", std::to_string(count)};
+    std::vector<std::string> args = {"--data-dir",           dir.string(), "--set-pref",
+                                     "PlacedObjectsCount-0", "int",        std::to_string(count)};
     for (int i = 0; i < count; ++i) {
       // A block of 20 by 15 round the view's focus on track 0, every catalogue entry in turn.
       const std::string at = std::to_string(-150.6f + static_cast<float>(i % 20 - 10) * 4.0f) + ",0," +
@@ -117,9 +119,9 @@ TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
     }
     EXPECT_EQ(RunFootplate(args).exitCode, 0);
     const auto dump = dir / "state.json";
-    const auto r = RunFootplate({"--headless", "--scene", "CustomEnvironment", "--seconds", "0.5", "--data-dir",
-                                 dir.string(), "--screenshot", "0.3:" + (dir / "frame.png").string(), "--dump-state",
-                                 dump.string()});
+    const auto r =
+        RunFootplate({"--headless", "--scene", "CustomEnvironment", "--seconds", "0.5", "--data-dir", dir.string(),
+                      "--screenshot", "0.3:" + (dir / "frame.png").string(), "--dump-state", dump.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
     return nlohmann::json::parse(in);
@@ -127,9 +129,11 @@ TEST(EditorDrawCalls, PlacedObjectsCostAFewDrawsNotOneEach) {
   const nlohmann::json none = run(0), many = run(300);
   ASSERT_EQ(many.at("editor").at("placed").size(), 300u);
   EXPECT_EQ(many.at("editor").at("batches").at("BatchedObjects"), 300);
-  const int extra = many.at("performance").at("drawCalls").get<int>() - none.at("performance").at("drawCalls").get<int>();
+  const int extra =
+      many.at("performance").at("drawCalls").get<int>() - none.at("performance").at("drawCalls").get<int>();
   EXPECT_LT(extra, 40) << "draw calls with 300 placed objects over none";
-  EXPECT_GT(many.at("performance").at("triangles").get<int>(), none.at("performance").at("triangles").get<int>() + 10000)
+  EXPECT_GT(many.at("performance").at("triangles").get<int>(),
+            none.at("performance").at("triangles").get<int>() + 10000)
       << "the objects are drawn";
 }
 
@@ -145,11 +149,13 @@ TEST(RenderScaleInPictures, ScreenshotsDrawAtFullScaleUnlessAScaleIsStored) {
     SCOPED_TRACE(c.stored ? c.stored : "none");
     const auto dir = FreshDataDir("scale-shot");
     if (c.stored) {
-      ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "RenderScale", "string", c.stored}).exitCode, 0);
+      ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "RenderScale", "string", c.stored}).exitCode,
+                0);
     }
     const auto dump = dir / "state.json";
-    const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
-                                 "--screenshot", "1.5:" + (dir / "frame.png").string(), "--dump-state", dump.string()});
+    const auto r =
+        RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", "2", "--data-dir", dir.string(),
+                      "--screenshot", "1.5:" + (dir / "frame.png").string(), "--dump-state", dump.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
     const nlohmann::json p = nlohmann::json::parse(in).at("performance");
@@ -173,7 +179,8 @@ Picture Shoot(const std::string& scene, const char* scale, const std::string& na
                                "--screenshot", "1.5:" + png.string(), "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
-  EXPECT_DOUBLE_EQ(nlohmann::json::parse(in).at("performance").at("renderScale").get<double>(), std::stoi(scale) / 100.0);
+  EXPECT_DOUBLE_EQ(nlohmann::json::parse(in).at("performance").at("renderScale").get<double>(),
+                   std::stoi(scale) / 100.0);
   Picture p;
   int n = 0;
   unsigned char* px = stbi_load(png.c_str(), &p.w, &p.h, &n, 3);
@@ -188,7 +195,8 @@ Picture Shoot(const std::string& scene, const char* scale, const std::string& na
 // scene), is the same to the pixel at 100 and 75 %.
 TEST(RenderScaleInPictures, TheInterfaceIsTheSameToThePixelAtFullAndReducedScale) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  const Picture listFull = Shoot("Achievements", "100", "list-100"), listReduced = Shoot("Achievements", "75", "list-75");
+  const Picture listFull = Shoot("Achievements", "100", "list-100"),
+                listReduced = Shoot("Achievements", "75", "list-75");
   ASSERT_FALSE(listFull.rgb.empty());
   EXPECT_TRUE(listFull.rgb == listReduced.rgb) << "the achievements screen differs between 100 and 75 %";
 }

@@ -20,7 +20,8 @@ nlohmann::json Performance(const std::filesystem::path& dump) {
 
 TEST(PerformanceTest, TheDumpTellsFrameTimesQualityAndThatNothingWasDrawnHeadless) {
   const auto dir = FreshDataDir("perf-dump");
-  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", "Very Low"}).exitCode, 0);
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PerformanceLevel", "string", "Very Low"}).exitCode,
+            0);
   const auto dump = dir / "state.json";
   const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--frames", "30", "--data-dir", dir.string(),
                                "--dump-state", dump.string()});
@@ -60,8 +61,8 @@ TEST(PerformanceTest, F3TogglesTheCounterAndTheNextRunRemembersIt) {
   std::ofstream(script) << "0.1 key F3\n";
   const auto dump = dir / "state.json";
   auto run = [&](bool withScript) {
-    std::vector<std::string> args = {"--headless", "--scene", "BendySandBox", "--seconds", "0.5", "--data-dir",
-                                     dir.string(), "--dump-state", dump.string()};
+    std::vector<std::string> args = {"--headless", "--scene",    "BendySandBox", "--seconds",  "0.5",
+                                     "--data-dir", dir.string(), "--dump-state", dump.string()};
     if (withScript) args.insert(args.end(), {"--script", script.string()});
     const auto r = RunFootplate(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;

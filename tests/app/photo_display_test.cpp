@@ -20,13 +20,13 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 json RunRide(const std::filesystem::path& dir, const std::string& tag, const std::string& seconds,
-         const std::string& script = "photo.txt") {
+             const std::string& script = "photo.txt") {
   const auto dump = dir / (tag + ".json");
   // A screenshot gives the headless run its hidden window to draw in.
-  const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir",
-                               (dir / tag).string(), "--script", (dir / script).string(), "--set-pref",
-                               "RenderScale", "float", "1", "--screenshot", "0.1:" + (dir / (tag + ".png")).string(),
-                               "--dump-state", dump.string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir", (dir / tag).string(),
+                    "--script", (dir / script).string(), "--set-pref", "RenderScale", "float", "1", "--screenshot",
+                    "0.1:" + (dir / (tag + ".png")).string(), "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
   return json::parse(in);
@@ -66,7 +66,8 @@ TEST(PhotoMode, HoldsTheRideWritesBothSizesAndGoesBack) {
   EXPECT_EQ(back["photo"]["On"], false);
   EXPECT_EQ(back["photo"]["InterfaceHidden"], false);
   EXPECT_EQ(back["photo"]["Pictures"], 2);
-  std::printf("the double-size picture took %.3f s to encode and write\n", back["photo"]["LastWriteSeconds"].get<double>());
+  std::printf("the double-size picture took %.3f s to encode and write\n",
+              back["photo"]["LastWriteSeconds"].get<double>());
   EXPECT_NEAR(back["time"].get<double>(), 4.0, 0.05) << "two seconds of ride after the photo";
   // The ride carried on from where it stood: four seconds of it end where four seconds without
   // a photo do.
@@ -82,7 +83,8 @@ TEST(PhotoMode, HoldsTheRideWritesBothSizesAndGoesBack) {
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir / "back" / "photos")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 2u);
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.string().size() < b.string().size(); });
+  std::sort(files.begin(), files.end(),
+            [](const auto& a, const auto& b) { return a.string().size() < b.string().size(); });
   const Picture single = Load(files[0].string()), twice = Load(files[1].string());
   ASSERT_EQ(single.w, 1280);
   ASSERT_EQ(single.h, 720);
@@ -95,7 +97,8 @@ TEST(PhotoMode, HoldsTheRideWritesBothSizesAndGoesBack) {
     for (int x = 4; x < single.w - 4; x += 9)
       for (int c = 0; c < 3; ++c) {
         const int big = (twice.At(2 * x, 2 * y, c) + twice.At(2 * x + 1, 2 * y, c) + twice.At(2 * x, 2 * y + 1, c) +
-                         twice.At(2 * x + 1, 2 * y + 1, c)) / 4;
+                         twice.At(2 * x + 1, 2 * y + 1, c)) /
+                        4;
         difference += std::abs(big - single.At(x, y, c));
         ++samples;
       }

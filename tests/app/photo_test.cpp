@@ -21,10 +21,10 @@ TEST(PhotoModeHeadless, TheButtonStartsItAndAPictureSaysWhyNot) {
   const auto dir = FreshDataDir("photo-headless");
   const auto script = dir / "photo.txt";
   std::ofstream(script) << "0.5 touch begin 0 900 400\n0.55 touch end 0 900 400\n1 click PhotoButton\n"
-                           "1.5 scroll 2\n"          // a narrower view
+                           "1.5 scroll 2\n"                // a narrower view
                            "1.6 keydown W\n2.6 keyup W\n"  // fly a second ahead
                            "3 key Return\n"
-                           "3.5 key M\n";             // a driving key does nothing while the photo is held
+                           "3.5 key M\n";  // a driving key does nothing while the photo is held
   auto run = [&](const std::string& seconds) {
     const auto dump = dir / "d.json";
     const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--seconds", seconds, "--data-dir",
@@ -44,7 +44,8 @@ TEST(PhotoModeHeadless, TheButtonStartsItAndAPictureSaysWhyNot) {
   EXPECT_EQ(photo["Problem"], "a run without a display draws no pictures");
   EXPECT_EQ(d["scene"], "BendySandBox") << "M did not leave the line";
   EXPECT_NEAR(d["time"].get<double>(), 1.0, 0.05) << "the game stood still from the press on";
-  EXPECT_NEAR(photo["FieldOfView"].get<double>() + 10.0, held["photo"]["FieldOfView"].get<double>(), 1e-3) << "5 degrees a notch";
+  EXPECT_NEAR(photo["FieldOfView"].get<double>() + 10.0, held["photo"]["FieldOfView"].get<double>(), 1e-3)
+      << "5 degrees a notch";
   // A second of W flies the camera its speed ahead, level with the ground.
   const auto pivot = [](const json& p) { return std::array<double, 3>{p["Pivot"][0], p["Pivot"][1], p["Pivot"][2]}; };
   const auto from = pivot(held["photo"]), to = pivot(photo);

@@ -54,8 +54,9 @@ class ReadOnlyRunner {
   // Runs the program where it cannot write the folder.
   ProgramResult Run(const std::vector<std::string>& args) const {
     if (::geteuid() != 0) return RunFootplate(args);
-    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                    "/usr/bin/env", "FOOTPLATE_DATA=" + gameData_.string(), program_.string()};
+    std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                    "--clear-groups",   "/usr/bin/env",  "FOOTPLATE_DATA=" + gameData_.string(),
+                                    program_.string()};
     all.insert(all.end(), args.begin(), args.end());
     return testing::RunCommand(std::move(all));
   }
@@ -111,7 +112,8 @@ class ReadOnlyDataTest : public ::testing::Test {
 
 TEST_F(ReadOnlyDataTest, APlayedRunUsesWhatIsStoredAndSaysOnceThatNothingWillBeSaved) {
   const auto dump = out / "state.json";
-  const auto r = runner->Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--dump-state", dump.string()});
+  const auto r =
+      runner->Run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--dump-state", dump.string()});
   const std::string said = "its preferences are read, but nothing will be saved";
   EXPECT_EQ(testing::TimesSaid(r.err, "PrefStore: cannot use preferences file"), 1u) << "logged once: " << r.err;
   EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
@@ -137,7 +139,8 @@ TEST_F(ReadOnlyDataTest, TheLastCommitStillInTheJournalIsReadWithoutASharedMemor
   // Made as the folder's owner, then left as it is for the reader who may not write it.
   ::chmod(data.c_str(), 0755);
   ASSERT_TRUE(testing::LeaveCommitInJournal(
-      data, "UPDATE prefs SET value = 4321 WHERE key = 'Score'; UPDATE prefs SET value = 5 WHERE key = 'CurrentLevel'"));
+      data,
+      "UPDATE prefs SET value = 4321 WHERE key = 'Score'; UPDATE prefs SET value = 5 WHERE key = 'CurrentLevel'"));
   if (::geteuid() != 0) ::chmod(data.c_str(), 0555);
   filesBefore = FolderListing(data);
   dbBefore = Bytes(data / "prefs.db");

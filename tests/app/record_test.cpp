@@ -28,7 +28,8 @@ TEST(RecordProgram, AScriptedRunsClicksAndSetsAreRecordedAndReplayToTheSameState
     return nlohmann::json::parse(std::ifstream(data / "dump.json"));
   };
   const auto recording = dir / "recording.txt";
-  const auto original = run(dir, {"--seconds", "3", "--script", (dir / "script.txt").string(), "--record", recording.string()});
+  const auto original =
+      run(dir, {"--seconds", "3", "--script", (dir / "script.txt").string(), "--record", recording.string()});
   std::stringstream text;
   text << std::ifstream(recording).rdbuf();
   EXPECT_NE(text.str().find(" set SpeedSlider 9\n"), std::string::npos) << text.str().substr(0, 2000);

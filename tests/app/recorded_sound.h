@@ -32,7 +32,9 @@ inline Recording ReadWav(const std::filesystem::path& path) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 44 || std::string(bytes.data(), 4) != "RIFF" || std::string(bytes.data() + 8, 4) != "WAVE")
     return r;
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+  };
   auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16); };
   const int channels = u16(22);
   r.Rate = static_cast<int>(u32(24));
@@ -42,7 +44,8 @@ inline Recording ReadWav(const std::filesystem::path& path) {
   for (size_t i = 0; i < frames; ++i) {
     float sum = 0.0f;
     for (int c = 0; c < channels; ++c)
-      sum += static_cast<int16_t>(u16(44 + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) / 32768.0f;
+      sum +=
+          static_cast<int16_t>(u16(44 + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2)) / 32768.0f;
     r.Samples[i] = sum / static_cast<float>(channels);
   }
   return r;

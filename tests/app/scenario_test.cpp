@@ -20,15 +20,15 @@ using testing::StoredPrefs;
 
 struct Visit {
   const char* scene;
-  const char* script;     // in tests/app/fixtures
-  double doorsOpenAt;     // a time when the train stands at the station with its doors open
-  double leaveAt;         // when the script leaves the level
-  double endAt;           // after leaving
-  const char* station;    // the station it stops at
-  bool passengers;        // a passenger train opens its doors; a freight train has none to open
-  const char* engine;     // the engine it starts with
-  int lapKilometres;      // the distance total after one lap, truncated as stored
-  const char* levelTitle; // the level's own lap achievement, earned on the lap after the first; none: nullptr
+  const char* script;         // in tests/app/fixtures
+  double doorsOpenAt;         // a time when the train stands at the station with its doors open
+  double leaveAt;             // when the script leaves the level
+  double endAt;               // after leaving
+  const char* station;        // the station it stops at
+  bool passengers;            // a passenger train opens its doors; a freight train has none to open
+  const char* engine;         // the engine it starts with
+  int lapKilometres;          // the distance total after one lap, truncated as stored
+  const char* levelTitle;     // the level's own lap achievement, earned on the lap after the first; none: nullptr
   bool engineChanges = true;  // the engine key shows another engine (underground: the next subway unit)
   bool carsChange = true;     // the toy engines keep their own cars
 };
@@ -75,7 +75,8 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
   }
   for (const auto& car : train["Cars"]) EXPECT_EQ(car["Speed"], 0.0);
   for (const auto& line : stop["log"])
-    EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos) << "every scripted control was there: " << line;
+    EXPECT_EQ(line.get<std::string>().find("failed"), std::string::npos)
+        << "every scripted control was there: " << line;
 
   // Other cars and engine, just before leaving.
   const auto before = run(FreshDataDir(std::string(v.scene) + "-before"), v.leaveAt - 0.5);
@@ -114,21 +115,24 @@ TEST_P(ScenarioTest, LapStationChangesAndLeaving) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ScenarioTest,
     ::testing::Values(
-        Visit{"EnglishCountry", "english_country_lap.txt", 154, 160, 162, "Ashby", true, "Flying Scotsman", 8, "茶叶  "},
+        Visit{"EnglishCountry", "english_country_lap.txt", 154, 160, 162, "Ashby", true, "Flying Scotsman", 8,
+              "茶叶  "},
         Visit{"BendySandBox", "bendy_sandbox_lap.txt", 74, 79, 81, "Sandbox Halt", false, "EMD SD70", 3, nullptr},
-        Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 193.4, 197.4, "Banff", false, "EMD SD70", 9, "峰峦迭送  "},
+        Visit{"MountainTrail", "mountain_trail_lap.txt", 187.4, 193.4, 197.4, "Banff", false, "EMD SD70", 9,
+              "峰峦迭送  "},
         Visit{"FarmLand", "farm_land_lap.txt", 177.9, 183.9, 187.9, "Denver", false, "EMD SD70", 9, "农场    "},
         Visit{"IndianScene", "indian_scene_lap.txt", 178.9, 184.9, 188.9, "Mathura", false, "EMD SD70", 9, "印度    "},
         Visit{"Subway", "subway_lap.txt", 175.4, 181.4, 185.4, "City Hall", false, "R160", 8, "隧道      "},
         Visit{"Metro", "metro_lap.txt", 182.0, 188.0, 192.0, "Harbour", false, "EMD SD70", 9, "大师    "},
         Visit{"City", "city_lap.txt", 185.2, 191.2, 195.2, "Boston", false, "EMD SD70", 9, "城市   "},
-        Visit{"AirportRun", "airport_run_lap.txt", 180.6, 186.6, 190.6, "Terminal 1", false, "EMD SD70", 9, "飞机     "},
+        Visit{"AirportRun", "airport_run_lap.txt", 180.6, 186.6, 190.6, "Terminal 1", false, "EMD SD70", 9,
+              "飞机     "},
         Visit{"Desert", "desert_lap.txt", 185.1, 191.1, 195.1, "Tucson", false, "EMD SD70", 9, "沙漠   "},
         Visit{"CaliforniaCoast", "california_coast_lap.txt", 182.4, 188.4, 192.4, "Santa Barbara", false, "EMD SD70", 9,
               nullptr},
         Visit{"Japan", "japan_lap.txt", 187.7, 193.7, 197.7, "Ōmiya", false, "EMD SD70", 9, "日本    "},
-        Visit{"KidsScene", "kids_scene_lap.txt", 178.9, 184.9, 188.9, "Toy Town", false, "Toy Tank Engine Blue", 9, "玩具   ",
-              true, false}),
+        Visit{"KidsScene", "kids_scene_lap.txt", 178.9, 184.9, 188.9, "Toy Town", false, "Toy Tank Engine Blue", 9,
+              "玩具   ", true, false}),
     [](const ::testing::TestParamInfo<Visit>& info) { return std::string(info.param.scene); });
 
 }  // namespace

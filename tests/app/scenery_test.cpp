@@ -19,12 +19,22 @@ using testing::FreshDataDir;
 using testing::RunFootplate;
 
 json RunLevel(const std::string& tag, double seconds, const std::string& script, std::vector<std::string> prefs,
-             const std::string& scene = "EnglishCountry") {
+              const std::string& scene = "EnglishCountry") {
   const auto dir = FreshDataDir("scenery-" + tag);
   std::ofstream(dir / "script.txt") << script;
-  std::vector<std::string> args = {"--headless", "--scene", scene, "--frame-time", "0.05", "--seconds",
-                                   std::to_string(seconds), "--script", (dir / "script.txt").string(), "--data-dir",
-                                   dir.string(), "--dump-state", (dir / "state.json").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   scene,
+                                   "--frame-time",
+                                   "0.05",
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--dump-state",
+                                   (dir / "state.json").string()};
   args.insert(args.end(), prefs.begin(), prefs.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -42,7 +52,8 @@ const json& Group(const json& dump, const std::string& name) {
 
 TEST(SceneryProgram, FencesNearTheTrainShowAndFarOnesHide) {
   // At full speed the train runs beside the Down Side Fence (1500 to 2500 along the line) at 60 s.
-  const json high = RunLevel("fences-high", 60.0, "0.5 set SpeedSlider 40\n", {"--set-pref", "PerformanceLevel", "string", "High"});
+  const json high =
+      RunLevel("fences-high", 60.0, "0.5 set SpeedSlider 40\n", {"--set-pref", "PerformanceLevel", "string", "High"});
   const json& fence = Group(high, "Down Side Fence");
   EXPECT_EQ(fence["Kind"], "FenceController");
   EXPECT_GT(fence["ActiveChildren"].get<int>(), 0) << "the pieces near the train";
@@ -80,7 +91,8 @@ std::vector<json> PlayerPantographs(const json& dump) {
 TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
   // ChS4 (stored 2, shown 3): two pantographs, wires at 6.0; Acela (stored 51): one, wires at 5.5.
   for (const auto& [stored, wire] : {std::pair{"2", 6.0}, std::pair{"51", 5.5}}) {
-    const json under = RunLevel(std::string("pan-up-") + stored, 4.0, "", {"--set-pref", "SelectedEngine", "int", stored});
+    const json under =
+        RunLevel(std::string("pan-up-") + stored, 4.0, "", {"--set-pref", "SelectedEngine", "int", stored});
     const std::vector<json> up = PlayerPantographs(under);
     ASSERT_EQ(up.size(), stored == std::string("2") ? 2u : 1u) << stored;
     for (const json& p : up) {
@@ -96,7 +108,8 @@ TEST(SceneryProgram, PantographsRiseToTheWireAndFoldWithoutOne) {
   ASSERT_FALSE(down.empty());
   for (const json& p : down) {
     EXPECT_FALSE(p["UnderWire"].get<bool>());
-    EXPECT_LT(p["Height"].get<double>(), p["WireHeight"].get<double>() - 0.9) << "folded on the roof, well below the wire";
+    EXPECT_LT(p["Height"].get<double>(), p["WireHeight"].get<double>() - 0.9)
+        << "folded on the roof, well below the wire";
     EXPECT_TRUE(p["ContactWireY"].is_null());
   }
 }
@@ -154,8 +167,8 @@ TEST(SceneryProgram, VegetationGrowsInGroupsAndTheVergeFromHighUp) {
     bool tufts;
   };
   for (const Case& c : {Case{"Medium", false}, Case{"High", true}}) {
-    const json dump = RunLevel(std::string("vegetation-") + c.level, 1.0, "", {"--set-pref", "PerformanceLevel", "string", c.level},
-                               "Desert");
+    const json dump = RunLevel(std::string("vegetation-") + c.level, 1.0, "",
+                               {"--set-pref", "PerformanceLevel", "string", c.level}, "Desert");
     ASSERT_TRUE(dump["vegetation"].is_object()) << c.level;
     int cacti = 0, tufts = 0;
     for (const json& g : dump["vegetation"]["Groups"])

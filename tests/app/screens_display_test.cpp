@@ -25,7 +25,9 @@ using testing::RunFootplate;
 
 struct Box {
   double x = 0, y = 0, w = 0, h = 0;
-  static Box Of(const json& a) { return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>(), a[3].get<double>()}; }
+  static Box Of(const json& a) {
+    return {a[0].get<double>(), a[1].get<double>(), a[2].get<double>(), a[3].get<double>()};
+  }
   // Inside `outer`, give or take a pixel of rounding.
   bool Within(const Box& outer) const {
     return x >= outer.x - 1 && y >= outer.y - 1 && x + w <= outer.x + outer.w + 1 && y + h <= outer.y + outer.h + 1;
@@ -76,9 +78,10 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
       SCOPED_TRACE(std::string(screen.name) + " in " + lang);
       const auto dir = FreshDataDir(std::string("screens-") + screen.scene + "-" + lang);
       const auto png = dir / "frame.png", dump = dir / "state.json";
-      std::vector<std::string> args = {"--headless", "--scene", screen.scene, "--seconds", "1.2", "--data-dir",
-                                       dir.string(), "--set-pref", "Lang", "string", lang, "--screenshot",
-                                       "1.1:" + png.string(), "--dump-state", dump.string()};
+      std::vector<std::string> args = {
+          "--headless", "--scene",      screen.scene,          "--seconds",    "1.2",
+          "--data-dir", dir.string(),   "--set-pref",          "Lang",         "string",
+          lang,         "--screenshot", "1.1:" + png.string(), "--dump-state", dump.string()};
       if (*screen.script) {
         std::ofstream(dir / "script.txt") << screen.script;
         args.insert(args.end(), {"--script", (dir / "script.txt").string()});
@@ -92,7 +95,8 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
       unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
       ASSERT_NE(px, nullptr) << stbi_failure_reason();
       int differing = 0;
-      for (int i = 0; i < w * h; i += 7) differing += std::abs(px[i * 3] - px[0]) + std::abs(px[i * 3 + 1] - px[1]) > 30;
+      for (int i = 0; i < w * h; i += 7)
+        differing += std::abs(px[i * 3] - px[0]) + std::abs(px[i * 3 + 1] - px[1]) > 30;
       stbi_image_free(px);
       EXPECT_GT(differing, w * h / 7 / 100) << "a blank frame";
 
@@ -113,8 +117,8 @@ TEST(ScreensDisplayTest, EveryScreenRendersAndItsTextsStayInTheirPlacesClearOfEa
       ASSERT_FALSE(shown.empty()) << "no text measured on the screen";
       const Box screenBox{0, 0, static_cast<double>(w), static_cast<double>(h)};
       for (const Shown& s : shown) {
-        EXPECT_TRUE(s.inked.Within(s.box)) << s.name << " \"" << s.text << "\" runs out of its place: " << s.inked
-                                           << " in " << s.box;
+        EXPECT_TRUE(s.inked.Within(s.box))
+            << s.name << " \"" << s.text << "\" runs out of its place: " << s.inked << " in " << s.box;
         EXPECT_TRUE(s.inked.Within(screenBox)) << s.name << " \"" << s.text << "\" runs off the screen: " << s.inked;
         EXPECT_FALSE(s.split) << s.name << " \"" << s.text << "\" breaks a word: its place is too narrow for it";
       }

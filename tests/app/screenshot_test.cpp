@@ -105,9 +105,10 @@ TEST_P(ViewCycleScreenshotTest, EveryViewShowsAPicture) {
   const EngineKind k = GetParam();
   const auto dir = FreshDataDir(std::string("views-shot-") + k.kind);
   std::ostringstream script;
-  std::vector<std::string> args = {"--headless", "--scene", k.scene, "--seconds", "17", "--data-dir", dir.string(),
-                                   "--set-pref", "RenderScale", "string", "1"};
-  if (k.storedEngine >= 0) args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(k.storedEngine)});
+  std::vector<std::string> args = {"--headless", "--scene",    k.scene,       "--seconds", "17", "--data-dir",
+                                   dir.string(), "--set-pref", "RenderScale", "string",    "1"};
+  if (k.storedEngine >= 0)
+    args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(k.storedEngine)});
   std::vector<std::pair<std::string, std::filesystem::path>> shots = {{"start", dir / "start.png"}};
   args.insert(args.end(), {"--screenshot", "0.8:" + shots.back().second.string()});
   for (int press = 1; press <= 7; ++press) {
@@ -133,10 +134,12 @@ TEST_P(ViewCycleScreenshotTest, EveryViewShowsAPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ViewCycleScreenshotTest,
-                         ::testing::Values(EngineKind{"steam", "EnglishCountry", -1}, EngineKind{"diesel", "BendySandBox", -1},
-                                           EngineKind{"electric", "EnglishCountry", 38}, EngineKind{"highSpeed", "Japan", 62},
-                                           EngineKind{"handCar", "FarmLand", 61}, EngineKind{"subway", "Subway", -1},
-                                           EngineKind{"metroInTheCity", "City", 18}, EngineKind{"toy", "KidsScene", -1}),
+                         ::testing::Values(EngineKind{"steam", "EnglishCountry", -1},
+                                           EngineKind{"diesel", "BendySandBox", -1},
+                                           EngineKind{"electric", "EnglishCountry", 38},
+                                           EngineKind{"highSpeed", "Japan", 62}, EngineKind{"handCar", "FarmLand", 61},
+                                           EngineKind{"subway", "Subway", -1}, EngineKind{"metroInTheCity", "City", 18},
+                                           EngineKind{"toy", "KidsScene", -1}),
                          [](const ::testing::TestParamInfo<EngineKind>& info) { return std::string(info.param.kind); });
 
 // The colours that each cover a twentieth or more of the middle half of the model's box on the
@@ -192,8 +195,7 @@ TEST_P(LinesidePictureTest, SkyAboveGroundWithItsGrainBelowAndTheTrainInView) {
   const auto dump = dir / "state.json";
   const auto r = RunFootplate({"--headless", "--scene", GetParam(), "--seconds", "1.5", "--data-dir", dir.string(),
                                "--set-pref", "RenderScale", "string", "100", "--set-pref", "PerformanceLevel", "string",
-                               "High", "--screenshot", "1:" + png.string(),
-                               "--dump-state", dump.string()});
+                               "High", "--screenshot", "1:" + png.string(), "--dump-state", dump.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
@@ -217,7 +219,8 @@ TEST_P(LinesidePictureTest, SkyAboveGroundWithItsGrainBelowAndTheTrainInView) {
   EXPECT_GT(state["performance"]["surfaceTextureBytes"].get<double>(), 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, LinesidePictureTest, ::testing::Values("EnglishCountry", "Desert", "Japan", "City", "Metro"));
+INSTANTIATE_TEST_SUITE_P(Routes, LinesidePictureTest,
+                         ::testing::Values("EnglishCountry", "Desert", "Japan", "City", "Metro"));
 
 struct ViewAhead {
   const char* name;
@@ -244,10 +247,10 @@ TEST_P(ViewAheadScreenshotTest, TheSkyAheadIsClear) {
   std::ofstream(dir / "script.txt") << script.str();
   const auto png = dir / "frame.png";
   const double shot = 2.0 * v.presses + 0.5;
-  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(shot + 0.2),
-                               "--data-dir", dir.string(), "--set-pref", "SelectedEngine", "int",
-                               std::to_string(v.storedEngine), "--script", (dir / "script.txt").string(), "--screenshot",
-                               std::to_string(shot) + ":" + png.string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(shot + 0.2), "--data-dir",
+                    dir.string(), "--set-pref", "SelectedEngine", "int", std::to_string(v.storedEngine), "--script",
+                    (dir / "script.txt").string(), "--screenshot", std::to_string(shot) + ":" + png.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
@@ -286,25 +289,38 @@ TEST_P(ChooserScreenshotTest, TheModelShowsInColourBesideTheSheet) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   const ChooserShot& c = GetParam();
   for (const char* at : {"2", "9.5", "17", "24.5"}) {
-  SCOPED_TRACE(std::string("at ") + at + " s");
-  const auto dir = FreshDataDir(std::string("shot-chooser-") + c.kind);
-  const auto png = dir / "frame.png", dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(),
-                                   "--set-pref", "Lang", "string", c.lang, "--screenshot", std::string(at) + ":" + png.string(),
-                                   "--dump-state", dump.string()};
-  if (*c.level) args.insert(args.end(), {"--set-pref", "LevelRequested", "string", c.level});
-  const auto r = RunFootplate(args);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::ifstream in(dump);
-  const auto chooser = nlohmann::json::parse(in)["chooser"];
-  EXPECT_NE(chooser["Description"].get<std::string>().find(c.sheetWord), std::string::npos) << chooser["Description"];
-  ASSERT_TRUE(chooser["ModelRect"].is_array() && chooser["SheetRect"].is_array()) << chooser;
-  const auto model = chooser["ModelRect"].get<std::vector<double>>(), sheet = chooser["SheetRect"].get<std::vector<double>>();
-  const bool apart = model[0] >= sheet[0] + sheet[2] || sheet[0] >= model[0] + model[2] || model[1] >= sheet[1] + sheet[3] ||
-                     sheet[1] >= model[1] + model[3];
-  EXPECT_TRUE(apart) << "model " << chooser["ModelRect"] << " and sheet " << chooser["SheetRect"] << " overlap";
+    SCOPED_TRACE(std::string("at ") + at + " s");
+    const auto dir = FreshDataDir(std::string("shot-chooser-") + c.kind);
+    const auto png = dir / "frame.png", dump = dir / "state.json";
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     "TrainChooser",
+                                     "--seconds",
+                                     at,
+                                     "--data-dir",
+                                     dir.string(),
+                                     "--set-pref",
+                                     "Lang",
+                                     "string",
+                                     c.lang,
+                                     "--screenshot",
+                                     std::string(at) + ":" + png.string(),
+                                     "--dump-state",
+                                     dump.string()};
+    if (*c.level) args.insert(args.end(), {"--set-pref", "LevelRequested", "string", c.level});
+    const auto r = RunFootplate(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dump);
+    const auto chooser = nlohmann::json::parse(in)["chooser"];
+    EXPECT_NE(chooser["Description"].get<std::string>().find(c.sheetWord), std::string::npos) << chooser["Description"];
+    ASSERT_TRUE(chooser["ModelRect"].is_array() && chooser["SheetRect"].is_array()) << chooser;
+    const auto model = chooser["ModelRect"].get<std::vector<double>>(),
+               sheet = chooser["SheetRect"].get<std::vector<double>>();
+    const bool apart = model[0] >= sheet[0] + sheet[2] || sheet[0] >= model[0] + model[2] ||
+                       model[1] >= sheet[1] + sheet[3] || sheet[1] >= model[1] + model[3];
+    EXPECT_TRUE(apart) << "model " << chooser["ModelRect"] << " and sheet " << chooser["SheetRect"] << " overlap";
 
-  EXPECT_GE(ColoursOfTheModel(png, model), 2) << "the model is more than one flat colour";
+    EXPECT_GE(ColoursOfTheModel(png, model), 2) << "the model is more than one flat colour";
   }
 }
 
@@ -313,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChooserScreenshotTest,
                                            ChooserShot{"steam", "EnglishCountry", "de", "Höchstgeschwindigkeit"},
                                            ChooserShot{"electric", "Subway", "ru", "Максимальная скорость"},
                                            ChooserShot{"steamChinese", "EnglishCountry", "zh", "最高速度"}),
-                         [](const ::testing::TestParamInfo<ChooserShot>& info) { return std::string(info.param.kind); });
+                         [](const ::testing::TestParamInfo<ChooserShot>& info) {
+                           return std::string(info.param.kind);
+                         });
 
 struct ChooserKind {
   const char* kind;
@@ -339,23 +357,28 @@ TEST_P(ChooserKindScreenshotTest, TheModelReachesTheScreenInColour) {
   // Shot when the turntable has brought the engine broadside on (a black engine seen head on is
   // rightly all black).
   const std::string at = "9.5";
-  const auto r = RunFootplate({"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(), "--script",
-                               (dir / "script.txt").string(), "--screenshot", at + ":" + png.string(), "--dump-state", dump.string()});
+  const auto r = RunFootplate({"--headless", "--scene", "TrainChooser", "--seconds", at, "--data-dir", dir.string(),
+                               "--script", (dir / "script.txt").string(), "--screenshot", at + ":" + png.string(),
+                               "--dump-state", dump.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
   const auto chooser = nlohmann::json::parse(in)["chooser"];
   ASSERT_EQ(chooser["EngineIndex"], c.engine);
   ASSERT_TRUE(chooser["ModelRect"].is_array()) << chooser;
-  EXPECT_GE(ColoursOfTheModel(png, chooser["ModelRect"].get<std::vector<double>>()), 2) << "the model is one flat colour";
+  EXPECT_GE(ColoursOfTheModel(png, chooser["ModelRect"].get<std::vector<double>>()), 2)
+      << "the model is one flat colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChooserKindScreenshotTest,
-                         ::testing::Values(ChooserKind{"hood", 0, 9}, ChooserKind{"boxCab", 2, 11}, ChooserKind{"steamTender", 3, 12},
-                                           ChooserKind{"subway", 4, 13}, ChooserKind{"cabUnit", 7, 16}, ChooserKind{"highSpeed", 9, 18},
+                         ::testing::Values(ChooserKind{"hood", 0, 9}, ChooserKind{"boxCab", 2, 11},
+                                           ChooserKind{"steamTender", 3, 12}, ChooserKind{"subway", 4, 13},
+                                           ChooserKind{"cabUnit", 7, 16}, ChooserKind{"highSpeed", 9, 18},
                                            ChooserKind{"steamTank", 20, 29}, ChooserKind{"multipleUnit", 23, 38},
                                            ChooserKind{"centreCab", 24, 39}, ChooserKind{"handCar", -17, 62},
                                            ChooserKind{"rocket", -19, 60}),
-                         [](const ::testing::TestParamInfo<ChooserKind>& info) { return std::string(info.param.kind); });
+                         [](const ::testing::TestParamInfo<ChooserKind>& info) {
+                           return std::string(info.param.kind);
+                         });
 
 }  // namespace
 }  // namespace fp

@@ -49,28 +49,34 @@ struct Case {
 TEST(SettingsLabels, EveryRowIsCaptionedAndItsValueExplainedInThePlayersLanguage) {
   const Case cases[] = {
       // Before anything is pressed the first row is explained.
-      {"Options", "",
+      {"Options",
+       "",
        {{"ButtonQualityCaption", "Options.GraphicsQuality"},
         {"ButtonStartCaption", "Options.TrainStartOptions"},
         {"ButtonInterfaceCaption", "Options.GameInterface"},
         {"ButtonStartText", "Options.StartRunning"},
         {"OptionsExplanation", "Options.AboutQualityLow"}}},
       // A press explains the pressed row's new value, and another press its value after that.
-      {"Options", "0.5 click ButtonStart\n",
+      {"Options",
+       "0.5 click ButtonStart\n",
        {{"ButtonStartText", "Options.StartStopped"}, {"OptionsExplanation", "Options.AboutStartStopped"}}},
-      {"Options", "0.5 click ButtonStart\n0.8 click ButtonStart\n",
+      {"Options",
+       "0.5 click ButtonStart\n0.8 click ButtonStart\n",
        {{"ButtonStartText", "Options.StartRunning"}, {"OptionsExplanation", "Options.AboutStartMoving"}}},
-      {"Options", "0.5 click ButtonQuality\n0.8 click ButtonQuality\n",
+      {"Options",
+       "0.5 click ButtonQuality\n0.8 click ButtonQuality\n",
        {{"ButtonQualityText", "Options.QualityHigh"}, {"OptionsExplanation", "Options.AboutQualityHigh"}}},
-      {"Options", "0.5 click ButtonStart\n0.8 click ButtonInterface\n",
+      {"Options",
+       "0.5 click ButtonStart\n0.8 click ButtonInterface\n",
        {{"ButtonInterfaceText", "Options.OldInterface"}, {"OptionsExplanation", "Options.AboutOldInterface"}}},
       // The pointer resting on a button (the interface one, on the default 1280x720 screen).
       {"Options", "0.5 pointer move 745 320\n", {{"OptionsExplanation", "Options.AboutNewInterface"}}},
-      {"OptionsDropdown", "",
-       {{"StartDropdownLabel", "Options.TrainStartOptions"},
-        {"OptionsExplanation", "Options.AboutQualityMedium"}}},
+      {"OptionsDropdown",
+       "",
+       {{"StartDropdownLabel", "Options.TrainStartOptions"}, {"OptionsExplanation", "Options.AboutQualityMedium"}}},
       {"OptionsDropdown", "0.5 set StartDropdown 1\n", {{"OptionsExplanation", "Options.AboutStartStopped"}}},
-      {"OptionsDropdown", "0.5 set StartDropdown 1\n0.8 set UnitsDropDown 1\n",
+      {"OptionsDropdown",
+       "0.5 set StartDropdown 1\n0.8 set UnitsDropDown 1\n",
        {{"OptionsExplanation", "Options.AboutImperial"}}},
   };
   for (const char* lang : {"en", "de"}) {

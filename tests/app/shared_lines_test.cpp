@@ -23,12 +23,16 @@ std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-std::string StoredPrefs(const std::filesystem::path& dir) { return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out; }
+std::string StoredPrefs(const std::filesystem::path& dir) {
+  return RunFootplate({"--data-dir", dir.string(), "--print-prefs"}).out;
+}
 
-nlohmann::json Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script, double seconds) {
+nlohmann::json Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script,
+                    double seconds) {
   std::ofstream(dir / "script.txt") << script;
-  const auto r = RunFootplate({"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir", dir.string(), "--script",
-                               (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
+                    "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
 }
@@ -62,7 +66,8 @@ TEST(SharedLinesProgram, ADressedTrackGoesToAnotherStoreExactlyAndOpensTheSame) 
 
   r = RunFootplate({"--data-dir", away.string(), "--import-track", "0", file.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  ASSERT_EQ(RunFootplate({"--data-dir", away.string(), "--export-track", "0", (away / "again.json").string()}).exitCode, 0);
+  ASSERT_EQ(RunFootplate({"--data-dir", away.string(), "--export-track", "0", (away / "again.json").string()}).exitCode,
+            0);
   EXPECT_EQ(Slurp(away / "again.json"), Slurp(file)) << "a round trip changes nothing";
 
   // The other machine's editor opens on the same scenery, line and ground.
@@ -76,10 +81,11 @@ TEST(SharedLinesProgram, ADressedTrackGoesToAnotherStoreExactlyAndOpensTheSame) 
 
 TEST(SharedLinesProgram, EveryBadEntryIsNamedAndTheStoreIsLeftAsItWas) {
   const auto dir = FreshDataDir("share-bad");
-  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-1", "int", "1", "--set-pref", "PlacedObjectsIndex0-1",
-                          "int", "4", "--set-pref", "PlacedObjectsPosition0-1", "string", "1,2,3"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunFootplate({"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-1", "int", "1", "--set-pref",
+                    "PlacedObjectsIndex0-1", "int", "4", "--set-pref", "PlacedObjectsPosition0-1", "string", "1,2,3"})
+          .exitCode,
+      0);
   const std::string before = StoredPrefs(dir);
   const std::string head = R"({"format": "footplate shared line", "version": 1, )";
   const struct {
@@ -89,21 +95,26 @@ TEST(SharedLinesProgram, EveryBadEntryIsNamedAndTheStoreIsLeftAsItWas) {
       {"{not json", {"is not JSON"}},
       {R"({"format": "something else", "version": 1})", {"is not a shared line"}},
       {R"({"format": "footplate shared line", "version": 2})", {"version: 2: this game reads version 1"}},
-      {head + R"("objects": [{"item": 36, "position": [0, 0, 0]}, {"item": 2, "position": [0, 1e9, 0]}, {"position": [0, 0, 0]},
+      {head +
+           R"("objects": [{"item": 36, "position": [0, 0, 0]}, {"item": 2, "position": [0, 1e9, 0]}, {"position": [0, 0, 0]},
                              {"item": 1, "position": [0, 0, 0], "turned": "yes"}, 7]})",
-       {"objects[0].item: needs a whole number from 0 to 35, not 36", "objects[1].position: [0,1000000000.0,0] lies outside",
-        "objects[2]: has no \"item\"", "objects[3].turned: needs true or false", "objects[4]: needs {"}},
+       {"objects[0].item: needs a whole number from 0 to 35, not 36",
+        "objects[1].position: [0,1000000000.0,0] lies outside", "objects[2]: has no \"item\"",
+        "objects[3].turned: needs true or false", "objects[4]: needs {"}},
       {head + R"("markers": [{"spline": "NoSuchLine", "controlPoint": "P1", "position": [0, 0, 0]},
                              {"spline": "MainSpline", "controlPoint": "Q9", "position": [0, 0, 0]}]})",
-       {"markers[0].spline: \"NoSuchLine\" is not a line of this track", "markers[1].controlPoint: \"Q9\" is not a control point of \"MainSpline\""}},
+       {"markers[0].spline: \"NoSuchLine\" is not a line of this track",
+        "markers[1].controlPoint: \"Q9\" is not a control point of \"MainSpline\""}},
       {head + R"("heights": [[601, 0, 0.5], [0, 0, 1.5], [3, 3, 0.2], [3, 3, 0.3], [1, 2]]})",
        {"heights[0] row: needs a whole number from 0 to 600, not 601", "heights[1] height: needs a number from 0 to 1",
         "heights[3]: row 3, column 3 is given twice", "heights[4]: needs [row, column, height]"}},
-      {head + R"("groundTexture": 4, "weather": "snow"})", {"groundTexture: needs a whole number from 0 to 3, not 4", "weather: is not part"}},
+      {head + R"("groundTexture": 4, "weather": "snow"})",
+       {"groundTexture: needs a whole number from 0 to 3, not 4", "weather: is not part"}},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "bad.json") << c.text;
-    const auto r = RunFootplate({"--data-dir", dir.string(), "--import-track", "1", (dir / "bad.json").string(), "--replace"});
+    const auto r =
+        RunFootplate({"--data-dir", dir.string(), "--import-track", "1", (dir / "bad.json").string(), "--replace"});
     EXPECT_EQ(r.exitCode, 1) << c.text;
     for (const std::string& s : c.said) EXPECT_NE(r.err.find(s), std::string::npos) << s << "\n" << r.err;
     EXPECT_NE(r.err.find("track 1 is as it was"), std::string::npos) << r.err;
@@ -120,9 +131,13 @@ TEST(SharedLinesProgram, EveryBadEntryIsNamedAndTheStoreIsLeftAsItWas) {
 
 TEST(SharedLinesProgram, ATrackWithEntriesIsReplacedOnlyWithReplaceAndThenWholly) {
   const auto dir = FreshDataDir("share-replace");
-  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-2", "int", "2", "--set-pref", "PlacedObjectsIndex0-2", "int",
-                          "4", "--set-pref", "PlacedObjectsPosition0-2", "string", "1,2,3", "--set-pref", "PlacedObjectsIndex1-2", "int", "5",
-                          "--set-pref", "PlacedObjectsPosition1-2", "string", "4,5,6", "--set-pref", "TER3-7-8", "float", "0.25"})
+  ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", "PlacedObjectsCount-2",
+                          "int",        "2",          "--set-pref", "PlacedObjectsIndex0-2",
+                          "int",        "4",          "--set-pref", "PlacedObjectsPosition0-2",
+                          "string",     "1,2,3",      "--set-pref", "PlacedObjectsIndex1-2",
+                          "int",        "5",          "--set-pref", "PlacedObjectsPosition1-2",
+                          "string",     "4,5,6",      "--set-pref", "TER3-7-8",
+                          "float",      "0.25"})
                 .exitCode,
             0);
   std::ofstream(dir / "line.json") << R"({"format": "footplate shared line", "version": 1, "groundTexture": 3,
@@ -136,8 +151,9 @@ TEST(SharedLinesProgram, ATrackWithEntriesIsReplacedOnlyWithReplaceAndThenWholly
   r = RunFootplate({"--data-dir", dir.string(), "--import-track", "2", (dir / "line.json").string(), "--replace"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string after = StoredPrefs(dir);
-  for (const char* key : {"PlacedObjectsCount-2\tint\t1\n", "PlacedObjectsIndex0-2\tint\t9\n", "PlacedObjectsRotate0-2\tstring\tTrue\n",
-                          "PlacedObjectsPosition0-2\tstring\t10,11,12\n", "TER3-1-2\tfloat\t0.125\n", "TerrainID-2\tint\t3\n"})
+  for (const char* key :
+       {"PlacedObjectsCount-2\tint\t1\n", "PlacedObjectsIndex0-2\tint\t9\n", "PlacedObjectsRotate0-2\tstring\tTrue\n",
+        "PlacedObjectsPosition0-2\tstring\t10,11,12\n", "TER3-1-2\tfloat\t0.125\n", "TerrainID-2\tint\t3\n"})
     EXPECT_NE(after.find(key), std::string::npos) << key << "\n" << after;
   EXPECT_EQ(after.find("PlacedObjectsIndex1-2"), std::string::npos) << after;
   EXPECT_EQ(after.find("TER3-7-8"), std::string::npos) << after;
@@ -153,14 +169,17 @@ TEST(SharedLinesProgram, TheChooserExportsAndImportsAndAsksBeforeReplacing) {
   ASSERT_TRUE(std::filesystem::exists(file));
 
   // Nothing to read yet on the other machine: it says where it looked.
-  EXPECT_NE(Play(away, "TrackChooser", "0.5 click ImportButton\n", 0.8)["trackChooser"]["sharedLineMessage"].get<std::string>().find("track0.json"),
+  EXPECT_NE(Play(away, "TrackChooser", "0.5 click ImportButton\n", 0.8)["trackChooser"]["sharedLineMessage"]
+                .get<std::string>()
+                .find("track0.json"),
             std::string::npos);
   std::filesystem::create_directories(away / "shared-lines");
   std::filesystem::copy_file(file, away / "shared-lines" / "track0.json");
   const auto imported = Play(away, "TrackChooser", "0.5 click ImportButton\n", 0.8)["trackChooser"];
   EXPECT_FALSE(imported["importQuestion"]);
   EXPECT_EQ(imported["sharedLineMessage"], "Shared line read into this track");
-  ASSERT_EQ(RunFootplate({"--data-dir", away.string(), "--export-track", "0", (away / "again.json").string()}).exitCode, 0);
+  ASSERT_EQ(RunFootplate({"--data-dir", away.string(), "--export-track", "0", (away / "again.json").string()}).exitCode,
+            0);
   EXPECT_EQ(Slurp(away / "again.json"), Slurp(file));
 
   // Now the track has entries: the import asks; No keeps them, Yes replaces them.
@@ -168,15 +187,18 @@ TEST(SharedLinesProgram, TheChooserExportsAndImportsAndAsksBeforeReplacing) {
     "objects": [{"item": 2, "position": [0, 0, 0]}]})";
   const std::string before = StoredPrefs(away);
   EXPECT_TRUE(Play(away, "TrackChooser", "0.5 click ImportButton\n", 0.8)["trackChooser"]["importQuestion"]);
-  EXPECT_FALSE(Play(away, "TrackChooser", "0.5 click ImportButton\n0.7 click ImportNoButton\n", 0.9)["trackChooser"]["importQuestion"]);
+  EXPECT_FALSE(Play(away, "TrackChooser", "0.5 click ImportButton\n0.7 click ImportNoButton\n",
+                    0.9)["trackChooser"]["importQuestion"]);
   EXPECT_EQ(StoredPrefs(away), before);
   Play(away, "TrackChooser", "0.5 click ImportButton\n0.7 click ImportYesButton\n", 0.9);
   EXPECT_EQ(Play(away, "CustomEnvironment", "", 0.5)["editor"]["placed"].size(), 1u);
 
   // A bad file is named on the screen and changes nothing.
-  std::ofstream(away / "shared-lines" / "track0.json") << R"({"format": "footplate shared line", "version": 1, "objects": [{"item": 99}]})";
+  std::ofstream(away / "shared-lines" / "track0.json")
+      << R"({"format": "footplate shared line", "version": 1, "objects": [{"item": 99}]})";
   const std::string kept = StoredPrefs(away);
-  const auto refused = Play(away, "TrackChooser", "0.5 click ImportButton\n0.7 click ImportYesButton\n", 0.9)["trackChooser"];
+  const auto refused =
+      Play(away, "TrackChooser", "0.5 click ImportButton\n0.7 click ImportYesButton\n", 0.9)["trackChooser"];
   EXPECT_NE(refused["sharedLineMessage"].get<std::string>().find("objects[0].item"), std::string::npos) << refused;
   EXPECT_EQ(StoredPrefs(away), kept);
 }

@@ -23,9 +23,9 @@ json RunEnglishCountry(const std::string& name, const std::string& script, doubl
   const auto dump = dir / "state.json";
   const auto scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
-                                   "--data-dir", dir.string(), "--dump-state", dump.string(),
-                                   "--script", scriptFile.string()};
+  std::vector<std::string> args = {
+      "--headless", "--scene",      "EnglishCountry", "--seconds", std::to_string(seconds), "--data-dir",
+      dir.string(), "--dump-state", dump.string(),    "--script",  scriptFile.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -41,7 +41,8 @@ TEST(SoundProgramTest, TheSteamEngineSetsOutChuffingAndRolling) {
   EXPECT_EQ(sound["EngineClip"], "Steam3.MediumSound");
   EXPECT_TRUE(sound["EnginePlaying"].get<bool>());
   EXPECT_TRUE(sound["Rolling"]["Playing"].get<bool>());
-  EXPECT_NEAR(sound["Rolling"]["Volume"].get<double>(), 0.1 * static_cast<int>(slow["train"]["CurrentSpeed"].get<double>()), 1e-6);
+  EXPECT_NEAR(sound["Rolling"]["Volume"].get<double>(),
+              0.1 * static_cast<int>(slow["train"]["CurrentSpeed"].get<double>()), 1e-6);
   EXPECT_TRUE(slow["animation"]["BottomSteam"].get<bool>()) << "low steam while crawling";
 
   const json faster = RunEnglishCountry("faster", "", 20.0);
@@ -65,9 +66,9 @@ TEST(SoundProgramTest, ADieselCabIsQuieterAndASteamCabIsNot) {
 
 TEST(SoundProgramTest, TheOppositeTrainIsHeardAndLeavesTheCabMuffled) {
   const std::string cab = "0.9 pointer move 600 300\n1.0 click CameraButton\n";
-  const json state = RunEnglishCountry("opposite", cab, 1.5,
-                                       {"--set-pref", "SelectedEngine", "int", "9", "--set-pref", "OppositeTrain",
-                                        "string", "True"});
+  const json state =
+      RunEnglishCountry("opposite", cab, 1.5,
+                        {"--set-pref", "SelectedEngine", "int", "9", "--set-pref", "OppositeTrain", "string", "True"});
   ASSERT_TRUE(state["sound"]["Opposite"].is_object());
   EXPECT_TRUE(state["sound"]["Opposite"]["EnginePlaying"].get<bool>());
   EXPECT_EQ(state["sound"]["Opposite"]["EngineClip"], "DieselPrimeMover");
@@ -123,9 +124,9 @@ TEST(SoundProgramTest, TheFlangesSquealInTheTestGroundsTightCurveOnly) {
 }
 
 TEST(SoundProgramTest, AStandingElectricUnitRunsItsCompressor) {
-  const json standing = RunEnglishCountry("compressor", "", 4.0,
-                                          {"--set-pref", "SelectedEngine", "int", "37", "--set-pref", "StartStopped",
-                                           "string", "True"});
+  const json standing =
+      RunEnglishCountry("compressor", "", 4.0,
+                        {"--set-pref", "SelectedEngine", "int", "37", "--set-pref", "StartStopped", "string", "True"});
   EXPECT_TRUE(standing["sound"]["Compressor"].get<bool>());
   EXPECT_EQ(standing["sound"]["JointClicks"], 0) << "standing, no wheel has met a joint";
 }

@@ -17,12 +17,12 @@ using testing::RunFootplate;
 TEST(StoredValues, AnEngineOutOfTheRosterStartsAsIfNoneWereStored) {
   struct Case {
     const char* stored;
-    int shown;       // roster index on show after the start's step
+    int shown;  // roster index on show after the start's step
     bool warned;
   };
   // -1 and 68 are the extremes a chooser writes (the step shows the next engine, wrapping).
-  const Case cases[] = {{"2147483647", 9, true}, {"-2147483648", 9, true}, {"-1000", 9, true}, {"70", 9, true},
-                        {"-1", 0, false},        {"68", 69, false}};
+  const Case cases[] = {{"2147483647", 9, true}, {"-2147483648", 9, true}, {"-1000", 9, true},
+                        {"70", 9, true},         {"-1", 0, false},         {"68", 69, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     const auto dir = FreshDataDir(std::string("stored-engine-") + c.stored);

@@ -37,13 +37,15 @@ TEST(TerrainPainterPictures, ARaisedHillHasEarthSidesAndTheRingFollowsThePointer
   script << "0.3 scroll -40\n0.5 click TerrainEditButton\n1.0 pointer move 900 500\n1.1 pointer down 900 500\n";
   for (double t = 1.2; t < 12.0; t += 0.1) {
     const double r = 30.0 * (1.0 - (t - 1.2) / 11.0), a = t * 1.5;
-    script << t << " pointer move " << 900 + static_cast<int>(r * std::cos(a)) << ' ' << 500 + static_cast<int>(0.7 * r * std::sin(a)) << '\n';
+    script << t << " pointer move " << 900 + static_cast<int>(r * std::cos(a)) << ' '
+           << 500 + static_cast<int>(0.7 * r * std::sin(a)) << '\n';
   }
   script << "12.0 pointer up 900 500\n12.2 pointer move 640 300\n";
   std::ofstream(dir / "script.txt") << script.str();
-  const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "1", "--headless", "--scene", "CustomEnvironment", "--seconds", "13",
-                               "--data-dir", dir.string(), "--script", (dir / "script.txt").string(), "--screenshot",
-                               "0.4:" + (dir / "before.png").string(), "--screenshot", "12.8:" + (dir / "after.png").string()});
+  const auto r = RunFootplate({"--set-pref", "TrackRequested", "int", "1", "--headless", "--scene", "CustomEnvironment",
+                               "--seconds", "13", "--data-dir", dir.string(), "--script", (dir / "script.txt").string(),
+                               "--screenshot", "0.4:" + (dir / "before.png").string(), "--screenshot",
+                               "12.8:" + (dir / "after.png").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
   double earth[2] = {}, ring[2] = {};

@@ -21,12 +21,13 @@ struct Visit {
 };
 
 Visit Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script, double seconds,
-          std::vector<std::string> before = {}) {
+           std::vector<std::string> before = {}) {
   std::ofstream(dir / "script.txt") << script;
   std::vector<std::string> args = std::move(before);
-  for (const std::string& a : {std::string("--headless"), std::string("--scene"), scene, std::string("--seconds"), std::to_string(seconds),
-                               std::string("--data-dir"), dir.string(), std::string("--script"), (dir / "script.txt").string(),
-                               std::string("--dump-state"), (dir / "dump.json").string()})
+  for (const std::string& a :
+       {std::string("--headless"), std::string("--scene"), scene, std::string("--seconds"), std::to_string(seconds),
+        std::string("--data-dir"), dir.string(), std::string("--script"), (dir / "script.txt").string(),
+        std::string("--dump-state"), (dir / "dump.json").string()})
     args.push_back(a);
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -82,7 +83,8 @@ TEST(TerrainPainterProgram, PaintedGroundComesBackExactlyUnderItsStoredKeys) {
     EXPECT_TRUE(value.starts_with("float\t")) << key << " " << value;
   }
   // The last brush centre: row from world Z, column from world X.
-  const int row = static_cast<int>(painter["brush"][1].get<double>()), column = static_cast<int>(painter["brush"][0].get<double>());
+  const int row = static_cast<int>(painter["brush"][1].get<double>()),
+            column = static_cast<int>(painter["brush"][0].get<double>());
   EXPECT_TRUE(keys.contains("TER2-" + std::to_string(row) + "-" + std::to_string(column))) << row << "," << column;
 
   const auto second = Play(dir, "CustomEnvironment", "", 0.5, track).dump["editor"]["painter"];
@@ -90,7 +92,9 @@ TEST(TerrainPainterProgram, PaintedGroundComesBackExactlyUnderItsStoredKeys) {
   EXPECT_EQ(second["heightsHash"], painter["heightsHash"]);
   EXPECT_EQ(second["EditTerrainEnabled"], false);
   // Another track's ground is its own.
-  EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "0"}).dump["editor"]["painter"]["changedSamples"], 0);
+  EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "0"})
+                .dump["editor"]["painter"]["changedSamples"],
+            0);
 }
 
 // "Lower" stops at the flat the track was laid on (a quarter of the terrain's height on these
@@ -127,10 +131,14 @@ TEST(TerrainPainterProgram, TheResetAsksFirstAndLeavingTerrainEditingStoresTheFl
   const auto dir = FreshDataDir("painter-reset");
   Play(dir, "CustomEnvironment", kStrokes, 5.0);
   ASSERT_FALSE(HeightKeys(dir).empty());
-  const auto asked = Play(dir, "CustomEnvironment", "0.3 click TerrainEditButton\n0.6 click TerrainResetButton\n0.9 click TerrainResetNoButton\n", 1.2);
+  const auto asked =
+      Play(dir, "CustomEnvironment",
+           "0.3 click TerrainEditButton\n0.6 click TerrainResetButton\n0.9 click TerrainResetNoButton\n", 1.2);
   EXPECT_GT(asked.dump["editor"]["painter"]["changedSamples"].get<int>(), 0);
   const auto reset = Play(dir, "CustomEnvironment",
-                         "0.3 click TerrainEditButton\n0.6 click TerrainResetButton\n0.9 click TerrainResetYesButton\n1.2 click TerrainDoneButton\n", 1.5);
+                          "0.3 click TerrainEditButton\n0.6 click TerrainResetButton\n0.9 click "
+                          "TerrainResetYesButton\n1.2 click TerrainDoneButton\n",
+                          1.5);
   EXPECT_EQ(reset.dump["editor"]["painter"]["changedSamples"], 0);
   EXPECT_FALSE(reset.dump["editor"]["EditTerrain"]);
   EXPECT_TRUE(HeightKeys(dir).empty());
@@ -142,14 +150,19 @@ TEST(TerrainPainterProgram, ClearingEveryTrackInTheChooserDeletesTheHeightsToo) 
   ASSERT_FALSE(HeightKeys(dir).empty());
   Play(dir, "TrackChooser", "0.5 click ClearButton\n0.8 click ClearYesButton\n", 1.0);
   EXPECT_TRUE(HeightKeys(dir).empty());
-  EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "2"}).dump["editor"]["painter"]["changedSamples"], 0);
+  EXPECT_EQ(Play(dir, "CustomEnvironment", "", 0.5, {"--set-pref", "TrackRequested", "int", "2"})
+                .dump["editor"]["painter"]["changedSamples"],
+            0);
 }
 
 TEST(TerrainPainterProgram, HoldingTheEditPlayButtonOverTheGroundPaintsNothing) {
   const auto dir = FreshDataDir("painter-button");
   // Edit / Play lies in the middle of the bottom edge, over the ground; the press is held there.
-  const auto e = Play(dir, "CustomEnvironment", "0.5 click TerrainEditButton\n1.0 pointer move 640 56\n1.1 pointer down 640 56\n2.5 pointer up 640 56\n", 3.0)
-                     .dump["editor"];
+  const auto e =
+      Play(dir, "CustomEnvironment",
+           "0.5 click TerrainEditButton\n1.0 pointer move 640 56\n1.1 pointer down 640 56\n2.5 pointer up 640 56\n",
+           3.0)
+          .dump["editor"];
   EXPECT_EQ(e["mode"], "play");
   EXPECT_EQ(e["painter"]["PaintSteps"], 0);
   EXPECT_EQ(e["painter"]["changedSamples"], 0);
@@ -158,8 +171,8 @@ TEST(TerrainPainterProgram, HoldingTheEditPlayButtonOverTheGroundPaintsNothing) 
 TEST(TerrainPainterProgram, BadStoredHeightsAreLoggedAndSkippedAndTheGoodOnesKept) {
   const auto dir = FreshDataDir("painter-bad");
   const auto v = Play(dir, "CustomEnvironment", "", 0.5,
-                     {"--set-pref", "TER1-10-10", "string", "hill", "--set-pref", "TER1-11-11", "float", "7", "--set-pref", "TER1-12-12",
-                      "float", "0.4", "--set-pref", "TER1-12-13", "float", "0.41"});
+                      {"--set-pref", "TER1-10-10", "string", "hill", "--set-pref", "TER1-11-11", "float", "7",
+                       "--set-pref", "TER1-12-12", "float", "0.4", "--set-pref", "TER1-12-13", "float", "0.41"});
   EXPECT_NE(v.err.find("TerrainPainter skipped TER1-10-10"), std::string::npos) << v.err;
   EXPECT_NE(v.err.find("TerrainPainter skipped TER1-11-11"), std::string::npos) << v.err;
   EXPECT_EQ(v.dump["editor"]["painter"]["changedSamples"], 2);

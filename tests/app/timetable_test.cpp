@@ -21,11 +21,12 @@ using testing::RunFootplate;
 using testing::StoredPrefs;
 
 // A headless run of a line with the given data folder; the dump as JSON.
-json RunLine(const std::filesystem::path& dir, const std::string& scene, const std::string& tag, const std::string& seconds,
-             std::vector<std::string> extra = {}) {
+json RunLine(const std::filesystem::path& dir, const std::string& scene, const std::string& tag,
+             const std::string& seconds, std::vector<std::string> extra = {}) {
   const auto dump = dir / (tag + ".json");
-  std::vector<std::string> args = {"--headless", "--scene", scene, "--seconds", seconds, "--data-dir",
-                                   (dir / "data").string(), "--dump-state", dump.string()};
+  std::vector<std::string> args = {
+      "--headless",   "--scene",    scene, "--seconds", seconds, "--data-dir", (dir / "data").string(),
+      "--dump-state", dump.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto r = RunFootplate(args);
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -100,7 +101,8 @@ TEST(TimetableInPlay, KeepingToTheBookedDrivingArrivesOnTimeAtEveryStop) {
   }
   std::filesystem::remove_all(dir / "data");
   const double end = stops.back()["PlanArrival"].get<double>() + 3.0;
-  const json run = RunLine(dir, "EnglishCountry", "run", std::to_string(end), With(kTimetable, {"--script", script.string()}));
+  const json run =
+      RunLine(dir, "EnglishCountry", "run", std::to_string(end), With(kTimetable, {"--script", script.string()}));
   const json& t = run["timetable"];
   ASSERT_TRUE(t.is_object());
   for (const json& s : t["Stops"]) {

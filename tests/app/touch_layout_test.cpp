@@ -22,9 +22,9 @@ struct Device {
   double dpi;
 };
 constexpr Device kDevices[] = {
-    {"6.4-inch phone", 2340, 1080, 420},   // 403 pixels an inch, reported in the 420 bucket
-    {"10-inch tablet", 1920, 1080, 240},   // 218 pixels an inch
-    {"8-inch tablet", 1024, 768, 160},     // 162 pixels an inch
+    {"6.4-inch phone", 2340, 1080, 420},  // 403 pixels an inch, reported in the 420 bucket
+    {"10-inch tablet", 1920, 1080, 240},  // 218 pixels an inch
+    {"8-inch tablet", 1024, 768, 160},    // 162 pixels an inch
 };
 
 // The screens a player presses on, and what brings each one up.
@@ -54,16 +54,24 @@ struct Control {
 };
 
 bool Pressable(const std::string& kind) {
-  static const std::set<std::string> kinds = {"button", "slider", "toggle", "dropdown", "gui-button", "gui-toolbar",
-                                              "gui-vertical-slider"};
+  static const std::set<std::string> kinds = {
+      "button", "slider", "toggle", "dropdown", "gui-button", "gui-toolbar", "gui-vertical-slider"};
   return kinds.count(kind) > 0;
 }
 
 std::vector<Control> ShownControls(const Device& device, const Screen& screen) {
   const auto dir = FreshDataDir(std::string("touch-") + screen.scene + "-" + std::to_string(device.width));
-  std::vector<std::string> args = {"--headless", "--scene", screen.scene, "--seconds", "1.5", "--screen",
-                                   std::to_string(device.width) + "x" + std::to_string(device.height), "--data-dir",
-                                   dir.string(), "--dump-state", (dir / "state.json").string()};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   screen.scene,
+                                   "--seconds",
+                                   "1.5",
+                                   "--screen",
+                                   std::to_string(device.width) + "x" + std::to_string(device.height),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--dump-state",
+                                   (dir / "state.json").string()};
   if (*screen.script) {
     std::ofstream(dir / "script.txt") << screen.script;
     args.insert(args.end(), {"--script", (dir / "script.txt").string()});
@@ -76,9 +84,9 @@ std::vector<Control> ShownControls(const Device& device, const Screen& screen) {
   for (const auto& e : state["interface"]) {
     if (!e["visible"].get<bool>() || !Pressable(e["kind"]) || !e.contains("rect")) continue;
     const auto& r4 = e["rect"];
-    const std::string name = e["object"].get<std::string>().empty() ? e["kind"].get<std::string>() + " \"" +
-                                                                          e["value"].dump() + "\""
-                                                                    : e["object"].get<std::string>();
+    const std::string name = e["object"].get<std::string>().empty()
+                                 ? e["kind"].get<std::string>() + " \"" + e["value"].dump() + "\""
+                                 : e["object"].get<std::string>();
     out.push_back({name, r4[0], r4[1], r4[2], r4[3]});
   }
   return out;
@@ -87,8 +95,8 @@ std::vector<Control> ShownControls(const Device& device, const Screen& screen) {
 TEST(TouchLayout, EveryControlIsOnScreenApartAndFingerSized) {
   for (const Device& device : kDevices)
     for (const Screen& screen : kScreens) {
-      SCOPED_TRACE(std::string(device.what) + " " + std::to_string(device.width) + "x" +
-                   std::to_string(device.height) + ", " + screen.scene);
+      SCOPED_TRACE(std::string(device.what) + " " + std::to_string(device.width) + "x" + std::to_string(device.height) +
+                   ", " + screen.scene);
       const auto controls = ShownControls(device, screen);
       EXPECT_FALSE(controls.empty()) << "the screen has controls to press";
       const double minPixels = 48.0 * device.dpi / 160.0;

@@ -33,10 +33,10 @@ json RunEnglishCountry(const std::string& tag, double seconds, bool fast, bool o
   const auto script = dir / "script.txt";
   std::ofstream(script) << (fast ? "0.5 set SpeedSlider 40\n" : "");
   const auto dump = dir / "state.json";
-  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--frame-time", "0.05", "--seconds",
-                               std::to_string(seconds), "--script", script.string(), "--set-pref", "OppositeTrain",
-                               "string", opposite ? "True" : "False", "--data-dir", dir.string(), "--dump-state",
-                               dump.string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "EnglishCountry", "--frame-time", "0.05", "--seconds",
+                    std::to_string(seconds), "--script", script.string(), "--set-pref", "OppositeTrain", "string",
+                    opposite ? "True" : "False", "--data-dir", dir.string(), "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return ReadJson(dump);
 }
@@ -104,8 +104,11 @@ TEST(TracksideProgram, RoadVehiclesWaitWithinThirtyOfAClosedCrossing) {
   std::filesystem::copy(FOOTPLATE_SOURCE_DATA_DIR, data, std::filesystem::copy_options::recursive);
   const auto levelFile = data / "levels" / "EnglishCountry.json";
   json level = ReadJson(levelFile);
-  level["features"]["crossings"] = json::array({{{"name", "Test Crossing"}, {"spline", "MainSpline"}, {"distance", 30},
-                                                 {"road", "Test Lane"}, {"warningDistance", 160}}});
+  level["features"]["crossings"] = json::array({{{"name", "Test Crossing"},
+                                                 {"spline", "MainSpline"},
+                                                 {"distance", 30},
+                                                 {"road", "Test Lane"},
+                                                 {"warningDistance", 160}}});
   level["features"]["roads"] = json::array(
       {{{"name", "Test Lane"},
         {"points", json::array({json::array({-470, -600}), json::array({-470, -420}), json::array({-470, -260})})},
@@ -119,9 +122,9 @@ TEST(TracksideProgram, RoadVehiclesWaitWithinThirtyOfAClosedCrossing) {
   const char* before = std::getenv("FOOTPLATE_DATA");
   const std::string saved = before ? before : "";
   setenv("FOOTPLATE_DATA", data.c_str(), 1);
-  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--frame-time", "0.05", "--seconds", "40",
-                               "--set-pref", "StartStopped", "string", "True", "--data-dir", dir.string(),
-                               "--dump-state", dump.string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "EnglishCountry", "--frame-time", "0.05", "--seconds", "40", "--set-pref",
+                    "StartStopped", "string", "True", "--data-dir", dir.string(), "--dump-state", dump.string()});
   setenv("FOOTPLATE_DATA", saved.c_str(), 1);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const json state = ReadJson(dump);
@@ -202,10 +205,13 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
   const auto dir = FreshDataDir(std::string("lap-") + lap.scene);
   std::ofstream(dir / "script.txt") << "0.5 set SpeedSlider 36\n" << (lap.loop ? kTakeTheLoop : "");
   // Up to speed at 40 s and 939.6 along, then 36 a second: the lap is done by 175 s.
-  const auto r = RunFootplate({"--headless", "--scene", lap.scene, "--frame-time", "0.05", "--seconds", "175",
-                               "--script", (dir / "script.txt").string(), "--set-pref", "SelectedEngine", "int", "51",
-                               "--set-pref", "OppositeTrain", "string", "False", "--data-dir", dir.string(),
-                               "--dump-state", (dir / "state.json").string()});
+  const auto r = RunFootplate({"--headless",   "--scene",        lap.scene,
+                               "--frame-time", "0.05",           "--seconds",
+                               "175",          "--script",       (dir / "script.txt").string(),
+                               "--set-pref",   "SelectedEngine", "int",
+                               "51",           "--set-pref",     "OppositeTrain",
+                               "string",       "False",          "--data-dir",
+                               dir.string(),   "--dump-state",   (dir / "state.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const json state = ReadJson(dir / "state.json");
   const double along = state["train"]["Position"];
@@ -262,15 +268,36 @@ TEST_P(LapOfTheLineside, SignalsCrossingsAndWiresWorkAllRound) {
 // the player's train (whose nearness decides which spans are drawn).
 TEST(TracksideProgram, OppositeTrainsPantographKeepsItsWireFarFromThePlayer) {
   const auto dir = FreshDataDir("opposite-pantograph");
-  const auto r = RunFootplate({"--headless", "--scene", "City", "--frame-time", "0.05", "--seconds", "60", "--set-pref",
-                               "SelectedEngine", "int", "51", "--set-pref", "StartStopped", "string", "True",
-                               "--set-pref", "OppositeTrain", "string", "True", "--data-dir", dir.string(),
-                               "--dump-state", (dir / "state.json").string()});
+  const auto r = RunFootplate({"--headless",
+                               "--scene",
+                               "City",
+                               "--frame-time",
+                               "0.05",
+                               "--seconds",
+                               "60",
+                               "--set-pref",
+                               "SelectedEngine",
+                               "int",
+                               "51",
+                               "--set-pref",
+                               "StartStopped",
+                               "string",
+                               "True",
+                               "--set-pref",
+                               "OppositeTrain",
+                               "string",
+                               "True",
+                               "--data-dir",
+                               dir.string(),
+                               "--dump-state",
+                               (dir / "state.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const json state = ReadJson(dir / "state.json");
   const json& at = state["train"]["WorldPosition"];
   const json& opposite = state["opposite"]["World"];
-  EXPECT_GT(std::hypot(opposite[0].get<double>() - at["x"].get<double>(), opposite[2].get<double>() - at["z"].get<double>()), 500.0)
+  EXPECT_GT(
+      std::hypot(opposite[0].get<double>() - at["x"].get<double>(), opposite[2].get<double>() - at["z"].get<double>()),
+      500.0)
       << "far from the player's train all the while";
   int pantographs = 0;
   for (const json& p : state["scenery"]["Pantographs"]) {

@@ -21,7 +21,8 @@ using testing::RunFootplate;
 
 // Shows roster index `engine` (the chooser stores the index before it) on the English line; a
 // script that picks another engine on the way says so with `picksAnother`.
-json RunEngine(const std::string& name, int engine, const std::string& script, double seconds, bool picksAnother = false) {
+json RunEngine(const std::string& name, int engine, const std::string& script, double seconds,
+               bool picksAnother = false) {
   const auto dir = FreshDataDir("animation-" + name);
   const auto dump = dir / "state.json";
   const auto scriptFile = dir / "script.txt";
@@ -41,10 +42,10 @@ constexpr const char* kBrake = "5.9 pointer move 600 300\n6.0 click BreakButton\
 
 struct RateCase {
   int engine;
-  bool backing;        // run at -10 instead of setting out at 5
-  const char* rig;     // the rig's kind
-  const char* clip;    // what the engine's rig plays
-  double perSpeed;     // its rate divided by the speed
+  bool backing;      // run at -10 instead of setting out at 5
+  const char* rig;   // the rig's kind
+  const char* clip;  // what the engine's rig plays
+  double perSpeed;   // its rate divided by the speed
 };
 
 // Runs every case and checks its rig's clip and rate.
@@ -52,7 +53,7 @@ void ExpectRates(const std::vector<RateCase>& cases) {
   for (const RateCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.engine) + (c.backing ? " backing" : " forward"));
     const json state = RunEngine("rate-" + std::to_string(c.engine) + (c.backing ? "-back" : ""), c.engine,
-                           c.backing ? kBackUp : "", c.backing ? 11.0 : 3.0);
+                                 c.backing ? kBackUp : "", c.backing ? 11.0 : 3.0);
     const double v = state["train"]["CurrentSpeed"].get<double>();
     ASSERT_EQ(v, c.backing ? -10.0 : 5.0);
     const json& a = state["animation"];
@@ -77,17 +78,23 @@ void ExpectRates(const std::vector<RateCase>& cases) {
 
 TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeedGoingForward) {
   ExpectRates({
-      {12, false, "Legacy", "Rods", 1.0 / 1.4},          {31, false, "Legacy", "Rods", 0.5},
-      {41, false, "Legacy", "Rods", 1.0 / 3.0},          {53, false, "ClipAnimator", "gear", 0.2},
-      {58, false, "ClipAnimator", "WheelsForward", 0.25}, {60, false, "ClipAnimator", "wheels", 0.25},
-      {68, false, "FlagAnimator", "Forward", 0.25},      {9, false, "Rolling", "Wheels", 1.0},
+      {12, false, "Legacy", "Rods", 1.0 / 1.4},
+      {31, false, "Legacy", "Rods", 0.5},
+      {41, false, "Legacy", "Rods", 1.0 / 3.0},
+      {53, false, "ClipAnimator", "gear", 0.2},
+      {58, false, "ClipAnimator", "WheelsForward", 0.25},
+      {60, false, "ClipAnimator", "wheels", 0.25},
+      {68, false, "FlagAnimator", "Forward", 0.25},
+      {9, false, "Rolling", "Wheels", 1.0},
   });
 }
 
 TEST(TrainAnimationProgramTest, EveryRigRunsAtItsRateForTheSpeedBackingUp) {
   ExpectRates({
-      {12, true, "Legacy", "Rods", 1.0 / 1.4},           {53, true, "ClipAnimator", "gearReverse", -0.2},
-      {58, true, "ClipAnimator", "WheelsReverse", -0.25}, {60, true, "ClipAnimator", "wheelsReverse", -0.25},
+      {12, true, "Legacy", "Rods", 1.0 / 1.4},
+      {53, true, "ClipAnimator", "gearReverse", -0.2},
+      {58, true, "ClipAnimator", "WheelsReverse", -0.25},
+      {60, true, "ClipAnimator", "wheelsReverse", -0.25},
       {68, true, "FlagAnimator", "Reverse", -0.25},
   });
 }
@@ -103,10 +110,10 @@ TEST(TrainAnimationProgramTest, TheHandCarCrewPumpsWithTheSpeed) {
     EXPECT_NEAR(rig["Rate"].get<double>(), 2.5, 1e-4) << "|v| x 0.25 either way";
   }
   EXPECT_EQ(clips, (std::map<std::string, std::string>{{"HandCarHandle", "HandCarHandle"},
-                                                        {"HandCarWheel1", "HandCarWheel1"},
-                                                        {"HandCarWheel2", "HandCarWheel1"},
-                                                        {"HandCarDriver1", "HardCarOldSteamAnimation"},
-                                                        {"HandCarDriver2", "HardCarOverallsAnimation"}}));
+                                                       {"HandCarWheel1", "HandCarWheel1"},
+                                                       {"HandCarWheel2", "HandCarWheel1"},
+                                                       {"HandCarDriver1", "HardCarOldSteamAnimation"},
+                                                       {"HandCarDriver2", "HardCarOverallsAnimation"}}));
 }
 
 TEST(TrainAnimationProgramTest, BrakingStandsTheWheelsStill) {

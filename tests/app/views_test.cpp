@@ -40,8 +40,8 @@ std::string CameraPresses(int n) {
 json RunLevel(const std::string& name, const std::string& script, double seconds, std::vector<std::string> extra = {}) {
   const auto dir = FreshDataDir("views-" + name);
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds),
-                                   "--data-dir", dir.string(), "--dump-state", dump.string()};
+  std::vector<std::string> args = {"--headless", "--scene",    "EnglishCountry", "--seconds",  std::to_string(seconds),
+                                   "--data-dir", dir.string(), "--dump-state",   dump.string()};
   if (!script.empty()) {
     args.push_back("--script");
     args.push_back(Script(name, script));
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, CameraCycleProgramTest,
 
 struct CabCase {
   const char* kind;
-  int storedEngine;  // one less than the engine shown
+  int storedEngine;     // one less than the engine shown
   const char* cabKind;  // what it is driven from
   const char* camera;
   std::vector<std::string> cabs;
@@ -132,10 +132,11 @@ TEST_P(CabViewProgramTest, TheCabShowsItsInteriorAndMovesTheBodyAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CabViewProgramTest,
-    ::testing::Values(CabCase{"steam", 11, "Steam", "CameraFlyingScotsman", {"CabFlyingScotsman"}, "HoodFlyingScotsman", "Off", 7},
-                      CabCase{"electric", 38, "Electric", "CameraGG1", {"CabGG1"}, "HoodGG1", "Off", 7},
-                      CabCase{"diesel", 9, "Diesel", "CameraDash9", {"CabDash9"}, "HoodDash9", "Unrendered", 6},
-                      CabCase{"electricNoCab", 7, "Electric", "CameraEP1", {}, "", "", 7}));
+    ::testing::Values(
+        CabCase{"steam", 11, "Steam", "CameraFlyingScotsman", {"CabFlyingScotsman"}, "HoodFlyingScotsman", "Off", 7},
+        CabCase{"electric", 38, "Electric", "CameraGG1", {"CabGG1"}, "HoodGG1", "Off", 7},
+        CabCase{"diesel", 9, "Diesel", "CameraDash9", {"CabDash9"}, "HoodDash9", "Unrendered", 6},
+        CabCase{"electricNoCab", 7, "Electric", "CameraEP1", {}, "", "", 7}));
 
 struct NeedleCase {
   const char* kind;
@@ -156,14 +157,16 @@ TEST_P(CabSpeedometerProgramTest, TheNeedleFollowsTheSpeedShown) {
   double lastKmh = -1.0, lastAngle = 0.0;
   for (double seconds : {3.0, 12.0}) {
     SCOPED_TRACE(std::to_string(seconds) + " s");
-    const json dump = RunLevel(std::string("needle-") + c.kind + std::to_string(static_cast<int>(seconds)), script, seconds, pref);
+    const json dump =
+        RunLevel(std::string("needle-") + c.kind + std::to_string(static_cast<int>(seconds)), script, seconds, pref);
     const json& needle = dump["views"]["CabSpeedometer"];
     ASSERT_TRUE(needle.is_object());
     EXPECT_EQ(needle["Kind"], c.cabKind);
     const double kmh = needle["Kmh"].get<double>();
     EXPECT_NEAR(kmh, dump["train"]["CurrentSpeed"].get<double>() * 6.0, 0.01);
     const double shown = std::stod(dump["driving"]["Labels"]["NewSpeedText"].get<std::string>());
-    EXPECT_EQ(shown, std::trunc(dump["train"]["CurrentSpeed"].get<double>() * 6.0)) << "the number reads the needle's speed";
+    EXPECT_EQ(shown, std::trunc(dump["train"]["CurrentSpeed"].get<double>() * 6.0))
+        << "the number reads the needle's speed";
     if (lastKmh >= 0.0) {
       EXPECT_GT(kmh, lastKmh + 5.0) << "the train gathered speed";
       EXPECT_NE(needle["Angle"].get<double>(), lastAngle) << "and the needle moved with it";
@@ -212,7 +215,8 @@ TEST(ViewsProgramTest, TheRegulatorFollowsTheThrottleNotTheSpeed) {
     ASSERT_TRUE(regulator.is_object()) << "the steam cab is shown";
     const double kmh = dump["train"]["CurrentSpeed"].get<double>() * 6.0;
     EXPECT_NEAR(regulator["Kmh"].get<double>(), c.regulatorKmh, 0.5);
-    EXPECT_GT(std::fabs(kmh - c.regulatorKmh), 20.0) << "the train's own speed (" << kmh << " km/h) is far from the setting";
+    EXPECT_GT(std::fabs(kmh - c.regulatorKmh), 20.0)
+        << "the train's own speed (" << kmh << " km/h) is far from the setting";
   }
 }
 
@@ -250,7 +254,8 @@ TEST(ViewsProgramTest, TheGroundCameraStandsAheadAndWaitsForTheTrain) {
 }
 
 TEST(ViewsProgramTest, ASwipeInTheExpressEngineCabLooksOutOfTheSideWindow) {
-  const std::string swipe = CameraPresses(1) + "2.0 touch begin 5 600 360\n2.1 touch move 5 700 360\n2.2 touch end 5 700 360\n";
+  const std::string swipe =
+      CameraPresses(1) + "2.0 touch begin 5 600 360\n2.1 touch move 5 700 360\n2.2 touch end 5 700 360\n";
   const json left = RunLevel("swipe", swipe, 2.5);
   EXPECT_EQ(Strings(left["views"]["ActiveCameras"]), std::vector<std::string>{"CameraFlyingScotsmanLeft"});
   const json back = RunLevel("swipe-back", swipe + "2.4 keydown RightArrow\n2.45 keyup RightArrow\n", 2.6);
@@ -266,7 +271,8 @@ TEST(ViewsProgramTest, AClickOnTheFireboxOpensItsDoors) {
     int doors;
     double rot;
   };
-  const std::string click = CameraPresses(1) + "2.0 pointer move 780 110\n2.1 pointer down 780 110\n2.2 pointer up 780 110\n";
+  const std::string click =
+      CameraPresses(1) + "2.0 pointer move 780 110\n2.1 pointer down 780 110\n2.2 pointer up 780 110\n";
   for (const Case c : {Case{"FlyingScotsman", 11, 2, 80.0}, Case{"Mallard", 24, 1, 90.0}}) {
     const json opened = RunLevel(std::string("firebox-") + c.engine, click, 4.0,
                                  {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
@@ -282,8 +288,9 @@ TEST(ViewsProgramTest, AClickOnTheFireboxOpensItsDoors) {
 }
 
 TEST(ViewsProgramTest, DraggingTheOutsideViewOrbitsTheTrain) {
-  const std::string drag = "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 360\n"
-                           "2.3 pointer move 760 380\n2.4 pointer up 760 380\n";
+  const std::string drag =
+      "2.0 pointer move 640 360\n2.1 pointer down 640 360\n2.2 pointer move 700 360\n"
+      "2.3 pointer move 760 380\n2.4 pointer up 760 380\n";
   const json dragged = RunLevel("orbit", drag, 2.6);
   const json& orbit = dragged["views"]["OutsideOrbit"];
   ASSERT_TRUE(orbit.is_object());
@@ -301,8 +308,8 @@ TEST(ViewsProgramTest, ADragFromAButtonLeavesTheMapWhereItWas) {
   auto drag = [](int x, int y) {
     std::ostringstream s;
     s << "12.0 pointer move " << x << ' ' << y << "\n12.1 pointer down " << x << ' ' << y << "\n12.2 pointer move "
-      << x - 150 << ' ' << y - 60 << "\n12.3 pointer move " << x - 300 << ' ' << y - 120 << "\n12.4 pointer up " << x - 300
-      << ' ' << y - 120 << "\n";
+      << x - 150 << ' ' << y - 60 << "\n12.3 pointer move " << x - 300 << ' ' << y - 120 << "\n12.4 pointer up "
+      << x - 300 << ' ' << y - 120 << "\n";
     return s.str();
   };
   auto map = [](const json& dump) { return dump["views"]["CameraPositions"]["TopCamera"]; };
@@ -328,9 +335,10 @@ TEST(ViewsProgramTest, TheSubwayRunsASubwayUnitWhateverWasChosenBefore) {
                        Case{"a subway unit", 18, 19, "Camera1995TubeStock"}}) {
     const auto dir = FreshDataDir("views-subway");
     const auto dump = dir / "state.json";
-    std::vector<std::string> args = {"--headless", "--scene", "Subway", "--seconds", "1", "--data-dir", dir.string(),
-                                     "--dump-state", dump.string()};
-    if (c.storedEngine >= 0) args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
+    std::vector<std::string> args = {"--headless", "--scene",    "Subway",       "--seconds",  "1",
+                                     "--data-dir", dir.string(), "--dump-state", dump.string()};
+    if (c.storedEngine >= 0)
+      args.insert(args.end(), {"--set-pref", "SelectedEngine", "int", std::to_string(c.storedEngine)});
     const auto r = RunFootplate(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::ifstream in(dump);
@@ -350,20 +358,23 @@ TEST(ViewsProgramTest, TwoFingersPinchTheOutsideViewInAndOut) {
       lines << at + 0.05 * step << " touch move 0 " << 1170 - half << " 540\n"
             << at + 0.05 * step << " touch move 1 " << 1170 + half << " 540\n";
     }
-    lines << at + 0.4 << " touch end 0 " << 1170 - to << " 540\n" << at + 0.4 << " touch end 1 " << 1170 + to << " 540\n";
+    lines << at + 0.4 << " touch end 0 " << 1170 - to << " 540\n"
+          << at + 0.4 << " touch end 1 " << 1170 + to << " 540\n";
     return lines.str();
   };
   const std::vector<std::string> phone = {"--screen", "2340x1080"};
   const double before = RunLevel("pinch-none", "", 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
   const double apart = RunLevel("pinch-out", pinch(2.0, 100, 400), 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
-  const double together = RunLevel("pinch-in", pinch(2.0, 400, 100), 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
+  const double together =
+      RunLevel("pinch-in", pinch(2.0, 400, 100), 3.0, phone)["views"]["OutsideOrbit"]["fieldOfView"];
   EXPECT_LT(apart, before) << "fingers apart zoom in";
   EXPECT_GT(together, before) << "fingers together zoom out";
 }
 
 TEST(ViewsProgramTest, AFingerDraggedOnAPhoneScreenOrbitsTheTrain) {
-  const std::string drag = "2.0 touch begin 0 1000 540\n2.1 touch move 0 1100 540\n2.2 touch move 0 1200 560\n"
-                           "2.3 touch end 0 1200 560\n";
+  const std::string drag =
+      "2.0 touch begin 0 1000 540\n2.1 touch move 0 1100 540\n2.2 touch move 0 1200 560\n"
+      "2.3 touch end 0 1200 560\n";
   const json dragged = RunLevel("finger-orbit", drag, 2.5, {"--screen", "2340x1080"});
   const json still = RunLevel("finger-still", "", 2.5, {"--screen", "2340x1080"});
   const json& orbit = dragged["views"]["OutsideOrbit"];

@@ -44,11 +44,14 @@ TEST(WeatherPictures, EachStateLooksLikeItsWeather) {
   std::ostringstream script;
   // One press every two seconds, each after a touch that brings the interface back.
   for (int i = 1; i <= 3; ++i)
-    script << 2.0 * i - 0.2 << " pointer down 640 500\n" << 2.0 * i - 0.1 << " pointer up 640 500\n" << 2.0 * i << " click WeatherButton\n";
+    script << 2.0 * i - 0.2 << " pointer down 640 500\n"
+           << 2.0 * i - 0.1 << " pointer up 640 500\n"
+           << 2.0 * i << " click WeatherButton\n";
   std::ofstream(dir / "script.txt") << script.str();
   const char* states[] = {"day", "rain", "snow", "night"};
-  std::vector<std::string> args = {"--headless", "--scene", "EnglishCountry", "--seconds", "7.6", "--data-dir", dir.string(),
-                                   "--script", (dir / "script.txt").string()};
+  std::vector<std::string> args = {"--headless", "--scene",  "EnglishCountry",
+                                   "--seconds",  "7.6",      "--data-dir",
+                                   dir.string(), "--script", (dir / "script.txt").string()};
   for (int i = 0; i < 4; ++i) {
     args.push_back("--screenshot");
     args.push_back(std::to_string(1.5 + 2.0 * i) + ":" + (dir / (std::string(states[i]) + ".png")).string());

@@ -20,14 +20,16 @@ using testing::RunFootplate;
 
 // Runs EnglishCountry with a script for some seconds and returns the dump.
 // The data folder is left for a look at what was stored.
-nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds, std::filesystem::path* dataDir = nullptr) {
+nlohmann::json RunLevel(const std::string& name, const std::string& script, double seconds,
+                        std::filesystem::path* dataDir = nullptr) {
   const auto dir = FreshDataDir("weather-" + name);
   if (dataDir) *dataDir = dir;
   const auto scriptFile = dir / "script.txt";
   std::ofstream(scriptFile) << script;
   const auto dump = dir / "dump.json";
-  const auto r = RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds), "--data-dir",
-                               dir.string(), "--script", scriptFile.string(), "--dump-state", dump.string()});
+  const auto r =
+      RunFootplate({"--headless", "--scene", "EnglishCountry", "--seconds", std::to_string(seconds), "--data-dir",
+                    dir.string(), "--script", scriptFile.string(), "--dump-state", dump.string()});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::ifstream in(dump);
   return nlohmann::json::parse(in);
@@ -119,7 +121,10 @@ TEST(WeatherProgram, TheLightsButtonSwitchesTheTrainLamps) {
   const auto on = RunLevel("lights", wake + "1 click LightsButton\n", 1.5)["weather"];
   for (const auto& lamp : on["trainLights"]) EXPECT_TRUE(lamp["enabled"]) << lamp["name"];
   EXPECT_EQ(on["lightsLabel"], "Lights");
-  const auto off = RunLevel("lights2", wake + "1 click LightsButton\n1.4 pointer down 640 500\n1.5 pointer up 640 500\n1.6 click LightsButton\n", 2.0)["weather"];
+  const auto off = RunLevel(
+      "lights2",
+      wake + "1 click LightsButton\n1.4 pointer down 640 500\n1.5 pointer up 640 500\n1.6 click LightsButton\n",
+      2.0)["weather"];
   for (const auto& lamp : off["trainLights"]) EXPECT_FALSE(lamp["enabled"]) << lamp["name"];
 }
 
@@ -140,7 +145,8 @@ TEST(WeatherProgram, BadWeatherPlacementsInALevelFileAreNamed) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"lamps": {"side": "up"}})", "BendySandBox.json: features.lamps.side: expected \"left\" or \"right\""},
       {R"({"lamps": {"spacing": 5}})", "features.lamps.spacing: expected 20 to 5000"},
-      {R"({"water": {"ponds": [{"distance": 10, "size": [1, 5]}]}})", "features.water.ponds[0].size[0]: expected 2 to 400"},
+      {R"({"water": {"ponds": [{"distance": 10, "size": [1, 5]}]}})",
+       "features.water.ponds[0].size[0]: expected 2 to 400"},
       {R"({"water": {"ponds": [{"size": [10, 5]}]}})", "features.water.ponds[0].distance: missing"},
       {R"({"holiday": {"spline": "Nowhere", "distance": 4}})", "features.holiday.spline: no spline named \"Nowhere\""},
       {R"({"holiday": {"distance": 4, "colour": 1}})", "features.holiday.colour: unknown field"},
@@ -153,7 +159,8 @@ TEST(WeatherProgram, BadWeatherPlacementsInALevelFileAreNamed) {
     level["features"] = nlohmann::json::parse(features);
     std::ofstream(file) << level.dump(2);
     ::setenv("FOOTPLATE_DATA", (dir / "data").c_str(), 1);
-    const auto r = RunFootplate({"--headless", "--scene", "BendySandBox", "--frames", "1", "--data-dir", (dir / "store").string()});
+    const auto r = RunFootplate(
+        {"--headless", "--scene", "BendySandBox", "--frames", "1", "--data-dir", (dir / "store").string()});
     ::unsetenv("FOOTPLATE_DATA");
     EXPECT_NE(r.err.find(message), std::string::npos) << features << "\n" << r.err;
     EXPECT_NE(r.err.find("unknown scene 'BendySandBox'"), std::string::npos) << r.err;

@@ -19,9 +19,9 @@ using testing::RunFootplate;
 nlohmann::json RunYard(const std::string& name, double seconds, int seed, const char* script = nullptr) {
   const auto dir = FreshDataDir(name);
   const auto dump = dir / "state.json";
-  std::vector<std::string> args = {"--headless", "--scene", "ShuntingYard", "--seconds", std::to_string(seconds),
-                                   "--seed", std::to_string(seed), "--data-dir", dir.string(), "--dump-state",
-                                   dump.string()};
+  std::vector<std::string> args = {
+      "--headless", "--scene",    "ShuntingYard", "--seconds",  std::to_string(seconds), "--seed", std::to_string(seed),
+      "--data-dir", dir.string(), "--dump-state", dump.string()};
   if (script) {
     args.push_back("--script");
     args.push_back(std::string(FOOTPLATE_TEST_FIXTURES) + "/" + script);

@@ -39,7 +39,8 @@ struct CountryLine {
   CountryLine() {
     Prefs::SetString("OppositeTrain", "True");
     content::LevelLoadResult r = content::LoadLevelFile(content::LevelFilePath("EnglishCountry"));
-    game.LoadLevelNow("EnglishCountry", r.ok() ? std::make_shared<const content::LevelData>(std::move(*r.Level)) : nullptr);
+    game.LoadLevelNow("EnglishCountry",
+                      r.ok() ? std::make_shared<const content::LevelData>(std::move(*r.Level)) : nullptr);
     for (int i = 0; i < 120; ++i) world.Step(1.0f / 60.0f);
     int bells = 0;
     for (AudioSource* s : world.FindObjectsOfType<AudioSource>())
@@ -74,7 +75,8 @@ void BM_SoundOfADrivingFrame(benchmark::State& state) {
     line.SoundOfAFrame();
     ++frames;
   }
-  state.counters["allocations per frame"] = static_cast<double>(bench::allocations.load() - before) / std::max(frames, 1L);
+  state.counters["allocations per frame"] =
+      static_cast<double>(bench::allocations.load() - before) / std::max(frames, 1L);
   state.counters["voices"] = line.audio->voicesInUse();
   state.counters["components"] = static_cast<double>(line.sound.size());
   state.counters["OpenAL"] = std::string(line.audio->backend().Name()) == "OpenAL" ? 1 : 0;

@@ -35,8 +35,11 @@ std::shared_ptr<const content::LevelData> CrowdedSandbox() {
 
   json signals = json::array(), crossings = json::array(), roads = json::array();
   for (int i = 0; i < 60; ++i)
-    signals.push_back({{"name", "Signal " + std::to_string(i)}, {"spline", "MainSpline"}, {"distance", 10.0 + 28.0 * i},
-                       {"kind", i % 2 ? "multiAspect" : "twoLamp"}, {"secondTrain", true}});
+    signals.push_back({{"name", "Signal " + std::to_string(i)},
+                       {"spline", "MainSpline"},
+                       {"distance", 10.0 + 28.0 * i},
+                       {"kind", i % 2 ? "multiAspect" : "twoLamp"},
+                       {"secondTrain", true}});
   const int count = line->controlPointCount();
   for (int k = 0; k < 10; ++k) {
     ControlPoint* p = line->controlPoints()[static_cast<size_t>((k * count) / 10 + 3)];
@@ -45,17 +48,19 @@ std::shared_ptr<const content::LevelData> CrowdedSandbox() {
     line->GetPointAndTangentAtDistance(d, at, t);
     const Vector3 across = Vector3::Cross(Vector3::up(), Vector3{t.x, 0, t.z}.normalized());
     const std::string road = "Road " + std::to_string(k);
-    crossings.push_back({{"name", "Crossing " + std::to_string(k)}, {"spline", "MainSpline"}, {"distance", d}, {"road", road}});
+    crossings.push_back(
+        {{"name", "Crossing " + std::to_string(k)}, {"spline", "MainSpline"}, {"distance", d}, {"road", road}});
     json points = json::array();
     for (float s : {-120.0f, -40.0f, 0.0f, 40.0f, 120.0f}) {
       const Vector3 q = at + across * s;
       points.push_back(json::array({q.x, q.z}));
     }
-    roads.push_back({{"name", road},
-                     {"points", points},
-                     {"vehicles", json::array({{{"kind", "car"}, {"at", 10}, {"speed", 9}},
-                                               {{"kind", k % 2 ? "bus" : "lorry"}, {"at", 200}, {"speed", 7},
-                                                {"direction", "backward"}}})}});
+    roads.push_back(
+        {{"name", road},
+         {"points", points},
+         {"vehicles",
+          json::array({{{"kind", "car"}, {"at", 10}, {"speed", 9}},
+                       {{"kind", k % 2 ? "bus" : "lorry"}, {"at", 200}, {"speed", 7}, {"direction", "backward"}}})}});
   }
   level.Features["signals"] = signals;
   level.Features["crossings"] = crossings;

@@ -13,11 +13,28 @@ void BM_EarnAlreadyEarned(benchmark::State& state) {
   AchievementStatus::ResetInMemoryState();
   // Every flag set, so a save writes all 126 keys.
   using A = AchievementStatus;
-  for (bool* f : {&A::PassengerFarmLand, &A::PassengerMountainTrail, &A::PassengerAirportRun, &A::PassengerCity,
-                  &A::PassengerDesert, &A::PassengerEnglishCountry, &A::PassengerIndianScene, &A::PassengerMetro,
-                  &A::PassengerSubway, &A::Track1, &A::Track2, &A::Track3, &A::DriveTrack1, &A::DriveTrack2,
-                  &A::DriveTrack3, &A::WeatherFarmLand, &A::WeatherMountainTrail, &A::WeatherAirportRun,
-                  &A::WeatherCity, &A::WeatherDesert, &A::WeatherEnglishCountry, &A::WeatherIndianScene,
+  for (bool* f : {&A::PassengerFarmLand,
+                  &A::PassengerMountainTrail,
+                  &A::PassengerAirportRun,
+                  &A::PassengerCity,
+                  &A::PassengerDesert,
+                  &A::PassengerEnglishCountry,
+                  &A::PassengerIndianScene,
+                  &A::PassengerMetro,
+                  &A::PassengerSubway,
+                  &A::Track1,
+                  &A::Track2,
+                  &A::Track3,
+                  &A::DriveTrack1,
+                  &A::DriveTrack2,
+                  &A::DriveTrack3,
+                  &A::WeatherFarmLand,
+                  &A::WeatherMountainTrail,
+                  &A::WeatherAirportRun,
+                  &A::WeatherCity,
+                  &A::WeatherDesert,
+                  &A::WeatherEnglishCountry,
+                  &A::WeatherIndianScene,
                   &A::WeatherMetro})
     *f = true;
   AchievementStatus::EarnAchievements("成就达人       ");

@@ -34,7 +34,10 @@ void BM_TrainFrameAndPhysicsStep(benchmark::State& state) {
     train.Update();
     info.Update();
     train.FixedUpdate();
-    if (up) train.GoFaster(); else train.GoSlower();
+    if (up)
+      train.GoFaster();
+    else
+      train.GoSlower();
     up = !up;
     benchmark::DoNotOptimize(TrainController::Score);
   }

@@ -24,7 +24,7 @@ void BM_UpdateDispatch10k(benchmark::State& state) {
   Log::SetEcho(false);
   World world;
   for (int i = 0; i < 10000; ++i) world.CreateGameObject("o")->AddComponent<Ticker>();
-  world.Step(0.001f);  // start them
+  world.Step(0.001f);                       // start them
   for (auto _ : state) world.Step(0.001f);  // below the fixed step: Update, LateUpdate, OnGUI passes only
 }
 BENCHMARK(BM_UpdateDispatch10k)->Unit(benchmark::kMicrosecond);
@@ -35,7 +35,8 @@ void BM_ResumeRoutines10k(benchmark::State& state) {
   World world;
   std::vector<Sleeper*> sleepers;
   for (int i = 0; i < 100; ++i) sleepers.push_back(world.CreateGameObject("s")->AddComponent<Sleeper>());
-  for (int i = 0; i < 10000; ++i) sleepers[static_cast<size_t>(i % 100)]->StartCoroutine(sleepers[static_cast<size_t>(i % 100)]->Nap());
+  for (int i = 0; i < 10000; ++i)
+    sleepers[static_cast<size_t>(i % 100)]->StartCoroutine(sleepers[static_cast<size_t>(i % 100)]->Nap());
   world.Step(0.001f);
   for (auto _ : state) world.Step(0.001f);
 }

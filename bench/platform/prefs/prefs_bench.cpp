@@ -60,7 +60,6 @@ void BM_SetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SetInt);
 
-
 void BM_GetInt(benchmark::State& state) {
   auto store = PrefStore::InMemory();
   const auto keys = FrameKeys();

@@ -44,7 +44,8 @@ void BuildScene(World& world, int objects) {
     g->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
     return g;
   };
-  if (objects > 0) place("Ground", Primitives::Plane(400, 400, 8), std::make_shared<Material>(Color(0.35f, 0.55f, 0.3f)), {});
+  if (objects > 0)
+    place("Ground", Primitives::Plane(400, 400, 8), std::make_shared<Material>(Color(0.35f, 0.55f, 0.3f)), {});
   Random r(42);
   for (int i = 1; i < objects; ++i) {
     const Vector3 p{r.Range(-120.0f, 120.0f), 1.0f, r.Range(-120.0f, 120.0f)};
@@ -97,7 +98,7 @@ void BM_Frame500Objects(benchmark::State& state) {
     // FOOTPLATE_BENCH_SHOT=DIR keeps a picture of each case, to check that speed cost no looks.
     if (const char* dir = std::getenv("FOOTPLATE_BENCH_SHOT")) {
       render->RequestScreenshot(std::filesystem::path(dir) / ("bench_q" + std::to_string(state.range(0)) + "_n" +
-                                                             std::to_string(state.range(1)) + ".png"));
+                                                              std::to_string(state.range(1)) + ".png"));
       frame();
     }
     for (auto _ : state) frame();
@@ -106,7 +107,13 @@ void BM_Frame500Objects(benchmark::State& state) {
     state.SetLabel(device + ", quality " + QualitySettings::current().name);
   }
 }
-BENCHMARK(BM_Frame500Objects)->ArgsProduct({{0, 2, 3, 4}, {kObjects}})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_Frame500Objects)
+    ->ArgsProduct({{0, 2, 3, 4}, {kObjects}})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Painting every surface's picture and the ground's detail, as a level that shows them all does
 // once at load (before the renderer uploads and mipmaps them); the counter is what they take on

@@ -142,7 +142,11 @@ void BM_LoadLinePointByPoint(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_LoadLinePointByPoint)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadLinePointByPoint)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_ExtrudeTrackMesh(benchmark::State& state) {
   World world;

@@ -47,7 +47,8 @@ void BM_FingersDownAndUp(benchmark::State& state) {
   const int fingers = static_cast<int>(state.range(0));
   const bool onButtons = state.range(1) != 0;
   auto at = [&](int f) {
-    if (onButtons) return Vector2{60.0f + 125.0f * static_cast<float>(f % 10), 35.0f + 60.0f * static_cast<float>((f / 10) % 6)};
+    if (onButtons)
+      return Vector2{60.0f + 125.0f * static_cast<float>(f % 10), 35.0f + 60.0f * static_cast<float>((f / 10) % 6)};
     return Vector2{static_cast<float>(f % 1280), 500.0f + static_cast<float>(f % 200)};
   };
   for (auto _ : state) {
@@ -59,9 +60,7 @@ void BM_FingersDownAndUp(benchmark::State& state) {
   benchmark::DoNotOptimize(w.clicks);
   state.SetItemsProcessed(state.iterations() * fingers);
 }
-BENCHMARK(BM_FingersDownAndUp)
-    ->ArgsProduct({{10, 1000, 10000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FingersDownAndUp)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp

@@ -112,8 +112,8 @@ TEST_F(LevelBuildTest, LeavesOutSceneryThatWouldStandOnTheTrack) {
   ASSERT_EQ(trees.size(), 1u);
   EXPECT_TRUE(Near(trees[0]->transform()->position(), {0, trees[0]->transform()->position().y, 0}));
   // Standing on the ground, not at the origin's height.
-  EXPECT_NEAR(trees[0]->transform()->position().y,
-              world.Find("Terrain")->GetComponent<Terrain>()->GetHeight(0, 0), 1e-3f);
+  EXPECT_NEAR(trees[0]->transform()->position().y, world.Find("Terrain")->GetComponent<Terrain>()->GetHeight(0, 0),
+              1e-3f);
   EXPECT_EQ(Log::Count("left out the Tree at (0, 49)"), 1u);
 }
 
@@ -167,7 +167,8 @@ TEST_F(LevelBuildTest, DrawsTheTrackAndGroundInPiecesThatCull) {
   Frames(1);
   // (The loop is symmetric: as many chunks are near as before, but not the same ones.)
   std::vector<size_t> nearFar;
-  for (const Handle<GameObject>& h : feed->chunkObjects()) nearFar.push_back(h->GetComponent<MeshFilter>()->mesh->triangles.size());
+  for (const Handle<GameObject>& h : feed->chunkObjects())
+    nearFar.push_back(h->GetComponent<MeshFilter>()->mesh->triangles.size());
   EXPECT_NE(nearFar, looks);
 
   // The ground: tiles that together cover the terrain's mesh.
@@ -247,7 +248,8 @@ TEST_F(LevelBuildTest, TerrainTilesFollowAChangeOfTheGround) {
   EXPECT_GT(tile.version, cornerVersion);
   EXPECT_GT(tile.vertices[0].y, before + 1.0f);
   EXPECT_FLOAT_EQ(tile.vertices[0].y, terrain->mesh()->vertices[0].y);
-  EXPECT_EQ(other->GetComponent<MeshFilter>()->mesh->version, otherVersion) << "an untouched tile is not uploaded again";
+  EXPECT_EQ(other->GetComponent<MeshFilter>()->mesh->version, otherVersion)
+      << "an untouched tile is not uploaded again";
 }
 
 // The ground tells the renderer where it hides the sky: over the map's rectangle, no lower than
@@ -333,7 +335,8 @@ TEST_F(LevelBuildTest, SceneryCellsHaveACheaperFarLookOfTheSameMaterials) {
                     c = far.vertices[far.triangles[t + 2]];
       const Vector3 face = Vector3::Cross(b - a, c - a);
       if (face.sqrMagnitude() < 1e-10f) continue;
-      const Vector3 n = far.normals[far.triangles[t]] + far.normals[far.triangles[t + 1]] + far.normals[far.triangles[t + 2]];
+      const Vector3 n =
+          far.normals[far.triangles[t]] + far.normals[far.triangles[t + 1]] + far.normals[far.triangles[t + 2]];
       ASSERT_GT(Vector3::Dot(face, n), 0.0f) << "far triangle " << t / 3 << " is wound inside out";
     }
   }
@@ -369,7 +372,8 @@ TEST_F(LevelBuildTest, RegistersEveryShippedLevel) {
 }
 
 TEST_F(LevelBuildTest, ABadLevelFileIsReportedWhenReadAndOneThatIsNotJsonIsNotRegistered) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fp_levels_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fp_levels_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "levels");
   for (const char* scene : content::kLevelScenes)
     std::filesystem::copy_file(ShippedLevel(scene), dir / "levels" / (std::string(scene) + ".json"),

@@ -33,20 +33,20 @@ class LevelFeaturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     content::ClearLevelExtensions();
-    content::RegisterLevelFeature({
-        "lamps",
-        [](const json& v, const content::LevelData& level) -> std::string {
-          if (!v.is_array()) return ": expected a list";
-          for (size_t i = 0; i < v.size(); ++i)
-            if (!v[i].is_string() || !level.FindSpline(v[i].get<std::string>()))
-              return "[" + std::to_string(i) + "]: no spline of that name";
-          return "";
-        },
-        [this](World& world, GameObject&, const json& v) {
-          for (const auto& name : v) world.CreateGameObject("Lamp on " + name.get<std::string>());
-          order.push_back("lamps");
-        },
-        -5});
+    content::RegisterLevelFeature({"lamps",
+                                   [](const json& v, const content::LevelData& level) -> std::string {
+                                     if (!v.is_array()) return ": expected a list";
+                                     for (size_t i = 0; i < v.size(); ++i)
+                                       if (!v[i].is_string() || !level.FindSpline(v[i].get<std::string>()))
+                                         return "[" + std::to_string(i) + "]: no spline of that name";
+                                     return "";
+                                   },
+                                   [this](World& world, GameObject&, const json& v) {
+                                     for (const auto& name : v)
+                                       world.CreateGameObject("Lamp on " + name.get<std::string>());
+                                     order.push_back("lamps");
+                                   },
+                                   -5});
     content::AddLevelDressing({"late", [this](World&, GameObject&) { order.push_back("late"); }, 20});
     content::AddLevelDressing({"early", [this](World&, GameObject&) { order.push_back("early"); }, -20});
   }

@@ -77,30 +77,19 @@ struct LookCase {
 
 const LookCase kLooks[] = {
     {"", "", "", false},
-    {"EnglishCountry", "Ashby Wood|Field Hedge",
-     "wood hedgerow orchard verge", true},
-    {"MountainTrail", "Snow Peaks|Inner Peaks",
-     "wood grove verge", false},
-    {"FarmLand", "Grain Elevators",
-     "wood hedgerow orchard verge", true},
-    {"IndianScene", "Yamuna Day|Yamuna South Day|Yamuna Bridge|Temples",
-     "grove orchard wood hedgerow verge", true},
-    {"Subway", "City Hall Hall",
-     "wood hedgerow verge", false},
-    {"Metro", "Container Cranes|Ships|Harbour Basin Day",
-     "wood hedgerow verge", true},
-    {"City", "Downtown|Uptown",
-     "wood verge", true},
-    {"AirportRun", "Terminals|Parked Aircraft|Control Tower",
-     "hedgerow wood verge", true},
-    {"Desert", "Mesas|Inner Buttes",
-     "stand verge", true},
-    {"CaliforniaCoast", "Pacific Ocean Day|Beach",
-     "grove orchard wood verge", true},
-    {"Japan", "Rice Paddies 0|Rice Paddies 1|Rice Paddies 2|Rice Paddies 3|Shrine Gates",
-     "wood grove orchard verge", true},
-    {"KidsScene", "Toy Blocks",
-     "wood hedgerow verge", true},
+    {"EnglishCountry", "Ashby Wood|Field Hedge", "wood hedgerow orchard verge", true},
+    {"MountainTrail", "Snow Peaks|Inner Peaks", "wood grove verge", false},
+    {"FarmLand", "Grain Elevators", "wood hedgerow orchard verge", true},
+    {"IndianScene", "Yamuna Day|Yamuna South Day|Yamuna Bridge|Temples", "grove orchard wood hedgerow verge", true},
+    {"Subway", "City Hall Hall", "wood hedgerow verge", false},
+    {"Metro", "Container Cranes|Ships|Harbour Basin Day", "wood hedgerow verge", true},
+    {"City", "Downtown|Uptown", "wood verge", true},
+    {"AirportRun", "Terminals|Parked Aircraft|Control Tower", "hedgerow wood verge", true},
+    {"Desert", "Mesas|Inner Buttes", "stand verge", true},
+    {"CaliforniaCoast", "Pacific Ocean Day|Beach", "grove orchard wood verge", true},
+    {"Japan", "Rice Paddies 0|Rice Paddies 1|Rice Paddies 2|Rice Paddies 3|Shrine Gates", "wood grove orchard verge",
+     true},
+    {"KidsScene", "Toy Blocks", "wood hedgerow verge", true},
 };
 
 const LookCase& LookOf(const std::string& scene) {
@@ -131,7 +120,8 @@ BuiltLevel& Built(const std::string& scene, bool dressed = false) {
     b.world = std::make_unique<World>();
     b.world->AddSubsystem<PhysicsWorld>(*b.world);
     GameObject* level = b.data ? content::BuildLevel(*b.world, b.data) : nullptr;
-    if (level && dressed) content::DressLevel(*b.world, *level, [](World& w, GameObject& l) { content::PlaceTrainInLevel(w, l); });
+    if (level && dressed)
+      content::DressLevel(*b.world, *level, [](World& w, GameObject& l) { content::PlaceTrainInLevel(w, l); });
     b.warnings = Log::Last(50, LogLevel::Warning);
   }
   b.world->MakeCurrent();
@@ -158,9 +148,7 @@ class ShippedLevelTest : public ::testing::TestWithParam<LevelCase> {
   BuiltLevel* level_ = nullptr;
 };
 
-TEST_P(ShippedLevelTest, BuildsWithoutWarnings) {
-  EXPECT_TRUE(level_->warnings.empty()) << level_->warnings.front();
-}
+TEST_P(ShippedLevelTest, BuildsWithoutWarnings) { EXPECT_TRUE(level_->warnings.empty()) << level_->warnings.front(); }
 
 TEST_P(ShippedLevelTest, MainLineIsClosedAndOfItsIntendedLength) {
   Spline* main = SplineNamed("MainSpline");
@@ -179,7 +167,8 @@ TEST_P(ShippedLevelTest, CurvesStayWideExceptOnMarkedStretches) {
   for (Spline* s : AllSplines()) {
     ASSERT_TRUE(s);
     for (float d = s->closed() ? 0.0f : h; d <= s->length() - (s->closed() ? 0.0f : h); d += 4.0f) {
-      const float r = CircleRadius(s->GetPointAtDistance(d - h), s->GetPointAtDistance(d), s->GetPointAtDistance(d + h));
+      const float r =
+          CircleRadius(s->GetPointAtDistance(d - h), s->GetPointAtDistance(d), s->GetPointAtDistance(d + h));
       float allowed = data().MinCurveRadius;
       for (const content::LevelTightCurve& t : data().TightCurves) {
         if (t.Spline != s->splineName()) continue;
@@ -412,7 +401,8 @@ std::vector<std::array<Vector3, 3>> LandmarkTriangles(World& world, const LevelD
       const Matrix4x4& m = f->transform()->localToWorldMatrix();
       const Mesh& mesh = *f->mesh;
       for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
-        out.push_back({m.MultiplyPoint(mesh.vertices[mesh.triangles[i]]), m.MultiplyPoint(mesh.vertices[mesh.triangles[i + 1]]),
+        out.push_back({m.MultiplyPoint(mesh.vertices[mesh.triangles[i]]),
+                       m.MultiplyPoint(mesh.vertices[mesh.triangles[i + 1]]),
                        m.MultiplyPoint(mesh.vertices[mesh.triangles[i + 2]])});
     }
   auto props = level.Features.find("props");
@@ -421,7 +411,8 @@ std::vector<std::array<Vector3, 3>> LandmarkTriangles(World& world, const LevelD
   const Terrain* terrain = ground->GetComponent<Terrain>();
   for (const auto& p : props->second) {
     if (p.value("kind", "") != "ground" || p.value("name", "") != group) continue;
-    const Vector2 lo{p["min"][0].get<float>(), p["min"][1].get<float>()}, hi{p["max"][0].get<float>(), p["max"][1].get<float>()};
+    const Vector2 lo{p["min"][0].get<float>(), p["min"][1].get<float>()},
+        hi{p["max"][0].get<float>(), p["max"][1].get<float>()};
     constexpr int kCells = 16;
     auto at = [&](int i, int j) {
       const float x = lo.x + (hi.x - lo.x) * i / kCells, z = lo.y + (hi.y - lo.y) * j / kCells;
@@ -486,7 +477,8 @@ TEST_P(ShippedLevelTest, LandmarkFillsTheChaseViewInTheFirstMinute) {
               atStart * 100.0f, best * 100.0f, bestAt);
   RecordProperty("LandmarkViewShare", std::to_string(best));
   RecordProperty("LandmarkViewShareAt", std::to_string(bestAt));
-  EXPECT_GE(best, 0.02f) << "the landmark covers at most " << best * 100.0f << " % of the chase view (at " << bestAt << " s)";
+  EXPECT_GE(best, 0.02f) << "the landmark covers at most " << best * 100.0f << " % of the chase view (at " << bestAt
+                         << " s)";
   // The line starts at its landmark; not yet: the subway (it starts in a tube, in the cab, its
   // first hall ahead) and the mountains (their peaks stand beyond the far clip at the start).
   if (look.startsAtLandmark) {
@@ -510,11 +502,11 @@ TEST_P(ShippedLevelTest, VegetationGrowsInGroupsOfSeveralSpecies) {
     // A group is drawn by its cells, far looks and all (the verge has none: it is not seen far).
     if (g->Kind == "verge" || grown == 0) continue;
     bool far = false;
-    for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>(true)) far = far || (r->farMesh && r->farDistance > 0.0f);
+    for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>(true))
+      far = far || (r->farMesh && r->farDistance > 0.0f);
     EXPECT_TRUE(far) << g->gameObject()->name << " has no far look";
   }
-  for (const std::string& kind : Split(look.vegetation, ' '))
-    EXPECT_GT(kinds[kind], 0) << "no " << kind << " grows";
+  for (const std::string& kind : Split(look.vegetation, ' ')) EXPECT_GT(kinds[kind], 0) << "no " << kind << " grows";
   int trees = 0;  // species other than the verge's
   for (const auto& [name, groups] : species) trees += name != "grass" && name != "flowers" && name != "dryGrass";
   EXPECT_GE(trees, 2) << "vegetation of too few species";
@@ -593,7 +585,8 @@ TEST_P(ShippedLinesideTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
     for (const content::LevelJunction& j : data().Junctions)
       for (const content::LevelPointRef& p : j.Points) {
         if (p.Spline != "MainSpline") continue;
-        EXPECT_TRUE(signalShortOf(line->FindControlPoint(p.Point)->distanceFromStart())) << "no signal before " << p.Point;
+        EXPECT_TRUE(signalShortOf(line->FindControlPoint(p.Point)->distanceFromStart()))
+            << "no signal before " << p.Point;
       }
   }
   TrackSamples tracks;
@@ -601,7 +594,8 @@ TEST_P(ShippedLinesideTest, SignalsGuardPlatformsJunctionsAndEveryStretch) {
   for (SignalWatch* s : world().FindObjectsOfType<SignalWatch>(true)) {
     const Vector3 p = s->transform()->position();
     for (size_t i = 0; i < tracks.points.size(); ++i)
-      if (Flat(tracks.points[i], p) < 1.5f) ADD_FAILURE() << s->gameObject()->name << " stands on " << tracks.splines[i]->splineName();
+      if (Flat(tracks.points[i], p) < 1.5f)
+        ADD_FAILURE() << s->gameObject()->name << " stands on " << tracks.splines[i]->splineName();
   }
 }
 
@@ -621,7 +615,8 @@ TEST_P(ShippedLinesideTest, CrossingsWhereRoadsMeetTheLine) {
           Spline* road = SplineNamed(r["name"].get<std::string>());
           ASSERT_TRUE(road) << r["name"];
           bool meets = false;
-          for (float e = 0.0f; e <= road->length() && !meets; e += 0.5f) meets = Flat(road->GetPointAtDistance(e), p) < 0.3f;
+          for (float e = 0.0f; e <= road->length() && !meets; e += 0.5f)
+            meets = Flat(road->GetPointAtDistance(e), p) < 0.3f;
           if (!meets) continue;
           bool guarded = false;
           for (RailCrossing* c : crossings) guarded = guarded || Flat(c->transform()->position(), p) < 3.0f;
@@ -669,7 +664,8 @@ TEST_P(ShippedLinesideTest, ElectricLinesAreWiredAllRound) {
       for (const ContactWire* w : wires) under = under || w->HeightOver(p, kOffCentre).has_value();
       if (!under && bare++ == 0) firstBare = d;
     }
-    EXPECT_EQ(bare, 0) << line->splineName() << " has no wire over it at " << firstBare << " and " << bare - 1 << " more places";
+    EXPECT_EQ(bare, 0) << line->splineName() << " has no wire over it at " << firstBare << " and " << bare - 1
+                       << " more places";
   }
 }
 

@@ -74,11 +74,13 @@ const BadField kBadFields[] = {
     {"/splines/0/points/2/name", "\"A\"", "Small.json: splines[0].points[2].name: point \"A\" is named twice"},
     {"/splines/0/closed", "false", "Small.json: splines: MainSpline must be closed"},
     {"/splines/0/name", "\"Main\"", "Small.json: splines: expected a spline named \"MainSpline\""},
-    {"/splines/1/points", "[{\"name\": \"S0\", \"position\": [0, 0, 0]}]", "Small.json: splines[1].points: expected at least 2 points"},
+    {"/splines/1/points", "[{\"name\": \"S0\", \"position\": [0, 0, 0]}]",
+     "Small.json: splines[1].points: expected at least 2 points"},
     {"/splines/0/points/1/colour", "1", "Small.json: splines[0].points[1].colour: unknown field"},
     {"/terrain/size", "", "Small.json: terrain.size: missing"},
     {"/terrain/resolution", "1", "Small.json: terrain.resolution: expected a whole number from 2 to 2049"},
-    {"/terrain/layers/0/color", "[0.3, 2, 0.2]", "Small.json: terrain.layers[0].color: expected 3 or 4 numbers from 0 to 1"},
+    {"/terrain/layers/0/color", "[0.3, 2, 0.2]",
+     "Small.json: terrain.layers[0].color: expected 3 or 4 numbers from 0 to 1"},
     {"/terrain/rules", "[{\"layer\": \"Rock\"}]", "Small.json: terrain.rules[0].layer: no layer named \"Rock\""},
     {"/junctions/0/1", "\"Siding:S9\"", "Small.json: junctions[0][1]: no point named \"S9\" on Siding"},
     {"/junctions/0/1", "\"Siding\"", "Small.json: junctions[0][1]: expected \"Spline:Point\""},
@@ -86,13 +88,16 @@ const BadField kBadFields[] = {
     {"/junctions/0/1", "\"Siding:S1\"",
      "Small.json: junctions[0][1]: lies 28.2843 units from MainSpline:B; junction points must meet"},
     {"/stations/0/spline", "\"Branch\"", "Small.json: stations[0].spline: no spline named \"Branch\""},
-    {"/stations/0/distance", "5000", "Small.json: stations[0].distance: expected a distance from 0 to 282 along MainSpline"},
+    {"/stations/0/distance", "5000",
+     "Small.json: stations[0].distance: expected a distance from 0 to 282 along MainSpline"},
     {"/stations/0/side", "\"up\"", "Small.json: stations[0].side: expected \"left\" or \"right\""},
     {"/bufferStops/0/spline", "\"MainSpline\"",
      "Small.json: bufferStops[0].spline: a buffer stop needs an open spline; MainSpline is closed"},
-    {"/cameras/0/tag", "\"Untagged\"", "Small.json: cameras: expected a camera named \"Main Camera\" tagged \"MainCamera\""},
+    {"/cameras/0/tag", "\"Untagged\"",
+     "Small.json: cameras: expected a camera named \"Main Camera\" tagged \"MainCamera\""},
     {"/cameras/0/lookAt", "[0, 10, -80]", "Small.json: cameras[0].lookAt: must differ from position"},
-    {"/scenery", "[{\"kind\": \"castles\"}]", "Small.json: scenery[0].kind: expected one of trees, houses, farms, fence, wires"},
+    {"/scenery", "[{\"kind\": \"castles\"}]",
+     "Small.json: scenery[0].kind: expected one of trees, houses, farms, fence, wires"},
     {"/scenery", "[{\"kind\": \"fence\", \"spline\": \"MainSpline\", \"from\": 50, \"to\": 10, \"side\": \"left\"}]",
      "Small.json: scenery[0].to: must lie beyond from"},
     {"/scenery", "[{\"kind\": \"trees\", \"scatter\": {\"seed\": 1, \"count\": 5, \"min\": [0, 0], \"max\": [0, 10]}}]",
@@ -155,8 +160,9 @@ TEST(LevelLoaderTest, SplinesOfTooManyPointsTogetherAreRefusedAtTheOneThatPasses
   for (int s = 0; s < 3; ++s) {
     json spline = {{"name", "Extra" + std::to_string(s)}, {"points", json::array()}};
     for (size_t i = 0; i < content::kMostSplinePoints; ++i)
-      spline["points"].push_back({{"name", "P" + std::to_string(i)},
-                                  {"position", {100.0 * s + (i % 2 ? 0.02 : 0.0), 0.0, 0.02 * static_cast<double>(i)}}});
+      spline["points"].push_back(
+          {{"name", "P" + std::to_string(i)},
+           {"position", {100.0 * s + (i % 2 ? 0.02 : 0.0), 0.0, 0.02 * static_cast<double>(i)}}});
     splines.push_back(spline);
   }
   const content::LevelLoadResult r = content::ParseLevel(doc.dump(), "Small.json");

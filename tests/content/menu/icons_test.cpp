@@ -10,8 +10,9 @@ Color32 At(const ui::Picture& p, int x, int y) { return p.pixels[static_cast<siz
 
 TEST(IconsTest, ASquareCoversItsPixelsAndShadesTheOnesItHalfCovers) {
   // A square from 0.25 to 0.625 of an 8-pixel icon: pixels 2 to 4 whole, pixel 5 half.
-  const auto p = IconPicture("Test.Square", 8, {{{{0.25f, 0.25f}, {0.5625f, 0.25f}, {0.5625f, 0.5625f}, {0.25f, 0.5625f}},
-                                                 {}, 0, Color32(200, 100, 50)}});
+  const auto p = IconPicture(
+      "Test.Square", 8,
+      {{{{0.25f, 0.25f}, {0.5625f, 0.25f}, {0.5625f, 0.5625f}, {0.25f, 0.5625f}}, {}, 0, Color32(200, 100, 50)}});
   ASSERT_EQ(p->width, 8);
   EXPECT_EQ(At(*p, 3, 3).a, 255);
   EXPECT_EQ(At(*p, 3, 3).r, 200);

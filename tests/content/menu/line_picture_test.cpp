@@ -24,7 +24,8 @@ LevelData FlatLevel() {
   level.Sky.Fog = false;
   level.Sun.Rotation = {50, 0, 0};
   level.Cameras.push_back({"Main Camera", "MainCamera", {0, 12, -60}, {0, 1, 0}, 60, 0.3f, 2000});
-  level.Features["props"] = nlohmann::json::parse(R"([{"kind": "water", "min": [-500, 150], "max": [500, 500], "level": 0.5}])");
+  level.Features["props"] =
+      nlohmann::json::parse(R"([{"kind": "water", "min": [-500, 150], "max": [500, 500], "level": 0.5}])");
   return level;
 }
 

@@ -55,7 +55,8 @@ class PropsCheckTest : public ::testing::TestWithParam<BadProps> {
 };
 
 TEST_P(PropsCheckTest, NamesThePlaceOfTheFault) {
-  const content::LevelLoadResult r = content::ParseLevel(SmallLevel(json::parse(GetParam().features)).dump(), "Small.json");
+  const content::LevelLoadResult r =
+      content::ParseLevel(SmallLevel(json::parse(GetParam().features)).dump(), "Small.json");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.Error.substr(0, r.Error.find(" expected one of")), std::string("Small.json: ") + GetParam().error);
 }
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "features.props[0].layers[0]: no terrain layer named \"Lava\""},
         BadProps{R"({"props": [{"kind": "water", "min": [0, 0], "max": [-10, 10], "level": 1}]})",
                  "features.props[0].max: must lie beyond min on both axes"},
-        BadProps{R"({"props": [{"kind": "water", "min": [0, 0], "max": [10, 10]}]})", "features.props[0].level: missing"},
+        BadProps{R"({"props": [{"kind": "water", "min": [0, 0], "max": [10, 10]}]})",
+                 "features.props[0].level: missing"},
         BadProps{R"({"props": [{"kind": "ship", "scatter": {"seed": 1, "count": 2.5, "min": [0, 0], "max": [9, 9]}}]})",
                  "features.props[0].scatter.count: expected a whole number"},
         BadProps{R"({"props": [{"kind": "wood", "species": ["baobab"], "centre": [0, 0], "radius": 9, "count": 5}]})",
@@ -188,7 +190,8 @@ TEST_P(RouteTest, WaterHasADayAndANightSurface) {
 
 TEST_P(RouteTest, TreesAndPalmsStandClearOfEveryTrack) {
   TrackSamples track;
-  for (const content::LevelSpline& s : route_->data->Splines) track.Add(*world().Find(s.Name)->GetComponent<Spline>(), 1.0f);
+  for (const content::LevelSpline& s : route_->data->Splines)
+    track.Add(*world().Find(s.Name)->GetComponent<Spline>(), 1.0f);
   for (GameObject* tree : world().FindGameObjectsWithTag("Tree"))
     EXPECT_GE(track.Nearest(tree->transform()->position()), 6.0f) << tree->transform()->position().x;
 }
@@ -205,8 +208,8 @@ TEST_P(RouteTest, CoveredStretchesRunUnderTheGround) {
   Terrain* terrain = world().Find("Terrain")->GetComponent<Terrain>();
   for (const json& g : route_->data->Features.at("props")) {
     if (g["kind"] != "cover") continue;
-    const Vector3 p =
-        Line(g["spline"].get<std::string>())->GetPointAtDistance((g["from"].get<float>() + g["to"].get<float>()) * 0.5f);
+    const Vector3 p = Line(g["spline"].get<std::string>())
+                          ->GetPointAtDistance((g["from"].get<float>() + g["to"].get<float>()) * 0.5f);
     // Over the tunnel's roof, whatever the ground was before.
     EXPECT_GT(terrain->SampleHeight(p) - p.y, 7.5f) << g["name"];
   }
@@ -224,8 +227,8 @@ TEST_P(RouteTest, SubwayMarkersStandOnTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTest,
-                         ::testing::Values("MountainTrail", "FarmLand", "IndianScene", "Subway", "Metro", "City", "AirportRun",
-                                           "Desert", "CaliforniaCoast", "Japan", "KidsScene"),
+                         ::testing::Values("MountainTrail", "FarmLand", "IndianScene", "Subway", "Metro", "City",
+                                           "AirportRun", "Desert", "CaliforniaCoast", "Japan", "KidsScene"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -141,7 +141,8 @@ TEST_P(CarSetView, EveryCarShowsInMoreThanOneColourAndCoachesShowTheirInsides) {
     // The windows are glass, and through a good part of them the seats, lining and floor show.
     const auto [glass, inside] = view.ThroughGlass(look.randomColours ? Color{} : look.body);
     EXPECT_GT(glass, 0) << "no window glass";
-    EXPECT_GE(static_cast<float>(inside), 0.3f * static_cast<float>(glass)) << inside << " of " << glass << " glass pixels";
+    EXPECT_GE(static_cast<float>(inside), 0.3f * static_cast<float>(glass))
+        << inside << " of " << glass << " glass pixels";
   }
 }
 
@@ -243,7 +244,8 @@ class PassengerLampsTest : public fp::testing::WorldTest {
   // The materials of a model that give off light.
   static int Glowing(const VehicleModel& model) {
     int n = 0;
-    for (const auto& m : model.Materials) n += m->emissionColor.r + m->emissionColor.g + m->emissionColor.b > 0.01f ? 1 : 0;
+    for (const auto& m : model.Materials)
+      n += m->emissionColor.r + m->emissionColor.g + m->emissionColor.b > 0.01f ? 1 : 0;
     return n;
   }
 
@@ -273,12 +275,14 @@ TEST(CabKinds, EveryEngineIsDrivenFromTheCabOfItsKind) {
   const std::vector<RosterRow> rows = LoadShippedRoster().rows;
   ASSERT_EQ(rows.size(), 70u);
   const std::map<std::string, CabKind> expected{
-      {"FlyingScotsman", CabKind::Steam},  {"Challenger", CabKind::Steam}, {"PrussianT18", CabKind::Steam},
-      {"StephensonRocket", CabKind::Steam}, {"ToyTrain", CabKind::Steam},  {"Dash9", CabKind::Diesel},
-      {"X72500", CabKind::Diesel},         {"P42", CabKind::Diesel},       {"GG1", CabKind::Electric},
-      {"TGV", CabKind::Electric},          {"RegioPanter", CabKind::Electric}, {"R160", CabKind::Subway},
-      {"CTA", CabKind::Subway},            {"Metrovagonmash", CabKind::Subway}, {"1995TubeStock", CabKind::Subway},
-      {"HandCar", CabKind::None}};
+      {"FlyingScotsman", CabKind::Steam}, {"Challenger", CabKind::Steam},
+      {"PrussianT18", CabKind::Steam},    {"StephensonRocket", CabKind::Steam},
+      {"ToyTrain", CabKind::Steam},       {"Dash9", CabKind::Diesel},
+      {"X72500", CabKind::Diesel},        {"P42", CabKind::Diesel},
+      {"GG1", CabKind::Electric},         {"TGV", CabKind::Electric},
+      {"RegioPanter", CabKind::Electric}, {"R160", CabKind::Subway},
+      {"CTA", CabKind::Subway},           {"Metrovagonmash", CabKind::Subway},
+      {"1995TubeStock", CabKind::Subway}, {"HandCar", CabKind::None}};
   std::map<std::string, bool> seen;
   for (const RosterRow& row : rows) {
     SCOPED_TRACE(row.Id);

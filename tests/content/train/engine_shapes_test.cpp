@@ -51,7 +51,8 @@ float LargestTurn(const Mesh& mesh, size_t first, size_t count) {
 
 TEST(EngineShapes, TurnedShapesFaceOutwardAndShadeSmoothly) {
   // A dome: flared foot, round crown closed at the top.
-  const auto dome = TurnedShape({{1.0f, 0.0f}, {0.8f, 0.12f}, {0.66f, 0.3f}, {0.64f, 0.62f}, {0.3f, 0.97f}, {0.0f, 1.0f}}, 16);
+  const auto dome =
+      TurnedShape({{1.0f, 0.0f}, {0.8f, 0.12f}, {0.66f, 0.3f}, {0.64f, 0.62f}, {0.3f, 0.97f}, {0.0f, 1.0f}}, 16);
   ExpectFacingOut(*dome, [](Vector3 v) { return Vector3{0, v.y, 0}; });
   EXPECT_NEAR(dome->bounds.size().y, 1.0f, 1e-4f);
   EXPECT_NEAR(dome->bounds.size().x, 2.0f, 0.01f);
@@ -66,8 +67,8 @@ TEST(EngineShapes, LoftedBodiesCloseAndShadeSmoothly) {
   };
   for (const Case c : {Case{"a tube car's round section", 2.5f}, Case{"a carbody", 10.0f}}) {
     SCOPED_TRACE(c.what);
-    const std::vector<LoftSection> sections{{-5.0f, 1.4f, 1.0f, 3.6f, c.square}, {2.0f, 1.4f, 1.0f, 3.6f, c.square},
-                                            {5.0f, 0.6f, 1.5f, 3.1f, c.square}};
+    const std::vector<LoftSection> sections{
+        {-5.0f, 1.4f, 1.0f, 3.6f, c.square}, {2.0f, 1.4f, 1.0f, 3.6f, c.square}, {5.0f, 0.6f, 1.5f, 3.1f, c.square}};
     const auto body = LoftedBody(sections, 24);
     // Every normal leans away from the body's centre line across the section.
     ExpectFacingOut(*body, [](Vector3 v) { return Vector3{0, 2.3f, v.z}; });
@@ -86,9 +87,11 @@ TEST(EngineShapes, LoftedBodiesCloseAndShadeSmoothly) {
 std::set<std::pair<int, int>> Dots(const Mesh& mesh) {
   std::set<std::pair<int, int>> dots;
   for (size_t v = 0; v + 3 < mesh.vertices.size(); v += 4) {
-    const Vector3 lo = Vector3::Min(mesh.vertices[v], mesh.vertices[v + 2]), hi = Vector3::Max(mesh.vertices[v], mesh.vertices[v + 2]);
+    const Vector3 lo = Vector3::Min(mesh.vertices[v], mesh.vertices[v + 2]),
+                  hi = Vector3::Max(mesh.vertices[v], mesh.vertices[v + 2]);
     for (int col = static_cast<int>(std::lround(lo.z * 7.0f)); col < static_cast<int>(std::lround(hi.z * 7.0f)); ++col)
-      for (int row = static_cast<int>(std::lround(lo.y * 7.0f)); row < static_cast<int>(std::lround(hi.y * 7.0f)); ++row)
+      for (int row = static_cast<int>(std::lround(lo.y * 7.0f)); row < static_cast<int>(std::lround(hi.y * 7.0f));
+           ++row)
         dots.insert({col, row});
   }
   return dots;
@@ -121,25 +124,25 @@ TEST(EngineShapes, EnginesCarryTheirOwnNumbersAndTheirOwnersNames) {
     const char* owner;
   };
   const std::vector<Case> cases{
-      {12, "4472", "LNER"},            // LNER 4472, BR 60103
-      {41, "611", "N&W"},              // Norfolk and Western Railway, too long to paint
-      {28, "3985", "UNION PACIFIC"},   // the railway's own word left off
+      {12, "4472", "LNER"},           // LNER 4472, BR 60103
+      {41, "611", "N&W"},             // Norfolk and Western Railway, too long to paint
+      {28, "3985", "UNION PACIFIC"},  // the railway's own word left off
       {31, "844", "UNION PACIFIC"},
-      {48, "5000", "CTA"},             // Chicago Transit Authority
-      {20, "", "PATH"},                // Port Authority Trans-Hudson, hyphened
-      {55, "", "AT&SF"},               // Atchison, Topeka and Santa Fe Railway: one name across the comma
-      {58, "", "LB&SC"},               // London, Brighton and South Coast Railway
+      {48, "5000", "CTA"},  // Chicago Transit Authority
+      {20, "", "PATH"},     // Port Authority Trans-Hudson, hyphened
+      {55, "", "AT&SF"},    // Atchison, Topeka and Santa Fe Railway: one name across the comma
+      {58, "", "LB&SC"},    // London, Brighton and South Coast Railway
       {17, "", "NEW YORK CENTRAL"},
-      {7, "", "SOVIET RAILWAYS"},      // short enough to keep its word
-      {26, "420", "LIRR"},             // Century 420, Long Island Rail Road
+      {7, "", "SOVIET RAILWAYS"},        // short enough to keep its word
+      {26, "420", "LIRR"},               // Century 420, Long Island Rail Road
       {53, "4449", "SOUTHERN PACIFIC"},  // SP 4449 GS-4: the number in its name, after the railway's capitals
-      {19, "", "LONDON UNDERGROUND"},  // 1995 Tube Stock: a year, not a number
+      {19, "", "LONDON UNDERGROUND"},    // 1995 Tube Stock: a year, not a number
       {64, "", "AMTRAK CALIFORNIA"},
-      {0, "", ""},                     // US short lines: not one railway
-      {46, "", ""},                    // American railroads
-      {47, "", ""},                    // Moscow Metro and other metros
-      {32, "", ""},                    // the toy railway
-      {62, "", ""},                    // track gangs
+      {0, "", ""},   // US short lines: not one railway
+      {46, "", ""},  // American railroads
+      {47, "", ""},  // Moscow Metro and other metros
+      {32, "", ""},  // the toy railway
+      {62, "", ""},  // track gangs
   };
   for (const Case& c : cases) {
     const RosterRow& row = Rows()[static_cast<size_t>(c.index)];

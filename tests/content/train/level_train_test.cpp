@@ -34,14 +34,35 @@ namespace {
 // Every view object the cab and camera views switch, by name.
 const std::vector<std::string>& ViewNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> n{"CameraMain", "FrontCamera", "TopCamera", "CameraRear", "GroundCamera", "AllCabs",
-                               "CameraCoachPoland", "CabCoachPoland", "CabCoachModern", "CabMetrovagon",
-                               "FillerMetrovagon", "CameraWagonR160", "CameraWagonGreen", "CameraWagonYellow",
-                               "CameraWagonBlue", "CameraWagonBlueStripe", "CameraWagonLightBlueBR",
-                               "CameraWagonMetro", "CameraWagonCTA", "CameraWagonBombardierTalent",
-                               "CameraWagonICC225", "CameraWagonAcela", "CameraWagonSP4449", "CameraWagonSantaFe",
-                               "CameraWagonSantaFe2", "CameraSmallWagon", "CameraWagonShinkansen",
-                               "CameraWagonPacificSurfliner", "CameraWagonPacificSurflinerAlt",
+    std::vector<std::string> n{"CameraMain",
+                               "FrontCamera",
+                               "TopCamera",
+                               "CameraRear",
+                               "GroundCamera",
+                               "AllCabs",
+                               "CameraCoachPoland",
+                               "CabCoachPoland",
+                               "CabCoachModern",
+                               "CabMetrovagon",
+                               "FillerMetrovagon",
+                               "CameraWagonR160",
+                               "CameraWagonGreen",
+                               "CameraWagonYellow",
+                               "CameraWagonBlue",
+                               "CameraWagonBlueStripe",
+                               "CameraWagonLightBlueBR",
+                               "CameraWagonMetro",
+                               "CameraWagonCTA",
+                               "CameraWagonBombardierTalent",
+                               "CameraWagonICC225",
+                               "CameraWagonAcela",
+                               "CameraWagonSP4449",
+                               "CameraWagonSantaFe",
+                               "CameraWagonSantaFe2",
+                               "CameraSmallWagon",
+                               "CameraWagonShinkansen",
+                               "CameraWagonPacificSurfliner",
+                               "CameraWagonPacificSurflinerAlt",
                                "CameraWagonIndianRailWagon"};
     for (const EngineViewRow& row : kEngineViews)
       for (std::string_view name : {row.camera, row.cab, row.hood})
@@ -112,7 +133,8 @@ TEST_F(LevelTrainTest, TheTreeHasEveryViewObjectConsistPieceAndTag) {
     auto* spacer = set.front()->GetComponent<CartSpacer>();
     ASSERT_NE(spacer, nullptr) << s;
     EXPECT_FALSE(spacer->Carts.empty());
-    EXPECT_EQ(set.front()->GetComponent<CarCoupleStatus>() != nullptr, train::kCarSets[static_cast<size_t>(s)].freight) << s;
+    EXPECT_EQ(set.front()->GetComponent<CarCoupleStatus>() != nullptr, train::kCarSets[static_cast<size_t>(s)].freight)
+        << s;
     for (const auto& car : spacer->Carts) EXPECT_TRUE(car->gameObject()->CompareTag("Cars"));
   }
 
@@ -160,7 +182,8 @@ TEST_F(LevelTrainTest, TheTrainDrivesAlongMainSplineWithItsCarsAtTheirGaps) {
     float d = a.position() - b.position();
     return d - length * std::round(d / length);
   };
-  const CartSpacer& spacer = *Player().CarSets[static_cast<size_t>(Player().CarIndex)].front()->GetComponent<CartSpacer>();
+  const CartSpacer& spacer =
+      *Player().CarSets[static_cast<size_t>(Player().CarIndex)].front()->GetComponent<CartSpacer>();
   for (size_t i = 1; i < cars.size(); ++i) EXPECT_NEAR(behind(*cars[i - 1], *cars[i]), spacer.Distance, 0.5f) << i;
   // The first car hangs behind the tender, which hangs behind the engine.
   const SplineFollower& tender = *Player().TenderController;
@@ -195,8 +218,10 @@ TEST_F(LevelTrainTest, TheInstallFillsEveryHookOfEverySeam) {
   OpenSteamEngineFurnace::EarnAchievement = nullptr;
   OpenSteamEngineFurnace::CountOpening = nullptr;
   InstallGame();
-  for (const auto& [name, filled] : TrainSeams::Get().Hooks()) EXPECT_TRUE(filled) << "train seam " << name << " is empty";
-  for (const auto& [name, filled] : GuiSeams::Get().Hooks()) EXPECT_TRUE(filled) << "interface seam " << name << " is empty";
+  for (const auto& [name, filled] : TrainSeams::Get().Hooks())
+    EXPECT_TRUE(filled) << "train seam " << name << " is empty";
+  for (const auto& [name, filled] : GuiSeams::Get().Hooks())
+    EXPECT_TRUE(filled) << "interface seam " << name << " is empty";
   EXPECT_TRUE(SoundManager::InterstitialShowing) << "SoundManager::InterstitialShowing is empty";
   EXPECT_TRUE(SoundManager::StandsUncoupled) << "SoundManager::StandsUncoupled is empty";
   EXPECT_TRUE(SoundManager::DemandedSpeed) << "SoundManager::DemandedSpeed is empty";

@@ -41,9 +41,10 @@ class TrainViewsTreeTest : public testing::WorldTest {
 };
 
 TEST_F(TrainViewsTreeTest, EveryObjectTheViewsSwitchIsThereByName) {
-  std::vector<std::string_view> names{train::kRearCamera, train::kGroundCamera, train::kTopCamera, train::kAllCabs,
-                                      train::kMetroCabEnd, train::kMetroFiller, train::kOldCoachInterior,
-                                      train::kModernCoachInterior, "CabChallenger", "FrontCamera", "CameraMain"};
+  std::vector<std::string_view> names{
+      train::kRearCamera,  train::kGroundCamera,     train::kTopCamera,           train::kAllCabs, train::kMetroCabEnd,
+      train::kMetroFiller, train::kOldCoachInterior, train::kModernCoachInterior, "CabChallenger", "FrontCamera",
+      "CameraMain"};
   for (auto list : {std::vector<std::string_view>(train::kCabCameras.begin(), train::kCabCameras.end()),
                     std::vector<std::string_view>(train::kCoachCameras.begin(), train::kCoachCameras.end()),
                     std::vector<std::string_view>(train::kCabInteriors.begin(), train::kCabInteriors.end()),

@@ -173,15 +173,22 @@ TEST(WheelArrangements, ReadTheNotationsTheRosterUses) {
     int powered;
   };
   const Case cases[] = {
-      {"4-6-2", 1, true, {2, 3, 1}, 3},       {"0-6-0T", 1, true, {3}, 3},
-      {"4-6-6-4", 1, true, {2, 3, 3, 2}, 6},  {"0-2-2", 1, true, {1, 1}, 1},
-      {"Co-Co", 1, false, {3, 3}, 6},         {"A1A-A1A", 1, false, {3, 3}, 4},
-      {"Bo1-1Bo", 1, false, {3, 3}, 4},       {"Bo-Bo-Bo", 1, false, {2, 2, 2}, 6},
-      {"2-C+C-2", 1, false, {2, 3, 3, 2}, 6}, {"B-2 + 2-B", 2, false, {2, 2}, 2},
+      {"4-6-2", 1, true, {2, 3, 1}, 3},
+      {"0-6-0T", 1, true, {3}, 3},
+      {"4-6-6-4", 1, true, {2, 3, 3, 2}, 6},
+      {"0-2-2", 1, true, {1, 1}, 1},
+      {"Co-Co", 1, false, {3, 3}, 6},
+      {"A1A-A1A", 1, false, {3, 3}, 4},
+      {"Bo1-1Bo", 1, false, {3, 3}, 4},
+      {"Bo-Bo-Bo", 1, false, {2, 2, 2}, 6},
+      {"2-C+C-2", 1, false, {2, 3, 3, 2}, 6},
+      {"B-2 + 2-B", 2, false, {2, 2}, 2},
       {"Bo-Bo per powered car", 1, false, {2, 2}, 4},
-      {"Bo-2-2-Bo", 3, false, {2, 2}, 2},     {"1-1", 1, false, {1, 1}, 0},
+      {"Bo-2-2-Bo", 3, false, {2, 2}, 2},
+      {"1-1", 1, false, {1, 1}, 0},
       // Not an arrangement: two plain bogies rather than a vehicle without wheels.
-      {"", 1, false, {2, 2}, 4},              {"unknown", 1, false, {2, 2}, 4},
+      {"", 1, false, {2, 2}, 4},
+      {"unknown", 1, false, {2, 2}, 4},
       {"4-5-2", 1, false, {2, 2}, 4},
   };
   for (const Case& c : cases) {
@@ -221,20 +228,20 @@ TEST(VehicleModels, EveryEngineRunsOnTheWheelsItsArrangementGives) {
   // By roster index: the trucks front to back (a steam engine's leading truck, coupled driver
   // groups and trailing truck), and the steam drivers among them.
   const std::vector<Trucks> expected{
-      {{2, 2}, 0}, {{3, 3}, 0}, {{2, 2, 2}, 2}, {{3, 3}, 0}, {{2, 2}, 0},           // 0-4
-      {{3, 3}, 0}, {{2, 3, 2}, 3}, {{3, 3}, 0}, {{2, 2, 2}, 0}, {{3, 3}, 0},        // 5-9
-      {{3, 3}, 0}, {{3, 3}, 0}, {{2, 3, 1}, 3}, {{2, 2}, 0}, {{3, 3}, 0},           // 10-14
-      {{2, 2}, 0}, {{2, 2}, 0}, {{2, 3, 2}, 3}, {{2, 2}, 0}, {{2, 2}, 0},           // 15-19
-      {{2, 2}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{2, 2}, 0},              // 20-24
-      {{2, 3, 1}, 3}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 3, 3, 2}, 6}, {{3}, 3},        // 25-29
-      {{2, 3}, 3}, {{2, 4, 2}, 4}, {{2}, 2}, {{3}, 3}, {{3}, 3},                    // 30-34
-      {{3}, 3}, {{2}, 2}, {{2}, 2}, {{2, 2}, 0}, {{2, 3, 3, 2}, 0},                 // 35-39
-      {{2}, 2}, {{2, 4, 2}, 4}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 2}, 0},              // 40-44
-      {{2, 2}, 0}, {{1, 3}, 3}, {{2, 2}, 0}, {{2, 2}, 0}, {{3, 3}, 0},              // 45-49
-      {{2, 2}, 0}, {{2, 2}, 0}, {{2, 2}, 0}, {{2, 4, 2}, 4}, {{3, 3}, 0},           // 50-54
-      {{3, 3}, 0}, {{3, 3}, 0}, {{3, 3}, 0}, {{3}, 3}, {{2, 2}, 0},                 // 55-59
-      {{1, 1}, 1}, {{3, 3}, 0}, {{1, 1}, 0}, {{2, 2}, 0}, {{2, 2}, 0},              // 60-64
-      {{2, 2}, 0}, {{2, 2}, 0}, {{3, 3}, 0}, {{2, 3}, 3}, {{3, 3}, 0},              // 65-69
+      {{2, 2}, 0},    {{3, 3}, 0},    {{2, 2, 2}, 2}, {{3, 3}, 0},       {{2, 2}, 0},        // 0-4
+      {{3, 3}, 0},    {{2, 3, 2}, 3}, {{3, 3}, 0},    {{2, 2, 2}, 0},    {{3, 3}, 0},        // 5-9
+      {{3, 3}, 0},    {{3, 3}, 0},    {{2, 3, 1}, 3}, {{2, 2}, 0},       {{3, 3}, 0},        // 10-14
+      {{2, 2}, 0},    {{2, 2}, 0},    {{2, 3, 2}, 3}, {{2, 2}, 0},       {{2, 2}, 0},        // 15-19
+      {{2, 2}, 0},    {{3, 3}, 0},    {{3, 3}, 0},    {{3, 3}, 0},       {{2, 2}, 0},        // 20-24
+      {{2, 3, 1}, 3}, {{2, 2}, 0},    {{2, 2}, 0},    {{2, 3, 3, 2}, 6}, {{3}, 3},           // 25-29
+      {{2, 3}, 3},    {{2, 4, 2}, 4}, {{2}, 2},       {{3}, 3},          {{3}, 3},           // 30-34
+      {{3}, 3},       {{2}, 2},       {{2}, 2},       {{2, 2}, 0},       {{2, 3, 3, 2}, 0},  // 35-39
+      {{2}, 2},       {{2, 4, 2}, 4}, {{2, 2}, 0},    {{2, 2}, 0},       {{2, 2}, 0},        // 40-44
+      {{2, 2}, 0},    {{1, 3}, 3},    {{2, 2}, 0},    {{2, 2}, 0},       {{3, 3}, 0},        // 45-49
+      {{2, 2}, 0},    {{2, 2}, 0},    {{2, 2}, 0},    {{2, 4, 2}, 4},    {{3, 3}, 0},        // 50-54
+      {{3, 3}, 0},    {{3, 3}, 0},    {{3, 3}, 0},    {{3}, 3},          {{2, 2}, 0},        // 55-59
+      {{1, 1}, 1},    {{3, 3}, 0},    {{1, 1}, 0},    {{2, 2}, 0},       {{2, 2}, 0},        // 60-64
+      {{2, 2}, 0},    {{2, 2}, 0},    {{3, 3}, 0},    {{2, 3}, 3},       {{3, 3}, 0},        // 65-69
   };
   ASSERT_EQ(Rows().size(), expected.size());
   ModelLibrary library;
@@ -247,7 +254,8 @@ TEST(VehicleModels, EveryEngineRunsOnTheWheelsItsArrangementGives) {
     // No two wheels of one model overlap along the track.
     std::vector<AxleSpot> axles = library.Engine(row).Gear.Axles;
     std::sort(axles.begin(), axles.end(), [](const AxleSpot& a, const AxleSpot& b) { return a.Z < b.Z; });
-    for (size_t i = 1; i < axles.size(); ++i) EXPECT_GE(axles[i].Z - axles[i - 1].Z, axles[i].Radius + axles[i - 1].Radius - 0.01f);
+    for (size_t i = 1; i < axles.size(); ++i)
+      EXPECT_GE(axles[i].Z - axles[i - 1].Z, axles[i].Radius + axles[i - 1].Radius - 0.01f);
   }
 }
 
@@ -294,8 +302,10 @@ class SideView {
   void Triangle(Vector2 a, Vector2 b, Vector2 c) {
     const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::fabs(area) < 1e-6f) return;
-    const int x0 = static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))), x1 = static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})));
-    const int y0 = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))), y1 = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})));
+    const int x0 = static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))),
+              x1 = static_cast<int>(std::ceil(std::max({a.x, b.x, c.x})));
+    const int y0 = static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))),
+              y1 = static_cast<int>(std::ceil(std::max({a.y, b.y, c.y})));
     for (int y = std::max(0, y0); y <= std::min(kHigh - 1, y1); ++y)
       for (int x = std::max(0, x0); x <= std::min(kWide - 1, x1); ++x) {
         const Vector2 q{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -330,7 +340,8 @@ TEST(VehicleModels, EveryPairOfEnginesDiffersInSideView) {
     for (const RosterRow& b : Rows()) {
       // One class in another livery shares its shape: the same Id and the same facts. The toys
       // share an Id but not their wheels: a tank engine and a tender engine are told apart.
-      const bool oneClass = a.Id == b.Id && a.Wheel == b.Wheel && a.Length == b.Length && a.Height == b.Height && a.Width == b.Width;
+      const bool oneClass =
+          a.Id == b.Id && a.Wheel == b.Wheel && a.Length == b.Length && a.Height == b.Height && a.Width == b.Width;
       if (b.Index <= a.Index || oneClass) continue;
       const float differs = views[static_cast<size_t>(a.Index)].Differs(views[static_cast<size_t>(b.Index)]);
       EXPECT_GE(differs, 0.05f) << a.Id << " (" << a.Index << ") and " << b.Id << " (" << b.Index << ")";

@@ -58,7 +58,7 @@ TEST_F(CartSpacerTest, ThreeCarsKeepTheirGapsAtTopSpeedBothWaysThroughASiding) {
 // The correction rule on a straight open line, where positions are exact.
 struct CorrectionCase {
   const char* what;
-  float carPosition;      // the leader stands at 12.5 with a spacing of 10: the car's place is 2.5
+  float carPosition;  // the leader stands at 12.5 with a spacing of 10: the car's place is 2.5
   bool carHasSpline;
   bool sameSpline;
   float expectedPosition;
@@ -119,7 +119,9 @@ struct GaugeCase {
 };
 
 // Names the case in test output.
-void PrintTo(const GaugeCase& c, std::ostream* os) { *os << "track width " << c.trackWidth << " on " << c.defaultTrackWidth; }
+void PrintTo(const GaugeCase& c, std::ostream* os) {
+  *os << "track width " << c.trackWidth << " on " << c.defaultTrackWidth;
+}
 
 class GaugeTest : public ConsistTest, public ::testing::WithParamInterface<GaugeCase> {};
 

@@ -33,14 +33,14 @@ namespace fp::testing {
 struct ConsistOptions {
   std::string level = "FarmLand";
   int cars = 3;
-  float distance = 10.0f;           // CartSpacer.Distance
-  float initOffset = 2.0f;          // CartSpacer.InitDistanceOffset
-  float enginePosition = 300.0f;    // where the engine starts on the main line
-  float rearCouplerBehind = 5.0f;   // the last car's rear coupler, behind the car's centre
-  int selectedEngine = 9;           // roster index of the engine (9 has no table entries)
-  float trackWidth = 1.0f;          // that engine's gauge
-  float backCoupleDistance = 14.0f; // that engine's back coupling reach
-  float sizeOffset = 0.0f;          // that engine's SizeOffset
+  float distance = 10.0f;            // CartSpacer.Distance
+  float initOffset = 2.0f;           // CartSpacer.InitDistanceOffset
+  float enginePosition = 300.0f;     // where the engine starts on the main line
+  float rearCouplerBehind = 5.0f;    // the last car's rear coupler, behind the car's centre
+  int selectedEngine = 9;            // roster index of the engine (9 has no table entries)
+  float trackWidth = 1.0f;           // that engine's gauge
+  float backCoupleDistance = 14.0f;  // that engine's back coupling reach
+  float sizeOffset = 0.0f;           // that engine's SizeOffset
 };
 
 // Handles to what was built.

@@ -221,9 +221,9 @@ TEST_F(DoubleEngineTest, ButtonTable) {
   // A freight set is what makes the train not a passenger train.
   GameObject* freightCar = Make("FreightCar");
   scene.train->CarSets[1].emplace_back(freightCar);
-  for (const Case& c : {Case{8, 5.0f, false, false, true}, Case{8, 0.0f, false, true, false},
-                        Case{8, 0.0f, true, false, true}, Case{9, 5.0f, false, true, false},
-                        Case{9, 0.0f, true, true, true}, Case{9, 0.0f, true, false, false}}) {
+  for (const Case& c :
+       {Case{8, 5.0f, false, false, true}, Case{8, 0.0f, false, true, false}, Case{8, 0.0f, true, false, true},
+        Case{9, 5.0f, false, true, false}, Case{9, 0.0f, true, true, true}, Case{9, 0.0f, true, false, false}}) {
     scene.train->SelectedEngine = c.engine;
     scene.train->CurrentSpeed = c.speed;
     freightCar->SetActive(c.freight);

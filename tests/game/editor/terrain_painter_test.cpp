@@ -99,11 +99,11 @@ TEST_F(PainterTest, EachModeMovesASampleByOneStepWithinItsLimits) {
     float from, to;
   } cases[] = {
       {Mode::Up, kBase, kBase + 0.001f},
-      {Mode::Up, 0.9995f, 1.0f},                           // the terrain's top, no further
+      {Mode::Up, 0.9995f, 1.0f},  // the terrain's top, no further
       {Mode::Down, kBase + 0.0015f, kBase + 0.0005f},
-      {Mode::Down, kBase + 0.0004f, kBase + 0.0004f},      // would go below the base height
+      {Mode::Down, kBase + 0.0004f, kBase + 0.0004f},  // would go below the base height
       {Mode::DownMore, kBase + 0.0004f, kBase - 0.0006f},
-      {Mode::DownMore, 0.0005f, 0.0005f},                  // would go below the floor
+      {Mode::DownMore, 0.0005f, 0.0005f},  // would go below the floor
   };
   for (const Case& c : cases) {
     if (c.mode == Mode::Up) painter->SwitchToUp();
@@ -111,9 +111,11 @@ TEST_F(PainterTest, EachModeMovesASampleByOneStepWithinItsLimits) {
     if (c.mode == Mode::DownMore) painter->SwitchToDownMore();
     painter->heightmapData[At(kCentre, kCentre)] = c.from;
     painter->PaintCircle(kCentre, 0, kCentre);
-    EXPECT_FLOAT_EQ(Height(kCentre, kCentre), c.to) << TerrainPainter::ModeName(painter->CurrentMode) << " from " << c.from;
+    EXPECT_FLOAT_EQ(Height(kCentre, kCentre), c.to)
+        << TerrainPainter::ModeName(painter->CurrentMode) << " from " << c.from;
     if (c.from != c.to) {
-      EXPECT_EQ(data->heights()[At(kCentre, kCentre)], Height(kCentre, kCentre)) << "the terrain shows what was painted";
+      EXPECT_EQ(data->heights()[At(kCentre, kCentre)], Height(kCentre, kCentre))
+          << "the terrain shows what was painted";
     }
   }
 }
@@ -125,7 +127,7 @@ TEST_F(PainterTest, TheBrushHasAHardRoundEdgeAndStopsAtTheGrid) {
   EXPECT_FLOAT_EQ(Height(0, 0), kBase + 0.001f);
   EXPECT_FLOAT_EQ(Height(3, 15), kBase + 0.001f);  // 12 samples off: on the edge
   EXPECT_FLOAT_EQ(Height(3, 16), kBase);
-  EXPECT_FLOAT_EQ(Height(12, 12), kBase);          // 12.7 off diagonally
+  EXPECT_FLOAT_EQ(Height(12, 12), kBase);  // 12.7 off diagonally
   EXPECT_EQ(touched.xMin, 0);
   EXPECT_EQ(touched.zMin, 0);
   EXPECT_EQ(touched.xMax, 15);
@@ -152,13 +154,37 @@ TEST_F(PainterTest, NothingPaintsWithTwoFingersTheSecondButtonAtTheSideOrWithEdi
     std::function<void(InputState&)> press, release;
     bool editing = true;
   } cases[] = {
-      {"two fingers", [](InputState& in) { in.TouchBegin(1, {640, 360}); in.TouchBegin(2, {700, 300}); },
-       [](InputState& in) { in.TouchEnd(1, {640, 360}); in.TouchEnd(2, {700, 300}); }},
-      {"secondary button", [](InputState& in) { in.PointerMove({640, 360}); in.PointerDown(1); in.PointerDown(0); },
-       [](InputState& in) { in.PointerUp(0); in.PointerUp(1); }},
-      {"left strip", [](InputState& in) { in.PointerMove({100, 360}); in.PointerDown(0); }, [](InputState& in) { in.PointerUp(0); }},
-      {"editing off", [](InputState& in) { in.PointerMove({640, 360}); in.PointerDown(0); }, [](InputState& in) { in.PointerUp(0); },
-       false},
+      {"two fingers",
+       [](InputState& in) {
+         in.TouchBegin(1, {640, 360});
+         in.TouchBegin(2, {700, 300});
+       },
+       [](InputState& in) {
+         in.TouchEnd(1, {640, 360});
+         in.TouchEnd(2, {700, 300});
+       }},
+      {"secondary button",
+       [](InputState& in) {
+         in.PointerMove({640, 360});
+         in.PointerDown(1);
+         in.PointerDown(0);
+       },
+       [](InputState& in) {
+         in.PointerUp(0);
+         in.PointerUp(1);
+       }},
+      {"left strip",
+       [](InputState& in) {
+         in.PointerMove({100, 360});
+         in.PointerDown(0);
+       },
+       [](InputState& in) { in.PointerUp(0); }},
+      {"editing off",
+       [](InputState& in) {
+         in.PointerMove({640, 360});
+         in.PointerDown(0);
+       },
+       [](InputState& in) { in.PointerUp(0); }, false},
   };
   for (const Case& c : cases) {
     painter->EditTerrainEnabled = c.editing;
@@ -263,8 +289,8 @@ TEST_F(PainterTest, AStrokeRepaintsTheLayersAroundItAndAResetBringsTheGroundBack
 
 TEST(TerrainPainterKeys, OnlyKeysOfTheStoredFormAreHeightKeys) {
   EXPECT_EQ(TerrainPainter::Key(2, 10, 37), "TER2-10-37");
-  const std::pair<const char*, bool> cases[] = {{"TER2-10-37", true}, {"TER1-0-0", true},  {"TER2-10", false},
-                                                {"TER2-10-37x", false}, {"TERRAIN", false}, {"TerrainID-0", false},
+  const std::pair<const char*, bool> cases[] = {{"TER2-10-37", true},   {"TER1-0-0", true},  {"TER2-10", false},
+                                                {"TER2-10-37x", false}, {"TERRAIN", false},  {"TerrainID-0", false},
                                                 {"TER-1-2", false},     {"TER2--1-3", false}};
   for (const auto& [key, is] : cases) EXPECT_EQ(TerrainPainter::IsHeightKey(key), is) << key;
   auto store = PrefStore::InMemory();

@@ -82,7 +82,8 @@ TEST_P(DerailmentTest, OnTheLoopAtSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DerailmentTest,
                          ::testing::Values(SpeedCase{"FarmLand", 38.0f, true}, SpeedCase{"FarmLand", 37.5f, false},
-                                           SpeedCase{"Metro", 40.0f, true}, SpeedCase{"KidsScene", 40.0f, false}, SpeedCase{"ShuntingYard", 40.0f, false}));
+                                           SpeedCase{"Metro", 40.0f, true}, SpeedCase{"KidsScene", 40.0f, false},
+                                           SpeedCase{"ShuntingYard", 40.0f, false}));
 
 TEST_F(CrashTest, SwitchedOffInTheSettingsNoDerailmentButBufferStopsStillCrash) {
   Prefs::SetString("CrashesEnabled", "False");
@@ -157,7 +158,9 @@ struct MoveBackCase {
   bool trackEnd;
   float expected;
 };
-void PrintTo(const MoveBackCase& c, std::ostream* os) { *os << c.position << (c.trackEnd ? " buffer stop" : " derailment"); }
+void PrintTo(const MoveBackCase& c, std::ostream* os) {
+  *os << c.position << (c.trackEnd ? " buffer stop" : " derailment");
+}
 
 class MoveBackTest : public CrashTest, public ::testing::WithParamInterface<MoveBackCase> {};
 

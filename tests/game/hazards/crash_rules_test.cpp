@@ -52,10 +52,8 @@ TEST(CrashRulesTest, RecoveryMovesBack40AfterABufferStopAnd200OrTo100Otherwise) 
   } cases[] = {
       {205.0f, false, 100.0f},  // 5 is below 10
       {210.0f, false, 10.0f},   // exactly 10 stays
-      {209.9f, false, 100.0f},
-      {900.0f, false, 700.0f},
-      {500.0f, true, 460.0f},
-      {20.0f, true, -20.0f},    // the follower clamps or wraps it, as for any position
+      {209.9f, false, 100.0f}, {900.0f, false, 700.0f},
+      {500.0f, true, 460.0f},  {20.0f, true, -20.0f},  // the follower clamps or wraps it, as for any position
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(RecoveryPosition(c.position, c.trackEnd), c.expected) << c.position;
 }

@@ -76,9 +76,9 @@ TEST_F(OptionsControllerTest, ChoosingTheSecondEntryWritesItsValue) {
     const char* stored;  // after choosing entry 1
   };
   const Case cases[] = {
-      {"UnitsDropDown", "Metric", "False"},          {"SpeedDropdown", "Slider", "False"},
-      {"StartDropdown", "StartStopped", "True"},     {"DerailmentsDropdown", "CrashesEnabled", "False"},
-      {"TopSpeedDropdown", "RealSpeed", "False"},    {"LeaderboardsDropdown", "Leaderboards", "False"},
+      {"UnitsDropDown", "Metric", "False"},       {"SpeedDropdown", "Slider", "False"},
+      {"StartDropdown", "StartStopped", "True"},  {"DerailmentsDropdown", "CrashesEnabled", "False"},
+      {"TopSpeedDropdown", "RealSpeed", "False"}, {"LeaderboardsDropdown", "Leaderboards", "False"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dropdown);
@@ -189,10 +189,9 @@ TEST(LanguageChoiceTest, EntriesChooseByNameIgnoringCaseAndRussianByItsLatinP) {
       {"Klingon", &cyrillicRussian, {}},
       {"", &cyrillicRussian, {}},
       {"English", &twoEnglishes, {"en", "xx"}},  // every match counts, in list order
-      {"\xff\xfe", &cyrillicRussian, {}},         // not UTF-8
+      {"\xff\xfe", &cyrillicRussian, {}},        // not UTF-8
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(settings::LanguagesChosenBy(c.entry, *c.languages), c.chosen) << c.entry;
+  for (const Case& c : cases) EXPECT_EQ(settings::LanguagesChosenBy(c.entry, *c.languages), c.chosen) << c.entry;
   // With the game's own list, the Latin-P spelling is also Russian's native name.
   EXPECT_EQ(settings::LanguagesChosenBy(settings::kRussianEntry, I18n::Languages()), std::vector<std::string>{"ru"});
 }

@@ -27,11 +27,16 @@ class OptionsTest : public OptionsSceneTest {
 
 TEST_F(OptionsTest, WithNoKeysShowsTheDefaultsAndWritesNothing) {
   Open();
-  const std::vector<std::string> expected = {
-      I18n::Text("Options.QualityLow"),  I18n::Text("Options.UnitsMetric"),      I18n::Text("Options.SliderSpeed"),
-      I18n::Text("Options.StartRunning"), I18n::Text("Options.DerailmentOn"),    I18n::Text("Options.OppositeNotEnabled"),
-      I18n::Text("Options.RealSpeed"),   I18n::Text("Options.NewInterface"),     "English",
-      I18n::Text("Options.LeaderboardsEnabled")};
+  const std::vector<std::string> expected = {I18n::Text("Options.QualityLow"),
+                                             I18n::Text("Options.UnitsMetric"),
+                                             I18n::Text("Options.SliderSpeed"),
+                                             I18n::Text("Options.StartRunning"),
+                                             I18n::Text("Options.DerailmentOn"),
+                                             I18n::Text("Options.OppositeNotEnabled"),
+                                             I18n::Text("Options.RealSpeed"),
+                                             I18n::Text("Options.NewInterface"),
+                                             "English",
+                                             I18n::Text("Options.LeaderboardsEnabled")};
   EXPECT_EQ(Labels(), expected);
   EXPECT_EQ(store_->Count(), 0u);
   EXPECT_TRUE(applied.empty());
@@ -49,11 +54,16 @@ TEST_F(OptionsTest, OddStoredValuesReadByTheirDefaultRulesAndAreNotWrittenBackBl
   Prefs::SetString("OppositeTrain", "TRUE");
   Prefs::SetString("NewInterface", "1");  // a string where an int belongs
   Open();
-  const std::vector<std::string> expected = {
-      I18n::Text("Options.QualityVeryLow"), I18n::Text("Options.UnitsImperial"), I18n::Text("Options.ButtonSpeed"),
-      I18n::Text("Options.StartRunning"),   I18n::Text("Options.DerailmentOn"),  I18n::Text("Options.OppositeNotEnabled"),
-      I18n::Text("Options.RealSpeed"),      I18n::Text("Options.OldInterface"),  "English",
-      I18n::Text("Options.LeaderboardsEnabled")};
+  const std::vector<std::string> expected = {I18n::Text("Options.QualityVeryLow"),
+                                             I18n::Text("Options.UnitsImperial"),
+                                             I18n::Text("Options.ButtonSpeed"),
+                                             I18n::Text("Options.StartRunning"),
+                                             I18n::Text("Options.DerailmentOn"),
+                                             I18n::Text("Options.OppositeNotEnabled"),
+                                             I18n::Text("Options.RealSpeed"),
+                                             I18n::Text("Options.OldInterface"),
+                                             "English",
+                                             I18n::Text("Options.LeaderboardsEnabled")};
   EXPECT_EQ(Labels(), expected);
 
   Click("ButtonUnits");
@@ -120,7 +130,7 @@ TEST_F(OptionsTest, QualityStepsThroughTheFiveLevelsAndAppliesEach) {
     const char* to;
     int level;
   };
-  const Case cases[] = {{"Low", "Medium", 2},       {"Medium", "High", 3},  {"High", "Very High", 4},
+  const Case cases[] = {{"Low", "Medium", 2},         {"Medium", "High", 3},  {"High", "Very High", 4},
                         {"Very High", "Very Low", 0}, {"Very Low", "Low", 1}, {"", "Low", 1}};
   Open();
   Options* screen = Screen();
@@ -200,9 +210,8 @@ TEST_F(OptionsControllerPadTest, SelectionMovesAndWraps) {
       {0, "Vertical3", -1.0f, 12},  // up from nothing selects the Controls button
       {12, "Vertical3", 1.0f, 0},   // down from the last selects nothing
       {11, "Vertical3", 1.0f, 12},  // back to the menu, then the Controls button
-      {3, "Vertical3", 1.0f, 4},    {3, "Vertical3", -1.0f, 2},
-      {3, "Vertical", 1.0f, 2},     {3, "Vertical", -1.0f, 4},
-      {0, "Vertical", 1.0f, 12},    {3, "Vertical3", 0.4f, 3},
+      {3, "Vertical3", 1.0f, 4},   {3, "Vertical3", -1.0f, 2}, {3, "Vertical", 1.0f, 2},
+      {3, "Vertical", -1.0f, 4},   {0, "Vertical", 1.0f, 12},  {3, "Vertical3", 0.4f, 3},
   };
   Open();
   Options* screen = Screen();
@@ -274,7 +283,8 @@ TEST_F(OptionsControllerPadTest, SelectedButtonIsGreyExitWhiteOthersDefault) {
   for (size_t i = 0; i < screen->OptionsButtons.size(); ++i) {
     Button* b = screen->OptionsButtons[i].get();
     ASSERT_NE(b, nullptr);
-    const Color expected = i == 3 ? Color::grey() : (b->gameObject()->name == "ButtonExit" ? Color::white() : screen->DefaultColor);
+    const Color expected =
+        i == 3 ? Color::grey() : (b->gameObject()->name == "ButtonExit" ? Color::white() : screen->DefaultColor);
     EXPECT_EQ(b->target()->color, expected) << b->gameObject()->name;
   }
   EXPECT_EQ(screen->OptionsButtons[Options::kBackToMenu - 1]->gameObject()->name, "ButtonExit");
@@ -321,8 +331,7 @@ TEST_F(OptionsTest, LayoutFitsWideAndSquareScreens) {
       if (i + 1 < rects.size()) {
         EXPECT_GE(r.height, 0.1f * screen.y) << "button " << i;
       }
-      for (size_t j = i + 1; j < rects.size(); ++j)
-        EXPECT_FALSE(r.Overlaps(rects[j])) << i << " and " << j;
+      for (size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(r.Overlaps(rects[j])) << i << " and " << j;
     }
   }
 }

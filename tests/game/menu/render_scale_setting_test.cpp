@@ -30,8 +30,8 @@ TEST_F(RenderScaleRowTest, TheButtonStepsThroughEveryScaleStoringAndApplyingEach
     bool automatic;
     float scale;
   } steps[] = {{"100", "Resolution: 100 %", false, 1.0f}, {"85", "Resolution: 85 %", false, 0.85f},
-               {"75", "Resolution: 75 %", false, 0.75f},   {"60", "Resolution: 60 %", false, 0.6f},
-               {"50", "Resolution: 50 %", false, 0.5f},    {"Auto", "Resolution: Auto", true, 1.0f}};
+               {"75", "Resolution: 75 %", false, 0.75f},  {"60", "Resolution: 60 %", false, 0.6f},
+               {"50", "Resolution: 50 %", false, 0.5f},   {"Auto", "Resolution: Auto", true, 1.0f}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.stored);
     Click("ButtonResolution");

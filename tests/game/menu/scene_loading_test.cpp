@@ -234,14 +234,14 @@ TEST(TicketRoutes, EveryLevelWithItsOwnRowAndTheDefault) {
     const char* from;
     const char* to;
   };
-  for (const Row r : {Row{"Desert", "Tucson", "Yuma"}, Row{"MountainTrail", "Banff", "Jasper"},
-                      Row{"City", "Boston", "New York"}, Row{"FarmLand", "Denver", "Indianapolis"},
-                      Row{"Subway", "City Hall", "Central Terminal"}, Row{"AirportRun", "Terminal 1", "Terminal 3"},
-                      Row{"EnglishCountry", "Brendam", "Knapford"}, Row{"IndianScene", "Mathura", "Jhansi"},
-                      Row{"Japan", "Ōmiya", "Utsunomiya"}, Row{"Metro", "Plymouth", "Exeter"},
-                      Row{"CaliforniaCoast", "Plymouth", "Exeter"}, Row{"KidsScene", "Plymouth", "Exeter"},
-                      Row{"ShuntingYard", "Plymouth", "Exeter"}, Row{"CustomEnvironment", "Plymouth", "Exeter"},
-                      Row{"", "Plymouth", "Exeter"}}) {
+  for (const Row r :
+       {Row{"Desert", "Tucson", "Yuma"}, Row{"MountainTrail", "Banff", "Jasper"}, Row{"City", "Boston", "New York"},
+        Row{"FarmLand", "Denver", "Indianapolis"}, Row{"Subway", "City Hall", "Central Terminal"},
+        Row{"AirportRun", "Terminal 1", "Terminal 3"}, Row{"EnglishCountry", "Brendam", "Knapford"},
+        Row{"IndianScene", "Mathura", "Jhansi"}, Row{"Japan", "Ōmiya", "Utsunomiya"},
+        Row{"Metro", "Plymouth", "Exeter"}, Row{"CaliforniaCoast", "Plymouth", "Exeter"},
+        Row{"KidsScene", "Plymouth", "Exeter"}, Row{"ShuntingYard", "Plymouth", "Exeter"},
+        Row{"CustomEnvironment", "Plymouth", "Exeter"}, Row{"", "Plymouth", "Exeter"}}) {
     SCOPED_TRACE(r.level);
     EXPECT_EQ(TicketRouteFor(r.level).From, r.from);
     EXPECT_EQ(TicketRouteFor(r.level).To, r.to);

@@ -113,15 +113,14 @@ TEST(ExplainedRowTest, TheLineFollowsTheLatestPressPointerOrPadMove) {
   };
   using R = settings::Row;
   const Step steps[] = {
-      {-1, -1, -1, R::Quality},      // nothing yet: the first row
-      {-1, 3, -1, R::Start},         // the pointer comes to a row
-      {-1, 3, 5, R::OppositeTrains}, // the pad moves while the pointer rests: the pad wins
-      {-1, 3, 5, R::OppositeTrains}, // nothing moves: the line stays
-      {7, 3, 5, R::Interface},       // a press (a touch, with no pointer over it) takes the line
-      {-1, 3, 5, R::Interface},
-      {-1, -1, 5, R::Interface},     // the pointer leaves
-      {-1, 8, 5, R::Language},       // and comes back to another row
-      {-1, 8, 10, R::Language},      // the pad goes to the back button, which has no value
+      {-1, -1, -1, R::Quality},       // nothing yet: the first row
+      {-1, 3, -1, R::Start},          // the pointer comes to a row
+      {-1, 3, 5, R::OppositeTrains},  // the pad moves while the pointer rests: the pad wins
+      {-1, 3, 5, R::OppositeTrains},  // nothing moves: the line stays
+      {7, 3, 5, R::Interface},        // a press (a touch, with no pointer over it) takes the line
+      {-1, 3, 5, R::Interface},      {-1, -1, 5, R::Interface},  // the pointer leaves
+      {-1, 8, 5, R::Language},                                   // and comes back to another row
+      {-1, 8, 10, R::Language},                                  // the pad goes to the back button, which has no value
       {-1, 8, -1, R::Language},
   };
   settings::ExplainedRow explained;
@@ -144,7 +143,8 @@ TEST(ExplainedRowTest, EveryRowHasACaptionAndEachValueItsOwnLine) {
     const auto row = static_cast<settings::Row>(i);
     EXPECT_FALSE(settings::RowCaptionKey(row).empty()) << i;
     const bool oneLine = row == settings::Row::Language;
-    EXPECT_EQ(settings::ExplanationKey(row, on, on.PerformanceLevel) == settings::ExplanationKey(row, off, off.PerformanceLevel),
+    EXPECT_EQ(settings::ExplanationKey(row, on, on.PerformanceLevel) ==
+                  settings::ExplanationKey(row, off, off.PerformanceLevel),
               oneLine)
         << i;
   }

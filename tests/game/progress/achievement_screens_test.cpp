@@ -44,7 +44,8 @@ TEST_F(AchievementScreensTest, PagingAtPageLengthsFiveAndSix) {
     std::vector<int> forward;  // DisplayIndex after each NextPage from 0
     int backFromFirst;
   };
-  for (const Case& c : {Case{5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 0}, 44}, Case{6, {6, 12, 18, 24, 30, 36, 42, 0}, 40}}) {
+  for (const Case& c :
+       {Case{5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 0}, 44}, Case{6, {6, 12, 18, 24, 30, 36, 42, 0}, 40}}) {
     SCOPED_TRACE(c.lines);
     AchievementController* list = List(c.lines);
     for (int expected : c.forward) {
@@ -71,8 +72,8 @@ TEST_F(AchievementScreensTest, TwoInOneFrameAreBothAnnouncedAndTheLaterOneShows)
   ASSERT_TRUE(I18n::SetLanguage("en"));
   Frames(1);
   EXPECT_FALSE(popup->MessageBox->activeSelf());
-  AchievementStatus::EarnAchievements("熟悉   ");   // row 44
-  AchievementStatus::EarnAchievements("初学者 ");   // row 1
+  AchievementStatus::EarnAchievements("熟悉   ");  // row 44
+  AchievementStatus::EarnAchievements("初学者 ");  // row 1
   Frames(1);
   EXPECT_TRUE(popup->MessageBox->activeSelf());
   EXPECT_EQ(popup->AchievementTitle->text, "Familiar") << "the later one in the table, in the player's language";

@@ -29,7 +29,8 @@ GameObject* Group(World& world, const char* name, std::initializer_list<float> d
 
 std::vector<bool> Shown(GameObject* group) {
   std::vector<bool> out;
-  for (int i = 0; i < group->transform()->childCount(); ++i) out.push_back(group->transform()->GetChild(i)->gameObject()->activeSelf());
+  for (int i = 0; i < group->transform()->childCount(); ++i)
+    out.push_back(group->transform()->GetChild(i)->gameObject()->activeSelf());
   return out;
 }
 
@@ -65,8 +66,8 @@ TEST_P(FenceLevels, FencesOnlyOnHighAndVeryHigh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FenceLevels,
-                         ::testing::Values(FenceCase{nullptr, false}, FenceCase{"Very Low", false}, FenceCase{"Low", false},
-                                           FenceCase{"Medium", false}, FenceCase{"High", true},
+                         ::testing::Values(FenceCase{nullptr, false}, FenceCase{"Very Low", false},
+                                           FenceCase{"Low", false}, FenceCase{"Medium", false}, FenceCase{"High", true},
                                            FenceCase{"Very High", true}));
 
 TEST_F(LinesideTest, FencesShowWithinTheirDistanceAndHideForCertainEngines) {
@@ -314,7 +315,8 @@ TEST_F(CullingTest, ForceScaleClampsOnlyInTheCustomEnvironment) {
   placed->transform()->SetLocalScale({3, 3, 3});
   Frames(1);
   EXPECT_FLOAT_EQ(placed->transform()->localScale().x, 3.0f) << "not the custom environment";
-  world.scenes().Register("CustomEnvironment", [](World& w) { w.CreateGameObject("Placed")->AddComponent<ForceScale>(); });
+  world.scenes().Register("CustomEnvironment",
+                          [](World& w) { w.CreateGameObject("Placed")->AddComponent<ForceScale>(); });
   world.scenes().LoadSceneNow("CustomEnvironment");
   Frames(1);
   GameObject* there = world.Find("Placed");
@@ -344,7 +346,6 @@ TEST_F(CullingTest, SpawnerKeepsOneInstanceWhileEnabled) {
   spawner->SetEnabled(true);
   EXPECT_TRUE(spawner->Spawned) << "a fresh one";
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Merging
@@ -453,12 +454,12 @@ struct ContactCase {
 
 TEST_F(PantographTest, AWireReachesAsFarAsItsRunAndAPantographsSwayToItsSide) {
   const ContactCase cases[] = {
-      {{0, 4, 0}, true},        // under the middle of the run
-      {{0, 4, 1.5f}, true},     // off to the side within the head's sway (a curve's pull-off)
-      {{0, 4, 1.7f}, false},    // the next track's pantograph, clear of it
-      {{0, 4, -5.0f}, false},   // a loop beside the line
-      {{41.5f, 4, 0}, true},    // just past the last hanger
-      {{45.0f, 4, 0}, false},   // beyond the last mast
+      {{0, 4, 0}, true},       // under the middle of the run
+      {{0, 4, 1.5f}, true},    // off to the side within the head's sway (a curve's pull-off)
+      {{0, 4, 1.7f}, false},   // the next track's pantograph, clear of it
+      {{0, 4, -5.0f}, false},  // a loop beside the line
+      {{41.5f, 4, 0}, true},   // just past the last hanger
+      {{45.0f, 4, 0}, false},  // beyond the last mast
       {{-21.0f, 4, 0}, true},
   };
   for (const ContactCase& c : cases) {
@@ -500,7 +501,8 @@ TEST_F(CullingTest, MeshMergerKeepsEveryPieceABone) {
   EXPECT_EQ(skinned->boneCount(), 3);
   EXPECT_EQ(skinned->sharedMesh->vertices.size(), box->vertices.size() * 3);
   EXPECT_EQ(skinned->sharedMesh->boneWeights[box->vertices.size()].boneIndex[0], 1);
-  EXPECT_EQ(skinned->sharedMaterial(), pieces[0]->GetComponent<MeshRenderer>()->sharedMaterial()) << "the first piece's";
+  EXPECT_EQ(skinned->sharedMaterial(), pieces[0]->GetComponent<MeshRenderer>()->sharedMaterial())
+      << "the first piece's";
   EXPECT_EQ(merger->material, skinned->sharedMaterial());
   for (GameObject* p : pieces) EXPECT_FALSE(p->GetComponent<MeshRenderer>()->enabled());
   pieces[2]->transform()->SetLocalPosition({0, 5, 0});

@@ -16,19 +16,17 @@ TEST(ShuntingTablesTest, HoldCorrectionByEngineWithADefault) {
     int engine;
     float value;
   } cases[] = {{3, 0.51f}, {30, -6.6f}, {44, 4.8f}, {60, -2.7f}, {27, 1.35f}, {12, 0.0f}, {69, 0.0f}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(consist::ValueFor(consist::kShuntingAdjustment, c.engine), c.value) << c.engine;
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(consist::ValueFor(consist::kShuntingAdjustment, c.engine), c.value) << c.engine;
 }
 
 class ShuntingTest : public ConsistTest {
  protected:
-  ShuntingTest() {
-    world.AddSubsystem<PhysicsWorld>(world);
-  }
+  ShuntingTest() { world.AddSubsystem<PhysicsWorld>(world); }
 
   // A loose car on the siding at a position, with couplers half a unit beyond its ends. (The
   // test loop is too short for the main line's seam rules.)
-  ShuntingController* YardCar(const std::string& name, float position, float length = 10.0f,
-                              Spline* track = nullptr) {
+  ShuntingController* YardCar(const std::string& name, float position, float length = 10.0f, Spline* track = nullptr) {
     GameObject* car = Make(name);
     car->SetTag("ShuntingCar");
     auto* f = car->AddComponent<SplineFollower>();
@@ -77,7 +75,8 @@ TEST_P(LinkReachTest, RearLinkReachesFurther) {
   const float reach = 1.5f;
   // A straight siding of its own, so that coupler gaps are what they seem.
   Spline* straight = Make("Straight")->AddComponent<Spline>();
-  for (int i = 0; i < 4; ++i) straight->AddControlPoint("T" + std::to_string(i), {500, 0, 100.0f * static_cast<float>(i)});
+  for (int i = 0; i < 4; ++i)
+    straight->AddControlPoint("T" + std::to_string(i), {500, 0, 100.0f * static_cast<float>(i)});
   ShuntingController* ahead = YardCar("Ahead", 150.0f, 10.0f, straight);
   // Couplers at ±5.5 from the centres: centres 11 + gap apart.
   ShuntingController* behind = YardCar("Behind", 150.0f - 11.0f - GetParam().couplerGap, 10.0f, straight);
@@ -134,7 +133,8 @@ TEST_F(CraneTest, LoadingPassesOverHeldCratesAndUnloadingTakesThem) {
   GameObject* onCar = Crate({1, 0, 0}, true);
   GameObject* near = Crate({3, 0, 0}, false);
   GameObject* tie = Crate({-3, 0, 0}, false);
-  EXPECT_EQ(crane->GetClosestCargo({onCar, near, tie}), near) << "the held one is passed over; a tie goes to the earlier";
+  EXPECT_EQ(crane->GetClosestCargo({onCar, near, tie}), near)
+      << "the held one is passed over; a tie goes to the earlier";
   EXPECT_EQ(crane->GetClosestCargo({onCar}), onCar) << "nothing free: the first";
   EXPECT_EQ(crane->GetClosestCargo({}), nullptr);
   crane->Load = false;

@@ -26,7 +26,8 @@ class JunctionDecisionTest : public WorldTest {
     spur = world.CreateGameObject("Spur")->AddComponent<Spline>();
     // Leaves the siding at S2 (outermost, heading toward -z there) and bends further out.
     const Vector3 from = track.siding->controlPoints()[2]->position();
-    for (int i = 0; i < 4; ++i) spur->AddControlPoint("U" + std::to_string(i), from + Vector3{3.0f * i, 0.0f, -8.0f * i});
+    for (int i = 0; i < 4; ++i)
+      spur->AddControlPoint("U" + std::to_string(i), from + Vector3{3.0f * i, 0.0f, -8.0f * i});
     ConnectControlPoints({track.siding->controlPoints()[2], spur->controlPoints()[0]});
     controller = world.CreateGameObject("Junction")->AddComponent<ConnectionController>();
     GameObject* vehicle = world.CreateGameObject("Vehicle");
@@ -55,8 +56,8 @@ class JunctionDecisionTest : public WorldTest {
 
 struct DecisionCase {
   const char* what;
-  const char* startOn;      // "MainSpline", "Siding"
-  int point;                // index of the point passed on that spline
+  const char* startOn;  // "MainSpline", "Siding"
+  int point;            // index of the point passed on that spline
   SplineDirection direction;
   bool straight;
   const char* endsOn;

@@ -111,7 +111,9 @@ class CrossingTest : public WorldTest {
     anim = arm->AddComponent<Animation>();
     anim->playAutomatically = false;
     for (const char* clip : {"RailCrossingDown", "RailCrossingUp"})
-      anim->AddClip(AnimationClip::Procedural(clip, 3.0f, {}, [](const AnimationTargets&, float) {}, WrapMode::Once), clip);
+      anim->AddClip(AnimationClip::Procedural(
+                        clip, 3.0f, {}, [](const AnimationTargets&, float) {}, WrapMode::Once),
+                    clip);
     crossing->Arm = arm;
     lamp1 = Make("L1", go->transform())->AddComponent<Light>();
     lamp2 = Make("L2", go->transform())->AddComponent<Light>();
@@ -211,7 +213,8 @@ TEST_F(CrossingTest, RoadVehicleStopsWithinThirtyOfALoweredCrossing) {
     float z;
     float speed;
   };
-  for (const Case c : {Case{-30.01f, 8.0f}, Case{-30.0f, 0.0f}, Case{0.0f, 0.0f}, Case{30.0f, 0.0f}, Case{30.01f, 8.0f}}) {
+  for (const Case c :
+       {Case{-30.01f, 8.0f}, Case{-30.0f, 0.0f}, Case{0.0f, 0.0f}, Case{30.0f, 0.0f}, Case{30.01f, 8.0f}}) {
     walker->SetSpeed(8.0f);
     walker->SetEnabled(false);  // held where it is put
     walker->SetPosition(c.z + 100.0f);
@@ -339,7 +342,8 @@ TEST_F(OppositeTrainTest, WithoutItsTrainItOnlyWarns) {
   Log::Clear();
   Frames(1);
   ASSERT_FALSE(Log::Last(1, LogLevel::Warning).empty());
-  EXPECT_NE(Log::Last(1, LogLevel::Warning).front().find("OppositeTrainController found null OppositeTrain"), std::string::npos);
+  EXPECT_NE(Log::Last(1, LogLevel::Warning).front().find("OppositeTrainController found null OppositeTrain"),
+            std::string::npos);
 }
 
 TEST_F(OppositeTrainTest, RadiusNothingStopsOnlyOnABoard) {

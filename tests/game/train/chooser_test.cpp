@@ -37,7 +37,8 @@ TEST(ChooserBrowsing, TheStoredValueIsOneBehindTheChoice) {
   struct Row {
     int index, stored;
   };
-  for (const Row r : {Row{0, 69}, Row{1, 0}, Row{33, 31}, Row{38, 31}, Row{40, 40}, Row{41, 40}, Row{39, 38}, Row{12, 11}})
+  for (const Row r :
+       {Row{0, 69}, Row{1, 0}, Row{33, 31}, Row{38, 31}, Row{40, 40}, Row{41, 40}, Row{39, 38}, Row{12, 11}})
     EXPECT_EQ(StoredChooserEngine(r.index, kCount), r.stored) << r.index;
 }
 

@@ -77,7 +77,7 @@ struct StepCase {
 
 TEST_F(ConsistTest, EngineStepSkipsAndWraps) {
   const StepCase cases[] = {
-      {"FarmLand", 31, 38}, {"FarmLand", 39, 41}, {"FarmLand", 69, 0},  {"FarmLand", 8, 9},
+      {"FarmLand", 31, 38},  {"FarmLand", 39, 41},  {"FarmLand", 69, 0},   {"FarmLand", 8, 9},
       {"KidsScene", 37, 40}, {"KidsScene", 40, 32}, {"KidsScene", 35, 36},
   };
   for (const auto& c : cases) {
@@ -193,8 +193,7 @@ TEST_F(ConsistTest, TendersAndCarsAreSeatedOnTheEngineSpline) {
   EXPECT_EQ(Train().TenderController->spline(), scene.mainSpline.get()) << "the Baldwin's tender keeps its spline";
   Show(2);
   EXPECT_EQ(Train().TenderController->spline(), branch);
-  for (const auto& car : Train().CarSets[4])
-    EXPECT_EQ(car->GetComponent<SplineFollower>()->spline(), branch);
+  for (const auto& car : Train().CarSets[4]) EXPECT_EQ(car->GetComponent<SplineFollower>()->spline(), branch);
 }
 
 TEST_F(ConsistTest, ChangeEventsFire) {

@@ -43,7 +43,8 @@ TEST(LineTraits, RowsItCannotUseAreNamedAndLeftOut) {
   const Case cases[] = {
       {"misspelt trait", R"({"lines": [{"Name": "A", "Snow": true}]})", "line 0 (A) names an unknown trait Snow"},
       {"wrong type", R"({"lines": [{"Name": "A", "Toy": 1}]})", "(A) Toy is not true or false"},
-      {"engine beyond the roster", R"({"lines": [{"Name": "A", "EnginePreset": 70}]})", "EnginePreset is 70, outside -1..69"},
+      {"engine beyond the roster", R"({"lines": [{"Name": "A", "EnginePreset": 70}]})",
+       "EnginePreset is 70, outside -1..69"},
       {"half a car set", R"({"lines": [{"Name": "A", "CarPreset": 2.5}]})", "CarPreset is not a whole number"},
       {"fog at the eye", R"({"lines": [{"Name": "A", "NightFogEnd": 0}]})", "NightFogEnd is 0, outside 1..100000"},
       {"unknown column", R"({"lines": [{"Name": "A", "FarClip": "Far"}]})", "FarClip is not one of"},
@@ -51,7 +52,8 @@ TEST(LineTraits, RowsItCannotUseAreNamedAndLeftOut) {
       {"no such achievement", R"({"lines": [{"Name": "A", "LapAchievement": "Lap"}]})",
        "LapAchievement is not the name of an achievement"},
       {"no name", R"({"lines": [{"Toy": true}]})", "line 0 has no Name"},
-      {"repeated", R"({"lines": [{"Name": "A"}, {"Name": "A", "Toy": true}]})", "line 1 (A) repeats a line named before"},
+      {"repeated", R"({"lines": [{"Name": "A"}, {"Name": "A", "Toy": true}]})",
+       "line 1 (A) repeats a line named before"},
       {"no list", R"({"line": []})", "no \"lines\" list"},
       {"not json", "{", "not valid JSON"},
   };
@@ -63,7 +65,8 @@ TEST(LineTraits, RowsItCannotUseAreNamedAndLeftOut) {
     const auto a = load.lines.find("A");
     EXPECT_TRUE(a == load.lines.end() || !a->second.Toy) << "a rejected row is not used";
   }
-  const LinesLoad good = ParseLines(R"({"lines": [{"Name": "A", "Subway": true, "FarClip": "Japan", "PassengerRadius": 4}]})", "t");
+  const LinesLoad good =
+      ParseLines(R"({"lines": [{"Name": "A", "Subway": true, "FarClip": "Japan", "PassengerRadius": 4}]})", "t");
   ASSERT_TRUE(good.ok());
   const LineTraits& a = good.lines.at("A");
   EXPECT_TRUE(a.Subway);

@@ -88,7 +88,8 @@ TEST(Roster, InvalidEntriesAreRejectedNamingTheEntry) {
        "Fast BendyTopSpeed is 1e+308, outside 0..1000"},
       {"far coupling", Engines(3, R"(,{"Index": 3, "Id": "Far", "BackCoupleDistance": -1e6})"),
        "Far BackCoupleDistance is -1e+06, outside 0..200"},
-      {"flat gauge", Engines(3, R"(,{"Index": 3, "Id": "Flat", "TrackWidth": 0})"), "Flat TrackWidth is 0, outside (0)..10"},
+      {"flat gauge", Engines(3, R"(,{"Index": 3, "Id": "Flat", "TrackWidth": 0})"),
+       "Flat TrackWidth is 0, outside (0)..10"},
       {"half a driver", Engines(3, R"(,{"Index": 3, "Id": "Half", "DriverIndex": 1.5})"),
        "Half DriverIndex is not a whole number"},
       {"wheels of no size", Engines(3, R"(,{"Index": 3, "Id": "Rim", "DrivingWheelDiameter": 0})"),
@@ -98,7 +99,8 @@ TEST(Roster, InvalidEntriesAreRejectedNamingTheEntry) {
       {"beyond every number", Engines(3, R"(,{"Index": 3, "Id": "Big", "SizeOffset": 1e400})"),
        "engines[69].SizeOffset: 1e400 is beyond the range of numbers"},
       {"repeated index", Engines(-1, R"(,{"Index": 7, "Id": "Again"})"), "entry 70 (index 7) Again repeats index 7"},
-      {"index out of range", Engines(-1, R"(,{"Index": 70, "Id": "Extra"})"), "(index 70) Extra has an Index outside 0..69"},
+      {"index out of range", Engines(-1, R"(,{"Index": 70, "Id": "Extra"})"),
+       "(index 70) Extra has an Index outside 0..69"},
       {"wrong type", Engines(9, R"(,{"Index": 9, "Id": "Odd", "Steam": "yes"})"), "Odd Steam is not true or false"},
       {"no index", Engines(-1, R"(,{"Id": "Nameless"})"), "entry 70 Nameless has no whole-number Index"},
       {"no such car set", Engines(3, R"(,{"Index": 3, "Id": "Lost", "DefaultCarSet": 55})"),
@@ -150,12 +152,13 @@ TEST(Descriptions, EveryRosterTextIsSaidInEveryLanguageAndBothUnits) {
       EngineInfo e;
       ApplyRosterRow(row, e);
       for (const bool metric : {true, false})
-        for (const std::string* text : {&e.Builder, &e.BuildDate, &e.Produced, &e.Power, &e.TopSpeed, &e.Length, &e.Height,
-                                        &e.Width, &e.Weight, &e.Guage, &e.Operated, &e.Current})
+        for (const std::string* text : {&e.Builder, &e.BuildDate, &e.Produced, &e.Power, &e.TopSpeed, &e.Length,
+                                        &e.Height, &e.Width, &e.Weight, &e.Guage, &e.Operated, &e.Current})
           EXPECT_TRUE(table.Say(*text, metric).has_value()) << code << " " << row.Id << ": \"" << *text << "\"";
       const std::string sheet = table.Sheet(e, true);
       EXPECT_EQ(sheet.find("{n}"), std::string::npos) << code << " " << row.Id;
-      EXPECT_EQ(sheet.rfind(e.EngineName, 0), 0u) << code << " " << row.Id << ": the sheet opens with the engine's name";
+      EXPECT_EQ(sheet.rfind(e.EngineName, 0), 0u)
+          << code << " " << row.Id << ": the sheet opens with the engine's name";
     }
   }
 }
@@ -202,8 +205,9 @@ TEST(Descriptions, ValuesTakeTheLanguagesWordsAndTheChosenUnits) {
 TEST(Descriptions, TheChineseSheetKeepsItsLinesAndTheToysHaveRealOnes) {
   const TrainDescriptions& zh = TrainDescriptions::ForLanguage("zh");
   const std::string jubilee = zh.Sheet(*Engine(2), true);
-  for (const char* line : {"CPR Jubilee 4-4-4 蒸汽机车\n", "\n制造年份：1936-1938\n", "\n制造数量：25\n", "\n最高速度：180 公里/小时\n",
-                           "\n长度：13.6 米\n", "\n重量：209 吨\n", "\n轨距：1435 毫米\n", "\n现状：2929号保存于加拿大铁路博物馆"})
+  for (const char* line :
+       {"CPR Jubilee 4-4-4 蒸汽机车\n", "\n制造年份：1936-1938\n", "\n制造数量：25\n", "\n最高速度：180 公里/小时\n",
+        "\n长度：13.6 米\n", "\n重量：209 吨\n", "\n轨距：1435 毫米\n", "\n现状：2929号保存于加拿大铁路博物馆"})
     EXPECT_NE(jubilee.find(line), std::string::npos) << line << " in\n" << jubilee;
   EXPECT_NE(zh.Sheet(*Engine(2), false).find("\n最高速度：112 英里/小时\n"), std::string::npos);
   for (int toy : {32, 35, 37, 40}) {
@@ -229,16 +233,18 @@ TEST(Descriptions, TheSheetOpensWithTheEnginesNameAndKind) {
     int index;
     const char* opening;
   };
-  for (const Case& c : {Case{3, "ChS4 electric locomotive\n"}, Case{63, "Shinkansen N700 electric multiple unit\n"},
-                        Case{43, "SNCF X 72500 diesel multiple unit\n"}, Case{0, "GE 70-ton diesel locomotive\n"},
-                        Case{2, "CPR Jubilee 4-4-4 steam locomotive\n"}, Case{40, "Toy Saddle Tank Green toy engine\n"}})
+  for (const Case& c :
+       {Case{3, "ChS4 electric locomotive\n"}, Case{63, "Shinkansen N700 electric multiple unit\n"},
+        Case{43, "SNCF X 72500 diesel multiple unit\n"}, Case{0, "GE 70-ton diesel locomotive\n"},
+        Case{2, "CPR Jubilee 4-4-4 steam locomotive\n"}, Case{40, "Toy Saddle Tank Green toy engine\n"}})
     EXPECT_EQ(TrainDescriptions::ForLanguage("en").Sheet(*Engine(c.index), true).rfind(c.opening, 0), 0u) << c.opening;
 }
 
 TEST(Descriptions, BadTablesAreReportedAndTheSheetShowsWhatItCan) {
   EXPECT_FALSE(TrainDescriptions::Parse("{", "t").problems().empty());
   auto partial = TrainDescriptions::Parse(
-      R"({"language": "xx", "labels": {"Built": "Gebaut", "Length": 3}, "phrases": {"about {n}": "ca. {n}"}, "names": "x"})", "t");
+      R"({"language": "xx", "labels": {"Built": "Gebaut", "Length": 3}, "phrases": {"about {n}": "ca. {n}"}, "names": "x"})",
+      "t");
   const auto& p = partial.problems();
   auto reported = [&](const std::string& what) {
     return std::any_of(p.begin(), p.end(), [&](const std::string& s) { return s.find(what) != std::string::npos; });
@@ -251,7 +257,8 @@ TEST(Descriptions, BadTablesAreReportedAndTheSheetShowsWhatItCan) {
   EXPECT_FALSE(partial.Say("several preserved", true).has_value()) << "no translation is no text";
   const std::string sheet = partial.Sheet(*Engine(0), true);
   EXPECT_NE(sheet.find("Gebaut: 1946-1958"), std::string::npos) << sheet;
-  EXPECT_NE(sheet.find("several preserved in museums"), std::string::npos) << "an untranslated text is shown as it stands";
+  EXPECT_NE(sheet.find("several preserved in museums"), std::string::npos)
+      << "an untranslated text is shown as it stands";
   const TrainDescriptions& unknown = TrainDescriptions::ForLanguage("xx");
   EXPECT_FALSE(unknown.problems().empty()) << "a language without a table is reported";
   EXPECT_EQ(unknown.Sheet(*Engine(0), true), TrainDescriptions::ForLanguage("en").Sheet(*Engine(0), true));

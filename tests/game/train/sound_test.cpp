@@ -99,7 +99,8 @@ TEST_F(SoundTest, TheSameBandKeepsItsClipRunning) {
 
 TEST_F(SoundTest, RollingNoiseFollowsTheWholeSpeed) {
   LoadWithSound();
-  for (auto [speed, volume] : {std::pair{3.9f, 0.3f}, std::pair{7.5f, 0.7f}, std::pair{-2.5f, 0.2f}, std::pair{25.0f, 0.7f}}) {
+  for (auto [speed, volume] :
+       {std::pair{3.9f, 0.3f}, std::pair{7.5f, 0.7f}, std::pair{-2.5f, 0.2f}, std::pair{25.0f, 0.7f}}) {
     Train().CurrentSpeed = speed;
     Frames(1);
     EXPECT_NEAR(Rolling().volume, volume, 1e-6f) << speed;
@@ -249,8 +250,8 @@ TEST(NotchTest, TheNotchFollowsThePowerAndHoldsNearItsEdges) {
     float power;
     int current, notch;
   };
-  for (const Case c : {Case{0.0f, 5, 0}, Case{0.3f, 0, 3}, Case{1.0f, 1, 8}, Case{0.01f, 0, 1},
-                       Case{0.39f, 3, 3}, Case{0.45f, 3, 4},    // up: a third of a notch past its edge
+  for (const Case c : {Case{0.0f, 5, 0}, Case{0.3f, 0, 3}, Case{1.0f, 1, 8}, Case{0.01f, 0, 1}, Case{0.39f, 3, 3},
+                       Case{0.45f, 3, 4},                       // up: a third of a notch past its edge
                        Case{0.22f, 3, 3}, Case{0.2f, 3, 2}}) {  // down likewise
     EXPECT_EQ(SoundManager::NotchFor(c.power, c.current), c.notch) << c.power << " from notch " << c.current;
   }
@@ -400,7 +401,8 @@ TEST_F(SoundTest, TheDriverWearsTheChosenOutfitAndLeavesTheWindowToThePlayer) {
   GameObject* holder = Make("Driver", Train().transform());
   auto* driver = holder->AddComponent<DriverController>();
   driver->MyTrainController = scene.train;
-  for (int i = 0; i < 4; ++i) driver->DriverModels.emplace_back(Make("Outfit" + std::to_string(i), holder->transform()));
+  for (int i = 0; i < 4; ++i)
+    driver->DriverModels.emplace_back(Make("Outfit" + std::to_string(i), holder->transform()));
   Frames(1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(driver->DriverModels[static_cast<size_t>(i)]->activeSelf(), i == 2) << i;
   Train().InsideCab = true;

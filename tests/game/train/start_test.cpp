@@ -38,7 +38,7 @@ struct EngineChoiceCase {
 
 TEST_F(StartTest, TheStoredEngineIsOneBelowTheEngineShown) {
   const EngineChoiceCase cases[] = {
-      {"FarmLand", 11, 12}, {"FarmLand", -1, 9}, {"EnglishCountry", -1, 12},
+      {"FarmLand", 11, 12},     {"FarmLand", -1, 9},  {"EnglishCountry", -1, 12},
       {"EnglishCountry", 4, 5}, {"KidsScene", 4, 32}, {"FarmLand", 69, 0},
   };
   for (const auto& c : cases) {
@@ -146,8 +146,8 @@ TEST_F(StartTest, FailingInterstitialPreloadIsLoggedAndStartGoesOn) {
 
 TEST_F(StartTest, AllElevenLevelsEarnTheTrainTitle) {
   AchievementLog log;
-  log.preset = {"玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ", "城市   ",
-                "大师    ", "农场    ", "茶叶  ",   "沙漠   "};
+  log.preset = {"玩具   ", "飞机     ", "隧道      ", "印度    ", "峰峦迭送  ",
+                "城市   ", "大师    ",  "农场    ",   "茶叶  ",   "沙漠   "};
   log.Install();
   Load();
   EXPECT_FALSE(log.Has("火车      "));

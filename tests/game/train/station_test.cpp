@@ -30,7 +30,7 @@ struct PlayerCase {
 
 TEST_F(StationTest, PlayerTrainStandsAtAStationWithItsDoorsOpen) {
   const PlayerCase cases[] = {
-      {0.0f, true, 80.0f, true}, {0.0f, true, 80.5f, false}, {0.1f, true, 10.0f, true},
+      {0.0f, true, 80.0f, true},  {0.0f, true, 80.5f, false},  {0.1f, true, 10.0f, true},
       {0.2f, true, 10.0f, false}, {-0.2f, true, 10.0f, false}, {0.0f, false, 10.0f, false},
   };
   for (const char* level : {"FarmLand", "EnglishCountry", "Subway", "Desert"}) {
@@ -39,7 +39,8 @@ TEST_F(StationTest, PlayerTrainStandsAtAStationWithItsDoorsOpen) {
     Load(options);
     Coaches(Train());
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(level) + " speed " + std::to_string(c.speed) + " distance " + std::to_string(c.distance));
+      SCOPED_TRACE(std::string(level) + " speed " + std::to_string(c.speed) + " distance " +
+                   std::to_string(c.distance));
       Train().CurrentSpeed = c.speed;
       Train().DoorOpen = c.doorsOpen;
       StationAt(Train(), c.distance);
@@ -82,7 +83,7 @@ struct RadiusCase {
 
 TEST_F(StationTest, OppositeTrainRadiiFollowTheLevel) {
   const RadiusCase cases[] = {
-      {"FarmLand", 5, 10}, {"AirportRun", 10, 10}, {"Subway", 4, 4},       {"MountainTrail", 15, 15},
+      {"FarmLand", 5, 10},      {"AirportRun", 10, 10},  {"Subway", 4, 4},  {"MountainTrail", 15, 15},
       {"EnglishCountry", 0, 0}, {"IndianScene", 30, 30}, {"Japan", 10, 10}, {"Desert", 5, 5},
   };
   Prefs::SetString("OppositeTrain", "True");

@@ -25,8 +25,8 @@ class TrainTest : public WorldTest {
   TrainTest() {
     store_ = PrefStore::InMemory();
     // Events go to a file of this test, never to the player's data folder.
-    analyticsFile_ = std::filesystem::temp_directory_path() /
-                     ("footplate-train-" + std::to_string(::getpid()) + "-analytics.jsonl");
+    analyticsFile_ =
+        std::filesystem::temp_directory_path() / ("footplate-train-" + std::to_string(::getpid()) + "-analytics.jsonl");
     std::filesystem::remove(analyticsFile_);
     Analytics::SetFile(analyticsFile_);
     Prefs::Use(store_.get());

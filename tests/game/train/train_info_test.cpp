@@ -19,9 +19,8 @@ struct ReadoutCase {
 
 TEST(SpeedReadout, SixKilometresPerHourPerSpeedUnit) {
   const ReadoutCase cases[] = {
-      {10.5f, true, " Speed 63 kph", 63},  {10.5f, false, " Speed 39 mph", 39},
-      {-10.0f, true, " Speed -60 kph", -60}, {-0.1f, true, " Speed 0 kph", 0},
-      {0.0f, false, " Speed 0 mph", 0},     {40.5f, false, " Speed 150 mph", 150},
+      {10.5f, true, " Speed 63 kph", 63}, {10.5f, false, " Speed 39 mph", 39}, {-10.0f, true, " Speed -60 kph", -60},
+      {-0.1f, true, " Speed 0 kph", 0},   {0.0f, false, " Speed 0 mph", 0},    {40.5f, false, " Speed 150 mph", 150},
   };
   for (const auto& c : cases) {
     const SpeedReadout r = MakeSpeedReadout(c.speed, c.metric, "Speed");
@@ -99,40 +98,50 @@ void NoEdit(std::vector<RosterRow>&, std::vector<Handle<EngineInfo>>&) {}
 
 TEST_F(TrainInfoTest, RosterPassEarnsItsAchievements) {
   const RosterAchievementCase cases[] = {
-      {"nothing done", false, NoEdit, {}, {"柴油机     ", "蒸汽爱好者  ", "电机          ", "老乘客  ", "玩具达人    "}},
-      {"every non-toy diesel lapped", false,
+      {"nothing done",
+       false,
+       NoEdit,
+       {},
+       {"柴油机     ", "蒸汽爱好者  ", "电机          ", "老乘客  ", "玩具达人    "}},
+      {"every non-toy diesel lapped",
+       false,
        [](auto&, auto& e) {
          for (auto& i : e)
            if (i->Diesel) i->LoopCompleted = true;
        },
        {"柴油机     "},
        {"蒸汽爱好者  "}},
-      {"no diesel in the roster", true,
+      {"no diesel in the roster",
+       true,
        [](auto& rows, auto&) {
          for (auto& r : rows) r.Diesel = false;
        },
        {"柴油机     "},
        {}},
-      {"twenty cabs visited", false,
+      {"twenty cabs visited",
+       false,
        [](auto&, auto& e) {
          for (int i = 0; i < 20; ++i) e[static_cast<size_t>(i)]->Inside = true;
        },
        {"老乘客  "},
        {"老司机   "}},
-      {"forty-nine cabs visited", false,
+      {"forty-nine cabs visited",
+       false,
        [](auto&, auto& e) {
          for (int i = 0; i < 49; ++i) e[static_cast<size_t>(i)]->Inside = true;
        },
        {"老乘客  ", "老司机   "},
        {}},
-      {"seven toys driven", false,
+      {"seven toys driven",
+       false,
        [](auto&, auto& e) {
          for (auto& i : e)
            if (i->Kids) i->Driven = true;
        },
        {"玩具达人    "},
        {}},
-      {"every engine crashed", false,
+      {"every engine crashed",
+       false,
        [](auto&, auto& e) {
          for (auto& i : e) i->Crashed = true;
        },

@@ -29,21 +29,21 @@ inline const std::vector<RosterRow>& ShippedRosterRows() {
 
 // What to build.
 struct TrainSceneOptions {
-  std::string level = "FarmLand";    // the scene's name
-  float initialSpeed = 0.0f;         // the engine follower's speed as the scene gives it
-  bool opposite = false;             // add an opposite train too
-  bool withAdController = true;      // add the loader object tagged "AdController"
-  Vector3 stationPosition{0, 0, 60}; // where the one station trigger stands
-  std::vector<RosterRow> rows;       // the roster; the shipped one when empty
+  std::string level = "FarmLand";     // the scene's name
+  float initialSpeed = 0.0f;          // the engine follower's speed as the scene gives it
+  bool opposite = false;              // add an opposite train too
+  bool withAdController = true;       // add the loader object tagged "AdController"
+  Vector3 stationPosition{0, 0, 60};  // where the one station trigger stands
+  std::vector<RosterRow> rows;        // the roster; the shipped one when empty
 };
 
 // Handles to what was built.
 struct TrainScene {
-  Handle<TrainController> train;       // the player's train
-  Handle<TrainController> opposite;    // the opposite train, if asked for
-  Handle<TrainInfo> info;              // the roster component
-  Handle<Spline> mainSpline;           // the closed main line
-  Handle<GameObject> station;          // the station trigger
+  Handle<TrainController> train;             // the player's train
+  Handle<TrainController> opposite;          // the opposite train, if asked for
+  Handle<TrainInfo> info;                    // the roster component
+  Handle<Spline> mainSpline;                 // the closed main line
+  Handle<GameObject> station;                // the station trigger
   std::vector<Handle<SplineFollower>> cars;  // every car follower, set by set
 };
 
@@ -57,14 +57,16 @@ inline void FillConsist(TrainController& train, Spline& spline, TrainScene& out)
   tenderFollower->SetSpline(&spline);
   train.TenderController = tenderFollower;
   for (int t = 0; t < train::kTenderCount; ++t) {
-    GameObject* tender = GameObject::Create(std::string(train::kTenderNames[static_cast<size_t>(t)]), tenderRoot->transform());
+    GameObject* tender =
+        GameObject::Create(std::string(train::kTenderNames[static_cast<size_t>(t)]), tenderRoot->transform());
     tender->SetActive(false);
     train.Tenders[static_cast<size_t>(t)] = tender;
   }
   for (int s = 0; s < train::kCarSetCount; ++s) {
     const int count = 1 + s % 2;
     for (int c = 0; c < count; ++c) {
-      GameObject* car = GameObject::Create(std::string(train::kCarSets[static_cast<size_t>(s)].name) + std::to_string(c));
+      GameObject* car =
+          GameObject::Create(std::string(train::kCarSets[static_cast<size_t>(s)].name) + std::to_string(c));
       auto* follower = car->AddComponent<SplineFollower>();
       car->SetActive(false);
       train.CarSets[static_cast<size_t>(s)].emplace_back(car);

@@ -101,17 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, InsideCabTest,
     ::testing::Values(
         InsideCase{12, {"CameraFlyingScotsman"}, {"CabFlyingScotsman"}, "HoodFlyingScotsman", ""},  // steam
-        InsideCase{2, {"CameraSteam444"}, {}, "", ""},                                            // steam, camera only
-        InsideCase{9, {"CameraSD70"}, {"CabSD70"}, "HoodSD70", ""},                               // diesel
-        InsideCase{10, {"CameraDash9"}, {"CabDash9"}, "", "HoodDash9"},                           // diesel, unrendered
-        InsideCase{14, {"CameraTE7"}, {}, "TE7Body", ""},                                         // body without cab
-        InsideCase{39, {"CameraGG1"}, {"CabGG1"}, "HoodGG1", ""},                                 // electric
-        InsideCase{38, {"CameraRegioPanter"}, {"CabRegioPanter"}, "", "RegioPanterHood"},         // electric unit
-        InsideCase{8, {"CameraEP1"}, {}, "", ""},                                                 // electric
-        InsideCase{42, {"CameraF9"}, {"CabF9UP"}, "", ""},                                        // shares the F9's camera
-        InsideCase{47, {"CameraMetrovagonmash"}, {"FillerMetrovagon"}, "CabMetrovagon", ""},      // metro filler
-        InsideCase{28, {"CameraChallenger"}, {"CabChallenger"}, "", ""},                          // cab under AllCabs
-        InsideCase{33, {}, {}, "", ""}));                                                         // toy: no cab at all
+        InsideCase{2, {"CameraSteam444"}, {}, "", ""},                                        // steam, camera only
+        InsideCase{9, {"CameraSD70"}, {"CabSD70"}, "HoodSD70", ""},                           // diesel
+        InsideCase{10, {"CameraDash9"}, {"CabDash9"}, "", "HoodDash9"},                       // diesel, unrendered
+        InsideCase{14, {"CameraTE7"}, {}, "TE7Body", ""},                                     // body without cab
+        InsideCase{39, {"CameraGG1"}, {"CabGG1"}, "HoodGG1", ""},                             // electric
+        InsideCase{38, {"CameraRegioPanter"}, {"CabRegioPanter"}, "", "RegioPanterHood"},     // electric unit
+        InsideCase{8, {"CameraEP1"}, {}, "", ""},                                             // electric
+        InsideCase{42, {"CameraF9"}, {"CabF9UP"}, "", ""},                                    // shares the F9's camera
+        InsideCase{47, {"CameraMetrovagonmash"}, {"FillerMetrovagon"}, "CabMetrovagon", ""},  // metro filler
+        InsideCase{28, {"CameraChallenger"}, {"CabChallenger"}, "", ""},                      // cab under AllCabs
+        InsideCase{33, {}, {}, "", ""}));                                                     // toy: no cab at all
 
 TEST_F(ViewsTest, ResetHidesEveryLeafUnderAllCabsButKeepsItsInnerNodes) {
   LoadWithViews();

@@ -69,27 +69,26 @@ void PrintTo(const Shown& s, std::ostream* os) { *os << "{" << s.label << ", " <
 TEST_F(CameraCycleTest, OpenLevelWithAFreightSetSkipsTheCoach) {
   LoadWithViews("FarmLand", 1);
   const std::string cab = "CameraSD70";  // the engine the small level starts with
-  EXPECT_EQ(Presses(7), (std::vector<Shown>{View("MobileGUI.Inside", "CameraSD70"), View("MobileGUI.Rear", "CameraRear"),
-                                            View("MobileGUI.Ground", "GroundCamera"),
-                                            View("MobileGUI.FrontCamera", "FrontCamera"),
-                                            View("MobileGUI.TopCamera", "TopCamera"),
-                                            View("MobileGUI.Outside", "CameraMain"), View("MobileGUI.Inside", cab.c_str())}));
+  EXPECT_EQ(Presses(7),
+            (std::vector<Shown>{View("MobileGUI.Inside", "CameraSD70"), View("MobileGUI.Rear", "CameraRear"),
+                                View("MobileGUI.Ground", "GroundCamera"), View("MobileGUI.FrontCamera", "FrontCamera"),
+                                View("MobileGUI.TopCamera", "TopCamera"), View("MobileGUI.Outside", "CameraMain"),
+                                View("MobileGUI.Inside", cab.c_str())}));
   EXPECT_TRUE(Train().InsideCab);
 }
 
 TEST_F(CameraCycleTest, CoachSetsAndSantaFesTwoCameras) {
   LoadWithViews("FarmLand", 22);
-  EXPECT_EQ(Presses(3), (std::vector<Shown>{View("MobileGUI.Inside", "CameraSD70"),
-                                            View("MobileGUI.CoachView", "CameraWagonGreen"),
-                                            View("MobileGUI.Rear", "CameraRear")}));
+  EXPECT_EQ(Presses(3),
+            (std::vector<Shown>{View("MobileGUI.Inside", "CameraSD70"), View("MobileGUI.CoachView", "CameraWagonGreen"),
+                                View("MobileGUI.Rear", "CameraRear")}));
   Views().ToggleInsiteCabView(false);
   Train().TrainCameraIndex = 0;
   Train().CarIndex = 38;
   Train().ChangeCars();
-  EXPECT_EQ(Presses(4), (std::vector<Shown>{View("MobileGUI.Inside", "CameraSD70"),
-                                            View("MobileGUI.CoachView", "CameraWagonSantaFe"),
-                                            View("MobileGUI.CoachView", "CameraWagonSantaFe2"),
-                                            View("MobileGUI.Rear", "CameraRear")}));
+  EXPECT_EQ(Presses(4), (std::vector<Shown>{
+                            View("MobileGUI.Inside", "CameraSD70"), View("MobileGUI.CoachView", "CameraWagonSantaFe"),
+                            View("MobileGUI.CoachView", "CameraWagonSantaFe2"), View("MobileGUI.Rear", "CameraRear")}));
 }
 
 TEST_F(CameraCycleTest, GroundViewClearsTheCabFlag) {

@@ -36,11 +36,11 @@ TEST_F(FreeCamerasTest, TouchFreeAreaKeepsTheEdgesForTheButtons) {
   };
   // 1280 wide: left edge at 0.1 * 1280 + 92 = 220, right at 1280 - 1260 / 12 = 1175; rows of
   // (720 - 20) / 6 = 116 at top and bottom.
-  for (const Case c : {Case{{219, 360}, 1280, 720, false}, Case{{221, 360}, 1280, 720, true},
-                       Case{{1176, 360}, 1280, 720, false}, Case{{640, 115}, 1280, 720, false},
-                       Case{{640, 605}, 1280, 720, false}, Case{{640, 116}, 1280, 720, true},
-                       Case{{145, 300}, 1000, 600, false}, Case{{147, 300}, 1000, 600, true},
-                       Case{{85, 300}, 600, 400, true}, Case{{82, 300}, 600, 400, false}})
+  for (const Case c :
+       {Case{{219, 360}, 1280, 720, false}, Case{{221, 360}, 1280, 720, true}, Case{{1176, 360}, 1280, 720, false},
+        Case{{640, 115}, 1280, 720, false}, Case{{640, 605}, 1280, 720, false}, Case{{640, 116}, 1280, 720, true},
+        Case{{145, 300}, 1000, 600, false}, Case{{147, 300}, 1000, 600, true}, Case{{85, 300}, 600, 400, true},
+        Case{{82, 300}, 600, 400, false}})
     EXPECT_EQ(InTouchFreeArea(c.p, c.w, c.h), c.inside) << c.p.x << "," << c.p.y << " on " << c.w;
 }
 
@@ -125,7 +125,8 @@ TEST_F(FreeCamerasTest, MapCameraTwoFingersStillChangeNothingAndATwistTurnsTheVi
   input().TouchMove(1, centre + Vector2{-100 * std::cos(a), -100 * std::sin(a)});
   input().TouchMove(2, centre + Vector2{100 * std::cos(a), 100 * std::sin(a)});
   Frames(1);
-  EXPECT_NEAR(std::abs(camera->transform()->localEulerAngles().z - (camera->transform()->localEulerAngles().z > 180 ? 360.0f : 0.0f)),
+  EXPECT_NEAR(std::abs(camera->transform()->localEulerAngles().z -
+                       (camera->transform()->localEulerAngles().z > 180 ? 360.0f : 0.0f)),
               10.0f, 1e-2f);
   EXPECT_NEAR(camera->orthographicSize, 40.0f, 1e-3f) << "the fingers kept their distance";
 
@@ -182,8 +183,8 @@ class SwipeTest : public FreeCamerasTest {
   SwipeTest() {
     cab = Make("Cab");
     swipes = cab->AddComponent<SwipeHandler>();
-    for (auto [camera, name] : {std::pair{&swipes->CameraLeft, "Left"}, {&swipes->CameraFront, "Front"},
-                                {&swipes->CameraRight, "Right"}}) {
+    for (auto [camera, name] :
+         {std::pair{&swipes->CameraLeft, "Left"}, {&swipes->CameraFront, "Front"}, {&swipes->CameraRight, "Right"}}) {
       GameObject* go = Make(name);
       go->AddComponent<Camera>();
       go->SetActive(std::string(name) == "Front");

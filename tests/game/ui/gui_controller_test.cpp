@@ -51,7 +51,7 @@ TEST_F(GuiTest, DraggingTheSliderDownSlowsTheTrainAtTheSlowWait) {
   const Rect rect = ScreenRectOf(slider.gameObject());
   const Rect handle = slider.HandleRect(rect);
   const float travel = rect.height - handle.height;
-  const float target = 0.25f;  // a quarter of the way up: -20
+  const float target = 0.25f;                                   // a quarter of the way up: -20
   input().PointerMove(handle.center() - Vector2{0.0f, 30.0f});  // in from below, which wakes the interface
   Frames(1);
   input().PointerMove(handle.center());
@@ -105,8 +105,8 @@ struct DeadBandCase {
 TEST_F(GuiTest, SliderValuesNearZeroSnapToZeroExceptOnTheRocketAndHandCar) {
   LoadLevel();
   const DeadBandCase cases[] = {
-      {2.0f, 9, 0.0f},   {1.0f, 9, 0.0f},    {0.5f, 9, 0.0f},     {-0.5f, 9, 0.0f},  {-2.0f, 9, 0.0f},
-      {2.01f, 9, 2.01f}, {-2.01f, 9, -2.01f}, {1.5f, 60, 1.5f},   {-1.0f, 62, -1.0f}, {10.0f, 9, 10.0f},
+      {2.0f, 9, 0.0f},   {1.0f, 9, 0.0f},     {0.5f, 9, 0.0f},  {-0.5f, 9, 0.0f},   {-2.0f, 9, 0.0f},
+      {2.01f, 9, 2.01f}, {-2.01f, 9, -2.01f}, {1.5f, 60, 1.5f}, {-1.0f, 62, -1.0f}, {10.0f, 9, 10.0f},
   };
   for (const auto& c : cases) {
     Train().SelectedEngine = c.engine;
@@ -270,10 +270,18 @@ struct KeyCase {
 TEST_F(GuiTest, EachKeyLineReachesItsCommand) {
   Prefs::SetString("Slider", "False");  // keeps the slider from moving the train between presses
   const KeyCase cases[] = {
-      {KeyCode::LeftControl, "horn", 0.0f}, {KeyCode::RightControl, "horn", 0.0f}, {KeyCode::B, "bell", 0.0f},
-      {KeyCode::C, "cars", 0.0f},           {KeyCode::UpArrow, "engine", 0.0f},   {KeyCode::W, "engine", 0.0f},
-      {KeyCode::S, "engine", 0.0f},         {KeyCode::DownArrow, "engine", 0.0f}, {KeyCode::M, "leave", 0.0f},
-      {KeyCode::D, "", 1.0f},               {KeyCode::A, "", -1.0f},              {KeyCode::N, "dayNight", 0.0f},
+      {KeyCode::LeftControl, "horn", 0.0f},
+      {KeyCode::RightControl, "horn", 0.0f},
+      {KeyCode::B, "bell", 0.0f},
+      {KeyCode::C, "cars", 0.0f},
+      {KeyCode::UpArrow, "engine", 0.0f},
+      {KeyCode::W, "engine", 0.0f},
+      {KeyCode::S, "engine", 0.0f},
+      {KeyCode::DownArrow, "engine", 0.0f},
+      {KeyCode::M, "leave", 0.0f},
+      {KeyCode::D, "", 1.0f},
+      {KeyCode::A, "", -1.0f},
+      {KeyCode::N, "dayNight", 0.0f},
       {KeyCode::Q, "", 0.0f},
   };
   LoadLevel();
@@ -338,11 +346,11 @@ TEST_F(GuiTest, ControllerButtonsReachTheirCommands) {
   LoadLevelWithViews();
   ASSERT_TRUE(RunUntilSpeed(10.0f, 12.0));  // moving, so the brake row brakes
   const ControllerCase cases[] = {
-      {ControllerButton::A, "engine"},        {ControllerButton::B, "cars"},
-      {ControllerButton::X, "horn"},          {ControllerButton::Y, "bell"},
-      {ControllerButton::Back, "leave"},      {ControllerButton::DPadDown, "camera"},
-      {ControllerButton::DPadUp, "weather"},  {ControllerButton::DPadLeft, "lights"},
-      {ControllerButton::DPadRight, ""},      {ControllerButton::Start, ""},
+      {ControllerButton::A, "engine"},       {ControllerButton::B, "cars"},
+      {ControllerButton::X, "horn"},         {ControllerButton::Y, "bell"},
+      {ControllerButton::Back, "leave"},     {ControllerButton::DPadDown, "camera"},
+      {ControllerButton::DPadUp, "weather"}, {ControllerButton::DPadLeft, "lights"},
+      {ControllerButton::DPadRight, ""},     {ControllerButton::Start, ""},
   };
   input().ControllerConnected(0);
   Frames(1);

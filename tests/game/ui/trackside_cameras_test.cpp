@@ -40,11 +40,13 @@ TEST_F(TracksideTest, GroundCameraStandsAheadAndWrapsRoundTheLoop) {
     // Across the line from its point there, as far as the offset reaches sideways (10, 10), and
     // 5 above it: never on the rails, whichever way the line runs.
     const float along = Main().RelativeToDistance(ground_->CameraTF);
-    const Vector3 off = ground_->transform()->position() - (Main().GetLocalPointAtDistance(along) + Main().transform()->position());
+    const Vector3 off =
+        ground_->transform()->position() - (Main().GetLocalPointAtDistance(along) + Main().transform()->position());
     const Vector3 tangent = Main().GetLocalTangentAtDistance(along);
     EXPECT_NEAR(off.y, 5.0f, 1e-3f) << c.tf;
     EXPECT_NEAR(Vector3(off.x, 0, off.z).magnitude(), std::sqrt(200.0f), 1e-3f) << c.tf;
-    EXPECT_NEAR(Vector3::Dot(Vector3(off.x, 0, off.z), Vector3(tangent.x, 0, tangent.z).normalized()), 0.0f, 1e-3f) << c.tf;
+    EXPECT_NEAR(Vector3::Dot(Vector3(off.x, 0, off.z), Vector3(tangent.x, 0, tangent.z).normalized()), 0.0f, 1e-3f)
+        << c.tf;
     EXPECT_GE(Vector3::Dot(off, {10, 0, 10}), 0.0f) << "on the side the offset leans to";
     EXPECT_TRUE(ground_->GroundCameraPositionDone);
   }

@@ -231,9 +231,10 @@ TEST_F(WeatherTest, TheMasterAchievementNeedsEveryLevel) {
   for (int i = 0; i < 5; ++i) weather::ToggleWeather(Gui());
   Frames(1);
   EXPECT_FALSE(AchievementStatus::isAchievementEarned(AchievementId::WeatherMaster));
-  for (bool* flag : {&AchievementStatus::WeatherDesert, &AchievementStatus::WeatherFarmLand, &AchievementStatus::WeatherMetro,
-                     &AchievementStatus::WeatherCity, &AchievementStatus::WeatherIndianScene, &AchievementStatus::WeatherAirportRun,
-                     &AchievementStatus::WeatherMountainTrail})
+  for (bool* flag :
+       {&AchievementStatus::WeatherDesert, &AchievementStatus::WeatherFarmLand, &AchievementStatus::WeatherMetro,
+        &AchievementStatus::WeatherCity, &AchievementStatus::WeatherIndianScene, &AchievementStatus::WeatherAirportRun,
+        &AchievementStatus::WeatherMountainTrail})
     *flag = true;
   Frames(1);
   EXPECT_TRUE(AchievementStatus::isAchievementEarned(AchievementId::WeatherMaster));

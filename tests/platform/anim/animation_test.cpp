@@ -18,8 +18,8 @@ struct WrapCase {
   const char* label;
   WrapMode wrap;
   float speed;
-  double seconds;     // game time after Play
-  float degrees;      // expected arm angle
+  double seconds;  // game time after Play
+  float degrees;   // expected arm angle
   bool stillPlaying;
 };
 
@@ -110,13 +110,13 @@ TEST_F(AnimationTest, ChildrenAreLookedUpOnceAndCached) {
 TEST_F(AnimationTest, MissingChildPathWarnsOnceAndDoesNothingElse) {
   GameObject* lamp = Make("Lamp", barrier->transform());
   lamp->transform()->SetLocalPosition({1, 2, 3});
-  auto clip = AnimationClip::Procedural("Raise", 1.0f, {"Pivot/Gone", "Pivot/Arm"},
-                                        [](const AnimationTargets& t, float time) {
-                                          EXPECT_EQ(t[0], nullptr);
-                                          t.SetTurn(0, Vector3::forward(), 90.0f * time);  // dropped
-                                          t.SetOffset(0, {5, 5, 5});                       // dropped
-                                          t.SetTurn(1, Vector3::forward(), 90.0f * time);
-                                        });
+  auto clip =
+      AnimationClip::Procedural("Raise", 1.0f, {"Pivot/Gone", "Pivot/Arm"}, [](const AnimationTargets& t, float time) {
+        EXPECT_EQ(t[0], nullptr);
+        t.SetTurn(0, Vector3::forward(), 90.0f * time);  // dropped
+        t.SetOffset(0, {5, 5, 5});                       // dropped
+        t.SetTurn(1, Vector3::forward(), 90.0f * time);
+      });
   auto* anim = barrier->AddComponent<Animation>();
   anim->AddClip(clip);
   Log::Clear();

@@ -185,8 +185,7 @@ TEST_P(BackendTest, MotionAndTheListenersSpaceReachTheMixer) {
   EXPECT_EQ(audio->backend().DebugListener().reverb, reverb::kOpenAir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BackendTest,
-                         ::testing::Values(AudioBackendKind::Headless, AudioBackendKind::OpenAL),
+INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, ::testing::Values(AudioBackendKind::Headless, AudioBackendKind::OpenAL),
                          [](const auto& info) {
                            return std::string(info.param == AudioBackendKind::OpenAL ? "OpenAL" : "Headless");
                          });

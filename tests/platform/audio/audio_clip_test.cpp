@@ -26,8 +26,8 @@ class ClipFormatTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(ClipFormatTest, GeneratorIsSampledAtFrameTimesAndClamped) {
   const FormatCase c = GetParam();
   // A ramp that overshoots: t * 4 - 1 over 0.5 s reaches 1 at 0.5 s and is clamped past it.
-  auto clip = AudioClip::FromFunction("ramp", 0.5, 1000, [](double t) { return static_cast<float>(t * 4.0 - 1.0); },
-                                      c.format);
+  auto clip = AudioClip::FromFunction(
+      "ramp", 0.5, 1000, [](double t) { return static_cast<float>(t * 4.0 - 1.0); }, c.format);
   EXPECT_EQ(clip->name, "ramp");
   EXPECT_EQ(clip->samples(), 500);
   EXPECT_EQ(clip->channels(), 1);
@@ -38,7 +38,8 @@ TEST_P(ClipFormatTest, GeneratorIsSampledAtFrameTimesAndClamped) {
   EXPECT_NEAR(clip->Sample(100), -0.6f, c.tolerance);
   EXPECT_EQ(clip->byteSize(), 500u * (c.format == SampleFormat::Int16 ? 2u : 4u));
 
-  auto loud = AudioClip::FromFunction("loud", 0.01, 1000, [](double) { return 3.0f; }, c.format);
+  auto loud = AudioClip::FromFunction(
+      "loud", 0.01, 1000, [](double) { return 3.0f; }, c.format);
   EXPECT_NEAR(loud->Sample(5), 1.0f, c.tolerance);
   auto broken = AudioClip::FromFunction(
       "nan", 0.01, 1000, [](double) { return std::numeric_limits<float>::quiet_NaN(); }, c.format);
@@ -53,9 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ClipFormatTest,
                          });
 
 TEST(AudioClipTest, StereoGeneratorInterleavesLeftThenRight) {
-  auto clip = AudioClip::FromStereoFunction("pan", 0.1, 100, [](double t) {
-    return StereoSample{static_cast<float>(t), -static_cast<float>(t)};
-  }, SampleFormat::Float32);
+  auto clip = AudioClip::FromStereoFunction(
+      "pan", 0.1, 100,
+      [](double t) {
+        return StereoSample{static_cast<float>(t), -static_cast<float>(t)};
+      },
+      SampleFormat::Float32);
   ASSERT_EQ(clip->channels(), 2);
   ASSERT_EQ(clip->samples(), 10);
   EXPECT_FLOAT_EQ(clip->Sample(5, 0), 0.05f);

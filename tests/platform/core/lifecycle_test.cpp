@@ -61,8 +61,8 @@ TEST_F(LifecycleTest, ExecutionOrderThenCreationOrder) {
   Frames(1);
   gCalls.clear();
   Frames(1, 0.001f);  // no fixed step this frame
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"early.Update", "a.Update", "b.Update", "early.LateUpdate", "a.LateUpdate",
-                                              "b.LateUpdate", "early.OnGUI", "a.OnGUI", "b.OnGUI"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"early.Update", "a.Update", "b.Update", "early.LateUpdate",
+                                              "a.LateUpdate", "b.LateUpdate", "early.OnGUI", "a.OnGUI", "b.OnGUI"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
@@ -93,7 +93,8 @@ TEST_F(LifecycleTest, DisabledComponentIsAwokenButGetsNoFrames) {
   EXPECT_EQ(gCalls.size(), 1u);
   r->SetEnabled(true);
   Frames(1, 0.001f);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnGUI"}));
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnGUI"}));
 }
 
 TEST_F(LifecycleTest, StartRunsOnceAcrossReenabling) {
@@ -257,8 +258,10 @@ TEST_F(LifecycleTest, TheHierarchyRevisionRisesOnEveryChangeAWalkBelowCouldSee) 
     std::function<void(World&, GameObject& root, GameObject& child)> apply;
   };
   const std::vector<Case> cases{
-      {"a child is made", true, [](World& w, GameObject& root, GameObject&) { w.CreateGameObject("new", root.transform()); }},
-      {"a child leaves its parent", true, [](World&, GameObject&, GameObject& child) { child.transform()->SetParent(nullptr); }},
+      {"a child is made", true,
+       [](World& w, GameObject& root, GameObject&) { w.CreateGameObject("new", root.transform()); }},
+      {"a child leaves its parent", true,
+       [](World&, GameObject&, GameObject& child) { child.transform()->SetParent(nullptr); }},
       {"a child turns inactive", true, [](World&, GameObject&, GameObject& child) { child.SetActive(false); }},
       {"the root turns inactive", true, [](World&, GameObject& root, GameObject&) { root.SetActive(false); }},
       {"a component is added", true, [](World&, GameObject&, GameObject& child) { child.AddComponent<Inert>(); }},
@@ -272,7 +275,10 @@ TEST_F(LifecycleTest, TheHierarchyRevisionRisesOnEveryChangeAWalkBelowCouldSee) 
          w.Destroy(&child);
          w.Step(1.0f / 60.0f);
        }},
-      {"a child moves", false, [](World&, GameObject&, GameObject& child) { child.transform()->SetPosition({1, 2, 3}); }},
+      {"a child moves", false,
+       [](World&, GameObject&, GameObject& child) {
+         child.transform()->SetPosition({1, 2, 3});
+       }},
       {"an active child is set active", false, [](World&, GameObject&, GameObject& child) { child.SetActive(true); }},
       {"frames run", false, [](World& w, GameObject&, GameObject&) { w.Step(1.0f / 60.0f); }},
   };

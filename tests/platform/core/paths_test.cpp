@@ -47,7 +47,8 @@ TEST_F(AssetLookupTest, EachLayoutFindsItsOwnData) {
       {"installed wins over a bundle", root_ / "usr/bin", bundle, installed},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Paths::FindAssetDir(Paths::AssetCandidates(c.exeDir, nullptr, c.bundleDir)), fs::weakly_canonical(c.expected))
+    EXPECT_EQ(Paths::FindAssetDir(Paths::AssetCandidates(c.exeDir, nullptr, c.bundleDir)),
+              fs::weakly_canonical(c.expected))
         << c.layout;
 }
 

@@ -34,7 +34,8 @@ TEST_F(TransformTest, EulerAnglesRoundTrip) {
   const Vector3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 5, 180}, {45, 135, 300}, {80, 10, 10}};
   for (Vector3 e : cases) {
     const Quaternion q = Quaternion::Euler(e);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(q.eulerAngles()), q), 0.0f, 0.05f) << e.x << "," << e.y << "," << e.z;
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::Euler(q.eulerAngles()), q), 0.0f, 0.05f)
+        << e.x << "," << e.y << "," << e.z;
   }
 }
 

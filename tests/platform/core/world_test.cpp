@@ -69,9 +69,8 @@ class SceneTest : public WorldTest {
   SceneTest() {
     world.scenes().Register("Menu3d", [](World& w) { w.CreateGameObject("MenuThing"); });
     world.scenes().Register("EnglishCountry", [](World& w) { w.CreateGameObject("Track"); });
-    world.scenes().activeSceneChanged.Add([this](const std::string& from, const std::string& to) {
-      changes.push_back(from + ">" + to);
-    });
+    world.scenes().activeSceneChanged.Add(
+        [this](const std::string& from, const std::string& to) { changes.push_back(from + ">" + to); });
   }
   std::vector<std::string> changes;
 };

@@ -65,9 +65,10 @@ TEST(InputScriptParser, ReadsEveryAction) {
 TEST(InputScriptParser, KeepsArgumentsOfPointerTouchAndSet) {
   InputScript script;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# header\n\n1 pointer up 10 20 1\n2 touch end 3 4 5\n3 set Lang \"Pусский\"\n"
-                               "4 button Fire2 up\n",
-                               "t.txt", script, error))
+  ASSERT_TRUE(
+      ParseInputScript("# header\n\n1 pointer up 10 20 1\n2 touch end 3 4 5\n3 set Lang \"Pусский\"\n"
+                       "4 button Fire2 up\n",
+                       "t.txt", script, error))
       << error;
   ASSERT_EQ(script.Events.size(), 4u);
   EXPECT_EQ(script.Events[0].Line, 3);
@@ -115,7 +116,8 @@ TEST(InputScriptParser, RejectsMalformedLinesNamingFileAndLine) {
       {"1 jump\x1b[2J\xff", "s.txt:1: unknown action \"jump\\x1b[2J\\xff\""},
       {"1 click " + std::string(5000, 'x'), "s.txt:1: the line is longer than 4096 bytes"},
       {"1 scroll lots", "s.txt:1: bad scroll amount \"lots\""},
-      {"1 controller x connect", "s.txt:1: expected `controller ID connect|disconnect|button NAME down|up|axis NAME VALUE`"},
+      {"1 controller x connect",
+       "s.txt:1: expected `controller ID connect|disconnect|button NAME down|up|axis NAME VALUE`"},
       {"1 controller 0 button Z down", "s.txt:1: unknown controller button \"Z\""},
       {"1 controller 0 button A held", "s.txt:1: controller button needs down or up, got \"held\""},
       {"1 controller 0 axis LeftZ 1", "s.txt:1: unknown controller axis \"LeftZ\""},
@@ -173,7 +175,8 @@ class KeyProbe : public Behaviour {
     if (Input::GetKeyDown(KeyCode::Space)) log.push_back("down@" + std::to_string(Time::frameCount()));
     if (Input::GetKeyUp(KeyCode::Space)) log.push_back("up@" + std::to_string(Time::frameCount()));
     if (Input::GetMouseButtonDown(0))
-      log.push_back("click@" + std::to_string(Time::frameCount()) + ":" + std::to_string(int(Input::mousePosition().x)));
+      log.push_back("click@" + std::to_string(Time::frameCount()) + ":" +
+                    std::to_string(int(Input::mousePosition().x)));
   }
   std::vector<std::string> log;
 };
@@ -210,7 +213,8 @@ TEST_F(InputScriptPlayerTest, PressesOfOneKeyAtOneMomentComeAFrameEachWithoutPil
   auto* player = Play(text.c_str());
   auto& state = world.GetSubsystem<InputSubsystem>()->state();
   Frames(3);
-  EXPECT_EQ(probe->log, (std::vector<std::string>{"down@1", "down@2", "up@2", "down@3", "up@3"})) << "one press a frame";
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"down@1", "down@2", "up@2", "down@3", "up@3"}))
+      << "one press a frame";
   EXPECT_LE(state.pendingCount(), 1u) << "the rest waits in the script, not in the input state";
   EXPECT_FALSE(player->finished());
 }
@@ -229,7 +233,8 @@ TEST_F(InputScriptPlayerTest, APausedGameHoldsTheScript) {
 TEST_F(InputScriptPlayerTest, ClicksAndSetsGoToTheToolkitAndFailuresNameTheLine) {
   Play("0 click StartButton\n0 click Nothing\n0 set Speed 10\n0 set StartButton on\n");
   Frames(1);
-  EXPECT_EQ(ui.calls, (std::vector<std::string>{"click StartButton", "click Nothing", "set Speed=10", "set StartButton=on"}));
+  EXPECT_EQ(ui.calls,
+            (std::vector<std::string>{"click StartButton", "click Nothing", "set Speed=10", "set StartButton=on"}));
   EXPECT_EQ(Log::Count("run.txt:2: click \"Nothing\" failed: no such interface object"), 1u);
   EXPECT_EQ(Log::Count("run.txt:4: set \"StartButton\" failed: not a slider, toggle or dropdown"), 1u);
   EXPECT_EQ(Log::Count("run.txt:1"), 0u);
@@ -252,7 +257,8 @@ class InputProbe : public Behaviour {
     if (Input::GetKeyUp(KeyCode::D)) s += " D up";
     if (Input::GetMouseButtonDown(0)) s += " click " + std::to_string(int(Input::mousePosition().x));
     if (Input::GetMouseButtonUp(0)) s += " release";
-    if (Input::GetAxis("Mouse ScrollWheel") != 0.0f) s += " scroll " + std::to_string(Input::GetAxis("Mouse ScrollWheel"));
+    if (Input::GetAxis("Mouse ScrollWheel") != 0.0f)
+      s += " scroll " + std::to_string(Input::GetAxis("Mouse ScrollWheel"));
     if (Input::GetButtonDown("Fire1")) s += " Fire1";
     if (Input::GetAxis("Horizontal") != 0.0f) s += " h " + std::to_string(Input::GetAxis("Horizontal"));
     if (Input::touchCount() > 0) s += " touch " + std::to_string(int(Input::GetTouch(0).position.x));
@@ -276,13 +282,34 @@ TEST(InputRecorder, ARecordingPlaysBackToTheSameInput) {
     const float dts[] = {0.016f, 0.02f, 0.031f, 0.016f, 0.016f, 0.05f, 0.016f, 0.016f};
     for (int i = 0; i < 8; ++i) {
       switch (i) {
-        case 1: s.KeyDown(KeyCode::D); break;
-        case 2: s.KeyUp(KeyCode::D); s.PointerMove({100, 200}); s.PointerMove({120, 210}); s.PointerDown(0); break;
-        case 3: s.PointerUp(0); s.Scroll(2); break;
-        case 4: s.ControllerConnected(0); s.ControllerButtonDown(0, ControllerButton::A); s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.75f); break;
-        case 5: s.ControllerButtonUp(0, ControllerButton::A); s.TouchBegin(1, {300, 40}); break;
-        case 6: s.TouchEnd(1, {310, 40}); s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.0f); break;
-        default: break;
+        case 1:
+          s.KeyDown(KeyCode::D);
+          break;
+        case 2:
+          s.KeyUp(KeyCode::D);
+          s.PointerMove({100, 200});
+          s.PointerMove({120, 210});
+          s.PointerDown(0);
+          break;
+        case 3:
+          s.PointerUp(0);
+          s.Scroll(2);
+          break;
+        case 4:
+          s.ControllerConnected(0);
+          s.ControllerButtonDown(0, ControllerButton::A);
+          s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.75f);
+          break;
+        case 5:
+          s.ControllerButtonUp(0, ControllerButton::A);
+          s.TouchBegin(1, {300, 40});
+          break;
+        case 6:
+          s.TouchEnd(1, {310, 40});
+          s.ControllerAxisMotion(0, ControllerAxis::LeftX, 0.0f);
+          break;
+        default:
+          break;
       }
       world.Step(dts[i]);
       recorder.EndFrame(world.clock().time, dts[i]);
@@ -307,7 +334,9 @@ TEST(InputRecorder, ARecordingPlaysBackToTheSameInput) {
   std::filesystem::remove(file);
   EXPECT_EQ(replayed, recorded);
   // The recording saw what was fed, not nothing.
-  EXPECT_NE(std::count_if(recorded.begin(), recorded.end(), [](const std::string& l) { return l.find(' ') != std::string::npos; }), 0);
+  EXPECT_NE(std::count_if(recorded.begin(), recorded.end(),
+                          [](const std::string& l) { return l.find(' ') != std::string::npos; }),
+            0);
 }
 
 }  // namespace

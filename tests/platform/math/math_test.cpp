@@ -63,7 +63,8 @@ TEST(NoiseTest, PerlinIsSmoothBoundedAndRepeatable) {
 // The level generator places trees and fences on the ground this noise makes, from its own copy
 // of the permutation: a change to one alone would float them or bury them.
 TEST(NoiseTest, TheLevelGeneratorHasTheSamePermutation) {
-  const auto script = std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR).parent_path() / "tools" / "levelgen" / "levelgen.py";
+  const auto script =
+      std::filesystem::path(FOOTPLATE_SOURCE_DATA_DIR).parent_path() / "tools" / "levelgen" / "levelgen.py";
   std::ifstream in(script);
   ASSERT_TRUE(in) << script;
   std::stringstream text;

@@ -66,7 +66,9 @@ struct LedgeCase {
 };
 
 // Names the case in test output.
-void PrintTo(const LedgeCase& c, std::ostream* os) { *os << "ledge " << c.height << (c.climbs ? ", climbed" : ", not climbed"); }
+void PrintTo(const LedgeCase& c, std::ostream* os) {
+  *os << "ledge " << c.height << (c.climbs ? ", climbed" : ", not climbed");
+}
 
 class Ledges : public CharacterTest, public ::testing::WithParamInterface<LedgeCase> {};
 
@@ -96,7 +98,9 @@ struct RampCase {
 };
 
 // Names the case in test output.
-void PrintTo(const RampCase& c, std::ostream* os) { *os << "ramp " << c.degrees << " degrees" << (c.climbs ? ", climbed" : ", not climbed"); }
+void PrintTo(const RampCase& c, std::ostream* os) {
+  *os << "ramp " << c.degrees << " degrees" << (c.climbs ? ", climbed" : ", not climbed");
+}
 
 class Ramps : public CharacterTest, public ::testing::WithParamInterface<RampCase> {};
 

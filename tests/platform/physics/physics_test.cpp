@@ -118,7 +118,9 @@ struct ForceCase {
 };
 
 // Names the case in test output.
-void PrintTo(const ForceCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode) << ", expected speed " << c.expectedSpeed; }
+void PrintTo(const ForceCase& c, std::ostream* os) {
+  *os << "mode " << static_cast<int>(c.mode) << ", expected speed " << c.expectedSpeed;
+}
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -206,7 +208,9 @@ struct MaskCase {
 };
 
 // Names the case in test output.
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << "mask " << c.mask << ", hits " << (c.expected ? c.expected : "nothing"); }
+void PrintTo(const MaskCase& c, std::ostream* os) {
+  *os << "mask " << c.mask << ", hits " << (c.expected ? c.expected : "nothing");
+}
 
 class RaycastMasks : public Raycasts, public ::testing::WithParamInterface<MaskCase> {};
 

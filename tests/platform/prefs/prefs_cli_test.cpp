@@ -42,7 +42,8 @@ TEST(PrefsCli, PrintedFloatsReadBackExactly) {
     auto store = PrefStore::InMemory();
     store->SetFloat("F", v);
     const std::string line = Printed(*store);
-    const std::string text = line.substr(std::string("F\tfloat\t").size(), line.size() - 1 - std::string("F\tfloat\t").size());
+    const std::string text =
+        line.substr(std::string("F\tfloat\t").size(), line.size() - 1 - std::string("F\tfloat\t").size());
     EXPECT_EQ(testing::Bits(std::strtof(text.c_str(), nullptr)), testing::Bits(v)) << text;
   }
 }

@@ -120,21 +120,41 @@ TEST_P(PrefSameValueTest, OnlyAChangedValueWaitsToBeWritten) {
   EXPECT_EQ(store->Commits(), GetParam().changes ? 2u : 1u) << "a save with nothing to write touches no file";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, PrefSameValueTest,
-    ::testing::Values(
-        SameValueCase{"SameInt", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetInt("K", 3); }, false},
-        SameValueCase{"OtherInt", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetInt("K", 4); }, true},
-        SameValueCase{"IntThenFloat", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.SetFloat("K", 3.0f); }, true},
-        SameValueCase{"SameFloat", [](PrefStore& s) { s.SetFloat("K", 0.1f); }, [](PrefStore& s) { s.SetFloat("K", 0.1f); }, false},
-        SameValueCase{"MinusZero", [](PrefStore& s) { s.SetFloat("K", 0.0f); }, [](PrefStore& s) { s.SetFloat("K", -0.0f); }, true},
-        SameValueCase{"SameNaN", [](PrefStore& s) { s.SetFloat("K", std::nanf("")); }, [](PrefStore& s) { s.SetFloat("K", std::nanf("")); }, false},
-        SameValueCase{"SameFlag", [](PrefStore& s) { s.SetBool("K", true); }, [](PrefStore& s) { s.SetBool("K", true); }, false},
-        SameValueCase{"OtherFlag", [](PrefStore& s) { s.SetBool("K", true); }, [](PrefStore& s) { s.SetBool("K", false); }, true},
-        SameValueCase{"SameVector", [](PrefStore& s) { s.SetVector3("K", {1, 2, 3}); }, [](PrefStore& s) { s.SetVector3("K", {1, 2, 3}); }, false},
-        SameValueCase{"StringThenInt", [](PrefStore& s) { s.SetString("K", "3"); }, [](PrefStore& s) { s.SetInt("K", 3); }, true},
-        SameValueCase{"DeletedThenSetAgain", [](PrefStore& s) { s.SetInt("K", 3); }, [](PrefStore& s) { s.DeleteKey("K"); s.SetInt("K", 3); }, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sets, PrefSameValueTest,
+                         ::testing::Values(SameValueCase{"SameInt", [](PrefStore& s) { s.SetInt("K", 3); },
+                                                         [](PrefStore& s) { s.SetInt("K", 3); }, false},
+                                           SameValueCase{"OtherInt", [](PrefStore& s) { s.SetInt("K", 3); },
+                                                         [](PrefStore& s) { s.SetInt("K", 4); }, true},
+                                           SameValueCase{"IntThenFloat", [](PrefStore& s) { s.SetInt("K", 3); },
+                                                         [](PrefStore& s) { s.SetFloat("K", 3.0f); }, true},
+                                           SameValueCase{"SameFloat", [](PrefStore& s) { s.SetFloat("K", 0.1f); },
+                                                         [](PrefStore& s) { s.SetFloat("K", 0.1f); }, false},
+                                           SameValueCase{"MinusZero", [](PrefStore& s) { s.SetFloat("K", 0.0f); },
+                                                         [](PrefStore& s) { s.SetFloat("K", -0.0f); }, true},
+                                           SameValueCase{"SameNaN",
+                                                         [](PrefStore& s) { s.SetFloat("K", std::nanf("")); },
+                                                         [](PrefStore& s) { s.SetFloat("K", std::nanf("")); }, false},
+                                           SameValueCase{"SameFlag", [](PrefStore& s) { s.SetBool("K", true); },
+                                                         [](PrefStore& s) { s.SetBool("K", true); }, false},
+                                           SameValueCase{"OtherFlag", [](PrefStore& s) { s.SetBool("K", true); },
+                                                         [](PrefStore& s) { s.SetBool("K", false); }, true},
+                                           SameValueCase{"SameVector",
+                                                         [](PrefStore& s) {
+                                                           s.SetVector3("K", {1, 2, 3});
+                                                         },
+                                                         [](PrefStore& s) {
+                                                           s.SetVector3("K", {1, 2, 3});
+                                                         },
+                                                         false},
+                                           SameValueCase{"StringThenInt", [](PrefStore& s) { s.SetString("K", "3"); },
+                                                         [](PrefStore& s) { s.SetInt("K", 3); }, true},
+                                           SameValueCase{"DeletedThenSetAgain", [](PrefStore& s) { s.SetInt("K", 3); },
+                                                         [](PrefStore& s) {
+                                                           s.DeleteKey("K");
+                                                           s.SetInt("K", 3);
+                                                         },
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Random edits checked against a plain map across saves and reopenings: whatever the mix of
 // sets, retypes, deletes and delete-alls between two saves, the file ends up holding the map.
@@ -257,7 +277,8 @@ void GoodTable(const std::filesystem::path& p, const std::string& rows) {
 const DamageCase kDamageCases[] = {
     {"NotADatabase", [](const auto& p) { WriteBytes(p, std::string(4096, 'z') + "these are not the prefs"); }},
     {"ShortGarbage", [](const auto& p) { WriteBytes(p, "hello"); }},
-    {"SomeoneElsesTable", [](const auto& p) { RunSql(p, "CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2);"); }},
+    {"SomeoneElsesTable",
+     [](const auto& p) { RunSql(p, "CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2);"); }},
     {"OtherColumns", [](const auto& p) { RunSql(p, "CREATE TABLE prefs (name, val); PRAGMA user_version = 1;"); }},
     {"AnExtraTable", [](const auto& p) { GoodTable(p, "CREATE TABLE extra (x);"); }},
     {"ANewerLayout", [](const auto& p) { GoodTable(p, "PRAGMA user_version = 2;"); }},
@@ -376,10 +397,11 @@ namespace {
 class PrefDurabilityTest : public testing::PrefsTempDir {};
 
 TEST_F(PrefDurabilityTest, TheGoodRowsOfAFileWithABadOneComeOverIntoTheNewFile) {
-  GoodTable(db, "INSERT INTO prefs VALUES ('Score', 'int', 120);"
-                "INSERT INTO prefs VALUES ('Lang', 'string', 'de');"
-                "INSERT INTO prefs VALUES ('Night', 'bool', 'True');"
-                "INSERT INTO prefs VALUES ('Volume', 'float', 0.5);");
+  GoodTable(db,
+            "INSERT INTO prefs VALUES ('Score', 'int', 120);"
+            "INSERT INTO prefs VALUES ('Lang', 'string', 'de');"
+            "INSERT INTO prefs VALUES ('Night', 'bool', 'True');"
+            "INSERT INTO prefs VALUES ('Volume', 'float', 0.5);");
   auto store = PrefStore::OpenFile(db);
   EXPECT_EQ(FilesStartingWith("prefs.db.damaged-").size(), 1u) << "the file is still set aside as found";
   EXPECT_EQ(store->Count(), 3u);

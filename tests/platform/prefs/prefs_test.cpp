@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
 TEST_P(PrefStoreTest, IntsRoundTrip) {
-  const std::int32_t values[] = {0, 1, -1, 126, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()};
+  const std::int32_t values[] = {
+      0, 1, -1, 126, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
   for (std::size_t i = 0; i < std::size(values); ++i) store->SetInt("I" + std::to_string(i), values[i]);
   Reopen();
   for (std::size_t i = 0; i < std::size(values); ++i) {
@@ -45,9 +45,21 @@ TEST_P(PrefStoreTest, IntsRoundTrip) {
 }
 
 TEST_P(PrefStoreTest, FloatsRoundTripBitExactly) {
-  const float values[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 3.14159274f, -2.5e-7f, 16777217.0f,
-                          Limits::denorm_min(), -Limits::denorm_min(), Limits::min(), Limits::max(),
-                          Limits::lowest(), Limits::infinity(), -Limits::infinity(), std::nextafter(1.0f, 2.0f)};
+  const float values[] = {0.0f,
+                          -0.0f,
+                          0.1f,
+                          1.0f / 3.0f,
+                          3.14159274f,
+                          -2.5e-7f,
+                          16777217.0f,
+                          Limits::denorm_min(),
+                          -Limits::denorm_min(),
+                          Limits::min(),
+                          Limits::max(),
+                          Limits::lowest(),
+                          Limits::infinity(),
+                          -Limits::infinity(),
+                          std::nextafter(1.0f, 2.0f)};
   for (std::size_t i = 0; i < std::size(values); ++i) store->SetFloat("F" + std::to_string(i), values[i]);
   store->SetFloat("NaN", -Limits::quiet_NaN());
   Reopen();
@@ -67,8 +79,14 @@ TEST_P(PrefStoreTest, StringsAndKeysRoundTripByteForByte) {
                                 "it's \"quoted\"'); DROP TABLE prefs; --",
                                 std::string("nul\0inside", 10),
                                 std::string(100000, 'x')};
-  const std::string keys[] = {"", "key with spaces", "\xC3\x9Cml\xC3\xA4ut", "'; DROP TABLE prefs; --",
-                              "PlacedObjectsPosition12-3", "TER0-511-511", std::string("k\0z", 3), "k"};
+  const std::string keys[] = {"",
+                              "key with spaces",
+                              "\xC3\x9Cml\xC3\xA4ut",
+                              "'; DROP TABLE prefs; --",
+                              "PlacedObjectsPosition12-3",
+                              "TER0-511-511",
+                              std::string("k\0z", 3),
+                              "k"};
   for (std::size_t i = 0; i < std::size(values); ++i) store->SetString(keys[i], values[i]);
   Reopen();
   for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(store->GetString(keys[i], "?"), values[i]) << i;
@@ -200,13 +218,21 @@ const ReadCase kReadCases[] = {
     {"EmptyStringIsFalse", [](PrefStore& s) { s.SetString("K", ""); },
      [](const PrefStore& s) { return !s.GetBool("K", true); }},
     {"TwoPartsAreNoVector", [](PrefStore& s) { s.SetString("K", "1,2"); },
-     [](const PrefStore& s) { return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7); }},
+     [](const PrefStore& s) {
+       return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7);
+     }},
     {"FourPartsAreNoVector", [](PrefStore& s) { s.SetString("K", "1,2,3,4"); },
-     [](const PrefStore& s) { return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7); }},
+     [](const PrefStore& s) {
+       return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7);
+     }},
     {"AnEmptyPartIsNoVector", [](PrefStore& s) { s.SetString("K", "1,,3"); },
-     [](const PrefStore& s) { return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7); }},
+     [](const PrefStore& s) {
+       return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7);
+     }},
     {"FloatAsVectorIsTheDefault", [](PrefStore& s) { s.SetFloat("K", 1.0f); },
-     [](const PrefStore& s) { return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7); }},
+     [](const PrefStore& s) {
+       return s.GetVector3("K", {7, 7, 7}) == Vector3(7, 7, 7);
+     }},
     {"MissingKeysAnswerTheCallersDefaults", [](PrefStore&) {},
      [](const PrefStore& s) {
        return s.GetInt("K") == 0 && s.GetFloat("K") == 0.0f && s.GetString("K").empty() && !s.GetBool("K") &&

@@ -55,8 +55,8 @@ int ColourDistance(Color32 a, Color c) {
 // no longer name the driver's own end-of-process allocations to filter them. Pinning those
 // libraries keeps their names (see lsan_mesa.supp).
 void PinDriverLibraries() {
-  for (const char* lib : {"libGL.so.1", "libGLX_mesa.so.0", "libX11.so.6", "libxcb.so.1",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+  for (const char* lib :
+       {"libGL.so.1", "libGLX_mesa.so.0", "libX11.so.6", "libxcb.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
     dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 }
 
@@ -116,7 +116,8 @@ class GlRenderTest : public WindowHolder, public testing::WorldTest {
     Shape("Ground", Primitives::Plane(200, 200, 4), {0, 0, 0}, {0.35f, 0.55f, 0.3f});
     nearBox = Shape("NearBox", Primitives::Box(), {-1.5f, 0.5f, 2}, {0.8f, 0.15f, 0.1f});
     Shape("Engine", Primitives::Cylinder(0.6f, 3, 20), {2, 0.6f, 6}, {0.1f, 0.2f, 0.8f}, {1, 1, 1})
-        ->transform()->SetEulerAngles({90, 0, 0});
+        ->transform()
+        ->SetEulerAngles({90, 0, 0});
     Shape("Ball", Primitives::Sphere(1, 12, 24), {0, 1, 10}, {0.9f, 0.8f, 0.1f});
     farBox = Shape("FarBox", Primitives::Box({4, 4, 4}), {-4, 2, 40}, {0.9f, 0.9f, 0.9f});
 
@@ -411,7 +412,8 @@ TEST_F(GlRenderTest, LampsLightOnlyWhatTheyReach) {
     const Color32 lit = PixelOf(lamp, nearTop), unlit = PixelOf(dark, nearTop);
     EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 20) << "the box beside the lamp takes its light";
     const Vector3 farFace = farBox->transform()->position() + Vector3{0, 0, -2};
-    EXPECT_EQ(ColourDistance(PixelOf(lamp, farFace), Color(PixelOf(dark, farFace))), 0) << "the far box is out of reach";
+    EXPECT_EQ(ColourDistance(PixelOf(lamp, farFace), Color(PixelOf(dark, farFace))), 0)
+        << "the far box is out of reach";
   }
   QualitySettings::SetQualityLevel(3);
 }
@@ -584,7 +586,8 @@ class RenderScaleTest : public GlRenderTest {
     const int w = static_cast<int>(std::lround(kWidth * scale)), h = static_cast<int>(std::lround(kHeight * scale));
     FrameImage stretched = Stretch(Crop(small, 0, kHeight - h, w, h), kWidth, kHeight);
     std::string error;
-    EXPECT_TRUE(WritePng(stretched, std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / (std::string(name) + "-bilinear.png"), &error));
+    EXPECT_TRUE(WritePng(
+        stretched, std::filesystem::path(FOOTPLATE_RENDER_SHOTS) / (std::string(name) + "-bilinear.png"), &error));
     return {std::move(scaled), std::move(stretched)};
   }
 
@@ -716,7 +719,8 @@ TEST_F(RenderScaleTest, RailsFlickerNoMoreAtAReducedScaleOverAPan) {
   };
   const double atFull = flicker(full), atReduced = flicker(reduced);
   EXPECT_GT(atFull, 0.0) << "the camera panned";
-  EXPECT_LE(atReduced, atFull) << "frame-to-frame change on rail pixels: " << atReduced << " at 75 %, " << atFull << " at 100 %";
+  EXPECT_LE(atReduced, atFull) << "frame-to-frame change on rail pixels: " << atReduced << " at 75 %, " << atFull
+                               << " at 100 %";
 }
 
 // Each of the game's surfaces reaches the screen with its pattern: a sheet of it seen square on
@@ -750,9 +754,11 @@ class SurfaceOnScreenTest : public GlRenderTest {
       for (int x = 0; x < w; ++x) d[static_cast<size_t>(y) * w + x] = Luma(img.At(x0 + x - lag / 2, y0 + y - lag / 2));
     for (int i = 0; i < w; ++i) {
       double mean = 0;
-      for (int j = 0; j < w; ++j) mean += alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j];
+      for (int j = 0; j < w; ++j)
+        mean += alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j];
       mean /= w;
-      for (int j = 0; j < w; ++j) (alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j]) -= mean;
+      for (int j = 0; j < w; ++j)
+        (alongY ? d[static_cast<size_t>(j) * w + i] : d[static_cast<size_t>(i) * w + j]) -= mean;
     }
     double same = 0, spread = 0;
     for (int y = 0; y < size; ++y)

@@ -296,7 +296,9 @@ TEST_F(RenderModelTest, ShadowsNeedAShadowedSunAndQualityTwoOrMore) {
     int level;
     LightShadows shadows;
     bool expected;
-  } cases[] = {{3, LightShadows::Soft, true}, {2, LightShadows::Hard, true}, {1, LightShadows::Soft, false},
+  } cases[] = {{3, LightShadows::Soft, true},
+               {2, LightShadows::Hard, true},
+               {1, LightShadows::Soft, false},
                {4, LightShadows::None, false}};
   for (const auto& c : cases) {
     QualitySettings::SetQualityLevel(c.level);
@@ -435,7 +437,8 @@ TEST_F(RenderModelTest, CombineChildrenMergesByMaterialAndDisablesTheSources) {
   MakeCamera({0, 5, -20}, {0, 0, 0});
   GameObject* root = Make("Fence");
   root->transform()->SetPosition({10, 0, 0});
-  for (int i = 0; i < 6; ++i) MakeBox("post" + std::to_string(i), {10.0f + i * 2.0f, 0, 0}, i < 4 ? red : green, root->transform());
+  for (int i = 0; i < 6; ++i)
+    MakeBox("post" + std::to_string(i), {10.0f + i * 2.0f, 0, 0}, i < 4 ? red : green, root->transform());
   EXPECT_EQ(CombineChildren(root), 6);
   const MeshFilter* f = root->GetComponent<MeshFilter>();
   ASSERT_TRUE(f && f->mesh);

@@ -20,8 +20,8 @@ TEST(RenderScaleSetting, StoredValuesReadAsTheirScalesAndAnythingElseIsNone) {
     float fixed;
   } cases[] = {
       {"Auto", true, true, 1.0f}, {"100", true, false, 1.0f}, {"85", true, false, 0.85f}, {"75", true, false, 0.75f},
-      {"60", true, false, 0.6f},  {"50", true, false, 0.5f},  {"auto", false, false, 0}, {"80", false, false, 0},
-      {"75 ", false, false, 0},   {"", false, false, 0},      {"0.75", false, false, 0}, {"40", false, false, 0},
+      {"60", true, false, 0.6f},  {"50", true, false, 0.5f},  {"auto", false, false, 0},  {"80", false, false, 0},
+      {"75 ", false, false, 0},   {"", false, false, 0},      {"0.75", false, false, 0},  {"40", false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.stored + "\"");

@@ -16,8 +16,11 @@ std::vector<double> Luma(const Texture2D& t, int channel = -1) {
   std::vector<double> l(t.pixels().size());
   for (size_t i = 0; i < l.size(); ++i) {
     const Color32 c = t.pixels()[i];
-    l[i] = channel == 0 ? c.r : channel == 1 ? c.g : channel == 2 ? c.b : channel == 3 ? c.a
-                                                                    : 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    l[i] = channel == 0   ? c.r
+           : channel == 1 ? c.g
+           : channel == 2 ? c.b
+           : channel == 3 ? c.a
+                          : 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
   }
   return l;
 }
@@ -32,7 +35,8 @@ double SelfLikeness(const std::vector<double>& l, int n, int dx, int dy) {
     double mean = 0;
     for (int j = 0; j < n; ++j) mean += dy == 0 ? l[static_cast<size_t>(i) * n + j] : l[static_cast<size_t>(j) * n + i];
     mean /= n;
-    for (int j = 0; j < n; ++j) (dy == 0 ? d[static_cast<size_t>(i) * n + j] : d[static_cast<size_t>(j) * n + i]) -= mean;
+    for (int j = 0; j < n; ++j)
+      (dy == 0 ? d[static_cast<size_t>(i) * n + j] : d[static_cast<size_t>(j) * n + i]) -= mean;
   }
   double same = 0, spread = 0;
   for (int y = 0; y < n; ++y)
@@ -113,18 +117,19 @@ TEST(SurfaceLookTest, PatternsRepeatAtTheirRealSize) {
     float metres;
   };
   const Case cases[] = {
-      {Surface::Brick, true, 0.075f},          // a course with its mortar
-      {Surface::Brick, false, 0.225f},         // a brick's length and a joint
-      {Surface::Wood, true, 0.15f},            // a plank's width
+      {Surface::Brick, true, 0.075f},   // a course with its mortar
+      {Surface::Brick, false, 0.225f},  // a brick's length and a joint
+      {Surface::Wood, true, 0.15f},     // a plank's width
       {Surface::CorrugatedMetal, false, 0.076f},
-      {Surface::Glass, false, 0.6f},           // a pane
-      {Surface::Concrete, true, 1.2f},         // a cast panel
-      {Surface::PaddyWater, false, 0.25f},     // rice shoots in their rows
+      {Surface::Glass, false, 0.6f},        // a pane
+      {Surface::Concrete, true, 1.2f},      // a cast panel
+      {Surface::PaddyWater, false, 0.25f},  // rice shoots in their rows
   };
   for (const Case& c : cases) {
     const SurfaceLook& look = LookOf(c.surface);
     const int period = c.alongV ? look.periodV : look.periodU;
-    EXPECT_NEAR(look.size * static_cast<float>(period) / static_cast<float>(look.texels), c.metres, 0.005f) << look.name;
+    EXPECT_NEAR(look.size * static_cast<float>(period) / static_cast<float>(look.texels), c.metres, 0.005f)
+        << look.name;
   }
 }
 
@@ -138,7 +143,8 @@ TEST(SurfaceLookTest, PicturesAreMadeOnceSharedAndNamedMaterialsLayThemAtTheirSi
   EXPECT_FLOAT_EQ(a->textureSize, LookOf(Surface::Brick).size);
   EXPECT_EQ(a->name, "Walls");
   EXPECT_EQ(SurfaceMaterial(Surface::Grass, Color::white(), "G")->mapping, TextureMapping::Ground);
-  EXPECT_GT(SurfaceMaterial(Surface::Glass, Color::white(), "W")->nightEmissionColor.r, 0.2f) << "windows light up at night";
+  EXPECT_GT(SurfaceMaterial(Surface::Glass, Color::white(), "W")->nightEmissionColor.r, 0.2f)
+      << "windows light up at night";
   EXPECT_TRUE(WaterMaterial(Color::white(), "Pond")->water);
   Surface s;
   ASSERT_TRUE(SurfaceNamed("PaddyWater", s));

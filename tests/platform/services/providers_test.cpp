@@ -25,9 +25,8 @@ class TempDirTest : public ::testing::Test {
     fs::remove_all(dir);
     Log::SetEcho(true);
   }
-  const fs::path dir = fs::temp_directory_path() /
-                       ("fp_services_" + std::to_string(::getpid()) + "_" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path dir = fs::temp_directory_path() / ("fp_services_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 // What an interstitial told its subscriber.

@@ -159,7 +159,9 @@ TEST_F(ExtrusionTest, RailsKeepOnlyTheSectionsTheCurveNeeds) {
   const float stretches = static_cast<float>(tops.size()) / 2.0f;
   EXPECT_LT(stretches, curve->length() / e->RailStep * 0.8f) << "a wide curve needs fewer sections than the step";
   // The laid tops by the angle round the circle's centre of their midpoints, a degree a bucket.
-  auto bucketOf = [](Vector3 p) { return static_cast<int>(std::floor((std::atan2(p.x, p.z) * Mathf::Rad2Deg + 180.0f))) % 360; };
+  auto bucketOf = [](Vector3 p) {
+    return static_cast<int>(std::floor((std::atan2(p.x, p.z) * Mathf::Rad2Deg + 180.0f))) % 360;
+  };
   std::vector<std::vector<std::pair<Vector3, Vector3>>> buckets(360);
   for (const auto& top : tops) buckets[static_cast<size_t>(bucketOf((top.first + top.second) * 0.5f))].push_back(top);
   const float railTop = e->SleeperHeight + e->RailHeight;
@@ -257,7 +259,8 @@ TEST_F(ExtrusionTest, AMovedPointRebuildsOnlyTheChunksAroundItAndMatchesAFreshBu
     ASSERT_EQ(a.vertices.size(), b.vertices.size());
     ASSERT_EQ(a.triangles, b.triangles);
     for (size_t i = 0; i < a.vertices.size(); ++i) {
-      ASSERT_LT((a.vertices[i] - b.vertices[i]).magnitude(), 2e-3f) << "vertex " << i;  // float noise of distances far along
+      ASSERT_LT((a.vertices[i] - b.vertices[i]).magnitude(), 2e-3f)
+          << "vertex " << i;  // float noise of distances far along
       ASSERT_LT((a.uv[i] - b.uv[i]).magnitude(), 1e-3f) << "uv " << i;
     }
     for (size_t i = 0; i < count; ++i) {

@@ -55,7 +55,8 @@ TEST_F(FollowerTest, MovesBySpeedTimesFrameTimeAndSitsOnTheCurve) {
 
 TEST_F(FollowerTest, FacesAlongTheTrackWithoutRollOnClimbingCurves) {
   Spline* s = Make("Climb")->AddComponent<Spline>();
-  for (int i = 0; i < 12; ++i) s->AddControlPoint("C" + std::to_string(i), testing::OnCircle(30.0f, 40.0f * i) + Vector3{0, 3.0f * i, 0});
+  for (int i = 0; i < 12; ++i)
+    s->AddControlPoint("C" + std::to_string(i), testing::OnCircle(30.0f, 40.0f * i) + Vector3{0, 3.0f * i, 0});
   auto* f = Follow(s, 0.0f, 0.0f);
   for (float d = 0.0f; d < s->length(); d += 7.3f) {
     f->SetPosition(d);
@@ -114,7 +115,7 @@ TEST_F(FollowerTest, RaisesEveryPointPassedInOrderFromInsideTheMove) {
   f->SetDirection(SplineDirection::Backward);
   Frames(1, kFrame);
   EXPECT_EQ(reached, (std::vector<std::string>{"Line/P4", "Line/P3", "Line/P2", "Line/P1"})) << "a point passed "
-                                                                                                 "again is raised again";
+                                                                                                "again is raised again";
 }
 
 TEST_F(FollowerTest, APointReachedExactlyIsRaisedOnce) {
@@ -187,13 +188,14 @@ TEST_P(TeleportTest, EndsAtOldPositionPlusOrMinusTheDistance) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TeleportTest,
-    ::testing::Values(TeleportCase{"forward across the seam", true, -3.0f, 10.0f, SplineDirection::Forward, 7.0f, {"Loop/P0"}},
-                      TeleportCase{"backward across the seam", true, 2.0f, 5.0f, SplineDirection::Backward, -3.0f, {"Loop/P0"}},
-                      TeleportCase{"backward from the seam", true, 0.0f, 5.0f, SplineDirection::Backward, -5.0f, {}},
-                      TeleportCase{"forward within a segment", true, 1.0f, 2.0f, SplineDirection::Forward, 3.0f, {}},
-                      TeleportCase{"clamped at the open end", false, -3.0f, 10.0f, SplineDirection::Forward, kEnd, {"Loop/P7"}},
-                      TeleportCase{"clamped at the open start", false, 2.0f, 10.0f, SplineDirection::Backward, 0.0f, {"Loop/P0"}},
-                      TeleportCase{"zero distance", true, 4.0f, 0.0f, SplineDirection::Forward, 4.0f, {}}));
+    ::testing::Values(
+        TeleportCase{"forward across the seam", true, -3.0f, 10.0f, SplineDirection::Forward, 7.0f, {"Loop/P0"}},
+        TeleportCase{"backward across the seam", true, 2.0f, 5.0f, SplineDirection::Backward, -3.0f, {"Loop/P0"}},
+        TeleportCase{"backward from the seam", true, 0.0f, 5.0f, SplineDirection::Backward, -5.0f, {}},
+        TeleportCase{"forward within a segment", true, 1.0f, 2.0f, SplineDirection::Forward, 3.0f, {}},
+        TeleportCase{"clamped at the open end", false, -3.0f, 10.0f, SplineDirection::Forward, kEnd, {"Loop/P7"}},
+        TeleportCase{"clamped at the open start", false, 2.0f, 10.0f, SplineDirection::Backward, 0.0f, {"Loop/P0"}},
+        TeleportCase{"zero distance", true, 4.0f, 0.0f, SplineDirection::Forward, 4.0f, {}}));
 
 TEST_F(FollowerTest, TeleportWorksOnADisabledFollower) {
   Spline* s = MakeStraight(world, "Line", 3, 50.0f);
@@ -278,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         JunctionCase{"forward on main where the siding begins, staying", false, 1, kFwd, kStay, false, kFwd, 1},
         JunctionCase{"backward on the siding at its start: onto main backward", true, 0, kBack, kMove, false, kBack, 1},
         JunctionCase{"forward on the siding at its end: onto main forward", true, 4, kFwd, kMove, false, kFwd, 3},
-        JunctionCase{"backward on main where the siding ends: onto it backward", false, 3, kBack, kMove, true, kBack, 4},
+        JunctionCase{"backward on main where the siding ends: onto it backward", false, 3, kBack, kMove, true, kBack,
+                     4},
         JunctionCase{"backward on main where the siding ends, staying", false, 3, kBack, kStay, false, kBack, 3}));
 
 TEST_F(FollowerTest, StayingAtTheEndOfASidingStopsThere) {

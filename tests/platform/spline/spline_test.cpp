@@ -116,11 +116,12 @@ TEST_P(RelativeTest, DistanceAndRelativeRoundTrip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RelativeTest,
-                         ::testing::Values(RelativeCase{false, 0.0f, 0.0f, 0.0f}, RelativeCase{false, 0.3f, 0.3f, 0.3f},
-                                           RelativeCase{false, 1.0f, 1.0f, 1.0f}, RelativeCase{false, -0.2f, 0.0f, 0.0f},
-                                           RelativeCase{false, 1.4f, 1.0f, 1.0f}, RelativeCase{true, 0.75f, 0.75f, 0.75f},
-                                           RelativeCase{true, 1.25f, 1.0f, 0.25f}, RelativeCase{true, -0.25f, 0.0f, 0.75f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelativeTest,
+    ::testing::Values(RelativeCase{false, 0.0f, 0.0f, 0.0f}, RelativeCase{false, 0.3f, 0.3f, 0.3f},
+                      RelativeCase{false, 1.0f, 1.0f, 1.0f}, RelativeCase{false, -0.2f, 0.0f, 0.0f},
+                      RelativeCase{false, 1.4f, 1.0f, 1.0f}, RelativeCase{true, 0.75f, 0.75f, 0.75f},
+                      RelativeCase{true, 1.25f, 1.0f, 0.25f}, RelativeCase{true, -0.25f, 0.0f, 0.75f}));
 
 TEST_F(SplineTest, RelativePositionWrapsOnAClosedSpline) {
   Spline* s = MakeCircle(world, "Loop", 50.0f, 8);
@@ -137,7 +138,8 @@ TEST_F(SplineTest, WorldQueriesApplyTheSplineObjectsTransform) {
   t->SetRotation(Quaternion::Euler(0, 90, 0));
   EXPECT_TRUE(Near(s->GetPointAtDistance(d), t->TransformPoint(local), 1e-3f));
   EXPECT_TRUE(Near(s->GetTangentAtDistance(d), t->TransformDirection(localTangent), 1e-4f));
-  EXPECT_TRUE(Near(s->controlPoints()[2]->position(), t->TransformPoint(s->controlPoints()[2]->localPosition()), 1e-3f));
+  EXPECT_TRUE(
+      Near(s->controlPoints()[2]->position(), t->TransformPoint(s->controlPoints()[2]->localPosition()), 1e-3f));
   EXPECT_TRUE(Near(s->GetLocalPointAtDistance(d), local)) << "local answers do not move with the object";
 }
 
@@ -235,8 +237,8 @@ TEST_P(MovePointTest, MatchesASplineBuiltFromScratch) {
 
 INSTANTIATE_TEST_SUITE_P(Points, MovePointTest,
                          ::testing::Values(MoveCase{false, 0}, MoveCase{false, 1}, MoveCase{false, 5},
-                                           MoveCase{false, 8}, MoveCase{false, 9}, MoveCase{true, 0},
-                                           MoveCase{true, 1}, MoveCase{true, 9}));
+                                           MoveCase{false, 8}, MoveCase{false, 9}, MoveCase{true, 0}, MoveCase{true, 1},
+                                           MoveCase{true, 9}));
 
 TEST_F(SplineTest, ClosingASplineAddsTheSegmentBackToTheStart) {
   Spline* s = MakeCircle(world, "Loop", 10.0f, 4, false);

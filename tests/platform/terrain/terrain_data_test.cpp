@@ -46,8 +46,8 @@ TEST_F(TerrainDataTest, InterpolationFollowsTheCellTriangles) {
   const float cell = 1.0f / 16.0f;
   struct Case {
     float tx, tz, expected;  // inside cell (4, 4), as fractions of the cell
-  } cases[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 50.0f}, {0.4f, 0.4f, 0.0f}, {0.6f, 0.6f, 10.0f},
-               {0.9f, 0.5f, 20.0f}, {0.5f, 0.5f, 0.0f}};
+  } cases[] = {{0.0f, 0.0f, 0.0f},  {1.0f, 1.0f, 50.0f}, {0.4f, 0.4f, 0.0f},
+               {0.6f, 0.6f, 10.0f}, {0.9f, 0.5f, 20.0f}, {0.5f, 0.5f, 0.0f}};
   for (const Case& c : cases)
     EXPECT_NEAR(data.GetInterpolatedHeight((4 + c.tx) * cell, (4 + c.tz) * cell), c.expected, 1e-3f)
         << c.tx << ", " << c.tz;
@@ -112,7 +112,7 @@ TEST_F(AlphamapTest, StartsAllFirstLayerAndWritesAreNormalised) {
   EXPECT_EQ(Texel(4, 4), (std::vector<float>{1, 0, 0}));
   data.SetAlphamaps(1, 2, 2, 1, std::vector<float>{2, 2, 0, 0, 0, 0});
   EXPECT_EQ(Texel(1, 2), (std::vector<float>{0.5f, 0.5f, 0}));
-  EXPECT_EQ(Texel(2, 2), (std::vector<float>{1, 0, 0}));  // all zero: the first layer
+  EXPECT_EQ(Texel(2, 2), (std::vector<float>{1, 0, 0}));    // all zero: the first layer
   data.SetAlphamaps(0, 0, 1, 1, std::vector<float>{1, 0});  // wrong count
   EXPECT_EQ(Log::Count("TerrainData.SetAlphamaps refused"), 1u);
 }

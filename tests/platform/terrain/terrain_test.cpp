@@ -90,7 +90,8 @@ TEST_F(TerrainTest, MeshHasOneVertexPerSampleInLocalSpace) {
   EXPECT_EQ(m.uv[i], Vector2(12.0f / 32.0f, 7.0f / 32.0f));
   // Triangles face up (clockwise seen from above), as the renderer culls.
   for (size_t t = 0; t < m.triangles.size(); t += 3 * 97) {
-    const Vector3 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]], c = m.vertices[m.triangles[t + 2]];
+    const Vector3 a = m.vertices[m.triangles[t]], b = m.vertices[m.triangles[t + 1]],
+                  c = m.vertices[m.triangles[t + 2]];
     EXPECT_GT(Vector3::Cross(b - a, c - a).y, 0.0f);
   }
   EXPECT_NEAR(m.bounds.max().x, 64.0f, 1e-4f);

@@ -211,12 +211,9 @@ TEST_P(ScriptTargetErrors, RefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptTargetErrors,
     ::testing::Values(BadCall{"Whistle", nullptr, "no interface control named 'Whistle'"},
-                      BadCall{"Resume", nullptr, "not shown"},
-                      BadCall{"Horn", "1", "no slider, toggle or dropdown"},
-                      BadCall{"Throttle", "fast", "not a number"},
-                      BadCall{"Throttle", "21", "takes 0 to 20"},
-                      BadCall{"Metric", "maybe", "use on or off"},
-                      BadCall{"Quality", "5", "has 3 entries"},
+                      BadCall{"Resume", nullptr, "not shown"}, BadCall{"Horn", "1", "no slider, toggle or dropdown"},
+                      BadCall{"Throttle", "fast", "not a number"}, BadCall{"Throttle", "21", "takes 0 to 20"},
+                      BadCall{"Metric", "maybe", "use on or off"}, BadCall{"Quality", "5", "has 3 entries"},
                       BadCall{"Quality", "Ultra", "entries: 'Low', 'Medium', 'High'"}));
 
 TEST_F(ScriptTargetTest, NotInteractableIsRefused) {

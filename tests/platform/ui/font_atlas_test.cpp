@@ -33,7 +33,8 @@ class FontAtlasTest : public ::testing::Test {
 
 TEST_F(FontAtlasTest, EveryCharacterOfTheTextTablesIsInTheAtlas) {
   const std::filesystem::path data = FOOTPLATE_SOURCE_DATA_DIR;
-  if (!std::filesystem::is_directory(data / "i18n")) GTEST_SKIP() << "no text tables in " << (data / "i18n").string() << " yet";
+  if (!std::filesystem::is_directory(data / "i18n"))
+    GTEST_SKIP() << "no text tables in " << (data / "i18n").string() << " yet";
   std::set<char32_t> chars;
   std::string error;
   ASSERT_TRUE(CollectTextCharacters({data / "i18n", data / "descriptions"}, chars, error)) << error;

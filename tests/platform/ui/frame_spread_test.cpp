@@ -39,7 +39,8 @@ TEST_P(FrameSpreadTest, PercentilesAreWithinHalfAPercentOfTheExactOnes) {
   std::sort(sorted.begin(), sorted.end());
   ASSERT_EQ(spread.count(), sorted.size());
   for (double p : {0.0, 5.0, 50.0, 95.0, 99.0, 100.0}) {
-    const size_t rank = std::min(sorted.size() - 1, static_cast<size_t>(std::floor(p / 100.0 * static_cast<double>(sorted.size()))));
+    const size_t rank =
+        std::min(sorted.size() - 1, static_cast<size_t>(std::floor(p / 100.0 * static_cast<double>(sorted.size()))));
     const double exact = sorted[rank];
     EXPECT_NEAR(spread.PercentileMs(p), exact, exact * 0.005) << "percentile " << p;
   }
@@ -47,14 +48,15 @@ TEST_P(FrameSpreadTest, PercentilesAreWithinHalfAPercentOfTheExactOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FrameSpreadTest,
-    ::testing::Values(SpreadCase{"steady", Repeat(16.6667, 5000)},
-                      SpreadCase{"even", Even(1.0, 1000.0, 1000)},
+    ::testing::Values(SpreadCase{"steady", Repeat(16.6667, 5000)}, SpreadCase{"even", Even(1.0, 1000.0, 1000)},
                       SpreadCase{"few slow frames", Joined(Repeat(10.0, 990), Repeat(100.0, 10))},
                       SpreadCase{"headless, far below a millisecond", Joined(Repeat(0.02, 3000), Repeat(0.5, 100))},
-                      SpreadCase{"beyond both ends", Joined(Repeat(0.001, 10), Joined(Repeat(20.0, 80), Repeat(1e8, 10)))}),
+                      SpreadCase{"beyond both ends",
+                                 Joined(Repeat(0.001, 10), Joined(Repeat(20.0, 80), Repeat(1e8, 10)))}),
     [](const auto& info) {
       std::string name = info.param.name;
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
       return name;
     });
 

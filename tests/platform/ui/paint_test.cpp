@@ -76,9 +76,10 @@ TEST_F(PaintTest, DrawsImagesTextControlsAndTheGuiPass) {
   MakeAt<Toggle>("Metric", canvas, {500, 140, 40, 40})->isOn = true;
   auto* dropdown = MakeAt<Dropdown>("Language", canvas, {600, 140, 200, 40});
   dropdown->options = {"Polski", "Русский", "中文"};
-  const char* lines[] = {"English: Drive the train", "Deutsch: Zug fahren – Größe", "Español: ¡Conduce el tren!",
-                         "Français: Conduire le train", "Italiano: Guida il treno", "Polski: Prowadź pociąg, źdźbło",
-                         "Português: Conduza o comboio", "Русский: Ведите поезд", "中文：驾驶火车"};
+  const char* lines[] = {
+      "English: Drive the train",     "Deutsch: Zug fahren – Größe", "Español: ¡Conduce el tren!",
+      "Français: Conduire le train",  "Italiano: Guida il treno",    "Polski: Prowadź pociąg, źdźbło",
+      "Português: Conduza o comboio", "Русский: Ведите поезд",       "中文：驾驶火车"};
   for (int i = 0; i < 9; ++i) {
     auto* t = MakeAt<Text>("Line" + std::to_string(i), canvas, {40, 660 - 44.0f * i, 1000, 40});
     t->text = lines[i];

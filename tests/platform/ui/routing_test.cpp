@@ -140,7 +140,9 @@ TEST_F(InputUiTest, AThousandFingersInOneFrameEachReachTheirButton) {
   Canvas* canvas = MakeCanvas("Hud");
   std::vector<int> clicks(10, 0);
   for (int b = 0; b < 10; ++b)
-    MakeAt<Button>("B" + std::to_string(b), canvas, {100.0f * b + 10, 10, 80, 80})->onClick.Add([&clicks, b] { ++clicks[b]; });
+    MakeAt<Button>("B" + std::to_string(b), canvas, {100.0f * b + 10, 10, 80, 80})->onClick.Add([&clicks, b] {
+      ++clicks[b];
+    });
   auto at = [](int finger) { return Vector2{100.0f * (finger % 10) + 50, 50}; };
   for (int f = 0; f < 1000; ++f) state().TouchBegin(f, at(f));
   state().TouchBegin(5000, {640, 600});  // beside every control
