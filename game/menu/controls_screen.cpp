@@ -115,6 +115,7 @@ int ControlsScreen::PadStep() {
 void ControlsScreen::ShowFocus() {
   const std::vector<Button*> shown = Walkable();
   for (size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->walkedByScreen = true;
     shown[i]->focused = static_cast<int>(i) + 1 == Focus;
     if (Graphic* g = shown[i]->target()) g->color = shown[i]->focused ? Color::grey() : Color::white();
   }

@@ -18,9 +18,10 @@ namespace fp::bindings {
 // Which hand the action is in.
 enum class Device { Keyboard, Controller };
 
-// Where the action is in use: one key may do one thing while driving and another in the editor;
-// the program's own keys work everywhere, so they share a key with nothing.
-enum class Scope { Driving, Editor, Program };
+// Where the action is in use: one key may do one thing while driving, another in the editor and
+// another in photo mode (which holds the ride); the program's own keys work everywhere, so they
+// share a key with nothing.
+enum class Scope { Driving, Editor, Photo, Program };
 
 // One bindable action.
 struct Action {
@@ -34,7 +35,7 @@ struct Action {
 // Every action. The first sixteen are the driving interface's keys and buttons in the order its
 // key lines and controller rows name them; the editor's pan keys are held, every other key acts
 // on the frame it goes down.
-inline constexpr std::array<Action, 38> kActions{{
+inline constexpr std::array<Action, 48> kActions{{
     {"Menu", Device::Keyboard, Scope::Driving, 0, {"Escape", "M"}},
     {"StopStart", Device::Keyboard, Scope::Driving, 0, {"Space", "Escape"}},
     {"Horn", Device::Keyboard, Scope::Driving, 0, {"LeftControl", "RightControl"}},
@@ -70,6 +71,16 @@ inline constexpr std::array<Action, 38> kActions{{
     {"EditorUndo", Device::Keyboard, Scope::Editor, 2, {"Z"}},
     {"EditorDelete", Device::Keyboard, Scope::Editor, 2, {"Delete", "Backspace"}},
     {"EditorLeave", Device::Keyboard, Scope::Editor, 2, {"Escape"}},
+    {"PhotoForward", Device::Keyboard, Scope::Photo, 3, {"W", "UpArrow"}},
+    {"PhotoBack", Device::Keyboard, Scope::Photo, 3, {"S", "DownArrow"}},
+    {"PhotoLeft", Device::Keyboard, Scope::Photo, 3, {"A", "LeftArrow"}},
+    {"PhotoRight", Device::Keyboard, Scope::Photo, 3, {"D", "RightArrow"}},
+    {"PhotoUp", Device::Keyboard, Scope::Photo, 3, {"E"}},
+    {"PhotoDown", Device::Keyboard, Scope::Photo, 3, {"Q"}},
+    {"PhotoNearer", Device::Keyboard, Scope::Photo, 3, {"Z"}},
+    {"PhotoFarther", Device::Keyboard, Scope::Photo, 3, {"X"}},
+    {"PhotoTake", Device::Keyboard, Scope::Photo, 3, {"Return"}},
+    {"PhotoLeave", Device::Keyboard, Scope::Photo, 3, {"Escape"}},
     {"Fullscreen", Device::Keyboard, Scope::Program, 2, {"F11"}},
     {"Screenshot", Device::Keyboard, Scope::Program, 2, {"F12"}},
     {"FrameCounter", Device::Keyboard, Scope::Program, 2, {"F3"}},
@@ -77,8 +88,8 @@ inline constexpr std::array<Action, 38> kActions{{
 
 // The Controls panel's pages, by their text keys. A page lists its driving and editor keys on the
 // left, the controller's and the program's on the right.
-inline constexpr std::array<std::string_view, 3> kPages{"Controls.PageDriving", "Controls.PageMore",
-                                                        "Controls.PageEditor"};
+inline constexpr std::array<std::string_view, 4> kPages{"Controls.PageDriving", "Controls.PageMore",
+                                                        "Controls.PageEditor", "Controls.PagePhoto"};
 
 // The controller controls a pad action may take: the input map's buttons, Fire9 and Fire10 the
 // left and right triggers pulled past half way.

@@ -178,6 +178,7 @@ void Menu3D::Update() {
                                                          OptionButton.get(), TimetableButton.get()};
   for (size_t i = 0; i < selectable.size(); ++i)
     if (Button* b = selectable[i]) {
+      b->walkedByScreen = true;
       b->focused = static_cast<int>(i) + 1 == controlIndex;
       if (Graphic* g = b->target()) g->color = b->focused ? Color::grey() : Color::white();
     }

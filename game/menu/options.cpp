@@ -101,6 +101,7 @@ void Options::Update() {
 
   for (size_t i = 0; i < OptionsButtons.size(); ++i)
     if (Button* button = OptionsButtons[i].get()) {
+      button->walkedByScreen = true;
       button->focused = static_cast<int>(i) + 1 == controlIndex;
       if (Graphic* g = button->target())
         g->color = button->focused                              ? Color::grey()

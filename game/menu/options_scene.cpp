@@ -299,6 +299,7 @@ constexpr std::array<DropdownRow, 10> kDropdowns = {{
 // screen; `open` receives the button that opens it.
 ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
   constexpr float kPanelRow = 62.0f, kPanelWidth = 460.0f, kFirstRow = 250.0f;
+  constexpr int kPanelRowsPerColumn = 8;  // above the panel's message line
   Text* label = nullptr;
   *open = MakeButton(world, "ButtonControls", canvas->transform(), {0.5f, 0.5f},
                      {SideCentre(0).x, CellCentre(kRows - 1).y}, {kSideWidth, kRowHeight}, &label);
@@ -318,8 +319,12 @@ ControlsScreen* MakeControlsPanel(World& world, Canvas* canvas, Button** open) {
   std::array<std::array<int, 2>, bindings::kPages.size()> filled{};  // rows used per page and column
   for (size_t i = 0; i < bindings::kActions.size(); ++i) {
     const bindings::Action& action = bindings::kActions[i];
-    const bool right = action.device == bindings::Device::Controller || action.scope == bindings::Scope::Program;
-    const int row = filled[static_cast<size_t>(action.page)][right ? 1 : 0]++;
+    // Keys on the left, controls and the program's keys on the right; a page with more keys than
+    // the left column holds goes on in the right one.
+    auto& used = filled[static_cast<size_t>(action.page)];
+    const bool right = action.device == bindings::Device::Controller || action.scope == bindings::Scope::Program ||
+                       used[0] >= kPanelRowsPerColumn;
+    const int row = used[right ? 1 : 0]++;
     const Vector2 at{(right ? 1.0f : -1.0f) * (kPanelWidth + kColumnGap) * 0.5f,
                      kFirstRow - kPanelRow * static_cast<float>(row)};
     Text* text = nullptr;

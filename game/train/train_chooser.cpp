@@ -136,6 +136,7 @@ void TrainChooser::Update() {
   const std::array<Button*, 4> focus = {PrevButton.get(), NextButton.get(), StartButton.get(), BackButton.get()};
   for (size_t i = 0; i < focus.size(); ++i)
     if (Button* b = focus[i]) {
+      b->walkedByScreen = true;
       b->focused = static_cast<int>(i) + 1 == controlIndex;
       if (Graphic* g = b->target()) g->color = b->focused ? Color::grey() : Color::white();
     }

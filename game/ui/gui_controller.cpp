@@ -382,12 +382,12 @@ void GUIController::TrackInputActivity() {
 
 void GUIController::OnGUI() {
   if (!ShowBindings) return;
-  // The keys of the ride (the editor's are its own): keyboard on the left, controller on the
-  // right, below the driver aids' line.
+  // The keys of the ride (the editor's and photo mode's are their own): keyboard on the left,
+  // controller on the right, below the driver aids' line.
   constexpr float kColumn = 380.0f, kLine = 24.0f, kTop = 130.0f;
   std::array<std::vector<const bindings::Action*>, 2> columns;
   for (const bindings::Action& action : bindings::kActions)
-    if (action.scope != bindings::Scope::Editor)
+    if (action.scope == bindings::Scope::Driving || action.scope == bindings::Scope::Program)
       columns[action.device == bindings::Device::Controller ? 1 : 0].push_back(&action);
   const float rows = static_cast<float>(std::max(columns[0].size(), columns[1].size()));
   const Rect box{(static_cast<float>(Screen::width) - 2 * kColumn) / 2, kTop, 2 * kColumn, kLine * (rows + 1.5f)};
@@ -409,6 +409,8 @@ void GUIController::Start() {
   boundInputs_ = BoundDriveInputs();
   // The way out is this scene's own key, as the player bound it, not the loader's Escape.
   if (AdControllerScene* loader = AdControllerScene::Instance()) loader->SceneLeavesByItsOwnKeys = true;
+  // The arrows, Space and the pad drive the train; the buttons are reached with Tab and Return.
+  if (UiSystem* ui = UiSystem::Of(world())) ui->sceneTakesKeys = true;
   TrainController* train = TrainOrWarn();
 
   thisLanguageManager = [](std::string_view key) { return I18n::Text(key); };

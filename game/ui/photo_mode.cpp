@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "game/menu/key_bindings.h"
 #include "game/train/train_controller.h"
@@ -126,11 +127,11 @@ void PhotoMode::Update() {
     return;
   }
   if (tile_ >= 0) return;  // the camera holds still while a picture is drawn
-  if (Input::GetKeyDown(KeyCode::Escape)) {
+  if (bindings::KeyDown(bindings::Named("PhotoLeave"))) {
     Leave();
     return;
   }
-  if (Input::GetKeyDown(KeyCode::Return)) {
+  if (bindings::KeyDown(bindings::Named("PhotoTake"))) {
     TakePicture(Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift) ? 2 : 1);
     return;
   }
@@ -151,22 +152,23 @@ void PhotoMode::Steer() {
     Pitch -= Input::GetAxis("Mouse Y") * 10.0f * kOrbitSpeed;
   }
   Pitch = std::clamp(Pitch, -89.0f, 89.0f);
-  // Field of view with the wheel, the orbit's reach with Z and X.
+  // Field of view with the wheel, the orbit's reach with PhotoNearer and PhotoFarther (Z, X).
   // "Mouse ScrollWheel" reads a tenth of a notch.
   FieldOfView = std::clamp(FieldOfView - Input::GetAxis("Mouse ScrollWheel") * 10.0f * kFieldOfViewStep,
                            kMinFieldOfView, kMaxFieldOfView);
-  const float reach = (Input::GetKey(KeyCode::X) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::Z) ? 1.0f : 0.0f);
+  auto axis = [](std::string_view plus, std::string_view minus) {
+    return (bindings::KeyHeld(bindings::Named(plus)) ? 1.0f : 0.0f) -
+           (bindings::KeyHeld(bindings::Named(minus)) ? 1.0f : 0.0f);
+  };
+  const float reach = axis("PhotoFarther", "PhotoNearer");
   Distance = std::clamp(Distance * std::pow(2.0f, reach * dt), kMinDistance, kMaxDistance);
-  // Fly: the pivot moves with the view, level with the ground; Q and E go down and up.
+  // Fly: the pivot moves with the view, level with the ground; PhotoDown and PhotoUp (Q, E) go
+  // down and up.
   const Quaternion heading = Quaternion::Euler(0.0f, Yaw, 0.0f);
   const Vector3 ahead = heading * Vector3{0, 0, 1}, side = heading * Vector3{1, 0, 0};
-  auto axis = [](KeyCode plus, KeyCode plus2, KeyCode minus, KeyCode minus2) {
-    return (Input::GetKey(plus) || Input::GetKey(plus2) ? 1.0f : 0.0f) -
-           (Input::GetKey(minus) || Input::GetKey(minus2) ? 1.0f : 0.0f);
-  };
-  const float forward = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
-  const float right = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
-  const float up = axis(KeyCode::E, KeyCode::E, KeyCode::Q, KeyCode::Q);
+  const float forward = axis("PhotoForward", "PhotoBack");
+  const float right = axis("PhotoRight", "PhotoLeft");
+  const float up = axis("PhotoUp", "PhotoDown");
   Pivot = Pivot + (ahead * forward + side * right + Vector3{0, 1, 0} * up) * (kFlySpeed * dt);
 }
 

@@ -137,6 +137,9 @@ class Selectable : public Component {
   // The keyboard or controller focus is on this control (whoever walks a screen's controls
   // sets it); the painter rings it.
   bool focused = false;
+  // A screen's own controller walk sets `focused` on this control: while such a control can be
+  // reached, the interface's own keyboard and pad focus stays off, so that one ring shows.
+  bool walkedByScreen = false;
 
   // The graphic that is tinted, or nullptr.
   Graphic* target() const;

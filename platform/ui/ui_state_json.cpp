@@ -28,6 +28,7 @@ nlohmann::json UiStateToJson(const std::vector<UiStateEntry>& entries) {
       if (e.textSplit) j["textSplit"] = true;
     }
     if (e.focused) j["focused"] = true;
+    if (e.open) j["open"] = true;
     out.push_back(std::move(j));
   }
   return out;

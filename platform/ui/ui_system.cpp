@@ -374,6 +374,7 @@ void UiSystem::BeforeUpdate() {
   if (!hidden) {
     ReadInput();
     UpdateOverUi();
+    if (readInput && InputState::Current()) StepFocus();
   }
   inInputPass_ = false;
   hitNodesValid_ = false;
@@ -393,6 +394,142 @@ void UiSystem::SceneUnloading() {
   guiHot_ = 0;
   guiHotCell_ = -1;
   overUi_ = false;
+  sceneTakesKeys = false;
+  focus_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and controller focus
+
+std::vector<Selectable*> UiSystem::FocusCandidates() const {
+  struct Placed {
+    Selectable* control;
+    Rect rect;
+  };
+  std::vector<Placed> placed;
+  for (const UiNode& n : HitNodes()) {
+    auto* s = dynamic_cast<Selectable*>(n.element);
+    if (!s || !s->interactable || n.rect.width <= 0.0f || n.rect.height <= 0.0f) continue;
+    // Covered by a panel, a question's shade or another control: a press would not reach it.
+    if (ControlAtNow(n.rect.center()) != s) continue;
+    if (std::none_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.control == s; }))
+      placed.push_back({s, n.rect});
+  }
+  // Reading order: rows from the top, left to right within a row. A control belongs to the row
+  // of the first control above it whose height its middle lies in, as laid-out rows of mixed
+  // sizes are not aligned to the pixel.
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.rect.y + a.rect.height > b.rect.y + b.rect.height;
+  });
+  for (auto row = placed.begin(); row != placed.end();) {
+    const Rect& first = row->rect;
+    auto end = std::find_if(row, placed.end(), [&](const Placed& p) { return p.rect.center().y < first.y; });
+    std::stable_sort(row, end, [](const Placed& a, const Placed& b) { return a.rect.x < b.rect.x; });
+    row = end;
+  }
+  std::vector<Selectable*> out;
+  for (const Placed& p : placed) out.push_back(p.control);
+  return out;
+}
+
+void UiSystem::SetFocus(Selectable* s) {
+  if (Selectable* old = focus_.get()) old->focused = false;
+  focus_ = s;
+  if (s) s->focused = true;
+}
+
+namespace {
+// The control nearest the focused one in a direction: straight ahead counts more than aside.
+Selectable* NearestToward(const std::vector<Selectable*>& controls, const Selectable* from, Vector2 direction) {
+  const Vector2 start = ScreenRectOf(from->gameObject()).center();
+  Selectable* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (Selectable* c : controls) {
+    if (c == from) continue;
+    const Vector2 d = ScreenRectOf(c->gameObject()).center() - start;
+    const float ahead = d.x * direction.x + d.y * direction.y;
+    if (ahead <= 0.5f) continue;
+    const float aside = std::abs(d.x * direction.y - d.y * direction.x);
+    if (const float score = ahead + 2.0f * aside; score < bestScore) {
+      bestScore = score;
+      best = c;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+void UiSystem::StepFocus() {
+  // A pointer press takes over from the keyboard: its player sees no ring.
+  if (Input::GetMouseButtonDown(0)) {
+    SetFocus(nullptr);
+    return;
+  }
+  const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+  const bool keys = !sceneTakesKeys;
+  auto pushed = [&](KeyCode key, std::string_view pad) {
+    return keys && (Input::GetKeyDown(key) || Input::GetButtonDown(pad));
+  };
+  Vector2 direction{};
+  if (pushed(KeyCode::UpArrow, "DPadUp")) direction = {0.0f, 1.0f};
+  if (pushed(KeyCode::DownArrow, "DPadDown")) direction = {0.0f, -1.0f};
+  if (pushed(KeyCode::LeftArrow, "DPadLeft")) direction = {-1.0f, 0.0f};
+  if (pushed(KeyCode::RightArrow, "DPadRight")) direction = {1.0f, 0.0f};
+  const bool tab = Input::GetKeyDown(KeyCode::Tab);
+  const bool press = Input::GetKeyDown(KeyCode::Return) ||
+                     (keys && (Input::GetKeyDown(KeyCode::Space) || Input::GetButtonDown("Fire1")));
+  const bool moved = tab || direction.x != 0.0f || direction.y != 0.0f;
+
+  Selectable* focus = focus_.get();
+  // Most frames no key is pressed: only a ring that can no longer be pressed (its screen went,
+  // a question came over it) is put away, without looking over the whole screen.
+  if (!moved && !press) {
+    if (focus &&
+        (!focus->interactable || !Visible(focus) || ControlAtNow(ScreenRectOf(focus->gameObject()).center()) != focus))
+      SetFocus(nullptr);
+    return;
+  }
+  std::vector<Selectable*> controls = FocusCandidates();
+  // A screen walking its own controls keeps the arrows, the D-pad and A for its walk; Tab and
+  // Return reach the controls the walk leaves out (the menu's About, Achievements...).
+  if (std::any_of(controls.begin(), controls.end(), [](const Selectable* s) { return s->walkedByScreen; })) {
+    std::erase_if(controls, [](const Selectable* s) { return s->walkedByScreen; });
+    if (!tab && !(focus && Input::GetKeyDown(KeyCode::Return))) return;
+    direction = {};
+  }
+  if (controls.empty()) {
+    SetFocus(nullptr);
+    return;
+  }
+  if (focus && std::find(controls.begin(), controls.end(), focus) == controls.end()) {
+    SetFocus(nullptr);
+    focus = nullptr;
+  }
+  if (!focus) {
+    // The first key only shows where the focus starts: the first control (the last going back).
+    if (moved || press) SetFocus(tab && shift ? controls.back() : controls.front());
+    return;
+  }
+  auto* dropdown = dynamic_cast<Dropdown*>(focus);
+  auto* slider = dynamic_cast<Slider*>(focus);
+  if (tab) {
+    if (dropdown) dropdown->Hide();
+    const auto at = std::find(controls.begin(), controls.end(), focus) - controls.begin();
+    const auto count = static_cast<std::ptrdiff_t>(controls.size());
+    SetFocus(controls[static_cast<size_t>((at + (shift ? count - 1 : 1)) % count)]);
+  } else if (dropdown && dropdown->isExpanded() && direction.y != 0.0f) {
+    // Down picks the next entry, as the list reads.
+    dropdown->SetValue(dropdown->value + (direction.y < 0.0f ? 1 : -1));
+  } else if (slider && !slider->vertical() && direction.x != 0.0f) {
+    const float step = slider->wholeNumbers ? 1.0f : (slider->maxValue - slider->minValue) / 10.0f;
+    const bool grows = slider->direction == SliderDirection::LeftToRight;
+    slider->SetValue(slider->value + ((direction.x > 0.0f) == grows ? step : -step));
+  } else if (moved) {
+    if (dropdown) dropdown->Hide();
+    if (Selectable* next = NearestToward(controls, focus, direction)) SetFocus(next);
+  } else if (press && !slider) {
+    PressAtCentre(focus);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,14 +610,18 @@ bool UiSystem::Click(std::string_view objectName, std::string& error) {
   if (!CheckUsable(s, objectName, error)) return false;
   // A real click beside an open list would only close it; a script means the control it names.
   CloseDropdowns(dynamic_cast<Dropdown*>(s));
+  PressAtCentre(s);
+  return true;
+}
+
+void UiSystem::PressAtCentre(Selectable* s) {
   const Vector2 at = ScreenRectOf(s->gameObject()).center();
   Handle<Selectable> keep(s);
   ++s->pressCount_;
   s->PointerDown(at);
-  if (!keep) return true;  // a press handler destroyed it
+  if (!keep) return;  // a press handler destroyed it
   --s->pressCount_;
   s->PointerUp(at, true);
-  return true;
 }
 
 bool UiSystem::Set(std::string_view objectName, std::string_view value, std::string& error) {
@@ -613,6 +754,7 @@ std::vector<UiStateEntry> UiSystem::Snapshot() const {
         e.kind = "dropdown";
         e.value = std::to_string(dropdown->value);
         e.caption = dropdown->shownText();
+        e.open = dropdown->isExpanded();
         if (!dropdown->captionText && !e.caption.empty()) {
           const Rect rect = ScreenRectOf(o);
           const float scale = CanvasOf(o) ? CanvasOf(o)->scaleFactor() : 1.0f;

@@ -63,6 +63,8 @@ struct UiStateEntry {
   bool textSplit = false;
   // The control has the keyboard or controller focus.
   bool focused = false;
+  // A dropdown's list is open.
+  bool open = false;
 };
 
 // How a pointer event came about.
@@ -103,6 +105,10 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   // The whole interface is put away (photo mode): nothing of it is drawn and no pointer reaches
   // it. Back to false when the scene unloads.
   bool hidden = false;
+  // The scene's own rules read the arrow keys, Space and the controller (driving): the keyboard
+  // focus then moves only by Tab and Shift+Tab and presses with Return. Back to false when the
+  // scene unloads.
+  bool sceneTakesKeys = false;
   // One pointer event, delivered at once. Position in pixels, origin bottom left.
   void PointerEvent(Vector2 position, PointerPhase phase, int pointerId = kMousePointer);
   // The interface took a pointer this frame: pressed on it, dragging from it, or over it.
@@ -120,6 +126,13 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   T* Find(std::string_view objectName) const {
     return dynamic_cast<T*>(FindControl(objectName, [](Selectable* s) { return dynamic_cast<T*>(s) != nullptr; }));
   }
+
+  // --- keyboard and controller focus ---
+  // On screens without a walk of their own, Tab and Shift+Tab step the focus through the
+  // controls a press could reach in reading order, the arrows and the D-pad move it to the
+  // nearest control that way (or move a focused slider, or step an open dropdown), and Return,
+  // Space or the controller's A press it. Nothing is focused until one of those is used.
+  Selectable* keyboardFocus() const { return focus_.get(); }
 
   // --- script target ---
   // Presses and releases the named control at its centre, as a real press would reach it.
@@ -203,6 +216,12 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   static bool Visible(const Component* element);
   void Deliver(Vector2 position, PointerPhase phase, int pointerId, bool toCanvas, bool toGui);
   void CollectCanvas(Canvas* canvas, GameObject* object, std::vector<UiNode>& out) const;
+  // The controls a press at their centre reaches, in reading order.
+  std::vector<Selectable*> FocusCandidates() const;
+  void SetFocus(Selectable* s);
+  void StepFocus();
+  // Presses the control at its centre, as a click of the pointer would.
+  static void PressAtCentre(Selectable* s);
 
   World& world_;
   Vector2 screen_{1280.0f, 720.0f};
@@ -215,6 +234,7 @@ class UiSystem : public Subsystem, public ScriptUiTarget {
   bool mouseSeen_ = false;
   Vector2 lastMouse_{};
   std::function<Vector2(std::string_view, float)> measure_;
+  Handle<Selectable> focus_;  // the keyboard or controller focus, when this system set it
 
   // GUI pass state.
   std::vector<GuiItem> guiDraw_;     // being recorded

@@ -127,6 +127,8 @@ TEST(BindingsProgram, EveryPageBindsItsKeysRefusingOnlyWhatCanBeInUseAtOnce) {
       {2, "EditorUp", "key F12", "F12 is already Screenshot"},
       {2, "Screenshot", "key F9", "Screenshot: F9"},
       {0, "NextCars", "key Delete", "NextCars: Delete"},  // the editor's Delete is the editor's
+      {3, "PhotoTake", "key T", "PhotoTake: T"},
+      {3, "PhotoUp", "key Q", "Q is already PhotoDown"},
   };
   const auto dir = FreshDataDir("bindings-pages");
   for (const Case& c : cases) {
@@ -139,7 +141,7 @@ TEST(BindingsProgram, EveryPageBindsItsKeysRefusingOnlyWhatCanBeInUseAtOnce) {
   }
   EXPECT_EQ(Bindings(dir),
             "BindingEditorLeave\tstring\tP\nBindingNextCars\tstring\tDelete\nBindingPadCamera\tstring\tFire8\n"
-            "BindingPhoto\tstring\tO\nBindingScreenshot\tstring\tF9\n");
+            "BindingPhoto\tstring\tO\nBindingPhotoTake\tstring\tT\nBindingScreenshot\tstring\tF9\n");
   // The dropdown screen has the same panel.
   const auto dropdown = Play(dir, "OptionsDropdown", "0.5 click ButtonControls\n0.8 click BindHorn\n1.0 key J\n", 1.3);
   EXPECT_EQ(dropdown["controls"]["message"], "Horn: J");
@@ -157,7 +159,9 @@ TEST(BindingsProgram, TheRideTheEditorAndTheProgramAnswerTheNewKeysOnly) {
                                                                                    {"BindingEditorLeave", "Q"},
                                                                                    {"BindingScreenshot", "F9"},
                                                                                    {"BindingPadThrottle", "Fire9"},
-                                                                                   {"BindingPadBrake", "Fire10"}})
+                                                                                   {"BindingPadBrake", "Fire10"},
+                                                                                   {"BindingPhotoTake", "T"},
+                                                                                   {"BindingPhotoLeave", "L"}})
     ASSERT_EQ(RunFootplate({"--data-dir", dir.string(), "--set-pref", key, "string", value}).exitCode, 0);
 
   const auto before = Play(dir, "EnglishCountry", "", 1.0);
@@ -189,12 +193,24 @@ TEST(BindingsProgram, TheRideTheEditorAndTheProgramAnswerTheNewKeysOnly) {
   const auto editorNew = Play(dir, "CustomEnvironment", "0.5 key Q\n", 1.0);
   EXPECT_NE(editorNew["scene"], "CustomEnvironment") << "Q leaves the editor";
 
-  // F1 lists the ride's bindings as they are now, the editor's apart.
+  // Photo mode's keys are its own: T takes the picture (a run without a display says why not),
+  // Return and Escape do nothing there now, and L goes back to the ride.
+  const auto held = Play(dir, "EnglishCountry", "0.5 key O\n0.8 key Return\n0.9 key Escape\n", 1.2);
+  EXPECT_TRUE(held["photo"]["On"]) << "Escape no longer leaves photo mode";
+  EXPECT_EQ(held["photo"]["Problem"], "") << "Return no longer takes the picture";
+  const auto taken = Play(dir, "EnglishCountry", "0.5 key O\n0.8 key T\n", 1.2);
+  EXPECT_EQ(taken["photo"]["Problem"], "a run without a display draws no pictures");
+  const auto left = Play(dir, "EnglishCountry", "0.5 key O\n0.8 key L\n", 1.2);
+  EXPECT_FALSE(left["photo"]["On"]);
+  EXPECT_EQ(left["scene"], "EnglishCountry");
+
+  // F1 lists the ride's bindings as they are now, the editor's and photo mode's apart.
   const auto help = Play(dir, "EnglishCountry", "0.5 key F1\n", 1.0);
   EXPECT_EQ(OverlayLine(help, "Photo"), "Photo:  O");
   EXPECT_EQ(OverlayLine(help, "PadCamera"), "PadCamera:  Fire8");
   EXPECT_EQ(OverlayLine(help, "NextEngine"), "NextEngine:  UpArrow, W, S, DownArrow") << "every key of the game's own";
   EXPECT_EQ(OverlayLine(help, "EditorLeave"), "");
+  EXPECT_EQ(OverlayLine(help, "PhotoTake"), "");
 }
 
 TEST(BindingsProgram, EscapeIsAKeyWhileARowWaitsAndOtherwiseClosesThePanel) {
