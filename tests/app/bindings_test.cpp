@@ -21,12 +21,7 @@ using testing::RunFootplate;
 
 nlohmann::json Play(const std::filesystem::path& dir, const std::string& scene, const std::string& script,
                     double seconds) {
-  std::ofstream(dir / "script.txt") << script;
-  const auto r =
-      RunFootplate({"--headless", "--scene", scene, "--seconds", std::to_string(seconds), "--data-dir", dir.string(),
-                    "--script", (dir / "script.txt").string(), "--dump-state", (dir / "dump.json").string()});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  return nlohmann::json::parse(std::ifstream(dir / "dump.json"));
+  return testing::PlayHeadless(dir, script, seconds, {"--scene", scene});
 }
 
 std::string Bindings(const std::filesystem::path& dir) {

@@ -19,20 +19,7 @@ using testing::RunFootplate;
 
 nlohmann::json Play(const std::filesystem::path& dir, const std::vector<std::string>& extra, const std::string& script,
                     double seconds) {
-  std::ofstream(dir / "script.txt") << script;
-  std::vector<std::string> args = {"--headless",
-                                   "--seconds",
-                                   std::to_string(seconds),
-                                   "--data-dir",
-                                   dir.string(),
-                                   "--script",
-                                   (dir / "script.txt").string(),
-                                   "--dump-state",
-                                   (dir / "dump.json").string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  const auto r = RunFootplate(args);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  return nlohmann::json::parse(std::ifstream(dir / "dump.json"), nullptr, false);
+  return testing::PlayHeadless(dir, script, seconds, extra);
 }
 
 // `count` presses of a key, a tenth of a second apart from `from` on.

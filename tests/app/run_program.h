@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -93,6 +97,27 @@ inline std::filesystem::path FreshDataDir(const std::string& name) {
   std::filesystem::create_directories(dir);
   MadeDataDirs::Add(dir);
   return dir;
+}
+
+// A headless run of `seconds` on the stored data in `dir`, with `script` (written into `dir`) as
+// its input and `extra` arguments (the scene, a quality level...); its dump, or a discarded
+// value when it wrote none. A run that fails is a test failure.
+inline nlohmann::json PlayHeadless(const std::filesystem::path& dir, const std::string& script, double seconds,
+                                   const std::vector<std::string>& extra = {}) {
+  std::ofstream(dir / "script.txt") << script;
+  std::vector<std::string> args = {"--headless",
+                                   "--seconds",
+                                   std::to_string(seconds),
+                                   "--data-dir",
+                                   dir.string(),
+                                   "--script",
+                                   (dir / "script.txt").string(),
+                                   "--dump-state",
+                                   (dir / "dump.json").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  const ProgramResult r = RunFootplate(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return nlohmann::json::parse(std::ifstream(dir / "dump.json"), nullptr, false);
 }
 
 // How many times the program's output says `what` (a message meant to be said once, say).
